@@ -1,0 +1,39 @@
+# pelorin_folder(<folder> [USES <folder>...] [LINKS <library>...])
+#
+# Makes the object library of one folder below src/, named after it ("host/base" is host_base).
+# A folder sees its own headers and those of the folders it USES, and no others: its include path
+# is a directory that holds a link to that one folder. An #include against the arrows fails.
+# LINKS are third-party libraries, which stay private to the folder.
+function(pelorin_folder folder)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "USES;LINKS")
+  string(REPLACE "/" "_" target ${folder})
+  list(TRANSFORM ARG_USES REPLACE "/" "_")
+
+  set(view ${PROJECT_BINARY_DIR}/include/${target})
+  cmake_path(GET folder PARENT_PATH parent)
+  file(MAKE_DIRECTORY ${view}/${parent})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${view}/${folder} SYMBOLIC)
+
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+  if(NOT sources)
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${view})
+    target_link_libraries(${target} INTERFACE ${ARG_USES})
+    return()
+  endif()
+  add_library(${target} OBJECT ${sources})
+  target_include_directories(${target} PUBLIC ${view})
+  target_link_libraries(${target} PUBLIC ${ARG_USES} PRIVATE ${ARG_LINKS})
+  set_property(DIRECTORY APPEND PROPERTY PELORIN_FOLDERS ${target})
+endfunction()
+
+# Makes one shared library of all the folders that this directory has declared.
+function(pelorin_shared_library name)
+  get_property(folders DIRECTORY PROPERTY PELORIN_FOLDERS)
+  add_library(${name} SHARED)
+  target_link_libraries(${name} PRIVATE ${folders})
+  foreach(folder IN LISTS folders)
+    target_include_directories(${name} INTERFACE
+      $<TARGET_PROPERTY:${folder},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+endfunction()

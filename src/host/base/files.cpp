@@ -1,0 +1,174 @@
+#include "host/base/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+#include "host/base/environment.h"
+
+namespace pelorin {
+namespace {
+
+namespace fs = std::filesystem;
+
+OutputTransaction* current_transaction = nullptr;
+
+std::vector<VRNUnicodeString>& LiveTemporaryDirectories() {
+  static std::vector<VRNUnicodeString> paths;
+  return paths;
+}
+
+[[noreturn]] void Fail(std::string_view action, std::string_view path, int code = errno) {
+  throw VRNError(Concat("Cannot ", action, ' ', path, ": ", std::strerror(code), '.'));
+}
+
+// In the target's folder, so that the final rename never crosses file systems.
+VRNUnicodeString NextDraftPath(const VRNUnicodeString& target) {
+  static unsigned drafts = 0;
+  return fs::path(target).replace_filename(Concat(".pelorin-", getpid(), '-', drafts++));
+}
+
+void Publish(const VRNUnicodeString& draft, const VRNUnicodeString& target) {
+  if (rename(draft.c_str(), target.c_str()) != 0) Fail("write", target);
+}
+
+}  // namespace
+
+bool IsAReadableFile(std::string_view path) {
+  std::error_code error;
+  const fs::path file(path);
+  return fs::is_regular_file(file, error) && access(file.c_str(), R_OK) == 0;
+}
+
+bool IsAValidDirectory(std::string_view path) {
+  std::error_code error;
+  return fs::is_directory(path, error);
+}
+
+HRESULT VRNCreateDirectory(std::string_view path) {
+  std::error_code error;
+  fs::create_directories(path, error);
+  return IsAValidDirectory(path) ? S_OK : E_FAIL;
+}
+
+HRESULT VRNDeleteFile(std::string_view path) {
+  return unlink(VRNUnicodeString(path).c_str()) == 0 ? S_OK : E_FAIL;
+}
+
+InputFile::InputFile(std::string_view path)
+    : path_(path), descriptor_(open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+  if (descriptor_ < 0) Fail("read", path_);
+  struct stat status {};
+  if (fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(descriptor_);
+    throw VRNError(Concat("Cannot read ", path_, ": it is not a regular file."));
+  }
+  size_ = status.st_size;
+}
+
+InputFile::~InputFile() { close(descriptor_); }
+
+size_t InputFile::Read(std::span<char> buffer) {
+  size_t filled = 0;
+  while (filled < buffer.size()) {
+    const ssize_t count = read(descriptor_, buffer.data() + filled, buffer.size() - filled);
+    if (count == 0) break;
+    if (count < 0 && errno != EINTR) Fail("read", path_);
+    filled += std::max<ssize_t>(count, 0);
+  }
+  return filled;
+}
+
+OutputFile::OutputFile(std::string_view target) : target_(target) {
+  struct stat old {};
+  const bool replaces = stat(target_.c_str(), &old) == 0;
+  if (replaces && !S_ISREG(old.st_mode)) {
+    throw VRNError(Concat("Cannot write ", target_, ": it is not a regular file."));
+  }
+  if (replaces && access(target_.c_str(), W_OK) != 0) Fail("write", target_);
+  do {
+    draft_ = NextDraftPath(target_);
+    descriptor_ = open(draft_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  } while (descriptor_ < 0 && errno == EEXIST);
+  if (descriptor_ < 0) Fail("write", target_);
+  if (replaces) fchmod(descriptor_, old.st_mode & 0777);
+}
+
+OutputFile::~OutputFile() {
+  if (descriptor_ >= 0) close(descriptor_);
+  if (!draft_.empty()) VRNDeleteFile(draft_);
+}
+
+void OutputFile::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t count = write(descriptor_, bytes.data(), bytes.size());
+    if (count < 0 && errno != EINTR) Fail("write", target_);
+    bytes.remove_prefix(std::max<ssize_t>(count, 0));
+  }
+}
+
+void OutputFile::Commit() {
+  if (close(std::exchange(descriptor_, -1)) != 0) Fail("write", target_);
+  if (current_transaction && !TemporaryDirectory::Holds(target_)) {
+    current_transaction->waiting_.push_back({draft_, target_});
+  } else {
+    Publish(draft_, target_);
+  }
+  draft_.clear();
+}
+
+OutputTransaction::OutputTransaction() : outer_(std::exchange(current_transaction, this)) {}
+
+OutputTransaction::~OutputTransaction() {
+  current_transaction = outer_;
+  for (const Waiting& file : waiting_) VRNDeleteFile(file.draft);
+}
+
+void OutputTransaction::Commit() {
+  if (outer_) {
+    outer_->waiting_.insert(outer_->waiting_.end(), waiting_.begin(), waiting_.end());
+  } else {
+    for (const Waiting& file : waiting_) Publish(file.draft, file.target);
+  }
+  waiting_.clear();
+}
+
+std::string ReadWholeFile(std::string_view path) {
+  InputFile file(path);
+  std::string bytes(file.Size(), '\0');
+  bytes.resize(file.Read(bytes));
+  return bytes;
+}
+
+void WriteWholeFile(std::string_view path, std::string_view bytes) {
+  OutputFile file(path);
+  file.Write(bytes);
+  file.Commit();
+}
+
+TemporaryDirectory::TemporaryDirectory() {
+  VRNUnicodeString parent = VRNGetEnvValue("VRNTemp").value_or("");
+  if (parent.empty()) parent = VRNGetEnvValue("TMPDIR").value_or("");
+  if (parent.empty()) parent = "/tmp";
+  path_ = VRNMakePath(CanonicalPath(parent), "pelorin-XXXXXX");
+  if (!mkdtemp(path_.data())) Fail("make a temporary folder in", parent);
+  LiveTemporaryDirectories().push_back(path_);
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+  std::erase(LiveTemporaryDirectories(), path_);
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+bool TemporaryDirectory::Holds(std::string_view path) {
+  return std::ranges::any_of(LiveTemporaryDirectories(),
+                             [&](const auto& folder) { return path.starts_with(folder + '/'); });
+}
+
+}  // namespace pelorin

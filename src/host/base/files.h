@@ -1,0 +1,146 @@
+// Paths and files. A path may use "/" or "\" between its names; the paths made here use "/".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "host/base/errors.h"
+#include "host/base/text.h"
+
+namespace pelorin {
+
+struct PathParts {
+  VRNUnicodeString directory;  // with its final separator; empty when the path has none
+  VRNUnicodeString name;       // without the extension
+  VRNUnicodeString extension;  // without the dot
+
+  VRNUnicodeString FileName() const { return extension.empty() ? name : name + '.' + extension; }
+};
+
+PathParts VRNSplitPath(std::string_view path);
+// Joins with exactly one separator; an empty directory gives the name alone.
+VRNUnicodeString VRNMakePath(std::string_view directory, std::string_view name);
+VRNUnicodeString WithExtension(std::string_view path, std::string_view extension);
+// Ignores case.
+bool HasExtension(std::string_view path, std::string_view extension);
+// For a reference read from a file: every "\" becomes the platform's separator.
+VRNUnicodeString WithPlatformSeparators(std::string_view path);
+
+// Absolute, without "." and ".."; the file need not exist. Nothing for an empty path.
+std::optional<VRNUnicodeString> VRNGetRealPath(std::string_view path);
+// The same for all names of one file: symbolic links are followed too.
+VRNUnicodeString CanonicalPath(std::string_view path);
+// The way from one directory to another. Ends in a separator; "./" when they are the same.
+VRNUnicodeString MakeRelativePath(std::string_view from_directory, std::string_view to_directory);
+
+// True for a regular file that can be opened; devices and pipes could block for ever.
+bool IsAReadableFile(std::string_view path);
+bool IsAValidDirectory(std::string_view path);
+// Whether the path's last name is one that every common file system accepts.
+bool IsAValidFileName(std::string_view path);
+// Makes the missing parents too.
+HRESULT VRNCreateDirectory(std::string_view path);
+HRESULT VRNDeleteFile(std::string_view path);
+
+// Any text as one valid file name, which cannot leave the folder that it is put in.
+VRNUnicodeString SafeFileName(std::string_view text);
+
+// Hands out file names for one folder: safe, and distinct even where case is ignored.
+class DistinctFileNames {
+ public:
+  void Reserve(std::string_view file_name) { taken_.insert(ToLower(file_name)); }
+  // "<base><ending>", else "<base>_1<ending>", "<base>_2<ending>" and so on.
+  VRNUnicodeString Take(std::string_view base, std::string_view ending);
+
+ private:
+  std::unordered_set<VRNUnicodeString> taken_;
+  std::unordered_map<VRNUnicodeString, int> last_suffix_;
+};
+
+// Reads a file from start to end. Every failure is a VRNError that names the file and the reason.
+class InputFile {
+ public:
+  explicit InputFile(std::string_view path);
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+
+  std::uint64_t Size() const { return size_; }
+  // Fills the buffer unless the file ends first; the result is the number of bytes read.
+  size_t Read(std::span<char> buffer);
+
+ private:
+  VRNUnicodeString path_;
+  int descriptor_;
+  std::uint64_t size_ = 0;
+};
+
+// Writes a file that takes the target's place, whole, at Commit() or not at all. Writes are not
+// buffered. Every failure is a VRNError that names the target and the reason.
+class OutputFile {
+ public:
+  explicit OutputFile(std::string_view target);
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+
+  void Write(std::string_view bytes);
+  void Commit();
+
+ private:
+  VRNUnicodeString target_;
+  VRNUnicodeString draft_;
+  int descriptor_ = -1;
+};
+
+// While one exists, committed OutputFiles wait beside their targets. They all take their places
+// at Commit(), or are all dropped: a command that fails half-way leaves every old file as it was.
+class OutputTransaction {
+ public:
+  OutputTransaction();
+  OutputTransaction(const OutputTransaction&) = delete;
+  OutputTransaction& operator=(const OutputTransaction&) = delete;
+  ~OutputTransaction();
+
+  void Commit();
+
+ private:
+  friend class OutputFile;
+  struct Waiting {
+    VRNUnicodeString draft;
+    VRNUnicodeString target;
+  };
+
+  OutputTransaction* outer_;
+  std::vector<Waiting> waiting_;
+};
+
+// Both throw VRNError.
+std::string ReadWholeFile(std::string_view path);
+void WriteWholeFile(std::string_view path, std::string_view bytes);
+
+// A new folder that only this user can enter, below "VRNTemp" or else the system's temporary
+// folder. It goes, with all that it holds, when the object does. Files in it never wait for an
+// OutputTransaction. Throws VRNError when it cannot be made.
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory();
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+  ~TemporaryDirectory();
+
+  const VRNUnicodeString& Path() const { return path_; }
+  VRNUnicodeString PathOf(std::string_view name) const { return VRNMakePath(path_, name); }
+
+  // Whether the path lies in a TemporaryDirectory that still exists.
+  static bool Holds(std::string_view path);
+
+ private:
+  VRNUnicodeString path_;
+};
+
+}  // namespace pelorin

@@ -1,0 +1,1 @@
+// Registers the schema dictionaries with the host.

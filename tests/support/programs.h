@@ -1,0 +1,22 @@
+// Runs our command line, and the independent checkers, as a user would.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pelorin {
+
+struct ProgramResult {
+  int exit_code = -1;  // 128 + the signal's number when one ended the program
+  std::string out;
+  std::string err;
+};
+
+ProgramResult RunProgram(const std::vector<std::string>& command);
+std::string PelorinProgram();
+ProgramResult RunPelorin(std::vector<std::string> arguments);
+
+// What check_part21.py finds in the file against a long form such as "ap242e1"; empty for nothing.
+std::string Part21Findings(const std::string& path, const std::string& long_form);
+
+}  // namespace pelorin
