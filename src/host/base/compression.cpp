@@ -1,0 +1,195 @@
+#include "host/base/compression.h"
+
+#include <sys/stat.h>
+#include <zip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "host/base/scope_exit.h"
+
+namespace pelorin {
+namespace {
+
+constexpr size_t kChunk = size_t{256} << 10;
+// zlib's way to ask for its largest window with a gzip wrapper.
+constexpr int kGzipWindow = MAX_WBITS + 16;
+constexpr int kDefaultMemoryLevel = 8;
+// Each entry costs a file, however small it is.
+constexpr std::uint64_t kCostOfAnEntry = 4096;
+
+[[noreturn]] void FailToUnpack(std::string_view path, std::string_view reason) {
+  throw VRNError(Concat("Cannot unpack ", path, ": ", reason, '.'));
+}
+
+// Counts the bytes really produced, since the sizes that an archive states may be lies.
+class Allowance {
+ public:
+  Allowance(std::string_view source, std::uint64_t limit) : source_(source), limit_(limit) {}
+
+  void Spend(std::uint64_t bytes) {
+    spent_ += bytes;
+    if (spent_ > limit_) {
+      FailToUnpack(source_, Concat("it unpacks to more than the limit of ", limit_,
+                                   " bytes (the setting unpack-limit)"));
+    }
+  }
+
+ private:
+  std::string_view source_;
+  std::uint64_t limit_;
+  std::uint64_t spent_ = 0;
+};
+
+class ZipReader {
+ public:
+  explicit ZipReader(std::string_view path)
+      : path_(path), zip_(zip_open(path_.c_str(), ZIP_RDONLY, nullptr), &zip_discard) {}
+
+  bool IsOpen() const { return zip_ != nullptr; }
+  VRNUnicodeString Name(zip_uint64_t entry) const {
+    const char* name = zip_get_name(zip_.get(), entry, 0);
+    return WithPlatformSeparators(name ? name : "");
+  }
+
+  // The entries that are not folders.
+  std::vector<zip_uint64_t> Entries() const {
+    std::vector<zip_uint64_t> entries;
+    const auto count = static_cast<zip_uint64_t>(zip_get_num_entries(zip_.get(), 0));
+    for (zip_uint64_t entry = 0; entry < count; ++entry) {
+      if (!Name(entry).ends_with('/')) entries.push_back(entry);
+    }
+    return entries;
+  }
+
+  bool IsLink(zip_uint64_t entry) const {
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    zip_file_get_external_attributes(zip_.get(), entry, 0, &system, &attributes);
+    return system == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16);
+  }
+
+  void Extract(zip_uint64_t entry, std::string_view target, Allowance& allowance) const {
+    const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(
+        zip_fopen_index(zip_.get(), entry, 0), &zip_fclose);
+    if (!file) FailToUnpack(path_, zip_strerror(zip_.get()));
+    OutputFile output(target);
+    std::string buffer(kChunk, '\0');
+    while (const zip_int64_t count = zip_fread(file.get(), buffer.data(), buffer.size())) {
+      if (count < 0) FailToUnpack(path_, zip_file_strerror(file.get()));
+      allowance.Spend(count);
+      output.Write(std::string_view(buffer).substr(0, count));
+    }
+    output.Commit();
+  }
+
+ private:
+  VRNUnicodeString path_;
+  std::unique_ptr<zip_t, decltype(&zip_discard)> zip_;
+};
+
+bool StaysInItsFolder(std::string_view name) {
+  const bool absolute = name.starts_with('/') || name.find(':') == 1;
+  return !name.empty() && !absolute && std::ranges::count(Split(name, "/"), "..") == 0;
+}
+
+// Runs a zlib stream from one file into another.
+class Pump {
+ public:
+  Pump(std::string_view source, std::string_view target) : input_(source), output_(target) {}
+
+  z_stream* Stream() { return &stream_; }
+  // False at the end of the source.
+  bool Refill() {
+    if (stream_.avail_in == 0) {
+      stream_.next_in = reinterpret_cast<Bytef*>(in_.data());
+      stream_.avail_in = input_.Read(in_);
+    }
+    return stream_.avail_in > 0;
+  }
+  // One call of deflate or inflate, whose result it gives.
+  int Step(int (*code)(z_streamp, int), int flush) {
+    stream_.next_out = reinterpret_cast<Bytef*>(out_.data());
+    stream_.avail_out = out_.size();
+    const int result = code(&stream_, flush);
+    output_.Write(std::string_view(out_).substr(0, Produced()));
+    return result;
+  }
+  size_t Produced() const { return out_.size() - stream_.avail_out; }
+  void Commit() { output_.Commit(); }
+
+ private:
+  InputFile input_;
+  OutputFile output_;
+  z_stream stream_{};
+  std::string in_ = std::string(kChunk, '\0');
+  std::string out_ = std::string(kChunk, '\0');
+};
+
+void Gunzip(std::string_view source, std::string_view target, Allowance& allowance) {
+  Pump pump(source, target);
+  if (inflateInit2(pump.Stream(), kGzipWindow) != Z_OK) FailToUnpack(source, "out of memory");
+  const ScopeExit end([&] { inflateEnd(pump.Stream()); });
+  int result = Z_OK;
+  while (pump.Refill() || result != Z_STREAM_END) {
+    if (result == Z_STREAM_END) inflateReset(pump.Stream());  // streams may follow each other
+    result = pump.Step(inflate, Z_NO_FLUSH);
+    if (result == Z_BUF_ERROR) FailToUnpack(source, "it is cut short");
+    if (result != Z_OK && result != Z_STREAM_END) {
+      FailToUnpack(source, "it is neither a sound gzip file nor a zip archive of one file");
+    }
+    allowance.Spend(pump.Produced());
+  }
+  pump.Commit();
+}
+
+}  // namespace
+
+void VRNSysCompressFile(std::string_view source, std::string_view target, int level) {
+  Pump pump(source, target);
+  if (deflateInit2(pump.Stream(), level, Z_DEFLATED, kGzipWindow, kDefaultMemoryLevel,
+                   Z_DEFAULT_STRATEGY) != Z_OK) {
+    throw VRNError(Concat("Cannot compress ", target, '.'));
+  }
+  const ScopeExit end([&] { deflateEnd(pump.Stream()); });
+  while (pump.Step(deflate, pump.Refill() ? Z_NO_FLUSH : Z_FINISH) != Z_STREAM_END) {
+  }
+  pump.Commit();
+}
+
+ExtractedFiles ExtractFilesFromArchive(std::string_view archive, const TemporaryDirectory& folder,
+                                       std::uint64_t limit) {
+  const ZipReader zip(archive);
+  if (!zip.IsOpen()) FailToUnpack(archive, "it is not a sound zip archive");
+  Allowance allowance(archive, limit);
+  ExtractedFiles files;
+  for (const zip_uint64_t entry : zip.Entries()) {
+    const VRNUnicodeString name = zip.Name(entry);
+    if (!StaysInItsFolder(name) || zip.IsLink(entry)) {
+      files.refused.push_back(name);
+      continue;
+    }
+    const VRNUnicodeString& path = files.paths.emplace_back(folder.PathOf(name));
+    if (IsAReadableFile(path)) FailToUnpack(archive, Concat("it holds two files named ", name));
+    allowance.Spend(kCostOfAnEntry);
+    VRNCreateDirectory(VRNSplitPath(path).directory);
+    zip.Extract(entry, path, allowance);
+  }
+  return files;
+}
+
+UnpackedFile::UnpackedFile(std::string_view compressed, std::string_view extension,
+                           std::uint64_t limit)
+    : path_(folder_.PathOf(Concat(VRNSplitPath(compressed).name, '.', extension))) {
+  Allowance allowance(compressed, limit);
+  const ZipReader zip(compressed);
+  if (const auto entries = zip.IsOpen() ? zip.Entries() : std::vector<zip_uint64_t>();
+      entries.size() == 1) {
+    zip.Extract(entries.front(), path_, allowance);
+  } else {
+    Gunzip(compressed, path_, allowance);
+  }
+}
+
+}  // namespace pelorin

@@ -1,0 +1,41 @@
+// Zip archives and whole-file (gzip) compression. Every failure is a VRNError.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "host/base/files.h"
+
+namespace pelorin {
+
+// The most bytes that one archive or compressed file may unpack to.
+constexpr std::uint64_t kDefaultUnpackLimit = std::uint64_t{16} << 30;
+
+// `target` is replaced only when it is complete. The level goes from 1 (fast) to 9 (small).
+void VRNSysCompressFile(std::string_view source, std::string_view target, int level);
+
+// Unpacks the regular files of a zip archive, with their sub-folders, and gives their paths in the
+// archive's order. Links, and entries whose name would lead out of the folder, are left out and
+// named in `refused`.
+struct ExtractedFiles {
+  VRNListValVRNUnicodeString paths;
+  VRNListValVRNUnicodeString refused;
+};
+ExtractedFiles ExtractFilesFromArchive(std::string_view archive, const TemporaryDirectory& folder,
+                                       std::uint64_t limit);
+
+// The content of a compressed file, which is a zip archive of one entry or a gzip stream, as a file
+// that lasts as long as this object. No name from inside the archive is used.
+class UnpackedFile {
+ public:
+  UnpackedFile(std::string_view compressed, std::string_view extension, std::uint64_t limit);
+
+  // The compressed file's own name, with the given extension, in a private folder.
+  const VRNUnicodeString& Path() const { return path_; }
+
+ private:
+  TemporaryDirectory folder_;
+  VRNUnicodeString path_;
+};
+
+}  // namespace pelorin

@@ -1,0 +1,55 @@
+#include "host/document/document.h"
+
+#include <unordered_map>
+
+#include "host/base/files.h"
+
+namespace pelorin {
+namespace {
+
+// Every living document that has a storage name, by that name as an absolute path.
+std::unordered_map<VRNUnicodeString, VRNDocument*> named_documents;
+
+VRNUnicodeString Absolute(std::string_view path) { return VRNGetRealPath(path).value_or(""); }
+
+}  // namespace
+
+VRNDocument::VRNDocument(VRNString type)
+    : Implements(std::move(type)), root_(New<VRNProduct>(*this, "")) {}
+
+VRNDocument::~VRNDocument() { named_documents.erase(storage_name_); }
+
+void VRNDocument::Rename(std::string_view path) {
+  named_documents.erase(storage_name_);
+  storage_name_ = Absolute(path);
+  if (storage_name_.empty()) return;
+  const PathParts wanted = VRNSplitPath(storage_name_);
+  // After a few tries the numbers jump ahead, so that thousands of namesakes stay cheap.
+  for (size_t number = 1; !named_documents.emplace(storage_name_, this).second;
+       number = std::max(number + 1, number < 16 ? 0 : named_documents.size())) {
+    storage_name_ = Concat(wanted.directory, wanted.name, '_', number, '.', wanted.extension);
+  }
+}
+
+void VRNDocument::SetStoredAt(std::string_view path) {
+  const VRNDocument_var other = VRNDocumentServices::Find(path);
+  if (other) other->Rename("");
+  Rename(path);
+  if (other && other.get() != this) other->Rename(path);
+}
+
+VRNDocument_var VRNDocumentServices::New(std::string_view type) {
+  return pelorin::New<VRNDocument>(VRNString(type == "Product" ? kProductType : type));
+}
+
+VRNDocument_var VRNDocumentServices::Find(std::string_view path) {
+  const auto found = named_documents.find(Absolute(path));
+  return found == named_documents.end() ? nullptr : found->second;
+}
+
+std::optional<VRNUnicodeString> FindDocumentPath(std::string_view path) {
+  const VRNUnicodeString local = WithPlatformSeparators(path);
+  return IsAReadableFile(local) ? VRNGetRealPath(local) : std::nullopt;
+}
+
+}  // namespace pelorin

@@ -1,0 +1,87 @@
+// Documents, and the services that create, find, load and save them.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "host/document/product.h"
+
+namespace pelorin {
+
+struct AnnotationSet;
+struct ExactPart;
+struct MeshTree;
+
+// The native document types, which are also their files' extensions.
+constexpr std::string_view kProductType = "VRNProduct";
+constexpr std::string_view kPartType = "VRNPart";
+constexpr std::string_view kShapeType = "VRNShape";
+constexpr std::string_view kGraphicType = "wvr";
+
+// What a document other than an assembly holds. Each piece may be absent, and never changes once
+// it is there, so representations share it freely.
+struct PartContent {
+  std::shared_ptr<const ExactPart> exact;
+  std::shared_ptr<const MeshTree> mesh;
+  std::shared_ptr<const AnnotationSet> annotations;
+  UserProperties user_properties;  // the part's own, beside its product's
+};
+
+// Its late type is its document type. Every document has a root product.
+class VRNDocument final : public Implements<VRNDocument, VRNObject> {
+ public:
+  explicit VRNDocument(VRNString type);
+  ~VRNDocument() override;
+
+  std::string_view GetType() const { return IsA(); }
+  bool IsAKindOf(std::string_view type) const override { return type == GetType(); }
+
+  // The path that it has or will have on disk; empty until it is given one.
+  const VRNUnicodeString& StorageName() const { return storage_name_; }
+  // Gives it that storage name or, when another document has it, the same with a number added:
+  // two documents never share a name, because equal names mean one product to the exporters.
+  void Rename(std::string_view path);
+  // Says that the file at the path holds this document. Another document of that name is renamed.
+  void SetStoredAt(std::string_view path);
+
+  VRNProduct& RootProduct() const { return *root_; }
+  // `root` is a reference product of this document.
+  void ReplaceRoot(VRNIProduct_var root) { root_ = std::move(root); }
+
+  PartContent content;
+
+ private:
+  VRNUnicodeString storage_name_;
+  VRNIProduct_var root_;
+};
+
+// A document lives as long as it is referred to; the services keep none alive.
+struct VRNDocumentServices {
+  // "Product" is another name for "VRNProduct".
+  static VRNDocument_var New(std::string_view type);
+
+  // The living document of that storage name, saved or not; null when there is none.
+  static VRNDocument_var Find(std::string_view path);
+
+  // The living document of that name, else the file, loaded. A native file comes with the
+  // documents it links to; an instance whose file is missing stays without a reference product. A
+  // "wrl" or "tamb" file gives an empty "wrl" or "model" document that stands for it. Throws
+  // VRNError.
+  static VRNDocument_var OpenDocument(std::string_view path);
+
+  // Saves a native document under the path, which becomes its storage name, and the documents it
+  // links to beside it, in the manner of SaveLinkedParts. Throws VRNError.
+  static void SaveAs(VRNDocument& document, std::string_view path);
+
+  // Saves in the folder each document with geometry that the assembly uses, and renames it so. A
+  // file with other content is never replaced: the document takes the next free name.
+  static void SaveLinkedParts(VRNDocument& assembly, std::string_view folder);
+};
+
+// Whether the extension is that of a file which OpenDocument loads.
+bool IsHostDocumentPath(std::string_view path);
+
+// The readable file that a reference names, with either separator; nothing when there is none.
+std::optional<VRNUnicodeString> FindDocumentPath(std::string_view path);
+
+}  // namespace pelorin

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+
+#include "host/exchange/messages.h"
+
+namespace pelorin {
+
+enum class ValidationStatus : std::int8_t { kNone = -1, kFailed = 0, kPassed = 1 };
+
+// A failure outweighs any number of passes.
+ValidationStatus operator&(ValidationStatus a, ValidationStatus b);
+
+// What the conversions of one host command have told the user. It stands where an interactive host
+// has its windows; the newest one is the current one.
+class Journal {
+ public:
+  Journal();
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+  virtual ~Journal();
+
+  static Journal* Current();
+
+  virtual void Add(const Message& message) { messages.push_back(message); }
+  virtual void ShowProgress(int /*done*/, int /*total*/, std::string_view /*comment*/) {}
+
+  // The gravest of the messages.
+  Severity Worst() const;
+  // The texts of the messages with that key.
+  VRNListValVRNUnicodeString Texts(std::string_view key) const;
+
+  std::vector<Message> messages;
+  VRNUnicodeString report;           // of every conversion that has ended
+  VRNListValVRNUnicodeString boxes;  // the file named by each report box
+  ValidationStatus validation = ValidationStatus::kNone;
+  bool interactive = false;
+
+ private:
+  Journal* outer_;
+};
+
+// Offers the report of a file's conversion to the user.
+void CreateReportBox(const VRNUnicodeString& file_name);
+// Tells the user that a file could not be used.
+void CreateReportBoxErr(const VRNUnicodeString& file_name, std::string_view key,
+                        std::string_view catalog);
+
+}  // namespace pelorin

@@ -1,0 +1,74 @@
+#include "host/exchange/messages.h"
+
+#include <fmt/args.h>
+
+#include <map>
+#include <new>
+
+#include "host/base/trace.h"
+#include "host/exchange/journal.h"
+#include "host/exchange/report.h"
+
+namespace pelorin {
+namespace {
+
+using CatalogAndKey = std::pair<std::string_view, std::string_view>;
+
+std::map<CatalogAndKey, VRNMsgCatalog::Entry>& Entries() {
+  static std::map<CatalogAndKey, VRNMsgCatalog::Entry> entries;
+  return entries;
+}
+
+void Say(const Message& message) {
+  if (VRNReport* report = StaticReport()) report->PutMessage(message);
+  if (Journal* journal = Journal::Current()) journal->Add(message);
+}
+
+}  // namespace
+
+VRNMsgCatalog::VRNMsgCatalog(std::string_view catalog, std::initializer_list<Entry> entries) {
+  for (const Entry& entry : entries) Entries().emplace(CatalogAndKey(catalog, entry.key), entry);
+}
+
+Message VRNMsgCatalog::BuildMessage(std::string_view key,
+                                    const VRNListValVRNUnicodeString& parameters,
+                                    std::string_view catalog) {
+  const auto found = Entries().find({catalog, key});
+  if (found == Entries().end()) throw VRNError(Concat(catalog, " has no text for ", key, '.'));
+  fmt::dynamic_format_arg_store<fmt::format_context> arguments;
+  for (const VRNUnicodeString& parameter : parameters) arguments.push_back(parameter);
+  const Entry& entry = found->second;
+  return {entry.severity, fmt::vformat(entry.text, arguments), VRNString(key)};
+}
+
+HRESULT VRNExchangeErr::PutMessage(const Message& message) {
+  Say(message);
+  return S_OK;
+}
+
+int VRNExchangeErr::GetCurLevel() {
+  return StepTrace().IsOn(kInformationLevel) ? kInformationLevel : 0;
+}
+
+VRNExchangeErr* GetExchangeErr() {
+  static const Var<VRNExchangeErr> kErrorObject = New<VRNExchangeErr>();
+  return StaticReport() ? kErrorObject.get() : nullptr;
+}
+
+void PutMsg(std::string_view key, std::string_view catalog) { PutMsgPars({}, key, catalog); }
+
+void PutMsgPars(const VRNListValVRNUnicodeString& parameters, std::string_view key,
+                std::string_view catalog) {
+  Say(VRNMsgCatalog::BuildMessage(key, parameters, catalog));
+}
+
+void PutUnicodeMessage(VRNUnicodeString text, Severity severity) {
+  Say({severity, std::move(text)});
+}
+
+void PutError(const std::exception& error) {
+  const bool out_of_memory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
+  Say({Severity::kError, out_of_memory ? "There is not enough memory." : error.what()});
+}
+
+}  // namespace pelorin

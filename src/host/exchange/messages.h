@@ -1,0 +1,71 @@
+// Messages to the user: the catalogs that word them, and the error object that receives them.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <initializer_list>
+
+#include "host/base/object.h"
+
+namespace pelorin {
+
+enum class Severity : std::uint8_t {
+  kInformation,  // for the report alone
+  kWarning,      // the result is whole, as far as the system goes
+  kDefect,       // there is a result, but it lacks geometry or a file, or it failed a check
+  kError,        // the operation failed
+};
+
+struct Message {
+  Severity severity = Severity::kInformation;
+  VRNUnicodeString text;
+  VRNString key;  // empty when the text comes from no catalog
+};
+
+constexpr std::string_view kStepCatalog = "VRNStepMsg";
+
+// A section of a catalog. The sections are in host/exchange/catalog, by topic.
+class VRNMsgCatalog {
+ public:
+  struct Entry {
+    std::string_view key;
+    Severity severity;
+    std::string_view text;  // "{0}" stands for the first parameter
+  };
+
+  VRNMsgCatalog(std::string_view catalog, std::initializer_list<Entry> entries);
+
+  // Throws VRNError for a key that the catalog lacks.
+  static Message BuildMessage(std::string_view key,
+                              const VRNListValVRNUnicodeString& parameters = {},
+                              std::string_view catalog = kStepCatalog);
+};
+
+class VRNIExchangeLogError : public virtual VRNBaseUnknown {
+ public:
+  virtual HRESULT PutMessage(const Message& message) = 0;
+};
+using VRNIExchangeLogError_var = Var<VRNIExchangeLogError>;
+
+// The error object of a conversion. It hands each message to the report and to the journal.
+class VRNExchangeErr final : public Implements<VRNExchangeErr, VRNIExchangeLogError> {
+ public:
+  static constexpr int kInformationLevel = 2;
+
+  HRESULT PutMessage(const Message& message) override;
+  // From kInformationLevel on, a running commentary is wanted. It follows the trace level.
+  static int GetCurLevel();
+};
+
+// Null outside a conversion.
+VRNExchangeErr* GetExchangeErr();
+
+// These say a message as the error object does, and need none.
+void PutMsg(std::string_view key, std::string_view catalog = kStepCatalog);
+void PutMsgPars(const VRNListValVRNUnicodeString& parameters, std::string_view key,
+                std::string_view catalog = kStepCatalog);
+void PutUnicodeMessage(VRNUnicodeString text, Severity severity);
+// For the handlers that stop a host error: the user learns what it was.
+void PutError(const std::exception& error);
+
+}  // namespace pelorin

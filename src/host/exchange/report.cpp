@@ -1,0 +1,135 @@
+#include "host/exchange/report.h"
+
+#include "host/base/version.h"
+
+namespace pelorin {
+namespace {
+
+VRNReport* current_report = nullptr;
+
+std::string_view Label(Severity severity) {
+  if (severity == Severity::kInformation) return "<I> ";
+  return severity == Severity::kWarning ? "<W> " : "<E> ";
+}
+
+std::string_view Label(AsmItem item) {
+  switch (item) {
+    case AsmItem::kProduct:
+      return "Products";
+    case AsmItem::kComponent:
+      return "Components";
+    case AsmItem::kProductOccurrence:
+      return "Occurrences of products";
+    case AsmItem::kComponentOccurrence:
+      return "Occurrences of components";
+    default:
+      return "Referenced files";
+  }
+}
+
+std::string_view Label(AsmStatus status) {
+  if (status == AsmStatus::kGood) return "transferred";
+  return status == AsmStatus::kFailed ? "failed or invalid" : "renamed or altered";
+}
+
+std::string_view Label(ElementStatus status) {
+  switch (status) {
+    case ElementStatus::kDefective:
+      return "defective";
+    case ElementStatus::kTransferred:
+      return "transferred";
+    case ElementStatus::kEmpty:
+      return "empty";
+    default:
+      return "not transferred";
+  }
+}
+
+}  // namespace
+
+VRNReport::VRNReport(Direction direction, std::string_view input_path)
+    : outer_(std::exchange(current_report, this)) {
+  PutCharMsg(Concat("Pelorin ", Version(), ": STEP ",
+                    direction == Direction::kImport ? "import" : "export", " of ", input_path));
+}
+
+VRNReport::~VRNReport() {
+  // Some checks run when the input document is released, after the task has summed up.
+  if (!checks_summed_up_) PutMsgPropertiesStatus();
+  PutCounters();
+  if (Journal* journal = Journal::Current()) journal->report += text_ + '\n';
+  current_report = outer_;
+}
+
+void VRNReport::PutCharMsg(std::string_view text) { text_.append(text) += '\n'; }
+
+void VRNReport::PutMessage(const Message& message) {
+  PutCharMsg(Concat(Label(message.severity), message.text));
+}
+
+void VRNReport::PutReportMsg(FileEvent event, std::string_view file_name) {
+  PutCharMsg(Concat(event == FileEvent::kStart ? "\nStart of " : "\nEnd of ", file_name));
+}
+
+void VRNReport::PutReportMsg(ElementStatus status, std::string_view problem,
+                             std::string_view element) {
+  PutCharMsg(Concat(element, ": ", problem, " (", Label(status), ')'));
+}
+
+void VRNReport::PutReportAsm(AsmItem item, AsmStatus status, int count) {
+  structure_[{item, status}] += count;
+}
+
+void VRNReport::PutReport(std::string_view element, ElementStatus status, int count) {
+  elements_[{VRNUnicodeString(element), status}] += count;
+}
+
+void VRNReport::UpdatePropertiesStatus(std::string_view kind, bool passed,
+                                       std::string_view subject) {
+  Checks& checks = checks_[VRNUnicodeString(kind)];
+  ++(passed ? checks.passed : checks.failed);
+  checks_summed_up_ = false;
+  if (Journal* journal = Journal::Current()) {
+    journal->validation =
+        journal->validation & (passed ? ValidationStatus::kPassed : ValidationStatus::kFailed);
+  }
+  if (!passed) {
+    PutMsgPars({VRNUnicodeString(subject), VRNUnicodeString(kind)}, "VRNStepMsg.ValidationFailed");
+  }
+}
+
+void VRNReport::PutMsgPropertiesStatus() {
+  PutCharMsg(checks_.empty() ? "\nValidation properties: none checked"
+                             : "\nValidation properties:");
+  for (const auto& [kind, checks] : checks_) {
+    PutCharMsg(Concat("  ", kind, ": ", checks.passed, " passed, ", checks.failed, " failed"));
+  }
+  checks_summed_up_ = true;
+}
+
+void VRNReport::PutCounters() {
+  if (structure_.empty() && elements_.empty()) return;
+  PutCharMsg("\nSummary:");
+  for (const auto& [key, count] : structure_) {
+    if (count > 0) PutCharMsg(Concat("  ", Label(key.first), ": ", count, ' ', Label(key.second)));
+  }
+  for (const auto& [key, count] : elements_) {
+    if (count > 0) PutCharMsg(Concat("  ", key.first, ": ", count, ' ', Label(key.second)));
+  }
+}
+
+VRNReport* StaticReport() { return current_report; }
+
+void PutCharMsg(std::string_view text) {
+  if (current_report) current_report->PutCharMsg(text);
+}
+
+void PutReportAsm(AsmItem item, AsmStatus status, int count) {
+  if (current_report) current_report->PutReportAsm(item, status, count);
+}
+
+void PutReport(std::string_view element, ElementStatus status, int count) {
+  if (current_report) current_report->PutReport(element, status, count);
+}
+
+}  // namespace pelorin
