@@ -1,0 +1,64 @@
+// An entity type as one model uses it: simple or complex, with the layout of its instances.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/sdai/name.h"
+
+namespace pelorin {
+
+class SdaiAppInstance;
+class SdaiModel;
+struct SdaiAttr;
+struct SdaiEntityDeclaration;
+
+// Belongs to the model that gave it, and goes with it.
+class SdaiEntity {
+ public:
+  // One of the simple entities that an instance consists of, with its run of attribute positions.
+  // An entity that the dictionary lacks has no declaration, and one position for all its values.
+  struct Part {
+    std::string name;
+    const SdaiEntityDeclaration* declaration = nullptr;
+    size_t first = 0;
+    size_t count = 0;
+  };
+
+  // The parts stand in the order in which a file lists them.
+  SdaiEntity(SdaiModel& model, std::string name, std::vector<Part> parts, bool complex);
+
+  // That of a complex type joins the names of all its parts with "+", "_" sorting before letters.
+  std::string_view Name() const { return name_; }
+  SdaiModel* Model() const { return model_; }
+  bool IsComplex() const { return complex_; }
+  bool IsKindOf(SdaiString entity) const { return kinds_.Find(entity) != SdaiNameIndex::kAbsent; }
+  std::span<const Part> Parts() const { return parts_; }
+
+  // The explicit attributes by position; null at the position of an undeclared part.
+  std::span<const SdaiAttr* const> Attributes() const { return attributes_; }
+  // "NAME" is the first attribute so named; "REPRESENTATION_ITEM.NAME" is that part's own.
+  int PositionOf(SdaiString attribute) const { return positions_.Find(attribute); }
+  // Null when the entity has no such explicit attribute.
+  const SdaiAttr* AttrDefinition(SdaiString attribute) const;
+
+  // A new instance in this entity's model, with every attribute unset.
+  SdaiAppInstance* CreateEntityInstance();
+
+ private:
+  friend class SdaiModel;
+
+  SdaiNameIndex positions_;
+  SdaiNameIndex kinds_;
+  SdaiModel* model_;
+  std::string name_;
+  std::vector<Part> parts_;
+  std::vector<const SdaiAttr*> attributes_;
+  std::vector<std::uint32_t> instance_indices_;  // of exactly this type
+  bool complex_;
+};
+
+}  // namespace pelorin
