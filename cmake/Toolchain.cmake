@@ -14,6 +14,9 @@ set(CMAKE_INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR};$ORIGIN")
 # Designated initializers leave fields at their defaults on purpose.
 add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers)
 
+# Programs link while a library still lacks a function that they never call.
+add_link_options(LINKER:--allow-shlib-undefined)
+
 # Nothing replaces our functions at load time, so calls within a library need no indirection.
 add_compile_options(-fno-semantic-interposition)
 add_link_options(LINKER:-Bsymbolic-functions)
