@@ -3,13 +3,14 @@
 
 #include <optional>
 
+#include "host/step/brep/geometry_links.h"
 #include "host/step/options.h"
 
 namespace pelorin {
 
 class SdaiModel;
 
-class VRNStepTools {
+class VRNStepTools : public VRNStepGeometryLinks {
  public:
   // Null outside a conversion; VRNStepOptions::InForce() never is.
   static const VRNStepOptions* GetStepOptions() { return VRNStepOptions::GetCurrentOptions(); }

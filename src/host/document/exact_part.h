@@ -1,0 +1,90 @@
+// The exact geometry of a part, with all that is said about its items.
+#pragma once
+
+#include <optional>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "host/document/attributes.h"
+#include "host/document/style.h"
+#include "host/geometry/kernel/measures.h"
+#include "host/geometry/shape.h"
+
+namespace pelorin {
+
+struct StyledItem {
+  geometry::ItemId item;
+  Style style;
+
+  auto Fields() { return std::tie(item, style); }
+};
+
+// A layer or a group.
+struct ItemCollection {
+  VRNUnicodeString name;
+  VRNUnicodeString description;
+  std::vector<geometry::ItemId> items;
+
+  auto Fields() { return std::tie(name, description, items); }
+};
+
+struct GeometricalSet {
+  // Of the tree of sets.
+  static constexpr int kMaxDepth = 100;
+
+  VRNUnicodeString name;
+  VRNString kind = "GS";  // "OGS" when the order of its elements matters
+  std::vector<geometry::ItemId> elements;
+  UserProperties user_properties;
+  // Sets are listed in pre-order; those of depth 0 belong to the part itself.
+  int32_t depth = 0;
+
+  auto Fields() { return std::tie(name, kind, elements, user_properties, depth); }
+};
+
+// Geometry that serves to build or to annotate the part, and is none of its material.
+struct ConstructionGeometry {
+  struct AxisSystem {
+    VRNUnicodeString name;
+    geometry::Placement placement;
+
+    auto Fields() { return std::tie(name, placement); }
+  };
+
+  VRNUnicodeString name;
+  std::vector<geometry::BodyId> bodies;  // among the shape's roots
+  std::vector<AxisSystem> axis_systems;
+
+  auto Fields() { return std::tie(name, bodies, axis_systems); }
+};
+
+struct ExactPart {
+  geometry::Shape shape;
+  // What the source held and the shape lacks, and why.
+  std::vector<geometry::Problem> losses;
+  std::vector<ConstructionGeometry> construction;
+  std::vector<StyledItem> styles;
+  std::vector<geometry::ItemId> hidden;
+  std::vector<ItemCollection> layers;
+  std::vector<ItemCollection> groups;
+  std::vector<GeometricalSet> sets;
+
+  // Of all but the construction geometry. The first call measures, so the shape must be complete.
+  const geometry::Measures& Measured() const;
+
+  // The items by the numbers of the instances that they were read from. Made anew on each call.
+  std::unordered_map<geometry::InstanceNumber, geometry::ItemId> ItemsBySource() const;
+
+  // What is wrong with a part that was loaded; everything else relies on there being nothing.
+  std::optional<std::string> FindFault() const;
+
+  auto Fields() {
+    return std::tie(shape, losses, construction, styles, hidden, layers, groups, sets);
+  }
+
+ private:
+  mutable std::optional<geometry::Measures> measures_;
+};
+
+}  // namespace pelorin

@@ -1,0 +1,40 @@
+// Where the geometry of the part being written went, for the annotations that link to it. An id is
+// that of an item of exact geometry (ItemId::ToInt), or a mesh's own when there is only a mesh.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+
+namespace pelorin {
+
+class SdaiAppInstance;
+class WrittenGeometry;
+
+// In mm and mm².
+struct GeometrySize {
+  double length = 0;
+  double area = 0;
+};
+
+// VRNStepTools offers these operations.
+class VRNStepGeometryLinks {
+ public:
+  // Names ids that will be asked for; while none is named, SetGeometry keeps them all. False when
+  // there are none.
+  static bool InitMapping(std::span<const int> ids);
+  // For a face or an edge of a mesh. Exact geometry of the same id takes precedence.
+  static void SetGeometry(int id, SdaiAppInstance* instance, std::optional<GeometrySize> size = {});
+  // For the writer of exact geometry, whose own table serves at no cost.
+  static void SetExactGeometry(std::shared_ptr<const WrittenGeometry> geometry);
+
+  // Null when nothing was written for the id.
+  static SdaiAppInstance* GetSTEPGeoByQMKId(int id);
+  // The length of an edge or a curve, or the area of a face or a surface; nothing for other ids.
+  static std::optional<GeometrySize> GetQMKGeoByQMKId(int id);
+
+  // Must be called before the model goes.
+  static void CleanMapping();
+};
+
+}  // namespace pelorin

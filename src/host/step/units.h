@@ -1,0 +1,44 @@
+// The units of a model, as factors that give millimetres and radians.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace pelorin {
+
+class SdaiAppInstance;
+
+// A value of the file times its factor is in radians or in mm.
+struct UnitFactors {
+  double angle = 1;
+  double length = 1;
+
+  bool operator==(const UnitFactors&) const = default;
+};
+
+enum class UnitKind : std::uint8_t { kOther, kLength, kArea, kVolume, kAngle };
+
+// In mm, mm², mm³ or radians; as it stands in the file when the kind is kOther.
+struct Quantity {
+  double value = 0;
+  UnitKind kind = UnitKind::kOther;
+};
+
+// Every operation takes null, or an instance of the wrong kind, and then gives nothing.
+struct VRNSTEPToolsUnit {
+  // Nothing when the context assigns neither unit; one that it does not assign keeps the factor 1.
+  static std::optional<UnitFactors> GetUnitOfContext(const SdaiAppInstance* context);
+  // Of a MEASURE_WITH_UNIT, whose unit may be an SI unit, conversion-based or derived.
+  static std::optional<Quantity> ReadSdaiMeasureWithUnit(const SdaiAppInstance* measure);
+  // The distance in mm below which the context takes points to be the same.
+  static std::optional<double> GetUncertaintyOfContext(const SdaiAppInstance* context);
+};
+
+// Those of the representation's context; millimetres and radians when it states none.
+UnitFactors UnitsOfRepresentation(const SdaiAppInstance* representation);
+
+// Divide a length in mm by this to write it. Multiplying by the inverse would let values drift
+// from one conversion to the next.
+double MillimetresPerOutputUnit();
+
+}  // namespace pelorin
