@@ -5,6 +5,8 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "host/sdai/instance.h"
@@ -39,6 +41,15 @@ class SdaiModel {
   // The bytes that its instances and values take.
   size_t MemoryUsed() const;
 
+  // The model's one object of that class, made from the model on first use and destroyed with it:
+  // the home of an index that serves many readers.
+  template <class Companion>
+  Companion& Attached() {
+    std::shared_ptr<void>& companion = companions_[typeid(Companion)];
+    if (!companion) companion = std::make_shared<Companion>(*this);
+    return *static_cast<Companion*>(companion.get());
+  }
+
   // For the runtime itself.
   SdaiStore& Store();
   // As GetEntityDefinition, but entities that the schema lacks become undeclared parts.
@@ -54,6 +65,7 @@ class SdaiModel {
   std::unique_ptr<Tables> tables_;
   std::vector<SdaiAppInstance*> instances_;
   std::int64_t highest_id_ = 0;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> companions_;
 };
 
 }  // namespace pelorin
