@@ -1,0 +1,142 @@
+// Validation properties: what a file states about its geometry, and what the host measures to
+// compare with it. Lengths are in mm. A value that is absent was not stated, or not measured.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "host/base/object.h"
+#include "host/exchange/journal.h"
+#include "host/math/transformation.h"
+
+namespace pelorin {
+
+namespace geometry {
+struct Measures;
+}
+
+// How far a measured value is from the stated one.
+struct Deviation {
+  double amount = 0;   // a difference, or a distance
+  double percent = 0;  // of the value; for a distance, of the size of the geometry
+  bool passed = true;
+};
+
+// A deviation for each value that was compared.
+struct Comparison {
+  std::optional<Deviation> facets;
+  std::optional<Deviation> segments;
+  std::optional<Deviation> volume;
+  std::optional<Deviation> area;
+  std::optional<Deviation> shell_area;
+  std::optional<Deviation> length;
+  std::optional<Deviation> centroid;
+  std::optional<Deviation> shell_centroid;
+  std::optional<Deviation> wire_centroid;
+  std::optional<Deviation> box;
+
+  // kNone when nothing was compared.
+  ValidationStatus Status() const;
+};
+
+// Geometric validation properties.
+struct VRNDXGvp {
+  // Of solids.
+  std::optional<double> volume;
+  std::optional<double> area;
+  std::optional<VRNMathPoint> centroid;
+  // Of surfaces that belong to no solid.
+  std::optional<double> shell_area;
+  std::optional<VRNMathPoint> shell_centroid;
+  // Of curves that belong to no face.
+  std::optional<double> length;
+  std::optional<VRNMathPoint> wire_centroid;
+  VRNMathBox box;
+
+  static VRNDXGvp Of(const geometry::Measures& measures);
+  // A unit of volume at the point: what an occurrence adds to an assembly's notional centroid.
+  static VRNDXGvp Notional(const VRNMathPoint& point) { return {.volume = 1, .centroid = point}; }
+
+  // Whether it has any value, and whether any of its amounts is other than zero.
+  bool IsInitialized() const { return *this != VRNDXGvp(); }
+  bool HasGeometry() const;
+
+  // Amounts add up, each centroid is weighted by its amount, and the box grows.
+  VRNDXGvp& operator+=(const VRNDXGvp& other);
+  // The properties of the same geometry at that placement. The box is that of the moved box.
+  VRNDXGvp Moved(const VRNMathTransformation& placement) const;
+
+  // Compares these measured values with every stated one but the box, within the tolerances of the
+  // validation settings. It reports nothing: PutMsgCheckProperties does.
+  Comparison Equivalent(const VRNDXGvp& stated) const;
+  // The same for one centroid of this geometry.
+  Deviation Equivalent(const VRNMathPoint& measured, const VRNMathPoint& stated) const;
+
+  // The properties of the part that the host read or wrote last. Init forgets them, and their
+  // status: the outcome of the host's own checks of that part's single bodies.
+  static void InitLastGeometricProperties();
+  static void SetLastGeometricProperties(const VRNDXGvp& properties);
+  static const VRNDXGvp& GetLastGeometricProperties();
+  static void UpdateLastPropertiesStatus(ValidationStatus status);
+  static ValidationStatus LastPropertiesStatus();
+
+  bool operator==(const VRNDXGvp&) const = default;
+};
+
+// Tessellated validation properties.
+struct VRNDXTvp {
+  std::optional<std::int64_t> facets;
+  std::optional<double> area;
+  std::optional<VRNMathPoint> centroid;
+  std::optional<std::int64_t> segments;
+  std::optional<double> length;
+  std::optional<VRNMathPoint> wire_centroid;
+  VRNMathBox box;
+
+  bool IsInitialized() const { return *this != VRNDXTvp(); }
+  bool HasGeometry() const { return facets > 0 || segments > 0; }
+
+  // As those of VRNDXGvp.
+  VRNDXTvp& operator+=(const VRNDXTvp& other);
+  VRNDXTvp Moved(const VRNMathTransformation& placement) const;
+
+  // Compares these measured values with every stated one. It writes the deviations to the report
+  // and, unless nothing is stated, calls UpdatePropertiesStatus for "TVP".
+  ValidationStatus Compare(const VRNDXTvp& stated, std::string_view subject) const;
+
+  // The properties of the mesh that the host read last.
+  static void SetLastTessellatedProperties(const VRNDXTvp& properties);
+  static const VRNDXTvp& GetLastTessellatedProperties();
+
+  bool operator==(const VRNDXTvp&) const = default;
+};
+
+// Assembly validation properties.
+struct AssemblyProperties {
+  int children = 0;
+  std::optional<VRNMathPoint> centroid;  // of a notional point in each child
+};
+
+enum class ValidationProperty : std::uint8_t {
+  kFacetCount = 7,
+  kArea = 8,
+  kSegmentCount = 9,
+  kLength = 10,
+  kCentroid = 11,
+  kChildCount = 14,
+  kWireCentroid = 15,
+};
+
+// What a file states for a node of a representation or, with a null node, for a product. Only S_OK
+// means that the value is stated.
+class VRNIExchangeValidationProperties : public virtual VRNBaseUnknown {
+ public:
+  virtual HRESULT GetValidationProperty(const void* node, ValidationProperty kind,
+                                        VRNMathPoint& value) = 0;
+  virtual HRESULT GetValidationProperty(const void* node, ValidationProperty kind,
+                                        double& value) = 0;
+  virtual HRESULT GetValidationProperty(const void* node, ValidationProperty kind, int& value) = 0;
+  virtual HRESULT GetEntityName(const void* node, VRNUnicodeString& name) = 0;
+};
+
+}  // namespace pelorin

@@ -1,0 +1,39 @@
+// The validation properties that a file states, in mm. Each model has an index of its own, built in
+// one pass when it is first needed and freed with the model.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "host/exchange/validation_properties.h"
+#include "host/sdai/sdai.h"
+
+namespace pelorin {
+
+namespace geometry {
+struct Shape;
+}
+
+// An `owner` is a PRODUCT_DEFINITION or a NEXT_ASSEMBLY_USAGE_OCCURRENCE, whose properties may be
+// stated on its shape; or a body or mesh, whose properties are stated on a shape aspect. A null
+// owner stands for the file's only part. What is not stated is absent from the result.
+struct VRNStepImpGVP {
+  // Volume, areas, length, centroids and box. An area goes by its name: only an "independent
+  // surface area" is a shell area.
+  static VRNDXGvp GetGVP(const SdaiModel& model, const SdaiAppInstance* owner);
+  static VRNDXTvp GetTVP(const SdaiModel& model, const SdaiAppInstance* owner);
+  // Nothing when the number of children is not stated.
+  static std::optional<AssemblyProperties> GetAVP(const SdaiModel& model,
+                                                  const SdaiAppInstance* owner);
+
+  // Checks each body of a shape, read from the model, for which the file states properties of its
+  // own. `whole` are the shape's measured properties. The outcome goes to the report and to
+  // VRNDXGvp::LastPropertiesStatus.
+  static void CheckBodies(const SdaiModel& model, const geometry::Shape& shape,
+                          const VRNDXGvp& whole);
+};
+
+// The number in an INTEGER_ or VALUE_REPRESENTATION_ITEM, whether it is an integer or a real.
+std::optional<int> ReadCountItem(const SdaiAppInstance* item);
+
+}  // namespace pelorin
