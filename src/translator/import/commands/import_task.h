@@ -1,0 +1,48 @@
+// The task that turns one STEP file into documents of the host.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "host/document/document.h"
+#include "host/exchange/interfaces.h"
+
+namespace pelorin {
+
+class VRNStepInputDocument;
+
+// It is initialised once and performed once.
+class VRNStepToNyro final : public Implements<VRNStepToNyro, VRNIExchangeProgressTask> {
+ public:
+  enum class Status : std::uint8_t { kSuccess = 0, kFailure = 1 };
+  enum class GvpStatus : std::int8_t { kNotChecked = -1, kMatched = 0, kDiffers = 1 };
+
+  // Without an output directory, the documents are named as if they lay beside the file.
+  void Initialize(const VRNUnicodeString& path, const VRNUnicodeString& output_directory = {});
+  // Throws nothing. Unless it was interrupted, a failure comes with an error message.
+  HRESULT PerformDXTask() override;
+
+  // kSuccess only when there is a created document.
+  Status GetStatus() const { return document_ ? Status::kSuccess : Status::kFailure; }
+  GvpStatus GetGVPStatus() const { return gvp_status_; }
+  VRNDocument_var GetCreatedDocument() const { return document_; }
+  // The type of the created document: "VRNProduct" or "VRNPart".
+  VRNUnicodeString GetExtentionFile() const;
+
+ private:
+  struct Input;
+
+  VRNDocument_var Import();
+  VRNDocument_var ImportAssembly(const Input& input);
+  VRNDocument_var ImportExactPart(const Input& input, NamedTexts options);
+  VRNDocument_var ImportTessellatedPart(const Input& input, NamedTexts options);
+  // Where the document of that type that stands for the file belongs.
+  VRNUnicodeString DocumentPath(std::string_view type) const;
+
+  VRNUnicodeString path_;
+  VRNUnicodeString output_directory_;
+  VRNDocument_var document_;
+  GvpStatus gvp_status_ = GvpStatus::kNotChecked;
+};
+
+}  // namespace pelorin

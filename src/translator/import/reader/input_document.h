@@ -1,0 +1,80 @@
+// A Part 21 file, or one product of it, as the host's exchange framework sees it.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "host/exchange/interfaces.h"
+#include "host/step/brep/step_interface.h"
+#include "host/step/options.h"
+
+namespace pelorin {
+
+class VRNStepSdaiLink;
+struct VRNStpAsmProd;
+
+// It extends the late types "stp", "step" and "Z", and has the creation name "Input_stp". It is
+// initialised once: on a path, which makes it a root document, or on another document's link.
+class VRNStepInputDocument final
+    : public Implements<VRNStepInputDocument, VRNIExchangeInputDocument> {
+ public:
+  // Who compares the file's validation properties and marks its end in the report.
+  enum class Driver : bool { kItself, kImportTask };
+
+  VRNStepInputDocument();
+  // Runs the closing checks, which only write to the report.
+  ~VRNStepInputDocument() override;
+
+  // S_FALSE, after an error message, when the file cannot be read.
+  HRESULT Initialize(const VRNUnicodeString& path) override;
+  HRESULT Initialize(const VRNUnicodeString& path, Driver driver);
+  // For the sub-assembly or the part of that rank.
+  void Initialize(VRNStepSdaiLink& link, int rank);
+
+  HRESULT GetRepresentation(std::string_view kind,
+                            VRNIExchangeRepresentation_var& representation) override;
+  HRESULT GetDocumentPATH(VRNUnicodeString& path) override;
+  HRESULT GetDocumentURL(VRNUnicodeString&) override { return S_OK; }
+  HRESULT GetDocumentDescription(VRNUnicodeString&) override { return S_OK; }
+  // Its messages go to the conversion's error object.
+  HRESULT SetLogError(VRNIExchangeLogError_var) override { return E_NOINTERFACE; }
+  // S_FALSE when it was closed before.
+  HRESULT Close() override;
+  HRESULT SetOption(std::string_view name, std::string_view value) override;
+
+  bool IsAnAssembly() const { return is_an_assembly_; }
+  // Null until it has been initialised.
+  VRNStepSdaiLink* GetSdaiLink() const { return link_.get(); }
+
+ private:
+  // The product whose shape it holds; none for a root document, which reads the whole file.
+  int ShapeRank() const;
+
+  VRNIExchangeRepresentation_var PartRepresentation(std::string_view kind);
+  VRNIExchangeRepresentation_var ReadBoundary();
+  VRNIExchangeRepresentation_var ReadTessellation();
+  VRNIExchangeRepresentation_var ReadTessellatedAnnotations();
+  VRNIExchangeRepresentation_var ReadSemanticAnnotations();
+  VRNIExchangeRepresentation_var ReadComposites();
+
+  void RunClosingChecks();
+
+  std::optional<VRNStepOptions> own_options_;  // when it was made outside a conversion
+  Var<VRNStepSdaiLink> link_;
+  VRNUnicodeString path_;
+  int rank_ = -1;
+  bool is_an_assembly_ = false;
+  bool shares_link_ = false;
+  Driver driver_ = Driver::kItself;
+  bool closed_ = false;
+  GeometryElements geometry_elements_;
+
+  VRNIExchangeRepresentation_var product_structure_;
+  VRNIExchangeRepresentation_var boundary_;
+  VRNIExchangeRepresentation_var tessellation_;
+  VRNIExchangeRepresentation_var tessellated_annotations_;
+  VRNIExchangeRepresentation_var semantic_annotations_;
+  VRNIExchangeRepresentation_var composites_;
+};
+
+}  // namespace pelorin
