@@ -1,18 +1,25 @@
+# Sets <result> to an include directory through which one folder below src/ is seen, and no other.
+function(pelorin_include_view folder result)
+  string(REPLACE "/" "_" name ${folder})
+  set(view ${PROJECT_BINARY_DIR}/include/${name})
+  cmake_path(GET folder PARENT_PATH parent)
+  file(MAKE_DIRECTORY ${view}/${parent})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${view}/${folder} SYMBOLIC)
+  set(${result} ${view} PARENT_SCOPE)
+endfunction()
+
 # pelorin_folder(<folder> [USES <folder>...] [LINKS <library>...])
 #
 # Makes the object library of one folder below src/, named after it ("host/base" is host_base).
-# A folder sees its own headers and those of the folders it USES, and no others: its include path
-# is a directory that holds a link to that one folder. An #include against the arrows fails.
+# A folder sees its own headers and those of the folders it USES, so an #include against the
+# arrows fails.
 # LINKS are third-party libraries, which stay private to the folder.
 function(pelorin_folder folder)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "USES;LINKS")
   string(REPLACE "/" "_" target ${folder})
   list(TRANSFORM ARG_USES REPLACE "/" "_")
 
-  set(view ${PROJECT_BINARY_DIR}/include/${target})
-  cmake_path(GET folder PARENT_PATH parent)
-  file(MAKE_DIRECTORY ${view}/${parent})
-  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${view}/${folder} SYMBOLIC)
+  pelorin_include_view(${folder} view)
 
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
   if(NOT sources)

@@ -146,6 +146,10 @@ void Gunzip(std::string_view source, std::string_view target, Allowance& allowan
 
 }  // namespace
 
+std::uint32_t Checksum(std::string_view bytes) {
+  return crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
+}
+
 void VRNSysCompressFile(std::string_view source, std::string_view target, int level) {
   Pump pump(source, target);
   if (deflateInit2(pump.Stream(), level, Z_DEFLATED, kGzipWindow, kDefaultMemoryLevel,

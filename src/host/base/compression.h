@@ -11,6 +11,9 @@ namespace pelorin {
 // The most bytes that one archive or compressed file may unpack to.
 constexpr std::uint64_t kDefaultUnpackLimit = std::uint64_t{16} << 30;
 
+// CRC-32, as zip and gzip use it.
+std::uint32_t Checksum(std::string_view bytes);
+
 // `target` is replaced only when it is complete. The level goes from 1 (fast) to 9 (small).
 void VRNSysCompressFile(std::string_view source, std::string_view target, int level);
 

@@ -112,8 +112,23 @@ void OutputFile::Write(std::string_view bytes) {
   }
 }
 
-void OutputFile::Commit() {
+void OutputFile::Close() {
   if (close(std::exchange(descriptor_, -1)) != 0) Fail("write", target_);
+}
+
+bool OutputFile::CommitIfNew() {
+  Close();
+  // Some file systems lack the one way, and some the other.
+  if (renameat2(AT_FDCWD, draft_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0 ||
+      link(draft_.c_str(), target_.c_str()) == 0) {
+    return true;
+  }
+  if (errno != EEXIST) Fail("write", target_);
+  return false;
+}
+
+void OutputFile::Commit() {
+  Close();
   if (current_transaction && !TemporaryDirectory::Holds(target_)) {
     current_transaction->waiting_.push_back({draft_, target_});
   } else {

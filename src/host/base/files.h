@@ -90,8 +90,13 @@ class OutputFile {
 
   void Write(std::string_view bytes);
   void Commit();
+  // Never replaces a file, even one that another process has just made: the result is then false.
+  // It does not wait for an OutputTransaction.
+  bool CommitIfNew();
 
  private:
+  void Close();
+
   VRNUnicodeString target_;
   VRNUnicodeString draft_;
   int descriptor_ = -1;

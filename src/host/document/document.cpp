@@ -1,5 +1,6 @@
 #include "host/document/document.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "host/base/files.h"
@@ -38,6 +39,12 @@ void VRNDocument::SetStoredAt(std::string_view path) {
   if (other && other.get() != this) other->Rename(path);
 }
 
+bool VRNDocument::AddProductLink(const VRNDocument_var& document) {
+  if (std::ranges::find(links_, document) != links_.end()) return false;
+  links_.push_back(document);
+  return true;
+}
+
 VRNDocument_var VRNDocumentServices::New(std::string_view type) {
   return pelorin::New<VRNDocument>(VRNString(type == "Product" ? kProductType : type));
 }
@@ -45,6 +52,17 @@ VRNDocument_var VRNDocumentServices::New(std::string_view type) {
 VRNDocument_var VRNDocumentServices::Find(std::string_view path) {
   const auto found = named_documents.find(Absolute(path));
   return found == named_documents.end() ? nullptr : found->second;
+}
+
+std::optional<std::string_view> NativeTypeOf(std::string_view path) {
+  for (const std::string_view type : {kProductType, kPartType, kShapeType, kGraphicType}) {
+    if (HasExtension(path, type)) return type;
+  }
+  return std::nullopt;
+}
+
+bool IsHostDocumentPath(std::string_view path) {
+  return NativeTypeOf(path) || HasExtension(path, "wrl") || HasExtension(path, "tamb");
 }
 
 std::optional<VRNUnicodeString> FindDocumentPath(std::string_view path) {

@@ -25,10 +25,18 @@ struct PartContent {
   std::shared_ptr<const MeshTree> mesh;
   std::shared_ptr<const AnnotationSet> annotations;
   UserProperties user_properties;  // the part's own, beside its product's
+
+  auto Fields() { return std::tie(exact, user_properties); }
+};
+
+class LifeCycleObject : public virtual VRNBaseUnknown {
+ public:
+  // Withdraws the object from the session.
+  virtual void Remove() = 0;
 };
 
 // Its late type is its document type. Every document has a root product.
-class VRNDocument final : public Implements<VRNDocument, VRNObject> {
+class VRNDocument final : public Implements<VRNDocument, VRNObject, LifeCycleObject> {
  public:
   explicit VRNDocument(VRNString type);
   ~VRNDocument() override;
@@ -43,14 +51,21 @@ class VRNDocument final : public Implements<VRNDocument, VRNObject> {
   void Rename(std::string_view path);
   // Says that the file at the path holds this document. Another document of that name is renamed.
   void SetStoredAt(std::string_view path);
+  void Remove() override { Rename(""); }
 
   VRNProduct& RootProduct() const { return *root_; }
   // `root` is a reference product of this document.
   void ReplaceRoot(VRNIProduct_var root) { root_ = std::move(root); }
 
+  // Keeps a document that is about to be used in this one. False when it is already kept.
+  bool AddProductLink(const VRNDocument_var& document);
+
   PartContent content;
+  // The files that it, or a document below it, links to and that were not found on loading.
+  VRNListValVRNUnicodeString missing_files;
 
  private:
+  std::vector<VRNDocument_var> links_;
   VRNUnicodeString storage_name_;
   VRNIProduct_var root_;
 };
@@ -69,15 +84,19 @@ struct VRNDocumentServices {
   // VRNError.
   static VRNDocument_var OpenDocument(std::string_view path);
 
-  // Saves a native document under the path, which becomes its storage name, and the documents it
-  // links to beside it, in the manner of SaveLinkedParts. Throws VRNError.
-  static void SaveAs(VRNDocument& document, std::string_view path);
+  // Saves a native document under the path, which becomes its storage name. The documents it links
+  // to are saved beside it, or in that sub-folder, in the manner of SaveLinkedParts. Throws
+  // VRNError.
+  static void SaveAs(VRNDocument& document, std::string_view path,
+                     std::string_view links_folder = {});
 
   // Saves in the folder each document with geometry that the assembly uses, and renames it so. A
   // file with other content is never replaced: the document takes the next free name.
   static void SaveLinkedParts(VRNDocument& assembly, std::string_view folder);
 };
 
+// The native type that the path's extension names, in any case.
+std::optional<std::string_view> NativeTypeOf(std::string_view path);
 // Whether the extension is that of a file which OpenDocument loads.
 bool IsHostDocumentPath(std::string_view path);
 

@@ -13,22 +13,6 @@
 
 namespace pelorin {
 
-struct StyledItem {
-  geometry::ItemId item;
-  Style style;
-
-  auto Fields() { return std::tie(item, style); }
-};
-
-// A layer or a group.
-struct ItemCollection {
-  VRNUnicodeString name;
-  VRNUnicodeString description;
-  std::vector<geometry::ItemId> items;
-
-  auto Fields() { return std::tie(name, description, items); }
-};
-
 struct GeometricalSet {
   // Of the tree of sets.
   static constexpr int kMaxDepth = 100;
@@ -64,10 +48,7 @@ struct ExactPart {
   // What the source held and the shape lacks, and why.
   std::vector<geometry::Problem> losses;
   std::vector<ConstructionGeometry> construction;
-  std::vector<StyledItem> styles;
-  std::vector<geometry::ItemId> hidden;
-  std::vector<ItemCollection> layers;
-  std::vector<ItemCollection> groups;
+  Presentation presentation;
   std::vector<GeometricalSet> sets;
 
   // Of all but the construction geometry. The first call measures, so the shape must be complete.
@@ -79,9 +60,7 @@ struct ExactPart {
   // What is wrong with a part that was loaded; everything else relies on there being nothing.
   std::optional<std::string> FindFault() const;
 
-  auto Fields() {
-    return std::tie(shape, losses, construction, styles, hidden, layers, groups, sets);
-  }
+  auto Fields() { return std::tie(shape, losses, construction, presentation, sets); }
 
  private:
   mutable std::optional<geometry::Measures> measures_;

@@ -1,0 +1,137 @@
+#include <unordered_map>
+#include <unordered_set>
+
+#include "host/base/files.h"
+#include "host/document/native/file_format.h"
+
+namespace pelorin {
+namespace {
+
+// Saves linked documents in one folder, each once, beside whatever is there already.
+class LinkSaver {
+ public:
+  explicit LinkSaver(std::string_view folder)
+      : folder_(VRNGetRealPath(VRNMakePath(folder, ".")).value_or("")) {}
+
+  void Reserve(std::string_view path) { taken_.insert(VRNGetRealPath(path).value_or("")); }
+  // The result is the document's new storage name.
+  const VRNUnicodeString& Save(VRNDocument& document);
+
+ private:
+  bool Claim(const VRNUnicodeString& path, std::string_view bytes);
+
+  VRNUnicodeString folder_;
+  std::unordered_set<VRNUnicodeString> taken_;
+  std::unordered_set<const VRNDocument*> saved_;
+};
+
+// Turns one document into its stored form, saving on the way those that it links to.
+class Flattener {
+ public:
+  Flattener(VRNDocument& document, std::string_view folder, LinkSaver& links)
+      : document_(document), folder_(folder), links_(links) {}
+
+  std::string Encode() && {
+    stored_.type = document_.GetType();
+    stored_.content = document_.content;
+    Add(document_.RootProduct());
+    return EncodeNativeFile(stored_);
+  }
+
+ private:
+  std::uint32_t Add(VRNProduct& product) {
+    if (const auto known = indexes_.find(&product); known != indexes_.end()) return known->second;
+    StoredProduct row{.properties = product.Properties(), .children = Children(product)};
+    VRNDocument* const shape = product.GetShapeDocument();
+    if (shape && shape != &document_) row.shape_path = Link(*shape);
+    stored_.products.push_back(std::move(row));
+    return indexes_[&product] = stored_.products.size() - 1;
+  }
+
+  std::vector<StoredInstance> Children(VRNProduct& parent) {
+    std::vector<StoredInstance> rows;
+    for (const VRNIProduct_var& child : parent.GetChildren()) {
+      StoredInstance& row = rows.emplace_back(StoredInstance{.occurrence = child->GetOccurrence()});
+      VRNProduct* const reference = child->GetReferenceProduct();
+      if (!reference) continue;
+      if (reference->IsRoot()) {
+        row.reference = Link(*reference->GetDocument());
+      } else {
+        row.reference = Add(*reference);
+      }
+      if (child->GetChildren().data() != reference->GetChildren().data()) {
+        row.own_children = Children(*child);
+      }
+    }
+    return rows;
+  }
+
+  VRNUnicodeString Link(VRNDocument& linked) {
+    const PathParts path = VRNSplitPath(links_.Save(linked));
+    return MakeRelativePath(folder_, path.directory) + path.FileName();
+  }
+
+  VRNDocument& document_;
+  std::string_view folder_;
+  LinkSaver& links_;
+  StoredDocument stored_;
+  std::unordered_map<const VRNProduct*, std::uint32_t> indexes_;
+};
+
+const VRNUnicodeString& LinkSaver::Save(VRNDocument& document) {
+  const bool is_native = NativeTypeOf(Concat('.', document.GetType())).has_value();
+  if (!is_native || !saved_.insert(&document).second) return document.StorageName();
+
+  const std::string bytes = Flattener(document, folder_, *this).Encode();
+  VRNUnicodeString name = VRNSplitPath(document.StorageName()).name;
+  name = SafeFileName(name.empty() ? document.RootProduct().GetPartNumber() : name);
+  VRNCreateDirectory(folder_);
+  VRNUnicodeString path = VRNMakePath(folder_, Concat(name, '.', document.GetType()));
+  for (int number = 1; !Claim(path, bytes); ++number) {
+    path = VRNMakePath(folder_, Concat(name, '_', number, '.', document.GetType()));
+  }
+  document.SetStoredAt(path);
+  return document.StorageName();
+}
+
+// True when the path now holds these bytes, and serves no other document of this save.
+bool LinkSaver::Claim(const VRNUnicodeString& path, std::string_view bytes) {
+  if (!taken_.insert(path).second) return false;
+  if (!IsAReadableFile(path)) {
+    OutputFile file(path);
+    file.Write(bytes);
+    if (file.CommitIfNew()) return true;
+  }
+  return IsAReadableFile(path) && InputFile(path).Size() == bytes.size() &&
+         ReadWholeFile(path) == bytes;
+}
+
+void SaveShapesBelow(VRNProduct& product, LinkSaver& links,
+                     std::unordered_set<const VRNProduct*>& visited) {
+  for (const VRNIProduct_var& child : product.GetChildren()) {
+    if (!visited.insert(child.get()).second) continue;
+    if (VRNDocument* shape = child->GetShapeDocument()) links.Save(*shape);
+    SaveShapesBelow(*child, links, visited);
+  }
+}
+
+}  // namespace
+
+void VRNDocumentServices::SaveAs(VRNDocument& document, std::string_view path,
+                                 std::string_view links_folder) {
+  OutputFile file(path);  // first, so that nothing is saved beside a target that cannot be written
+  const VRNUnicodeString folder = VRNSplitPath(path).directory;
+  LinkSaver links(VRNMakePath(folder, links_folder));
+  links.Reserve(path);
+  file.Write(Flattener(document, folder, links).Encode());
+  file.Commit();
+  document.SetStoredAt(path);
+}
+
+void VRNDocumentServices::SaveLinkedParts(VRNDocument& assembly, std::string_view folder) {
+  LinkSaver links(folder);
+  std::unordered_set<const VRNProduct*> visited;
+  SaveShapesBelow(assembly.RootProduct(), links, visited);
+}
+
+}  // namespace pelorin

@@ -1,0 +1,192 @@
+#include "host/step/commands.h"
+
+#include <unordered_set>
+
+#include "host/base/files.h"
+#include "host/base/scope_exit.h"
+#include "host/exchange/command_interfaces.h"
+#include "host/exchange/native_documents.h"
+#include "host/exchange/progress.h"
+#include "host/step/tools.h"
+
+namespace pelorin {
+namespace {
+
+std::optional<std::string_view> StepTypeOf(std::string_view path) {
+  for (const std::string_view type : {"stp", "step", "stpZ", "stpa", "stpx", "stpxZ"}) {
+    if (HasExtension(path, type)) return type;
+  }
+  return std::nullopt;
+}
+
+// Runs a command. A host error or an interruption gives `failure`, and a message.
+template <class Result, class Command>
+Result Guarded(Result failure, Command command) {
+  try {
+    Result result = command();
+    if (!VRNDisplayAdvController::IsInterrupted()) return result;
+  } catch (const std::exception& error) {
+    PutError(error);
+  }
+  return failure;
+}
+
+// Publishes the files that `save` writes only if it succeeds and is not interrupted.
+HRESULT Transacted(auto save) {
+  return Guarded(E_FAIL, [&] {
+    OutputTransaction transaction;
+    const HRESULT result = save();
+    if (Succeeded(result) && !VRNDisplayAdvController::IsInterrupted()) transaction.Commit();
+    return result;
+  });
+}
+
+// A document of the file's own type. Files of no known type are tried as Part 21.
+VRNDocument_var Load(const VRNUnicodeString& path) {
+  if (NativeTypeOf(path)) return OpenNativeDocument(path);
+  VRNDocument_var document = VRNDocumentServices::New(StepTypeOf(path).value_or("stp"));
+  document->Rename(path);
+  Var<VRNIPersistent>(document)->LoadFromFile(path);
+  Var<VRNIExchangeDocument>(document)->CleanUp();
+  return document;
+}
+
+VRNDocument_var NativeOf(const VRNDocument_var& document) {
+  return Var<VRNIEditor>(document)->GetEditedObject();
+}
+
+Var<VRNIExportTypeManager> ExportType(std::string_view from, std::string_view to) {
+  return NewLateTyped<VRNIExportTypeManager>(Concat(from, '_', to));
+}
+
+// STEP files hold products, so a lone mesh gets one.
+VRNDocument_var AsProduct(VRNDocument& graphic) {
+  VRNDocument_var document = VRNDocumentServices::New(kProductType);
+  document->Rename(WithExtension(graphic.StorageName(), kProductType));
+  VRNProduct& root = document->RootProduct();
+  root.Properties() = graphic.RootProduct().Properties();
+  if (root.GetPartNumber().empty()) {
+    root.Properties().part_number = VRNSplitPath(graphic.StorageName()).name;
+  }
+  root.AttachShape(&graphic);
+  return document;
+}
+
+bool RefersToNativeParts(AssemblyMode mode, bool xml) {
+  using enum AssemblyMode;
+  return mode == kNativeDocuments || mode == kNativeReferences ||
+         (!xml && (mode == kNestedNative || mode == kShattered));
+}
+
+HRESULT SaveAsStep(VRNDocument& document, const VRNUnicodeString& target) {
+  if (document.GetType() == kGraphicType) return SaveAsStep(*AsProduct(document), target);
+  // Fails at once for a target that cannot be written, before any work is done.
+  static_cast<void>(OutputFile(target));
+
+  const bool xml = IsXmlPath(target);
+  if (RefersToNativeParts(VRNStepTools::GetAsmForExport(), xml)) {
+    VRNDocumentServices::SaveLinkedParts(document, VRNSplitPath(target).directory);
+  }
+  // An XML file can state no other validation properties than those of assemblies.
+  ValidationSettings& validation = TheValidationSettings();
+  const ScopeExit restore([&, before = validation] { validation = before; });
+  validation.assembly_properties |= xml && validation.IsOn();
+
+  if (const auto type = ExportType(document.GetType(), StepTypeOf(target).value_or("stp"))) {
+    return type->ExportDocument(&document, target);
+  }
+  return NewLateTyped<VRNIConvert>("stp")->SaveDocumentAs(&document, target);
+}
+
+HRESULT Save(VRNDocument& document, const VRNUnicodeString& target) {
+  const std::optional<std::string_view> native_type = NativeTypeOf(target);
+  if (!native_type) return SaveAsStep(document, target);
+  if (native_type == document.GetType()) {
+    VRNDocumentServices::SaveAs(document, target);
+  } else {
+    VRNDocumentServices::SaveAs(document, WithExtension(target, document.GetType()));
+  }
+  return S_OK;
+}
+
+HRESULT ConvertToGraphic(const VRNUnicodeString& input, const VRNUnicodeString& target) {
+  auto type = ExportType(StepTypeOf(input).value_or(""), kGraphicType);
+  if (!type) type = ExportType("prt", kGraphicType);
+  return type->ExportData(input, target);
+}
+
+HRESULT Convert(const VRNUnicodeString& input, const VRNUnicodeString& target) {
+  if (NativeTypeOf(target) == kGraphicType) return ConvertToGraphic(input, target);
+  const VRNDocument_var file = Load(input);
+  const VRNDocument_var document = NativeOf(file);
+  if (!document || VRNDisplayAdvController::IsInterrupted()) return E_FAIL;
+
+  const std::optional<std::string_view> native_type = NativeTypeOf(target);
+  if (native_type && native_type != document->GetType()) {
+    PutMsgPars(
+        {input, VRNUnicodeString(document->GetType()), WithExtension(target, document->GetType())},
+        "VRNStepMsg.OtherNativeType");
+  }
+  const auto type = native_type ? ExportType(file->GetType(), *native_type) : nullptr;
+  return type ? type->ExportDocument(file.get(), target) : Save(*document, target);
+}
+
+// "<part number>.<n>", with the first n that no child of the parent has.
+VRNUnicodeString NewInstanceName(VRNProduct& parent, VRNProduct& reference) {
+  std::unordered_set<std::string_view> taken;
+  for (const auto& child : parent.GetChildren()) taken.insert(child->GetOccurrence().name);
+  for (int number = 1;; ++number) {
+    VRNUnicodeString name = Concat(reference.GetPartNumber(), '.', number);
+    if (!taken.contains(name)) return name;
+  }
+}
+
+}  // namespace
+
+VRNDocument_var OpenFile(const VRNUnicodeString& path) {
+  return Guarded(VRNDocument_var(), [&] { return NativeOf(Load(path)); });
+}
+
+HRESULT SaveDocument(VRNDocument& document, const VRNUnicodeString& target) {
+  return Transacted([&] {
+    if (NativeTypeOf(target) != kGraphicType) return Save(document, target);
+    return ExportType("prt", kGraphicType)->ExportDocument(&document, target);
+  });
+}
+
+HRESULT ConvertFile(const VRNUnicodeString& input, const VRNUnicodeString& target) {
+  return Transacted([&] { return Convert(input, target); });
+}
+
+size_t InsertFiles(VRNDocument& assembly, VRNListValVRNUnicodeString files) {
+  return Guarded(size_t{0}, [&] {
+    const auto selection = NewLateTyped<VRNIProductFileSelection>("STEPSHAPEFILESELECTION");
+    selection->KeepRecognizedFiles(files);
+    for (const VRNUnicodeString& file : files) PutMsgPars({file}, "VRNStepMsg.NotInsertable");
+
+    VRNProduct& root = assembly.RootProduct();
+    std::vector<VRNIProduct_var> created;
+    selection->CreateProducts(&root, created);
+    for (const VRNIProduct_var& product : created) {
+      root.AddInstance(product.get(), {.name = NewInstanceName(root, *product)});
+    }
+    return created.size();
+  });
+}
+
+std::optional<VRNUnicodeString> BatchConvertFile(const VRNUnicodeString& input,
+                                                 const VRNUnicodeString& directory) {
+  VRNUnicodeString type;
+  const HRESULT result = Transacted(
+      [&] { return NewLateTyped<VRNIDXConvert>("stp")->ConvertFile(input, directory, type); });
+  if (Failed(result)) return std::nullopt;
+  return VRNMakePath(directory, Concat(VRNSplitPath(input).name, '.', type));
+}
+
+bool IsSaveTarget(std::string_view path) {
+  return NativeTypeOf(path) || StepTypeOf(path).value_or("stpa") != "stpa";
+}
+
+bool IsXmlPath(std::string_view path) { return StepTypeOf(path).value_or("").starts_with("stpx"); }
+
+}  // namespace pelorin

@@ -1,0 +1,30 @@
+// The host's commands. Each finds the module that serves a file through the registry, tells the
+// journal of whatever goes wrong, and throws nothing.
+#pragma once
+
+#include "host/document/document.h"
+
+namespace pelorin {
+
+// The native document of a native or a STEP file; null when it cannot be opened.
+VRNDocument_var OpenFile(const VRNUnicodeString& path);
+
+// Saves a native document as the type that the target's extension names. Unless it succeeds,
+// every existing file stays as it was.
+HRESULT SaveDocument(VRNDocument& document, const VRNUnicodeString& target);
+
+// Opens, then saves as; a STEP file's native document keeps its own type.
+HRESULT ConvertFile(const VRNUnicodeString& input, const VRNUnicodeString& target);
+
+// Adds the files as components of the assembly's root; the result is how many of them arrived.
+size_t InsertFiles(VRNDocument& assembly, VRNListValVRNUnicodeString files);
+
+// Converts a STEP file to a native document in the directory, and gives that document's path.
+std::optional<VRNUnicodeString> BatchConvertFile(const VRNUnicodeString& input,
+                                                 const VRNUnicodeString& directory);
+
+// Whether the extension is that of a type which SaveDocument writes; of an AP242 XML file.
+bool IsSaveTarget(std::string_view path);
+bool IsXmlPath(std::string_view path);
+
+}  // namespace pelorin
