@@ -40,6 +40,10 @@ struct SdaiAttr {
   std::string_view name;
   const SdaiType* type = nullptr;
   bool optional = false;
+
+  bool RequiresText() const {
+    return !optional && type->Underlying().kind == SdaiType::Kind::kString;
+  }
 };
 
 // A simple entity, with what it declares itself.

@@ -13,7 +13,7 @@
 namespace pelorin {
 
 // Lives, and keeps its address, as long as its model. An instance of an entity that the dictionary
-// lacks has its type name and its number, but is of no other kind and has no attributes.
+// lacks has its type name and its number, but is of no kind and has no attributes.
 class SdaiAppInstance {
  public:
   SdaiAppInstance(const SdaiAppInstance&) = delete;

@@ -55,7 +55,7 @@ struct Part21ReadResult {
   std::vector<Part21Warning> warnings;
 };
 
-// Asked about once a megabyte, with the share of the work that is done. Returning false ends the
+// Asked a few times a megabyte, with the share of the work that is done. Returning false ends the
 // operation with Part21Interrupted.
 using Part21Progress = std::function<bool(double share_done)>;
 
