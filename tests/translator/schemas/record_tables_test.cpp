@@ -11,15 +11,23 @@
 namespace pelorin {
 namespace {
 
-const RecordTables& kAp203e1 = kTablesOfCONFIG_CONTROL_DESIGN;
-const RecordTables& kAp203Extended = kTablesOfCCD_CLA_GVP_AST_ASD;
-const RecordTables& kAp203e2 =
-    kTablesOfAP203_CONFIGURATION_CONTROLLED_3D_DESIGN_OF_MECHANICAL_PARTS_AND_ASSEMBLIES_MIM_LF;
-const RecordTables& kAp214 = kTablesOfAUTOMOTIVE_DESIGN;
-const RecordTables& kAp242e1 = kTablesOfAP242_MANAGED_MODEL_BASED_3D_ENGINEERING_MIM_LF;
-const RecordTables& kAp242e2 = kTablesOfAP242_2_MANAGED_MODEL_BASED_3D_ENGINEERING_MIM_LF;
+struct Tables {
+  explicit Tables(const PackedRecords& records)
+      : declarations(TableOf(records.declarations)), properties(TableOf(records.properties)) {}
 
-std::map<std::string_view, int> CountKinds(const RecordTables& tables) {
+  RecordTable declarations;
+  RecordTable properties;
+};
+
+const Tables kAp203e1(kRecordsOfCONFIG_CONTROL_DESIGN);
+const Tables kAp203Extended(kRecordsOfCCD_CLA_GVP_AST_ASD);
+const Tables kAp203e2(
+    kRecordsOfAP203_CONFIGURATION_CONTROLLED_3D_DESIGN_OF_MECHANICAL_PARTS_AND_ASSEMBLIES_MIM_LF);
+const Tables kAp214(kRecordsOfAUTOMOTIVE_DESIGN);
+const Tables kAp242e1(kRecordsOfAP242_MANAGED_MODEL_BASED_3D_ENGINEERING_MIM_LF);
+const Tables kAp242e2(kRecordsOfAP242_2_MANAGED_MODEL_BASED_3D_ENGINEERING_MIM_LF);
+
+std::map<std::string_view, int> CountKinds(const Tables& tables) {
   std::map<std::string_view, int> counts;
   for (const auto& table : {tables.declarations, tables.properties}) {
     for (const std::string_view record : table) {
@@ -35,15 +43,14 @@ struct Placed {
   std::string_view text;
 };
 
-void ExpectAt(std::span<const char* const> table, std::initializer_list<Placed> records) {
+void ExpectAt(const RecordTable& table, std::initializer_list<Placed> records) {
   for (const auto& [position, text] : records) {
     ASSERT_LE(position, table.size());
     EXPECT_EQ(table[position - 1], text) << "at " << position;
   }
 }
 
-void ExpectAmong(std::span<const char* const> table,
-                 std::initializer_list<std::string_view> records) {
+void ExpectAmong(const RecordTable& table, std::initializer_list<std::string_view> records) {
   const std::set<std::string_view> texts(table.begin(), table.end());
   for (const std::string_view record : records) EXPECT_TRUE(texts.contains(record)) << record;
 }
@@ -161,8 +168,7 @@ TEST(RecordTables, Ap242Edition1) {
                "Entity(GEOMETRIC_TOLERANCE,ABSTRACT,SIMPLE,INDEPENDENT)"});
   constexpr size_t kComplexTypes = 179;
   for (size_t i = 0; i < kComplexTypes; ++i) {
-    EXPECT_STREQ(kAp242e1.declarations.last(kComplexTypes)[i],
-                 kAp242e2.declarations.last(kComplexTypes)[i]);
+    EXPECT_STREQ(kAp242e1.declarations.rbegin()[i], kAp242e2.declarations.rbegin()[i]);
   }
 }
 

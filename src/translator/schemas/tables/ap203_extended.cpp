@@ -6,2934 +6,2934 @@
 namespace pelorin {
 namespace {
 
-constexpr const char* kDeclarations[] = {
-/* #1 */ "Schema(CCD_CLA_GVP_AST_ASD)",
-/* #2 */ "EnumerationType(AHEAD,EXACT,BEHIND)",
-/* #3 */ "DefinedType(AHEAD_OR_BEHIND,#2)",
-/* #4 */ "Entity(PRODUCT_DEFINITION_FORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #5 */ "ExplicitAttr(ID)",
-/* #6 */ "DefinedType(IDENTIFIER,StringType)",
-/* #7 */ "ExplicitAttr(DESCRIPTION)",
-/* #8 */ "DefinedType(TEXT,StringType)",
-/* #9 */ "ExplicitAttr(OF_PRODUCT)",
-/* #10 */ "Entity(PRODUCT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #11 */ "ExplicitAttr(ID)",
-/* #12 */ "ExplicitAttr(NAME)",
-/* #13 */ "DefinedType(LABEL,StringType)",
-/* #14 */ "ExplicitAttr(DESCRIPTION)",
-/* #15 */ "ExplicitAttr(PROD_CTX)",
-/* #16 */ "Entity(PRODUCT_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #17 */ "Entity(APPLICATION_CONTEXT_ELEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #18 */ "ExplicitAttr(NAME)",
-/* #19 */ "ExplicitAttr(FRAME_OF_REFERENCE)",
-/* #20 */ "Entity(APPLICATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #21 */ "ExplicitAttr(APPLICATION)",
-/* #22 */ "DerivedAttr(DESCRIPTION)",
-/* #23 */ "DerivedAttr(ID)",
-/* #24 */ "InverseAttr(CONTEXT_ELEMENTS)",
-/* #25 */ "ExplicitAttr(DISCIPLINE_TYPE)",
-/* #26 */ "SetType(#16,1,-1)",
-/* #27 */ "UniquenessRule(UR1)",
-/* #28 */ "Entity(PRODUCT_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #29 */ "ExplicitAttr(ID)",
-/* #30 */ "ExplicitAttr(DESCRIPTION)",
-/* #31 */ "ExplicitAttr(FORMATION)",
-/* #32 */ "ExplicitAttr(PROD_DEF_CTX)",
-/* #33 */ "Entity(PRODUCT_DEFINITION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #34 */ "ExplicitAttr(LIFE_CYCLE_STAGE)",
-/* #35 */ "DerivedAttr(NAME)",
-/* #36 */ "Entity(CONFIGURATION_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #37 */ "Entity(PRODUCT_DEFINITION_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #38 */ "Entity(EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #39 */ "ExplicitAttr(ID)",
-/* #40 */ "DerivedAttr(NAME)",
-/* #41 */ "DerivedAttr(DESCRIPTION)",
-/* #42 */ "ExplicitAttr(USAGE)",
-/* #43 */ "Entity(PRODUCT_DEFINITION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #44 */ "ExplicitAttr(ID)",
-/* #45 */ "ExplicitAttr(NAME)",
-/* #46 */ "ExplicitAttr(DESCRIPTION)",
-/* #47 */ "ExplicitAttr(RELATING_PRODUCT_DEFINITION)",
-/* #48 */ "ExplicitAttr(RELATED_PRODUCT_DEFINITION)",
-/* #49 */ "ExplicitAttr(CONFIGURATION)",
-/* #50 */ "Entity(CONFIGURATION_DESIGN,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #51 */ "ExplicitAttr(CONFIGURATION)",
-/* #52 */ "Entity(CONFIGURATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #53 */ "ExplicitAttr(ID)",
-/* #54 */ "ExplicitAttr(NAME)",
-/* #55 */ "ExplicitAttr(DESCRIPTION)",
-/* #56 */ "ExplicitAttr(ITEM_CONCEPT)",
-/* #57 */ "Entity(PRODUCT_CONCEPT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #58 */ "ExplicitAttr(ID)",
-/* #59 */ "ExplicitAttr(NAME)",
-/* #60 */ "ExplicitAttr(DESCRIPTION)",
-/* #61 */ "ExplicitAttr(MARKET_CONTEXT)",
-/* #62 */ "Entity(PRODUCT_CONCEPT_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #63 */ "ExplicitAttr(MARKET_SEGMENT_TYPE)",
-/* #64 */ "UniquenessRule(UR1)",
-/* #65 */ "ExplicitAttr(PURPOSE)",
-/* #66 */ "ExplicitAttr(DESIGN)",
-/* #67 */ "SelectType(#28,#4)",
-/* #68 */ "DefinedType(CONFIGURATION_DESIGN_ITEM,#67)",
-/* #69 */ "DerivedAttr(NAME)",
-/* #70 */ "DerivedAttr(DESCRIPTION)",
-/* #71 */ "UniquenessRule(UR1)",
-/* #72 */ "UniquenessRule(UR1)",
-/* #73 */ "Entity(SECURITY_CLASSIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #74 */ "ExplicitAttr(NAME)",
-/* #75 */ "ExplicitAttr(PURPOSE)",
-/* #76 */ "ExplicitAttr(SECURITY_LEVEL)",
-/* #77 */ "Entity(SECURITY_CLASSIFICATION_LEVEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #78 */ "ExplicitAttr(NAME)",
-/* #79 */ "Entity(CHANGE_REQUEST,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #80 */ "Entity(ACTION_REQUEST_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #81 */ "ExplicitAttr(ASSIGNED_ACTION_REQUEST)",
-/* #82 */ "Entity(VERSIONED_ACTION_REQUEST,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #83 */ "ExplicitAttr(ID)",
-/* #84 */ "ExplicitAttr(VERSION)",
-/* #85 */ "ExplicitAttr(PURPOSE)",
-/* #86 */ "ExplicitAttr(DESCRIPTION)",
-/* #87 */ "DerivedAttr(ROLE)",
-/* #88 */ "Entity(OBJECT_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #89 */ "ExplicitAttr(NAME)",
-/* #90 */ "ExplicitAttr(DESCRIPTION)",
-/* #91 */ "ExplicitAttr(ITEMS)",
-/* #92 */ "SelectType(#4)",
-/* #93 */ "DefinedType(CHANGE_REQUEST_ITEM,#92)",
-/* #94 */ "SetType(#93,1,-1)",
-/* #95 */ "Entity(CHANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #96 */ "Entity(ACTION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #97 */ "ExplicitAttr(ASSIGNED_ACTION)",
-/* #98 */ "Entity(ACTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #99 */ "ExplicitAttr(NAME)",
-/* #100 */ "ExplicitAttr(DESCRIPTION)",
-/* #101 */ "ExplicitAttr(CHOSEN_METHOD)",
-/* #102 */ "Entity(ACTION_METHOD,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #103 */ "ExplicitAttr(NAME)",
-/* #104 */ "ExplicitAttr(DESCRIPTION)",
-/* #105 */ "ExplicitAttr(CONSEQUENCE)",
-/* #106 */ "ExplicitAttr(PURPOSE)",
-/* #107 */ "DerivedAttr(ID)",
-/* #108 */ "DerivedAttr(ROLE)",
-/* #109 */ "ExplicitAttr(ITEMS)",
-/* #110 */ "SelectType(#4)",
-/* #111 */ "DefinedType(WORK_ITEM,#110)",
-/* #112 */ "SetType(#111,1,-1)",
-/* #113 */ "Entity(START_REQUEST,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #114 */ "ExplicitAttr(ITEMS)",
-/* #115 */ "SelectType(#4)",
-/* #116 */ "DefinedType(START_REQUEST_ITEM,#115)",
-/* #117 */ "SetType(#116,1,-1)",
-/* #118 */ "Entity(START_WORK,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #119 */ "ExplicitAttr(ITEMS)",
-/* #120 */ "SetType(#111,1,-1)",
-/* #121 */ "Entity(CERTIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #122 */ "ExplicitAttr(NAME)",
-/* #123 */ "ExplicitAttr(PURPOSE)",
-/* #124 */ "ExplicitAttr(KIND)",
-/* #125 */ "Entity(CERTIFICATION_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #126 */ "ExplicitAttr(DESCRIPTION)",
-/* #127 */ "Entity(CONTRACT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #128 */ "ExplicitAttr(NAME)",
-/* #129 */ "ExplicitAttr(PURPOSE)",
-/* #130 */ "ExplicitAttr(KIND)",
-/* #131 */ "Entity(CONTRACT_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #132 */ "ExplicitAttr(DESCRIPTION)",
-/* #133 */ "SelectType(#4,#28,#36,#52,#73,#79,#95,#113,#118,#121,#127)",
-/* #134 */ "DefinedType(APPROVED_ITEM,#133)",
-/* #135 */ "DefinedType(AREA_MEASURE,RealType(8))",
-/* #136 */ "Entity(PRESENTATION_AREA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #137 */ "Entity(PRESENTATION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #138 */ "Entity(REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #139 */ "ExplicitAttr(NAME)",
-/* #140 */ "ExplicitAttr(ITEMS)",
-/* #141 */ "Entity(REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #142 */ "ExplicitAttr(NAME)",
-/* #143 */ "SetType(#141,1,-1)",
-/* #144 */ "ExplicitAttr(CONTEXT_OF_ITEMS)",
-/* #145 */ "Entity(REPRESENTATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #146 */ "ExplicitAttr(CONTEXT_IDENTIFIER)",
-/* #147 */ "ExplicitAttr(CONTEXT_TYPE)",
-/* #148 */ "InverseAttr(REPRESENTATIONS_IN_CONTEXT)",
-/* #149 */ "DerivedAttr(ID)",
-/* #150 */ "DerivedAttr(DESCRIPTION)",
-/* #151 */ "Entity(PRESENTATION_VIEW,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #152 */ "SelectType(#136,#151)",
-/* #153 */ "DefinedType(AREA_OR_VIEW,#152)",
-/* #154 */ "SelectType(#13,#8)",
-/* #155 */ "DefinedType(ATTRIBUTE_TYPE,#154)",
-/* #156 */ "Entity(AXIS2_PLACEMENT_2D,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #157 */ "Entity(PLACEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #158 */ "Entity(GEOMETRIC_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #159 */ "DerivedAttr(DIM)",
-/* #160 */ "DefinedType(DIMENSION_COUNT,IntegerType)",
-/* #161 */ "ExplicitAttr(LOCATION)",
-/* #162 */ "Entity(CARTESIAN_POINT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #163 */ "Entity(POINT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #164 */ "ExplicitAttr(COORDINATES)",
-/* #165 */ "DefinedType(LENGTH_MEASURE,RealType(8))",
-/* #166 */ "ListType(#165,1,3,DUPL)",
-/* #167 */ "ExplicitAttr(REF_DIRECTION)",
-/* #168 */ "Entity(DIRECTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #169 */ "ExplicitAttr(DIRECTION_RATIOS)",
-/* #170 */ "ListType(RealType(8),2,3,DUPL)",
-/* #171 */ "DerivedAttr(P)",
-/* #172 */ "ListType(#168,2,2,DUPL)",
-/* #173 */ "Entity(AXIS2_PLACEMENT_3D,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #174 */ "ExplicitAttr(AXIS)",
-/* #175 */ "ExplicitAttr(REF_DIRECTION)",
-/* #176 */ "DerivedAttr(P)",
-/* #177 */ "ListType(#168,3,3,DUPL)",
-/* #178 */ "SelectType(#156,#173)",
-/* #179 */ "DefinedType(AXIS2_PLACEMENT,#178)",
-/* #180 */ "EnumerationType(ELLIPTIC_ARC,POLYLINE_FORM,PARABOLIC_ARC,CIRCULAR_ARC,UNSPECIFIED,HYPERBOLIC_ARC)",
-/* #181 */ "DefinedType(B_SPLINE_CURVE_FORM,#180)",
-/* #182 */ "EnumerationType(SURF_OF_LINEAR_EXTRUSION,PLANE_SURF,GENERALISED_CONE,TOROIDAL_SURF,CONICAL_SURF,SPHERICAL_SURF,UNSPECIFIED,RULED_SURF,SURF_OF_REVOLUTION,CYLINDRICAL_SURF,QUADRIC_SURF)",
-/* #183 */ "DefinedType(B_SPLINE_SURFACE_FORM,#182)",
-/* #184 */ "Entity(SOLID_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #185 */ "SelectType(#184)",
-/* #186 */ "DefinedType(BOOLEAN_OPERAND,#185)",
-/* #187 */ "DefinedType(RATIO_MEASURE,RealType(8))",
-/* #188 */ "DefinedType(POSITIVE_RATIO_MEASURE,#187)",
-/* #189 */ "DefinedType(BOX_HEIGHT,#188)",
-/* #190 */ "DefinedType(BOX_WIDTH,#188)",
-/* #191 */ "DefinedType(PLANE_ANGLE_MEASURE,RealType(8))",
-/* #192 */ "DefinedType(BOX_SLANT_ANGLE,#191)",
-/* #193 */ "DefinedType(BOX_ROTATE_ANGLE,#191)",
-/* #194 */ "SelectType(#189,#190,#192,#193)",
-/* #195 */ "DefinedType(BOX_CHARACTERISTIC_SELECT,#194)",
-/* #196 */ "EnumerationType(CENTRAL,PARALLEL)",
-/* #197 */ "DefinedType(CENTRAL_OR_PARALLEL,#196)",
-/* #198 */ "Entity(SUPPLIED_PART_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #199 */ "SelectType(#198)",
-/* #200 */ "DefinedType(CERTIFIED_ITEM,#199)",
-/* #201 */ "Entity(MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #202 */ "ExplicitAttr(VALUE_COMPONENT)",
-/* #203 */ "DefinedType(MASS_MEASURE,RealType(8))",
-/* #204 */ "DefinedType(SOLID_ANGLE_MEASURE,RealType(8))",
-/* #205 */ "DefinedType(VOLUME_MEASURE,RealType(8))",
-/* #206 */ "DefinedType(PARAMETER_VALUE,RealType(8))",
-/* #207 */ "DefinedType(CONTEXT_DEPENDENT_MEASURE,RealType(8))",
-/* #208 */ "DefinedType(DESCRIPTIVE_MEASURE,StringType)",
-/* #209 */ "DefinedType(POSITIVE_LENGTH_MEASURE,#165)",
-/* #210 */ "DefinedType(POSITIVE_PLANE_ANGLE_MEASURE,#191)",
-/* #211 */ "DefinedType(COUNT_MEASURE,RealType(8))",
-/* #212 */ "SelectType(#165,#203,#191,#204,#135,#205,#187,#206,#207,#208,#209,#210,#188,#211)",
-/* #213 */ "DefinedType(MEASURE_VALUE,#212)",
-/* #214 */ "ExplicitAttr(UNIT_COMPONENT)",
-/* #215 */ "Entity(NAMED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #216 */ "ExplicitAttr(DIMENSIONS)",
-/* #217 */ "Entity(DIMENSIONAL_EXPONENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #218 */ "ExplicitAttr(LENGTH_EXPONENT)",
-/* #219 */ "ExplicitAttr(MASS_EXPONENT)",
-/* #220 */ "ExplicitAttr(TIME_EXPONENT)",
-/* #221 */ "ExplicitAttr(ELECTRIC_CURRENT_EXPONENT)",
-/* #222 */ "ExplicitAttr(THERMODYNAMIC_TEMPERATURE_EXPONENT)",
-/* #223 */ "ExplicitAttr(AMOUNT_OF_SUBSTANCE_EXPONENT)",
-/* #224 */ "ExplicitAttr(LUMINOUS_INTENSITY_EXPONENT)",
-/* #225 */ "Entity(DERIVED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #226 */ "ExplicitAttr(ELEMENTS)",
-/* #227 */ "Entity(DERIVED_UNIT_ELEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #228 */ "ExplicitAttr(UNIT)",
-/* #229 */ "ExplicitAttr(EXPONENT)",
-/* #230 */ "SetType(#227,1,-1)",
-/* #231 */ "DerivedAttr(NAME)",
-/* #232 */ "SelectType(#215,#225)",
-/* #233 */ "DefinedType(UNIT,#232)",
-/* #234 */ "SelectType(#165,#187,#201,#208)",
-/* #235 */ "DefinedType(CHARACTER_SPACING_SELECT,#234)",
-/* #236 */ "Entity(TEXT_STYLE_FOR_DEFINED_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #237 */ "ExplicitAttr(TEXT_COLOUR)",
-/* #238 */ "Entity(COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #239 */ "SelectType(#236)",
-/* #240 */ "DefinedType(CHARACTER_STYLE_SELECT,#239)",
-/* #241 */ "SelectType(#28,#43)",
-/* #242 */ "DefinedType(CHARACTERIZED_PRODUCT_DEFINITION,#241)",
-/* #243 */ "Entity(PRODUCT_DEFINITION_SHAPE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #244 */ "Entity(PROPERTY_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #245 */ "ExplicitAttr(NAME)",
-/* #246 */ "ExplicitAttr(DESCRIPTION)",
-/* #247 */ "ExplicitAttr(DEFINITION)",
-/* #248 */ "Entity(SHAPE_ASPECT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #249 */ "ExplicitAttr(NAME)",
-/* #250 */ "ExplicitAttr(DESCRIPTION)",
-/* #251 */ "ExplicitAttr(OF_SHAPE)",
-/* #252 */ "ExplicitAttr(PRODUCT_DEFINITIONAL)",
-/* #253 */ "Entity(SHAPE_ASPECT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #254 */ "ExplicitAttr(NAME)",
-/* #255 */ "ExplicitAttr(DESCRIPTION)",
-/* #256 */ "ExplicitAttr(RELATING_SHAPE_ASPECT)",
-/* #257 */ "ExplicitAttr(RELATED_SHAPE_ASPECT)",
-/* #258 */ "SelectType(#243,#248,#253)",
-/* #259 */ "DefinedType(SHAPE_DEFINITION,#258)",
-/* #260 */ "SelectType(#242,#259)",
-/* #261 */ "DefinedType(CHARACTERIZED_DEFINITION,#260)",
-/* #262 */ "UniquenessRule(UR1)",
-/* #263 */ "SelectType(#243,#248,#253)",
-/* #264 */ "DefinedType(SHAPE_DEFINITION,#263)",
-/* #265 */ "SelectType(#242,#264)",
-/* #266 */ "DefinedType(CHARACTERIZED_DEFINITION,#265)",
-/* #267 */ "Entity(ASSEMBLY_COMPONENT_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #268 */ "Entity(PRODUCT_DEFINITION_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #269 */ "UniquenessRule(UR1)",
-/* #270 */ "ExplicitAttr(REFERENCE_DESIGNATOR)",
-/* #271 */ "SelectType(#4,#267)",
-/* #272 */ "DefinedType(CLASSIFIED_ITEM,#271)",
-/* #273 */ "SelectType(#4)",
-/* #274 */ "DefinedType(CONTRACTED_ITEM,#273)",
-/* #275 */ "Entity(CURVE_STYLE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #276 */ "ExplicitAttr(NAME)",
-/* #277 */ "ExplicitAttr(PATTERN_LIST)",
-/* #278 */ "Entity(CURVE_STYLE_FONT_PATTERN,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #279 */ "ExplicitAttr(VISIBLE_SEGMENT_LENGTH)",
-/* #280 */ "ExplicitAttr(INVISIBLE_SEGMENT_LENGTH)",
-/* #281 */ "ListType(#278,1,-1,DUPL)",
-/* #282 */ "Entity(PRE_DEFINED_CURVE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #283 */ "Entity(PRE_DEFINED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #284 */ "ExplicitAttr(NAME)",
-/* #285 */ "Entity(EXTERNALLY_DEFINED_CURVE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #286 */ "Entity(EXTERNALLY_DEFINED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #287 */ "ExplicitAttr(ITEM_ID)",
-/* #288 */ "SelectType(#6)",
-/* #289 */ "DefinedType(SOURCE_ITEM,#288)",
-/* #290 */ "ExplicitAttr(SOURCE)",
-/* #291 */ "Entity(EXTERNAL_SOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #292 */ "ExplicitAttr(SOURCE_ID)",
-/* #293 */ "DerivedAttr(DESCRIPTION)",
-/* #294 */ "SelectType(#275,#282,#285)",
-/* #295 */ "DefinedType(CURVE_STYLE_FONT_SELECT,#294)",
-/* #296 */ "SelectType(#295)",
-/* #297 */ "DefinedType(CURVE_FONT_OR_SCALED_CURVE_FONT_SELECT,#296)",
-/* #298 */ "Entity(PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #299 */ "Entity(CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #300 */ "ExplicitAttr(BASIS_SURFACE)",
-/* #301 */ "Entity(SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #302 */ "ExplicitAttr(REFERENCE_TO_CURVE)",
-/* #303 */ "Entity(DEFINITIONAL_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #304 */ "Entity(SURFACE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #305 */ "ExplicitAttr(CURVE_3D)",
-/* #306 */ "ExplicitAttr(ASSOCIATED_GEOMETRY)",
-/* #307 */ "SelectType(#298,#301)",
-/* #308 */ "DefinedType(PCURVE_OR_SURFACE,#307)",
-/* #309 */ "ListType(#308,1,2,DUPL)",
-/* #310 */ "ExplicitAttr(MASTER_REPRESENTATION)",
-/* #311 */ "EnumerationType(CURVE_3D,PCURVE_S1,PCURVE_S2)",
-/* #312 */ "DefinedType(PREFERRED_SURFACE_CURVE_REPRESENTATION,#311)",
-/* #313 */ "DerivedAttr(BASIS_SURFACE)",
-/* #314 */ "SetType(#301,1,2)",
-/* #315 */ "Entity(COMPOSITE_CURVE_ON_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #316 */ "Entity(COMPOSITE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #317 */ "Entity(BOUNDED_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #318 */ "ExplicitAttr(SEGMENTS)",
-/* #319 */ "Entity(COMPOSITE_CURVE_SEGMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #320 */ "Entity(FOUNDED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #321 */ "ExplicitAttr(TRANSITION)",
-/* #322 */ "EnumerationType(DISCONTINUOUS,CONTINUOUS,CONT_SAME_GRADIENT,CONT_SAME_GRADIENT_SAME_CURVATURE)",
-/* #323 */ "DefinedType(TRANSITION_CODE,#322)",
-/* #324 */ "ExplicitAttr(SAME_SENSE)",
-/* #325 */ "ExplicitAttr(PARENT_CURVE)",
-/* #326 */ "InverseAttr(USING_CURVES)",
-/* #327 */ "ListType(#319,1,-1,DUPL)",
-/* #328 */ "ExplicitAttr(SELF_INTERSECT)",
-/* #329 */ "DerivedAttr(N_SEGMENTS)",
-/* #330 */ "DerivedAttr(CLOSED_CURVE)",
-/* #331 */ "DerivedAttr(BASIS_SURFACE)",
-/* #332 */ "SetType(#301,0,2)",
-/* #333 */ "SelectType(#298,#304,#315)",
-/* #334 */ "DefinedType(CURVE_ON_SURFACE,#333)",
-/* #335 */ "Entity(ANNOTATION_CURVE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #336 */ "Entity(ANNOTATION_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #337 */ "Entity(STYLED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #338 */ "ExplicitAttr(STYLES)",
-/* #339 */ "Entity(PRESENTATION_STYLE_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #340 */ "ExplicitAttr(STYLES)",
-/* #341 */ "Entity(POINT_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #342 */ "ExplicitAttr(NAME)",
-/* #343 */ "ExplicitAttr(MARKER)",
-/* #344 */ "EnumerationType(DOT,X,PLUS,ASTERISK,RING,SQUARE,TRIANGLE)",
-/* #345 */ "DefinedType(MARKER_TYPE,#344)",
-/* #346 */ "Entity(PRE_DEFINED_MARKER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #347 */ "SelectType(#345,#346)",
-/* #348 */ "DefinedType(MARKER_SELECT,#347)",
-/* #349 */ "ExplicitAttr(MARKER_SIZE)",
-/* #350 */ "SelectType(#209,#201,#208)",
-/* #351 */ "DefinedType(SIZE_SELECT,#350)",
-/* #352 */ "ExplicitAttr(MARKER_COLOUR)",
-/* #353 */ "Entity(CURVE_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #354 */ "ExplicitAttr(NAME)",
-/* #355 */ "ExplicitAttr(CURVE_FONT)",
-/* #356 */ "ExplicitAttr(CURVE_WIDTH)",
-/* #357 */ "ExplicitAttr(CURVE_COLOUR)",
-/* #358 */ "Entity(SURFACE_STYLE_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #359 */ "ExplicitAttr(SIDE)",
-/* #360 */ "EnumerationType(POSITIVE,NEGATIVE,BOTH)",
-/* #361 */ "DefinedType(SURFACE_SIDE,#360)",
-/* #362 */ "ExplicitAttr(STYLE)",
-/* #363 */ "Entity(SURFACE_SIDE_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #364 */ "ExplicitAttr(NAME)",
-/* #365 */ "ExplicitAttr(STYLES)",
-/* #366 */ "Entity(SURFACE_STYLE_FILL_AREA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #367 */ "ExplicitAttr(FILL_AREA)",
-/* #368 */ "Entity(FILL_AREA_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #369 */ "ExplicitAttr(NAME)",
-/* #370 */ "ExplicitAttr(FILL_STYLES)",
-/* #371 */ "Entity(FILL_AREA_STYLE_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #372 */ "ExplicitAttr(NAME)",
-/* #373 */ "ExplicitAttr(FILL_COLOUR)",
-/* #374 */ "SelectType(#371)",
-/* #375 */ "DefinedType(FILL_STYLE_SELECT,#374)",
-/* #376 */ "SetType(#375,1,-1)",
-/* #377 */ "Entity(SURFACE_STYLE_BOUNDARY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #378 */ "ExplicitAttr(STYLE_OF_BOUNDARY)",
-/* #379 */ "SelectType(#353)",
-/* #380 */ "DefinedType(CURVE_OR_RENDER,#379)",
-/* #381 */ "Entity(SURFACE_STYLE_SILHOUETTE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #382 */ "ExplicitAttr(STYLE_OF_SILHOUETTE)",
-/* #383 */ "Entity(SURFACE_STYLE_SEGMENTATION_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #384 */ "ExplicitAttr(STYLE_OF_SEGMENTATION_CURVE)",
-/* #385 */ "Entity(SURFACE_STYLE_CONTROL_GRID,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #386 */ "ExplicitAttr(STYLE_OF_CONTROL_GRID)",
-/* #387 */ "Entity(SURFACE_STYLE_PARAMETER_LINE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #388 */ "ExplicitAttr(STYLE_OF_PARAMETER_LINES)",
-/* #389 */ "ExplicitAttr(DIRECTION_COUNTS)",
-/* #390 */ "DefinedType(U_DIRECTION_COUNT,IntegerType)",
-/* #391 */ "DefinedType(V_DIRECTION_COUNT,IntegerType)",
-/* #392 */ "SelectType(#390,#391)",
-/* #393 */ "DefinedType(DIRECTION_COUNT_SELECT,#392)",
-/* #394 */ "SetType(#393,1,2)",
-/* #395 */ "SelectType(#366,#377,#381,#383,#385,#387)",
-/* #396 */ "DefinedType(SURFACE_STYLE_ELEMENT_SELECT,#395)",
-/* #397 */ "SetType(#396,1,7)",
-/* #398 */ "SelectType(#363)",
-/* #399 */ "DefinedType(SURFACE_SIDE_STYLE_SELECT,#398)",
-/* #400 */ "Entity(SYMBOL_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #401 */ "ExplicitAttr(NAME)",
-/* #402 */ "ExplicitAttr(STYLE_OF_SYMBOL)",
-/* #403 */ "Entity(SYMBOL_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #404 */ "ExplicitAttr(COLOUR_OF_SYMBOL)",
-/* #405 */ "SelectType(#403)",
-/* #406 */ "DefinedType(SYMBOL_STYLE_SELECT,#405)",
-/* #407 */ "Entity(TEXT_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #408 */ "ExplicitAttr(NAME)",
-/* #409 */ "ExplicitAttr(CHARACTER_APPEARANCE)",
-/* #410 */ "SelectType(#341,#353,#358,#400,#368,#407)",
-/* #411 */ "DefinedType(PRESENTATION_STYLE_SELECT,#410)",
-/* #412 */ "SetType(#411,1,-1)",
-/* #413 */ "SetType(#339,1,-1)",
-/* #414 */ "ExplicitAttr(ITEM)",
-/* #415 */ "SelectType(#299,#335)",
-/* #416 */ "DefinedType(CURVE_OR_ANNOTATION_CURVE_OCCURRENCE,#415)",
-/* #417 */ "Entity(APPROVAL_PERSON_ORGANIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #418 */ "ExplicitAttr(PERSON_ORGANIZATION)",
-/* #419 */ "Entity(PERSON,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #420 */ "ExplicitAttr(ID)",
-/* #421 */ "ExplicitAttr(LAST_NAME)",
-/* #422 */ "ExplicitAttr(FIRST_NAME)",
-/* #423 */ "ExplicitAttr(MIDDLE_NAMES)",
-/* #424 */ "ListType(#13,1,-1,DUPL)",
-/* #425 */ "ExplicitAttr(PREFIX_TITLES)",
-/* #426 */ "ListType(#13,1,-1,DUPL)",
-/* #427 */ "ExplicitAttr(SUFFIX_TITLES)",
-/* #428 */ "ListType(#13,1,-1,DUPL)",
-/* #429 */ "Entity(ORGANIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #430 */ "ExplicitAttr(ID)",
-/* #431 */ "ExplicitAttr(NAME)",
-/* #432 */ "ExplicitAttr(DESCRIPTION)",
-/* #433 */ "Entity(PERSON_AND_ORGANIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #434 */ "ExplicitAttr(THE_PERSON)",
-/* #435 */ "ExplicitAttr(THE_ORGANIZATION)",
-/* #436 */ "DerivedAttr(NAME)",
-/* #437 */ "DerivedAttr(DESCRIPTION)",
-/* #438 */ "SelectType(#419,#429,#433)",
-/* #439 */ "DefinedType(PERSON_ORGANIZATION_SELECT,#438)",
-/* #440 */ "ExplicitAttr(AUTHORIZED_APPROVAL)",
-/* #441 */ "Entity(APPROVAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #442 */ "ExplicitAttr(STATUS)",
-/* #443 */ "Entity(APPROVAL_STATUS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #444 */ "ExplicitAttr(NAME)",
-/* #445 */ "ExplicitAttr(LEVEL)",
-/* #446 */ "ExplicitAttr(ROLE)",
-/* #447 */ "Entity(APPROVAL_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #448 */ "ExplicitAttr(ROLE)",
-/* #449 */ "DerivedAttr(DESCRIPTION)",
-/* #450 */ "SelectType(#28,#79,#113,#95,#118,#417,#127,#73,#121)",
-/* #451 */ "DefinedType(DATE_TIME_ITEM,#450)",
-/* #452 */ "Entity(DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #453 */ "ExplicitAttr(YEAR_COMPONENT)",
-/* #454 */ "DefinedType(YEAR_NUMBER,IntegerType)",
-/* #455 */ "Entity(LOCAL_TIME,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #456 */ "ExplicitAttr(HOUR_COMPONENT)",
-/* #457 */ "DefinedType(HOUR_IN_DAY,IntegerType)",
-/* #458 */ "ExplicitAttr(MINUTE_COMPONENT)",
-/* #459 */ "DefinedType(MINUTE_IN_HOUR,IntegerType)",
-/* #460 */ "ExplicitAttr(SECOND_COMPONENT)",
-/* #461 */ "DefinedType(SECOND_IN_MINUTE,RealType(8))",
-/* #462 */ "ExplicitAttr(ZONE)",
-/* #463 */ "Entity(COORDINATED_UNIVERSAL_TIME_OFFSET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #464 */ "ExplicitAttr(HOUR_OFFSET)",
-/* #465 */ "ExplicitAttr(MINUTE_OFFSET)",
-/* #466 */ "ExplicitAttr(SENSE)",
-/* #467 */ "Entity(DATE_AND_TIME,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #468 */ "ExplicitAttr(DATE_COMPONENT)",
-/* #469 */ "ExplicitAttr(TIME_COMPONENT)",
-/* #470 */ "SelectType(#452,#455,#467)",
-/* #471 */ "DefinedType(DATE_TIME_SELECT,#470)",
-/* #472 */ "SelectType(#471)",
-/* #473 */ "DefinedType(DATE_TIME_OR_EVENT_OCCURRENCE,#472)",
-/* #474 */ "DefinedType(DAY_IN_MONTH_NUMBER,IntegerType)",
-/* #475 */ "DefinedType(DAY_IN_WEEK_NUMBER,IntegerType)",
-/* #476 */ "DefinedType(DAY_IN_YEAR_NUMBER,IntegerType)",
-/* #477 */ "Entity(PRE_DEFINED_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #478 */ "Entity(EXTERNALLY_DEFINED_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #479 */ "SelectType(#477,#478)",
-/* #480 */ "DefinedType(DEFINED_SYMBOL_SELECT,#479)",
-/* #481 */ "SelectType(#244)",
-/* #482 */ "DefinedType(DERIVED_PROPERTY_SELECT,#481)",
-/* #483 */ "Entity(ACTION_REQUEST_SOLUTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #484 */ "ExplicitAttr(METHOD)",
-/* #485 */ "ExplicitAttr(REQUEST)",
-/* #486 */ "DerivedAttr(DESCRIPTION)",
-/* #487 */ "DerivedAttr(NAME)",
-/* #488 */ "Entity(DATE_TIME_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #489 */ "ExplicitAttr(NAME)",
-/* #490 */ "DerivedAttr(DESCRIPTION)",
-/* #491 */ "Entity(CONTEXT_DEPENDENT_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #492 */ "ExplicitAttr(REPRESENTATION_RELATION)",
-/* #493 */ "Entity(SHAPE_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #494 */ "Entity(REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #495 */ "ExplicitAttr(NAME)",
-/* #496 */ "ExplicitAttr(DESCRIPTION)",
-/* #497 */ "ExplicitAttr(REP_1)",
-/* #498 */ "ExplicitAttr(REP_2)",
-/* #499 */ "ExplicitAttr(REPRESENTED_PRODUCT_RELATION)",
-/* #500 */ "DerivedAttr(DESCRIPTION)",
-/* #501 */ "DerivedAttr(NAME)",
-/* #502 */ "Entity(PERSON_AND_ORGANIZATION_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #503 */ "ExplicitAttr(NAME)",
-/* #504 */ "DerivedAttr(DESCRIPTION)",
-/* #505 */ "Entity(PROPERTY_DEFINITION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #506 */ "ExplicitAttr(DEFINITION)",
-/* #507 */ "SelectType(#244,#248,#253)",
-/* #508 */ "DefinedType(REPRESENTED_DEFINITION,#507)",
-/* #509 */ "ExplicitAttr(USED_REPRESENTATION)",
-/* #510 */ "DerivedAttr(DESCRIPTION)",
-/* #511 */ "DerivedAttr(NAME)",
-/* #512 */ "SelectType(#483,#20,#447,#50,#488,#491,#38,#291,#502,#433,#505,#138)",
-/* #513 */ "DefinedType(DESCRIPTION_ATTRIBUTE_SELECT,#512)",
-/* #514 */ "EnumerationType(ORIGIN,TARGET)",
-/* #515 */ "DefinedType(DIMENSION_EXTENT_USAGE,#514)",
-/* #516 */ "Entity(DIMENSIONAL_LOCATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #517 */ "SelectType(#516)",
-/* #518 */ "DefinedType(DIMENSIONAL_CHARACTERISTIC,#517)",
-/* #519 */ "Entity(ANNOTATION_TEXT_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #520 */ "Entity(ANNOTATION_SYMBOL_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #521 */ "SelectType(#519,#520,#335)",
-/* #522 */ "DefinedType(DRAUGHTING_CALLOUT_ELEMENT,#521)",
-/* #523 */ "Entity(DRAWING_REVISION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #524 */ "Entity(PRESENTATION_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #525 */ "InverseAttr(AREAS)",
-/* #526 */ "Entity(AREA_IN_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #527 */ "ExplicitAttr(AREA)",
-/* #528 */ "ExplicitAttr(IN_SET)",
-/* #529 */ "ExplicitAttr(REVISION_IDENTIFIER)",
-/* #530 */ "ExplicitAttr(DRAWING_IDENTIFIER)",
-/* #531 */ "Entity(DRAWING_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #532 */ "ExplicitAttr(DRAWING_NUMBER)",
-/* #533 */ "ExplicitAttr(DRAWING_TYPE)",
-/* #534 */ "ExplicitAttr(INTENDED_SCALE)",
-/* #535 */ "UniquenessRule(UR1)",
-/* #536 */ "Entity(DRAWING_SHEET_REVISION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #537 */ "ExplicitAttr(REVISION_IDENTIFIER)",
-/* #538 */ "SelectType(#523,#536)",
-/* #539 */ "DefinedType(DRAUGHTING_TITLED_ITEM,#538)",
-/* #540 */ "Entity(PRE_DEFINED_TEXT_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #541 */ "SelectType(#540)",
-/* #542 */ "DefinedType(FONT_SELECT,#541)",
-/* #543 */ "SelectType(#320,#141)",
-/* #544 */ "DefinedType(FOUNDED_ITEM_SELECT,#543)",
-/* #545 */ "SelectType(#163,#299,#301)",
-/* #546 */ "DefinedType(GEOMETRIC_SET_SELECT,#545)",
-/* #547 */ "Entity(ANNOTATION_FILL_AREA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #548 */ "ExplicitAttr(BOUNDARIES)",
-/* #549 */ "SetType(#299,1,-1)",
-/* #550 */ "SelectType(#136,#151,#547)",
-/* #551 */ "DefinedType(HIDING_OR_BLANKING_SELECT,#550)",
-/* #552 */ "Entity(ORGANIZATIONAL_PROJECT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #553 */ "ExplicitAttr(NAME)",
-/* #554 */ "ExplicitAttr(DESCRIPTION)",
-/* #555 */ "ExplicitAttr(RESPONSIBLE_ORGANIZATIONS)",
-/* #556 */ "SetType(#429,1,-1)",
-/* #557 */ "DerivedAttr(ID)",
-/* #558 */ "SelectType(#98,#20,#552,#138)",
-/* #559 */ "DefinedType(ID_ATTRIBUTE_SELECT,#558)",
-/* #560 */ "SelectType(#137,#524)",
-/* #561 */ "DefinedType(INVISIBILITY_CONTEXT,#560)",
-/* #562 */ "Entity(PRESENTATION_LAYER_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #563 */ "ExplicitAttr(NAME)",
-/* #564 */ "ExplicitAttr(DESCRIPTION)",
-/* #565 */ "ExplicitAttr(ASSIGNED_ITEMS)",
-/* #566 */ "SelectType(#137,#141)",
-/* #567 */ "DefinedType(LAYERED_ITEM,#566)",
-/* #568 */ "SetType(#567,1,-1)",
-/* #569 */ "SelectType(#337,#562,#137)",
-/* #570 */ "DefinedType(INVISIBLE_ITEM,#569)",
-/* #571 */ "EnumerationType(UNIFORM_KNOTS,QUASI_UNIFORM_KNOTS,PIECEWISE_BEZIER_KNOTS,UNSPECIFIED)",
-/* #572 */ "DefinedType(KNOT_TYPE,#571)",
-/* #573 */ "Entity(EDGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #574 */ "Entity(TOPOLOGICAL_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #575 */ "ExplicitAttr(EDGE_START)",
-/* #576 */ "Entity(VERTEX,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #577 */ "ExplicitAttr(EDGE_END)",
-/* #578 */ "Entity(PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #579 */ "ExplicitAttr(EDGE_LIST)",
-/* #580 */ "Entity(ORIENTED_EDGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #581 */ "ExplicitAttr(EDGE_ELEMENT)",
-/* #582 */ "ExplicitAttr(ORIENTATION)",
-/* #583 */ "DerivedAttr(EDGE_START)",
-/* #584 */ "DerivedAttr(EDGE_END)",
-/* #585 */ "ListType(#580,1,-1,UNIQ)",
-/* #586 */ "Entity(FACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #587 */ "ExplicitAttr(BOUNDS)",
-/* #588 */ "Entity(FACE_BOUND,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #589 */ "ExplicitAttr(BOUND)",
-/* #590 */ "Entity(LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #591 */ "ExplicitAttr(ORIENTATION)",
-/* #592 */ "SetType(#588,1,-1)",
-/* #593 */ "Entity(CLOSED_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #594 */ "Entity(CONNECTED_FACE_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #595 */ "ExplicitAttr(CFS_FACES)",
-/* #596 */ "SetType(#586,1,-1)",
-/* #597 */ "Entity(OPEN_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #598 */ "SelectType(#573,#578,#586,#588,#593,#597)",
-/* #599 */ "DefinedType(REVERSIBLE_TOPOLOGY_ITEM,#598)",
-/* #600 */ "ListType(#599,0,-1,DUPL)",
-/* #601 */ "DefinedType(LIST_OF_REVERSIBLE_TOPOLOGY_ITEM,#600)",
-/* #602 */ "DefinedType(MONTH_IN_YEAR_NUMBER,IntegerType)",
-/* #603 */ "SelectType(#483,#50,#491,#225,#38,#433,#28,#505)",
-/* #604 */ "DefinedType(NAME_ATTRIBUTE_SELECT,#603)",
-/* #605 */ "SelectType(#95,#118,#79,#113,#52,#10,#4,#28,#127,#73)",
-/* #606 */ "DefinedType(PERSON_ORGANIZATION_ITEM,#605)",
-/* #607 */ "DefinedType(PRESENTABLE_TEXT,StringType)",
-/* #608 */ "SelectType(#137,#524)",
-/* #609 */ "DefinedType(PRESENTATION_REPRESENTATION_SELECT,#608)",
-/* #610 */ "SelectType(#151,#136,#526)",
-/* #611 */ "DefinedType(PRESENTATION_SIZE_ASSIGNMENT_SELECT,#610)",
-/* #612 */ "SelectType(#28)",
-/* #613 */ "DefinedType(PRESENTED_ITEM_SELECT,#612)",
-/* #614 */ "SelectType(#10,#4,#28)",
-/* #615 */ "DefinedType(PRODUCT_OR_FORMATION_OR_DEFINITION,#614)",
-/* #616 */ "SetType(#599,0,-1)",
-/* #617 */ "DefinedType(SET_OF_REVERSIBLE_TOPOLOGY_ITEM,#616)",
-/* #618 */ "SelectType(#599,#601,#617)",
-/* #619 */ "DefinedType(REVERSIBLE_TOPOLOGY,#618)",
-/* #620 */ "Entity(APPROVAL_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #621 */ "ExplicitAttr(ASSIGNED_APPROVAL)",
-/* #622 */ "DerivedAttr(ROLE)",
-/* #623 */ "Entity(APPROVAL_DATE_TIME,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #624 */ "ExplicitAttr(DATE_TIME)",
-/* #625 */ "ExplicitAttr(DATED_APPROVAL)",
-/* #626 */ "DerivedAttr(ROLE)",
-/* #627 */ "Entity(CERTIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #628 */ "ExplicitAttr(ASSIGNED_CERTIFICATION)",
-/* #629 */ "DerivedAttr(ROLE)",
-/* #630 */ "Entity(CONTRACT_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #631 */ "ExplicitAttr(ASSIGNED_CONTRACT)",
-/* #632 */ "DerivedAttr(ROLE)",
-/* #633 */ "Entity(DOCUMENT_REFERENCE,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #634 */ "ExplicitAttr(ASSIGNED_DOCUMENT)",
-/* #635 */ "Entity(DOCUMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #636 */ "ExplicitAttr(ID)",
-/* #637 */ "ExplicitAttr(NAME)",
-/* #638 */ "ExplicitAttr(DESCRIPTION)",
-/* #639 */ "ExplicitAttr(KIND)",
-/* #640 */ "Entity(DOCUMENT_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #641 */ "ExplicitAttr(PRODUCT_DATA_TYPE)",
-/* #642 */ "InverseAttr(REPRESENTATION_TYPE)",
-/* #643 */ "Entity(DOCUMENT_REPRESENTATION_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #644 */ "ExplicitAttr(NAME)",
-/* #645 */ "ExplicitAttr(REPRESENTED_DOCUMENT)",
-/* #646 */ "ExplicitAttr(SOURCE)",
-/* #647 */ "DerivedAttr(ROLE)",
-/* #648 */ "Entity(SECURITY_CLASSIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #649 */ "ExplicitAttr(ASSIGNED_SECURITY_CLASSIFICATION)",
-/* #650 */ "DerivedAttr(ROLE)",
-/* #651 */ "SelectType(#96,#80,#620,#623,#627,#630,#633,#648)",
-/* #652 */ "DefinedType(ROLE_SELECT,#651)",
-/* #653 */ "Entity(VERTEX_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #654 */ "ExplicitAttr(VERTEX_SHELL_EXTENT)",
-/* #655 */ "Entity(VERTEX_LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #656 */ "ExplicitAttr(LOOP_VERTEX)",
-/* #657 */ "Entity(WIRE_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #658 */ "ExplicitAttr(WIRE_SHELL_EXTENT)",
-/* #659 */ "SetType(#590,1,-1)",
-/* #660 */ "SelectType(#653,#657,#597,#593)",
-/* #661 */ "DefinedType(SHELL,#660)",
-/* #662 */ "EnumerationType(EXA,PETA,TERA,GIGA,MEGA,KILO,HECTO,DECA,DECI,CENTI,MILLI,MICRO,NANO,PICO,FEMTO,ATTO)",
-/* #663 */ "DefinedType(SI_PREFIX,#662)",
-/* #664 */ "EnumerationType(METRE,GRAM,SECOND,AMPERE,KELVIN,MOLE,CANDELA,RADIAN,STERADIAN,HERTZ,NEWTON,PASCAL,JOULE,WATT,COULOMB,VOLT,FARAD,OHM,SIEMENS,WEBER,TESLA,HENRY,DEGREE_CELSIUS,LUMEN,LUX,BECQUEREL,GRAY,SIEVERT)",
-/* #665 */ "DefinedType(SI_UNIT_NAME,#664)",
-/* #666 */ "EnumerationType(MADE,BOUGHT,NOT_KNOWN)",
-/* #667 */ "DefinedType(SOURCE,#666)",
-/* #668 */ "SelectType(#28,#248)",
-/* #669 */ "DefinedType(SPECIFIED_ITEM,#668)",
-/* #670 */ "SelectType(#138,#141,#524)",
-/* #671 */ "DefinedType(STYLE_CONTEXT_SELECT,#670)",
-/* #672 */ "Entity(ACTION_DIRECTIVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #673 */ "ExplicitAttr(NAME)",
-/* #674 */ "ExplicitAttr(DESCRIPTION)",
-/* #675 */ "ExplicitAttr(ANALYSIS)",
-/* #676 */ "ExplicitAttr(COMMENT)",
-/* #677 */ "ExplicitAttr(REQUESTS)",
-/* #678 */ "SetType(#82,1,-1)",
-/* #679 */ "SelectType(#672,#98,#102)",
-/* #680 */ "DefinedType(SUPPORTED_ITEM,#679)",
-/* #681 */ "Entity(BOUNDARY_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #682 */ "Entity(DEGENERATE_PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #683 */ "ExplicitAttr(BASIS_SURFACE)",
-/* #684 */ "ExplicitAttr(REFERENCE_TO_CURVE)",
-/* #685 */ "SelectType(#681,#682)",
-/* #686 */ "DefinedType(SURFACE_BOUNDARY,#685)",
-/* #687 */ "Entity(SHELL_BASED_SURFACE_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #688 */ "ExplicitAttr(SBSM_BOUNDARY)",
-/* #689 */ "SetType(#661,1,-1)",
-/* #690 */ "SelectType(#687)",
-/* #691 */ "DefinedType(SURFACE_MODEL,#690)",
-/* #692 */ "Entity(EXTERNALLY_DEFINED_TERMINATOR_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #693 */ "Entity(PRE_DEFINED_TERMINATOR_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #694 */ "Entity(USER_DEFINED_TERMINATOR_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #695 */ "Entity(MAPPED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #696 */ "ExplicitAttr(MAPPING_SOURCE)",
-/* #697 */ "Entity(REPRESENTATION_MAP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #698 */ "ExplicitAttr(MAPPING_ORIGIN)",
-/* #699 */ "ExplicitAttr(MAPPED_REPRESENTATION)",
-/* #700 */ "InverseAttr(MAP_USAGE)",
-/* #701 */ "ExplicitAttr(MAPPING_TARGET)",
-/* #702 */ "SelectType(#692,#693,#694)",
-/* #703 */ "DefinedType(TERMINATOR,#702)",
-/* #704 */ "DefinedType(TEXT_ALIGNMENT,#13)",
-/* #705 */ "Entity(ANNOTATION_TEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #706 */ "Entity(COMPOSITE_TEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #707 */ "ExplicitAttr(COLLECTED_TEXT)",
-/* #708 */ "Entity(TEXT_LITERAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #709 */ "ExplicitAttr(LITERAL)",
-/* #710 */ "ExplicitAttr(PLACEMENT)",
-/* #711 */ "ExplicitAttr(ALIGNMENT)",
-/* #712 */ "ExplicitAttr(PATH)",
-/* #713 */ "EnumerationType(LEFT,RIGHT,UP,DOWN)",
-/* #714 */ "DefinedType(TEXT_PATH,#713)",
-/* #715 */ "ExplicitAttr(FONT)",
-/* #716 */ "SelectType(#705,#706,#708)",
-/* #717 */ "DefinedType(TEXT_OR_CHARACTER,#716)",
-/* #718 */ "SetType(#717,2,-1)",
-/* #719 */ "SelectType(#705,#706,#708)",
-/* #720 */ "DefinedType(TEXT_OR_CHARACTER,#719)",
-/* #721 */ "Entity(TOLERANCE_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #722 */ "ExplicitAttr(LOWER_BOUND)",
-/* #723 */ "ExplicitAttr(UPPER_BOUND)",
-/* #724 */ "SelectType(#721)",
-/* #725 */ "DefinedType(TOLERANCE_METHOD_DEFINITION,#724)",
-/* #726 */ "Entity(PLUS_MINUS_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #727 */ "ExplicitAttr(RANGE)",
-/* #728 */ "ExplicitAttr(TOLERANCED_DIMENSION)",
-/* #729 */ "UniquenessRule(UR1)",
-/* #730 */ "SelectType(#726)",
-/* #731 */ "DefinedType(TOLERANCE_SELECT,#730)",
-/* #732 */ "Entity(ITEM_DEFINED_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #733 */ "ExplicitAttr(NAME)",
-/* #734 */ "ExplicitAttr(DESCRIPTION)",
-/* #735 */ "ExplicitAttr(TRANSFORM_ITEM_1)",
-/* #736 */ "ExplicitAttr(TRANSFORM_ITEM_2)",
-/* #737 */ "Entity(FUNCTIONALLY_DEFINED_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #738 */ "ExplicitAttr(NAME)",
-/* #739 */ "ExplicitAttr(DESCRIPTION)",
-/* #740 */ "SelectType(#732,#737)",
-/* #741 */ "DefinedType(TRANSFORMATION,#740)",
-/* #742 */ "EnumerationType(PARAMETER,UNSPECIFIED,CARTESIAN)",
-/* #743 */ "DefinedType(TRIMMING_PREFERENCE,#742)",
-/* #744 */ "SelectType(#162,#206)",
-/* #745 */ "DefinedType(TRIMMING_SELECT,#744)",
-/* #746 */ "Entity(VECTOR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #747 */ "ExplicitAttr(ORIENTATION)",
-/* #748 */ "ExplicitAttr(MAGNITUDE)",
-/* #749 */ "SelectType(#746,#168)",
-/* #750 */ "DefinedType(VECTOR_OR_DIRECTION,#749)",
-/* #751 */ "DefinedType(WEEK_IN_YEAR_NUMBER,IntegerType)",
-/* #752 */ "Entity(SHELL_BASED_WIREFRAME_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #753 */ "ExplicitAttr(SBWM_BOUNDARY)",
-/* #754 */ "SetType(#661,1,-1)",
-/* #755 */ "Entity(EDGE_BASED_WIREFRAME_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #756 */ "ExplicitAttr(EBWM_BOUNDARY)",
-/* #757 */ "Entity(CONNECTED_EDGE_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #758 */ "ExplicitAttr(CES_EDGES)",
-/* #759 */ "SetType(#573,1,-1)",
-/* #760 */ "SetType(#757,1,-1)",
-/* #761 */ "SelectType(#752,#755)",
-/* #762 */ "DefinedType(WIREFRAME_MODEL,#761)",
-/* #763 */ "Entity(ACTION_REQUEST_STATUS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #764 */ "ExplicitAttr(STATUS)",
-/* #765 */ "ExplicitAttr(ASSIGNED_REQUEST)",
-/* #766 */ "Entity(ACTION_STATUS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #767 */ "ExplicitAttr(STATUS)",
-/* #768 */ "ExplicitAttr(ASSIGNED_ACTION)",
-/* #769 */ "Entity(EXECUTED_ACTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #770 */ "Entity(ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #771 */ "ExplicitAttr(INTERNAL_LOCATION)",
-/* #772 */ "ExplicitAttr(STREET_NUMBER)",
-/* #773 */ "ExplicitAttr(STREET)",
-/* #774 */ "ExplicitAttr(POSTAL_BOX)",
-/* #775 */ "ExplicitAttr(TOWN)",
-/* #776 */ "ExplicitAttr(REGION)",
-/* #777 */ "ExplicitAttr(POSTAL_CODE)",
-/* #778 */ "ExplicitAttr(COUNTRY)",
-/* #779 */ "ExplicitAttr(FACSIMILE_NUMBER)",
-/* #780 */ "ExplicitAttr(TELEPHONE_NUMBER)",
-/* #781 */ "ExplicitAttr(ELECTRONIC_MAIL_ADDRESS)",
-/* #782 */ "ExplicitAttr(TELEX_NUMBER)",
-/* #783 */ "Entity(ADVANCED_BREP_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #784 */ "Entity(SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #785 */ "Entity(ADVANCED_FACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #786 */ "Entity(FACE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #787 */ "ExplicitAttr(FACE_GEOMETRY)",
-/* #788 */ "ExplicitAttr(SAME_SENSE)",
-/* #789 */ "Entity(ALTERNATE_PRODUCT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #790 */ "ExplicitAttr(NAME)",
-/* #791 */ "ExplicitAttr(DEFINITION)",
-/* #792 */ "ExplicitAttr(ALTERNATE)",
-/* #793 */ "ExplicitAttr(BASE)",
-/* #794 */ "ExplicitAttr(BASIS)",
-/* #795 */ "UniquenessRule(UR1)",
-/* #796 */ "Entity(ANNOTATION_OCCURRENCE_ASSOCIATIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #797 */ "Entity(ANNOTATION_OCCURRENCE_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #798 */ "ExplicitAttr(NAME)",
-/* #799 */ "ExplicitAttr(DESCRIPTION)",
-/* #800 */ "ExplicitAttr(RELATING_ANNOTATION_OCCURRENCE)",
-/* #801 */ "ExplicitAttr(RELATED_ANNOTATION_OCCURRENCE)",
-/* #802 */ "Entity(APPLICATION_PROTOCOL_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #803 */ "ExplicitAttr(STATUS)",
-/* #804 */ "ExplicitAttr(APPLICATION_INTERPRETED_MODEL_SCHEMA_NAME)",
-/* #805 */ "ExplicitAttr(APPLICATION_PROTOCOL_YEAR)",
-/* #806 */ "ExplicitAttr(APPLICATION)",
-/* #807 */ "Entity(APPLIED_PRESENTED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #808 */ "Entity(PRESENTED_ITEM,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #809 */ "ExplicitAttr(ITEMS)",
-/* #810 */ "SetType(#613,1,-1)",
-/* #811 */ "Entity(APPROVAL_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #812 */ "ExplicitAttr(NAME)",
-/* #813 */ "ExplicitAttr(DESCRIPTION)",
-/* #814 */ "ExplicitAttr(RELATING_APPROVAL)",
-/* #815 */ "ExplicitAttr(RELATED_APPROVAL)",
-/* #816 */ "Entity(AREA_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #817 */ "Entity(AREA_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #818 */ "Entity(ASSEMBLY_COMPONENT_USAGE_SUBSTITUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #819 */ "ExplicitAttr(NAME)",
-/* #820 */ "ExplicitAttr(DEFINITION)",
-/* #821 */ "ExplicitAttr(BASE)",
-/* #822 */ "ExplicitAttr(SUBSTITUTE)",
-/* #823 */ "UniquenessRule(UR1)",
-/* #824 */ "Entity(AXIS1_PLACEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #825 */ "ExplicitAttr(AXIS)",
-/* #826 */ "DerivedAttr(Z)",
-/* #827 */ "Entity(B_SPLINE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #828 */ "ExplicitAttr(DEGREE)",
-/* #829 */ "ExplicitAttr(CONTROL_POINTS_LIST)",
-/* #830 */ "ListType(#162,2,-1,DUPL)",
-/* #831 */ "ExplicitAttr(CURVE_FORM)",
-/* #832 */ "ExplicitAttr(CLOSED_CURVE)",
-/* #833 */ "ExplicitAttr(SELF_INTERSECT)",
-/* #834 */ "DerivedAttr(UPPER_INDEX_ON_CONTROL_POINTS)",
-/* #835 */ "DerivedAttr(CONTROL_POINTS)",
-/* #836 */ "ArrayType(#162,0,0,DUPL,REQ)",
-/* #837 */ "Entity(B_SPLINE_CURVE_WITH_KNOTS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #838 */ "ExplicitAttr(KNOT_MULTIPLICITIES)",
-/* #839 */ "ListType(IntegerType,2,-1,DUPL)",
-/* #840 */ "ExplicitAttr(KNOTS)",
-/* #841 */ "ListType(#206,2,-1,DUPL)",
-/* #842 */ "ExplicitAttr(KNOT_SPEC)",
-/* #843 */ "DerivedAttr(UPPER_INDEX_ON_KNOTS)",
-/* #844 */ "Entity(B_SPLINE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #845 */ "Entity(BOUNDED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #846 */ "ExplicitAttr(U_DEGREE)",
-/* #847 */ "ExplicitAttr(V_DEGREE)",
-/* #848 */ "ExplicitAttr(CONTROL_POINTS_LIST)",
-/* #849 */ "ListType(#162,2,-1,DUPL)",
-/* #850 */ "ListType(#849,2,-1,DUPL)",
-/* #851 */ "ExplicitAttr(SURFACE_FORM)",
-/* #852 */ "ExplicitAttr(U_CLOSED)",
-/* #853 */ "ExplicitAttr(V_CLOSED)",
-/* #854 */ "ExplicitAttr(SELF_INTERSECT)",
-/* #855 */ "DerivedAttr(U_UPPER)",
-/* #856 */ "DerivedAttr(V_UPPER)",
-/* #857 */ "DerivedAttr(CONTROL_POINTS)",
-/* #858 */ "ArrayType(#162,0,0,DUPL,REQ)",
-/* #859 */ "ArrayType(#858,0,0,DUPL,REQ)",
-/* #860 */ "Entity(B_SPLINE_SURFACE_WITH_KNOTS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #861 */ "ExplicitAttr(U_MULTIPLICITIES)",
-/* #862 */ "ListType(IntegerType,2,-1,DUPL)",
-/* #863 */ "ExplicitAttr(V_MULTIPLICITIES)",
-/* #864 */ "ListType(IntegerType,2,-1,DUPL)",
-/* #865 */ "ExplicitAttr(U_KNOTS)",
-/* #866 */ "ListType(#206,2,-1,DUPL)",
-/* #867 */ "ExplicitAttr(V_KNOTS)",
-/* #868 */ "ListType(#206,2,-1,DUPL)",
-/* #869 */ "ExplicitAttr(KNOT_SPEC)",
-/* #870 */ "DerivedAttr(KNOT_U_UPPER)",
-/* #871 */ "DerivedAttr(KNOT_V_UPPER)",
-/* #872 */ "Entity(BEZIER_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #873 */ "Entity(BEZIER_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #874 */ "Entity(BREP_WITH_VOIDS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #875 */ "Entity(MANIFOLD_SOLID_BREP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #876 */ "ExplicitAttr(OUTER)",
-/* #877 */ "ExplicitAttr(VOIDS)",
-/* #878 */ "Entity(ORIENTED_CLOSED_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #879 */ "ExplicitAttr(CLOSED_SHELL_ELEMENT)",
-/* #880 */ "ExplicitAttr(ORIENTATION)",
-/* #881 */ "DerivedAttr(CFS_FACES)",
-/* #882 */ "SetType(#586,1,-1)",
-/* #883 */ "SetType(#878,1,-1)",
-/* #884 */ "Entity(CALENDAR_DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #885 */ "ExplicitAttr(DAY_COMPONENT)",
-/* #886 */ "ExplicitAttr(MONTH_COMPONENT)",
-/* #887 */ "Entity(CAMERA_IMAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #888 */ "Entity(CAMERA_IMAGE_3D_WITH_SCALE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #889 */ "DerivedAttr(SCALE)",
-/* #890 */ "Entity(CAMERA_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #891 */ "Entity(CAMERA_MODEL_D3,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #892 */ "ExplicitAttr(VIEW_REFERENCE_SYSTEM)",
-/* #893 */ "ExplicitAttr(PERSPECTIVE_OF_VOLUME)",
-/* #894 */ "Entity(VIEW_VOLUME,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #895 */ "ExplicitAttr(PROJECTION_TYPE)",
-/* #896 */ "ExplicitAttr(PROJECTION_POINT)",
-/* #897 */ "ExplicitAttr(VIEW_PLANE_DISTANCE)",
-/* #898 */ "ExplicitAttr(FRONT_PLANE_DISTANCE)",
-/* #899 */ "ExplicitAttr(FRONT_PLANE_CLIPPING)",
-/* #900 */ "ExplicitAttr(BACK_PLANE_DISTANCE)",
-/* #901 */ "ExplicitAttr(BACK_PLANE_CLIPPING)",
-/* #902 */ "ExplicitAttr(VIEW_VOLUME_SIDES_CLIPPING)",
-/* #903 */ "ExplicitAttr(VIEW_WINDOW)",
-/* #904 */ "Entity(PLANAR_BOX,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #905 */ "Entity(PLANAR_EXTENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #906 */ "ExplicitAttr(SIZE_IN_X)",
-/* #907 */ "ExplicitAttr(SIZE_IN_Y)",
-/* #908 */ "ExplicitAttr(PLACEMENT)",
-/* #909 */ "Entity(CAMERA_MODEL_D3_WITH_HLHSR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #910 */ "ExplicitAttr(HIDDEN_LINE_SURFACE_REMOVAL)",
-/* #911 */ "Entity(CAMERA_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #912 */ "Entity(CARTESIAN_TRANSFORMATION_OPERATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #913 */ "ExplicitAttr(AXIS1)",
-/* #914 */ "ExplicitAttr(AXIS2)",
-/* #915 */ "ExplicitAttr(LOCAL_ORIGIN)",
-/* #916 */ "ExplicitAttr(SCALE)",
-/* #917 */ "DerivedAttr(SCL)",
-/* #918 */ "Entity(CARTESIAN_TRANSFORMATION_OPERATOR_2D,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #919 */ "DerivedAttr(U)",
-/* #920 */ "ListType(#168,2,2,DUPL)",
-/* #921 */ "Entity(CARTESIAN_TRANSFORMATION_OPERATOR_3D,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #922 */ "ExplicitAttr(AXIS3)",
-/* #923 */ "DerivedAttr(U)",
-/* #924 */ "ListType(#168,3,3,DUPL)",
-/* #925 */ "Entity(CC_DESIGN_APPROVAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #926 */ "ExplicitAttr(ITEMS)",
-/* #927 */ "SetType(#134,1,-1)",
-/* #928 */ "Entity(CC_DESIGN_CERTIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #929 */ "ExplicitAttr(ITEMS)",
-/* #930 */ "SetType(#200,1,-1)",
-/* #931 */ "Entity(CC_DESIGN_CONTRACT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #932 */ "ExplicitAttr(ITEMS)",
-/* #933 */ "SetType(#274,1,-1)",
-/* #934 */ "Entity(CC_DESIGN_DATE_AND_TIME_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #935 */ "Entity(DATE_AND_TIME_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #936 */ "ExplicitAttr(ASSIGNED_DATE_AND_TIME)",
-/* #937 */ "ExplicitAttr(ROLE)",
-/* #938 */ "ExplicitAttr(ITEMS)",
-/* #939 */ "SetType(#451,1,-1)",
-/* #940 */ "Entity(CC_DESIGN_PERSON_AND_ORGANIZATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #941 */ "Entity(PERSON_AND_ORGANIZATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #942 */ "ExplicitAttr(ASSIGNED_PERSON_AND_ORGANIZATION)",
-/* #943 */ "ExplicitAttr(ROLE)",
-/* #944 */ "ExplicitAttr(ITEMS)",
-/* #945 */ "SetType(#606,1,-1)",
-/* #946 */ "Entity(CC_DESIGN_SECURITY_CLASSIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #947 */ "ExplicitAttr(ITEMS)",
-/* #948 */ "SetType(#272,1,-1)",
-/* #949 */ "Entity(CC_DESIGN_SPECIFICATION_REFERENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #950 */ "ExplicitAttr(ITEMS)",
-/* #951 */ "SetType(#669,1,-1)",
-/* #952 */ "Entity(CIRCLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #953 */ "Entity(CONIC,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #954 */ "ExplicitAttr(POSITION)",
-/* #955 */ "ExplicitAttr(RADIUS)",
-/* #956 */ "Entity(COLOUR_RGB,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #957 */ "Entity(COLOUR_SPECIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #958 */ "ExplicitAttr(NAME)",
-/* #959 */ "ExplicitAttr(RED)",
-/* #960 */ "ExplicitAttr(GREEN)",
-/* #961 */ "ExplicitAttr(BLUE)",
-/* #962 */ "Entity(COMPOSITE_TEXT_WITH_ASSOCIATED_CURVES,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #963 */ "ExplicitAttr(ASSOCIATED_CURVES)",
-/* #964 */ "SetType(#299,1,-1)",
-/* #965 */ "Entity(COMPOSITE_TEXT_WITH_BLANKING_BOX,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #966 */ "ExplicitAttr(BLANKING)",
-/* #967 */ "Entity(CONICAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #968 */ "Entity(ELEMENTARY_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #969 */ "ExplicitAttr(POSITION)",
-/* #970 */ "ExplicitAttr(RADIUS)",
-/* #971 */ "ExplicitAttr(SEMI_ANGLE)",
-/* #972 */ "Entity(CONTEXT_DEPENDENT_OVER_RIDING_STYLED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #973 */ "Entity(OVER_RIDING_STYLED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #974 */ "ExplicitAttr(OVER_RIDDEN_STYLE)",
-/* #975 */ "ExplicitAttr(STYLE_CONTEXT)",
-/* #976 */ "SetType(#671,1,2)",
-/* #977 */ "Entity(CONTEXT_DEPENDENT_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #978 */ "ExplicitAttr(NAME)",
-/* #979 */ "Entity(CONVERSION_BASED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #980 */ "ExplicitAttr(NAME)",
-/* #981 */ "ExplicitAttr(CONVERSION_FACTOR)",
-/* #982 */ "Entity(CURVE_BOUNDED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #983 */ "ExplicitAttr(BASIS_SURFACE)",
-/* #984 */ "ExplicitAttr(BOUNDARIES)",
-/* #985 */ "SetType(#686,1,-1)",
-/* #986 */ "ExplicitAttr(IMPLICIT_OUTER)",
-/* #987 */ "Entity(CURVE_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #988 */ "ExplicitAttr(PARENT_CURVE)",
-/* #989 */ "ExplicitAttr(TRANSFORMATION)",
-/* #990 */ "Entity(CYLINDRICAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #991 */ "ExplicitAttr(RADIUS)",
-/* #992 */ "Entity(DATED_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #993 */ "ExplicitAttr(EFFECTIVITY_END_DATE)",
-/* #994 */ "ExplicitAttr(EFFECTIVITY_START_DATE)",
-/* #995 */ "Entity(DEFINED_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #996 */ "ExplicitAttr(DEFINITION)",
-/* #997 */ "ExplicitAttr(TARGET)",
-/* #998 */ "Entity(SYMBOL_TARGET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #999 */ "ExplicitAttr(PLACEMENT)",
-/* #1000 */ "ExplicitAttr(X_SCALE)",
-/* #1001 */ "ExplicitAttr(Y_SCALE)",
-/* #1002 */ "Entity(DESCRIPTION_ATTRIBUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1003 */ "ExplicitAttr(ATTRIBUTE_VALUE)",
-/* #1004 */ "ExplicitAttr(DESCRIBED_ITEM)",
-/* #1005 */ "Entity(DESIGN_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1006 */ "Entity(DESIGN_MAKE_FROM_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1007 */ "Entity(DIMENSION_CALLOUT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1008 */ "Entity(DRAUGHTING_CALLOUT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1009 */ "ExplicitAttr(NAME)",
-/* #1010 */ "ExplicitAttr(DESCRIPTION)",
-/* #1011 */ "ExplicitAttr(RELATING_DRAUGHTING_CALLOUT)",
-/* #1012 */ "Entity(DRAUGHTING_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1013 */ "ExplicitAttr(CONTENTS)",
-/* #1014 */ "SetType(#522,1,-1)",
-/* #1015 */ "ExplicitAttr(RELATED_DRAUGHTING_CALLOUT)",
-/* #1016 */ "Entity(DIMENSION_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1017 */ "Entity(DIMENSION_CURVE_DIRECTED_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1018 */ "Entity(DIMENSION_CURVE_TERMINATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1019 */ "Entity(TERMINATOR_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1020 */ "ExplicitAttr(ANNOTATED_CURVE)",
-/* #1021 */ "ExplicitAttr(ROLE)",
-/* #1022 */ "Entity(DIMENSION_TEXT_ASSOCIATIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1023 */ "Entity(DIMENSIONAL_CHARACTERISTIC_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1024 */ "ExplicitAttr(DIMENSION)",
-/* #1025 */ "ExplicitAttr(REPRESENTATION)",
-/* #1026 */ "Entity(SHAPE_DIMENSION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1027 */ "Entity(DIRECTED_ACTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1028 */ "ExplicitAttr(DIRECTIVE)",
-/* #1029 */ "Entity(DOCUMENT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1030 */ "ExplicitAttr(NAME)",
-/* #1031 */ "ExplicitAttr(DESCRIPTION)",
-/* #1032 */ "ExplicitAttr(RELATING_DOCUMENT)",
-/* #1033 */ "ExplicitAttr(RELATED_DOCUMENT)",
-/* #1034 */ "Entity(DOCUMENT_USAGE_CONSTRAINT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1035 */ "ExplicitAttr(SOURCE)",
-/* #1036 */ "ExplicitAttr(SUBJECT_ELEMENT)",
-/* #1037 */ "ExplicitAttr(SUBJECT_ELEMENT_VALUE)",
-/* #1038 */ "Entity(DOCUMENT_WITH_CLASS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1039 */ "ExplicitAttr(CLASS)",
-/* #1040 */ "Entity(DRAUGHTING_ANNOTATION_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1041 */ "Entity(DRAUGHTING_ELEMENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1042 */ "Entity(DRAUGHTING_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1043 */ "UniquenessRule(UR1)",
-/* #1044 */ "Entity(DRAUGHTING_PRE_DEFINED_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1045 */ "Entity(PRE_DEFINED_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1046 */ "Entity(DRAUGHTING_PRE_DEFINED_CURVE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1047 */ "Entity(DRAUGHTING_PRE_DEFINED_TEXT_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1048 */ "Entity(DRAUGHTING_TITLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1049 */ "ExplicitAttr(ITEMS)",
-/* #1050 */ "SetType(#539,1,-1)",
-/* #1051 */ "ExplicitAttr(LANGUAGE)",
-/* #1052 */ "ExplicitAttr(CONTENTS)",
-/* #1053 */ "Entity(DRAWING_SHEET_REVISION_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1054 */ "ExplicitAttr(SHEET_NUMBER)",
-/* #1055 */ "UniquenessRule(UR1)",
-/* #1056 */ "Entity(EDGE_BASED_WIREFRAME_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1057 */ "Entity(EDGE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1058 */ "ExplicitAttr(EDGE_GEOMETRY)",
-/* #1059 */ "ExplicitAttr(SAME_SENSE)",
-/* #1060 */ "Entity(EDGE_LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1061 */ "DerivedAttr(NE)",
-/* #1062 */ "Entity(ELLIPSE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1063 */ "ExplicitAttr(SEMI_AXIS_1)",
-/* #1064 */ "ExplicitAttr(SEMI_AXIS_2)",
-/* #1065 */ "Entity(EVALUATED_DEGENERATE_PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1066 */ "ExplicitAttr(EQUIVALENT_POINT)",
-/* #1067 */ "Entity(EXTERNALLY_DEFINED_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1068 */ "Entity(EXTERNALLY_DEFINED_MARKER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1069 */ "Entity(FACE_OUTER_BOUND,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1070 */ "Entity(FACETED_BREP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1071 */ "Entity(FACETED_BREP_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1072 */ "Entity(GEOMETRIC_CURVE_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1073 */ "Entity(GEOMETRIC_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1074 */ "ExplicitAttr(ELEMENTS)",
-/* #1075 */ "SetType(#546,1,-1)",
-/* #1076 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1077 */ "ExplicitAttr(COORDINATE_SPACE_DIMENSION)",
-/* #1078 */ "Entity(GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1079 */ "Entity(GEOMETRICALLY_BOUNDED_WIREFRAME_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1080 */ "Entity(GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1081 */ "ExplicitAttr(UNCERTAINTY)",
-/* #1082 */ "Entity(UNCERTAINTY_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1083 */ "ExplicitAttr(NAME)",
-/* #1084 */ "ExplicitAttr(DESCRIPTION)",
-/* #1085 */ "SetType(#1082,1,-1)",
-/* #1086 */ "Entity(GLOBAL_UNIT_ASSIGNED_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1087 */ "ExplicitAttr(UNITS)",
-/* #1088 */ "SetType(#233,1,-1)",
-/* #1089 */ "Entity(HYPERBOLA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1090 */ "ExplicitAttr(SEMI_AXIS)",
-/* #1091 */ "ExplicitAttr(SEMI_IMAG_AXIS)",
-/* #1092 */ "Entity(ID_ATTRIBUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1093 */ "ExplicitAttr(ATTRIBUTE_VALUE)",
-/* #1094 */ "ExplicitAttr(IDENTIFIED_ITEM)",
-/* #1095 */ "Entity(INTERSECTION_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1096 */ "Entity(INVISIBILITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1097 */ "ExplicitAttr(INVISIBLE_ITEMS)",
-/* #1098 */ "SetType(#570,1,-1)",
-/* #1099 */ "Entity(LEADER_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1100 */ "Entity(LEADER_DIRECTED_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1101 */ "Entity(LEADER_DIRECTED_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1102 */ "Entity(LEADER_TERMINATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1103 */ "Entity(LENGTH_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1104 */ "Entity(LENGTH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1105 */ "Entity(LINE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1106 */ "ExplicitAttr(PNT)",
-/* #1107 */ "ExplicitAttr(DIR)",
-/* #1108 */ "Entity(LINEAR_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1109 */ "Entity(LOT_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1110 */ "ExplicitAttr(EFFECTIVITY_LOT_ID)",
-/* #1111 */ "ExplicitAttr(EFFECTIVITY_LOT_SIZE)",
-/* #1112 */ "Entity(MANIFOLD_SURFACE_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1113 */ "Entity(MASS_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1114 */ "Entity(MASS_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1115 */ "Entity(MEASURE_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1116 */ "Entity(MECHANICAL_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1117 */ "Entity(MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1118 */ "Entity(NAME_ATTRIBUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1119 */ "ExplicitAttr(ATTRIBUTE_VALUE)",
-/* #1120 */ "ExplicitAttr(NAMED_ITEM)",
-/* #1121 */ "Entity(NEXT_ASSEMBLY_USAGE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1122 */ "Entity(OFFSET_CURVE_2D,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1123 */ "ExplicitAttr(BASIS_CURVE)",
-/* #1124 */ "ExplicitAttr(DISTANCE)",
-/* #1125 */ "ExplicitAttr(SELF_INTERSECT)",
-/* #1126 */ "Entity(OFFSET_CURVE_3D,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1127 */ "ExplicitAttr(BASIS_CURVE)",
-/* #1128 */ "ExplicitAttr(DISTANCE)",
-/* #1129 */ "ExplicitAttr(SELF_INTERSECT)",
-/* #1130 */ "ExplicitAttr(REF_DIRECTION)",
-/* #1131 */ "Entity(OFFSET_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1132 */ "ExplicitAttr(BASIS_SURFACE)",
-/* #1133 */ "ExplicitAttr(DISTANCE)",
-/* #1134 */ "ExplicitAttr(SELF_INTERSECT)",
-/* #1135 */ "Entity(ORDINAL_DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1136 */ "ExplicitAttr(DAY_COMPONENT)",
-/* #1137 */ "Entity(ORGANIZATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1138 */ "ExplicitAttr(NAME)",
-/* #1139 */ "ExplicitAttr(DESCRIPTION)",
-/* #1140 */ "ExplicitAttr(RELATING_ORGANIZATION)",
-/* #1141 */ "ExplicitAttr(RELATED_ORGANIZATION)",
-/* #1142 */ "Entity(ORGANIZATIONAL_ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1143 */ "ExplicitAttr(ORGANIZATIONS)",
-/* #1144 */ "SetType(#429,1,-1)",
-/* #1145 */ "ExplicitAttr(DESCRIPTION)",
-/* #1146 */ "Entity(ORIENTED_FACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1147 */ "ExplicitAttr(FACE_ELEMENT)",
-/* #1148 */ "ExplicitAttr(ORIENTATION)",
-/* #1149 */ "DerivedAttr(BOUNDS)",
-/* #1150 */ "SetType(#588,1,-1)",
-/* #1151 */ "Entity(ORIENTED_OPEN_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1152 */ "ExplicitAttr(OPEN_SHELL_ELEMENT)",
-/* #1153 */ "ExplicitAttr(ORIENTATION)",
-/* #1154 */ "DerivedAttr(CFS_FACES)",
-/* #1155 */ "SetType(#586,1,-1)",
-/* #1156 */ "Entity(ORIENTED_PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1157 */ "ExplicitAttr(PATH_ELEMENT)",
-/* #1158 */ "ExplicitAttr(ORIENTATION)",
-/* #1159 */ "DerivedAttr(EDGE_LIST)",
-/* #1160 */ "ListType(#580,1,-1,UNIQ)",
-/* #1161 */ "Entity(OUTER_BOUNDARY_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1162 */ "Entity(PARABOLA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1163 */ "ExplicitAttr(FOCAL_DIST)",
-/* #1164 */ "Entity(PARAMETRIC_REPRESENTATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1165 */ "Entity(PERSONAL_ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1166 */ "ExplicitAttr(PEOPLE)",
-/* #1167 */ "SetType(#419,1,-1)",
-/* #1168 */ "ExplicitAttr(DESCRIPTION)",
-/* #1169 */ "Entity(PLANE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1170 */ "Entity(PLANE_ANGLE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1171 */ "Entity(PLANE_ANGLE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1172 */ "Entity(POINT_ON_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1173 */ "ExplicitAttr(BASIS_CURVE)",
-/* #1174 */ "ExplicitAttr(POINT_PARAMETER)",
-/* #1175 */ "Entity(POINT_ON_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1176 */ "ExplicitAttr(BASIS_SURFACE)",
-/* #1177 */ "ExplicitAttr(POINT_PARAMETER_U)",
-/* #1178 */ "ExplicitAttr(POINT_PARAMETER_V)",
-/* #1179 */ "Entity(POINT_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1180 */ "ExplicitAttr(PARENT_PT)",
-/* #1181 */ "ExplicitAttr(TRANSFORMATION)",
-/* #1182 */ "Entity(POLY_LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1183 */ "ExplicitAttr(POLYGON)",
-/* #1184 */ "ListType(#162,3,-1,UNIQ)",
-/* #1185 */ "Entity(POLYLINE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1186 */ "ExplicitAttr(POINTS)",
-/* #1187 */ "ListType(#162,2,-1,DUPL)",
-/* #1188 */ "Entity(PRE_DEFINED_DIMENSION_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1189 */ "Entity(PRESENTATION_SIZE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1190 */ "ExplicitAttr(UNIT)",
-/* #1191 */ "ExplicitAttr(SIZE)",
-/* #1192 */ "Entity(PRESENTATION_STYLE_BY_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1193 */ "ExplicitAttr(STYLE_CONTEXT)",
-/* #1194 */ "Entity(PRESENTED_ITEM_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1195 */ "ExplicitAttr(PRESENTATION)",
-/* #1196 */ "ExplicitAttr(ITEM)",
-/* #1197 */ "Entity(PRODUCT_CATEGORY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1198 */ "ExplicitAttr(NAME)",
-/* #1199 */ "ExplicitAttr(DESCRIPTION)",
-/* #1200 */ "Entity(PRODUCT_CATEGORY_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1201 */ "ExplicitAttr(NAME)",
-/* #1202 */ "ExplicitAttr(DESCRIPTION)",
-/* #1203 */ "ExplicitAttr(CATEGORY)",
-/* #1204 */ "ExplicitAttr(SUB_CATEGORY)",
-/* #1205 */ "Entity(PRODUCT_DEFINITION_FORMATION_WITH_SPECIFIED_SOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1206 */ "ExplicitAttr(MAKE_OR_BUY)",
-/* #1207 */ "Entity(PRODUCT_DEFINITION_WITH_ASSOCIATED_DOCUMENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1208 */ "ExplicitAttr(DOCUMENTATION_IDS)",
-/* #1209 */ "SetType(#635,1,-1)",
-/* #1210 */ "Entity(PRODUCT_RELATED_PRODUCT_CATEGORY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1211 */ "ExplicitAttr(PRODUCTS)",
-/* #1212 */ "SetType(#10,1,-1)",
-/* #1213 */ "Entity(PROJECTION_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1214 */ "Entity(PROMISSORY_USAGE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1215 */ "Entity(QUANTIFIED_ASSEMBLY_COMPONENT_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1216 */ "ExplicitAttr(QUANTITY)",
-/* #1217 */ "Entity(QUASI_UNIFORM_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1218 */ "Entity(QUASI_UNIFORM_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1219 */ "Entity(RATIONAL_B_SPLINE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1220 */ "ExplicitAttr(WEIGHTS_DATA)",
-/* #1221 */ "ListType(RealType(8),2,-1,DUPL)",
-/* #1222 */ "DerivedAttr(WEIGHTS)",
-/* #1223 */ "ArrayType(RealType(8),0,0,DUPL,REQ)",
-/* #1224 */ "Entity(RATIONAL_B_SPLINE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1225 */ "ExplicitAttr(WEIGHTS_DATA)",
-/* #1226 */ "ListType(RealType(8),2,-1,DUPL)",
-/* #1227 */ "ListType(#1226,2,-1,DUPL)",
-/* #1228 */ "DerivedAttr(WEIGHTS)",
-/* #1229 */ "ArrayType(RealType(8),0,0,DUPL,REQ)",
-/* #1230 */ "ArrayType(#1229,0,0,DUPL,REQ)",
-/* #1231 */ "Entity(RECTANGULAR_COMPOSITE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1232 */ "ExplicitAttr(SEGMENTS)",
-/* #1233 */ "Entity(SURFACE_PATCH,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1234 */ "ExplicitAttr(PARENT_SURFACE)",
-/* #1235 */ "ExplicitAttr(U_TRANSITION)",
-/* #1236 */ "ExplicitAttr(V_TRANSITION)",
-/* #1237 */ "ExplicitAttr(U_SENSE)",
-/* #1238 */ "ExplicitAttr(V_SENSE)",
-/* #1239 */ "InverseAttr(USING_SURFACES)",
-/* #1240 */ "ListType(#1233,1,-1,DUPL)",
-/* #1241 */ "ListType(#1240,1,-1,DUPL)",
-/* #1242 */ "DerivedAttr(N_U)",
-/* #1243 */ "DerivedAttr(N_V)",
-/* #1244 */ "Entity(RECTANGULAR_TRIMMED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1245 */ "ExplicitAttr(BASIS_SURFACE)",
-/* #1246 */ "ExplicitAttr(U1)",
-/* #1247 */ "ExplicitAttr(U2)",
-/* #1248 */ "ExplicitAttr(V1)",
-/* #1249 */ "ExplicitAttr(V2)",
-/* #1250 */ "ExplicitAttr(USENSE)",
-/* #1251 */ "ExplicitAttr(VSENSE)",
-/* #1252 */ "Entity(REPARAMETRISED_COMPOSITE_CURVE_SEGMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1253 */ "ExplicitAttr(PARAM_LENGTH)",
-/* #1254 */ "Entity(REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1255 */ "ExplicitAttr(TRANSFORMATION_OPERATOR)",
-/* #1256 */ "Entity(ROLE_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1257 */ "ExplicitAttr(ROLE)",
-/* #1258 */ "ExplicitAttr(ITEM_WITH_ROLE)",
-/* #1259 */ "Entity(SEAM_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1260 */ "Entity(SERIAL_NUMBERED_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1261 */ "ExplicitAttr(EFFECTIVITY_START_ID)",
-/* #1262 */ "ExplicitAttr(EFFECTIVITY_END_ID)",
-/* #1263 */ "Entity(SHAPE_ASPECT_ASSOCIATIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1264 */ "Entity(SHAPE_DEFINITION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1265 */ "Entity(SHELL_BASED_WIREFRAME_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1266 */ "Entity(SI_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1267 */ "ExplicitAttr(PREFIX)",
-/* #1268 */ "ExplicitAttr(NAME)",
-/* #1269 */ "DerivedAttr(DIMENSIONS)",
-/* #1270 */ "Entity(SOLID_ANGLE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1271 */ "Entity(SOLID_ANGLE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1272 */ "Entity(SPECIFIED_HIGHER_USAGE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1273 */ "ExplicitAttr(UPPER_USAGE)",
-/* #1274 */ "ExplicitAttr(NEXT_USAGE)",
-/* #1275 */ "UniquenessRule(UR1)",
-/* #1276 */ "Entity(SPHERICAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1277 */ "ExplicitAttr(RADIUS)",
-/* #1278 */ "Entity(STRUCTURED_DIMENSION_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1279 */ "Entity(SURFACE_OF_LINEAR_EXTRUSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1280 */ "Entity(SWEPT_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1281 */ "ExplicitAttr(SWEPT_CURVE)",
-/* #1282 */ "ExplicitAttr(EXTRUSION_AXIS)",
-/* #1283 */ "Entity(SURFACE_OF_REVOLUTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1284 */ "ExplicitAttr(AXIS_POSITION)",
-/* #1285 */ "DerivedAttr(AXIS_LINE)",
-/* #1286 */ "Entity(SURFACE_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1287 */ "ExplicitAttr(PARENT_SURFACE)",
-/* #1288 */ "ExplicitAttr(TRANSFORMATION)",
-/* #1289 */ "Entity(TEXT_LITERAL_WITH_ASSOCIATED_CURVES,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1290 */ "ExplicitAttr(ASSOCIATED_CURVES)",
-/* #1291 */ "SetType(#299,1,-1)",
-/* #1292 */ "Entity(TEXT_LITERAL_WITH_BLANKING_BOX,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1293 */ "ExplicitAttr(BLANKING)",
-/* #1294 */ "Entity(TEXT_LITERAL_WITH_EXTENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1295 */ "ExplicitAttr(EXTENT)",
-/* #1296 */ "Entity(TEXT_STYLE_WITH_BOX_CHARACTERISTICS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1297 */ "ExplicitAttr(CHARACTERISTICS)",
-/* #1298 */ "SetType(#195,1,4)",
-/* #1299 */ "Entity(TOROIDAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1300 */ "ExplicitAttr(MAJOR_RADIUS)",
-/* #1301 */ "ExplicitAttr(MINOR_RADIUS)",
-/* #1302 */ "Entity(TRIMMED_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1303 */ "ExplicitAttr(BASIS_CURVE)",
-/* #1304 */ "ExplicitAttr(TRIM_1)",
-/* #1305 */ "SetType(#745,1,2)",
-/* #1306 */ "ExplicitAttr(TRIM_2)",
-/* #1307 */ "SetType(#745,1,2)",
-/* #1308 */ "ExplicitAttr(SENSE_AGREEMENT)",
-/* #1309 */ "ExplicitAttr(MASTER_REPRESENTATION)",
-/* #1310 */ "Entity(UNIFORM_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1311 */ "Entity(UNIFORM_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1312 */ "Entity(USER_DEFINED_CURVE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1313 */ "Entity(USER_DEFINED_MARKER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1314 */ "Entity(VALUE_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1315 */ "ExplicitAttr(VALUE_COMPONENT)",
-/* #1316 */ "Entity(VECTOR_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1317 */ "Entity(VERTEX_POINT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1318 */ "ExplicitAttr(VERTEX_GEOMETRY)",
-/* #1319 */ "Entity(VOLUME_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1320 */ "Entity(VOLUME_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1321 */ "Entity(WEEK_OF_YEAR_AND_DAY_DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1322 */ "ExplicitAttr(WEEK_COMPONENT)",
-/* #1323 */ "ExplicitAttr(DAY_COMPONENT)",
-/* #1324 */ "Entity(BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+REPRESENTATION_ITEM+SURFACE_CURVE,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #1325 */ "Entity(B_SPLINE_CURVE+B_SPLINE_CURVE_WITH_KNOTS+BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_CURVE+REPRESENTATION_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #1326 */ "Entity(B_SPLINE_CURVE+BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+QUASI_UNIFORM_CURVE+RATIONAL_B_SPLINE_CURVE+REPRESENTATION_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #1327 */ "Entity(B_SPLINE_CURVE+BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_CURVE+REPRESENTATION_ITEM+UNIFORM_CURVE,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #1328 */ "Entity(B_SPLINE_SURFACE+B_SPLINE_SURFACE_WITH_KNOTS+BOUNDED_SURFACE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_SURFACE+REPRESENTATION_ITEM+SURFACE,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #1329 */ "Entity(B_SPLINE_SURFACE+BOUNDED_SURFACE+GEOMETRIC_REPRESENTATION_ITEM+QUASI_UNIFORM_SURFACE+RATIONAL_B_SPLINE_SURFACE+REPRESENTATION_ITEM+SURFACE,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #1330 */ "Entity(B_SPLINE_SURFACE+BOUNDED_SURFACE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_SURFACE+REPRESENTATION_ITEM+SURFACE+UNIFORM_SURFACE,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #1331 */ "Entity(BREP_WITH_VOIDS+FACETED_BREP+GEOMETRIC_REPRESENTATION_ITEM+MANIFOLD_SOLID_BREP+REPRESENTATION_ITEM+SOLID_MODEL,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #1332 */ "Entity(LENGTH_UNIT+NAMED_UNIT+SI_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #1333 */ "Entity(NAMED_UNIT+PLANE_ANGLE_UNIT+SI_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #1334 */ "Entity(NAMED_UNIT+SI_UNIT+SOLID_ANGLE_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #1335 */ "Entity(CONVERSION_BASED_UNIT+LENGTH_UNIT+NAMED_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #1336 */ "Entity(CONVERSION_BASED_UNIT+NAMED_UNIT+PLANE_ANGLE_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #1337 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT+GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT+GLOBAL_UNIT_ASSIGNED_CONTEXT+REPRESENTATION_CONTEXT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #1338 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT+GLOBAL_UNIT_ASSIGNED_CONTEXT+REPRESENTATION_CONTEXT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #1339 */ "Entity(REPRESENTATION_RELATIONSHIP+REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION+SHAPE_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #1340 */ "Entity(CONFIGURATION_EFFECTIVITY+EFFECTIVITY+PRODUCT_DEFINITION_EFFECTIVITY+SERIAL_NUMBERED_EFFECTIVITY,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-};
+constexpr char kDeclarations[] =
+/* #1 */ "Schema(CCD_CLA_GVP_AST_ASD)\0"
+/* #2 */ "EnumerationType(AHEAD,EXACT,BEHIND)\0"
+/* #3 */ "DefinedType(AHEAD_OR_BEHIND,#2)\0"
+/* #4 */ "Entity(PRODUCT_DEFINITION_FORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #5 */ "ExplicitAttr(ID)\0"
+/* #6 */ "DefinedType(IDENTIFIER,StringType)\0"
+/* #7 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #8 */ "DefinedType(TEXT,StringType)\0"
+/* #9 */ "ExplicitAttr(OF_PRODUCT)\0"
+/* #10 */ "Entity(PRODUCT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #11 */ "ExplicitAttr(ID)\0"
+/* #12 */ "ExplicitAttr(NAME)\0"
+/* #13 */ "DefinedType(LABEL,StringType)\0"
+/* #14 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #15 */ "ExplicitAttr(PROD_CTX)\0"
+/* #16 */ "Entity(PRODUCT_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #17 */ "Entity(APPLICATION_CONTEXT_ELEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #18 */ "ExplicitAttr(NAME)\0"
+/* #19 */ "ExplicitAttr(FRAME_OF_REFERENCE)\0"
+/* #20 */ "Entity(APPLICATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #21 */ "ExplicitAttr(APPLICATION)\0"
+/* #22 */ "DerivedAttr(DESCRIPTION)\0"
+/* #23 */ "DerivedAttr(ID)\0"
+/* #24 */ "InverseAttr(CONTEXT_ELEMENTS)\0"
+/* #25 */ "ExplicitAttr(DISCIPLINE_TYPE)\0"
+/* #26 */ "SetType(#16,1,-1)\0"
+/* #27 */ "UniquenessRule(UR1)\0"
+/* #28 */ "Entity(PRODUCT_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #29 */ "ExplicitAttr(ID)\0"
+/* #30 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #31 */ "ExplicitAttr(FORMATION)\0"
+/* #32 */ "ExplicitAttr(PROD_DEF_CTX)\0"
+/* #33 */ "Entity(PRODUCT_DEFINITION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #34 */ "ExplicitAttr(LIFE_CYCLE_STAGE)\0"
+/* #35 */ "DerivedAttr(NAME)\0"
+/* #36 */ "Entity(CONFIGURATION_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #37 */ "Entity(PRODUCT_DEFINITION_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #38 */ "Entity(EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #39 */ "ExplicitAttr(ID)\0"
+/* #40 */ "DerivedAttr(NAME)\0"
+/* #41 */ "DerivedAttr(DESCRIPTION)\0"
+/* #42 */ "ExplicitAttr(USAGE)\0"
+/* #43 */ "Entity(PRODUCT_DEFINITION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #44 */ "ExplicitAttr(ID)\0"
+/* #45 */ "ExplicitAttr(NAME)\0"
+/* #46 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #47 */ "ExplicitAttr(RELATING_PRODUCT_DEFINITION)\0"
+/* #48 */ "ExplicitAttr(RELATED_PRODUCT_DEFINITION)\0"
+/* #49 */ "ExplicitAttr(CONFIGURATION)\0"
+/* #50 */ "Entity(CONFIGURATION_DESIGN,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #51 */ "ExplicitAttr(CONFIGURATION)\0"
+/* #52 */ "Entity(CONFIGURATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #53 */ "ExplicitAttr(ID)\0"
+/* #54 */ "ExplicitAttr(NAME)\0"
+/* #55 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #56 */ "ExplicitAttr(ITEM_CONCEPT)\0"
+/* #57 */ "Entity(PRODUCT_CONCEPT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #58 */ "ExplicitAttr(ID)\0"
+/* #59 */ "ExplicitAttr(NAME)\0"
+/* #60 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #61 */ "ExplicitAttr(MARKET_CONTEXT)\0"
+/* #62 */ "Entity(PRODUCT_CONCEPT_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #63 */ "ExplicitAttr(MARKET_SEGMENT_TYPE)\0"
+/* #64 */ "UniquenessRule(UR1)\0"
+/* #65 */ "ExplicitAttr(PURPOSE)\0"
+/* #66 */ "ExplicitAttr(DESIGN)\0"
+/* #67 */ "SelectType(#28,#4)\0"
+/* #68 */ "DefinedType(CONFIGURATION_DESIGN_ITEM,#67)\0"
+/* #69 */ "DerivedAttr(NAME)\0"
+/* #70 */ "DerivedAttr(DESCRIPTION)\0"
+/* #71 */ "UniquenessRule(UR1)\0"
+/* #72 */ "UniquenessRule(UR1)\0"
+/* #73 */ "Entity(SECURITY_CLASSIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #74 */ "ExplicitAttr(NAME)\0"
+/* #75 */ "ExplicitAttr(PURPOSE)\0"
+/* #76 */ "ExplicitAttr(SECURITY_LEVEL)\0"
+/* #77 */ "Entity(SECURITY_CLASSIFICATION_LEVEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #78 */ "ExplicitAttr(NAME)\0"
+/* #79 */ "Entity(CHANGE_REQUEST,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #80 */ "Entity(ACTION_REQUEST_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #81 */ "ExplicitAttr(ASSIGNED_ACTION_REQUEST)\0"
+/* #82 */ "Entity(VERSIONED_ACTION_REQUEST,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #83 */ "ExplicitAttr(ID)\0"
+/* #84 */ "ExplicitAttr(VERSION)\0"
+/* #85 */ "ExplicitAttr(PURPOSE)\0"
+/* #86 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #87 */ "DerivedAttr(ROLE)\0"
+/* #88 */ "Entity(OBJECT_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #89 */ "ExplicitAttr(NAME)\0"
+/* #90 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #91 */ "ExplicitAttr(ITEMS)\0"
+/* #92 */ "SelectType(#4)\0"
+/* #93 */ "DefinedType(CHANGE_REQUEST_ITEM,#92)\0"
+/* #94 */ "SetType(#93,1,-1)\0"
+/* #95 */ "Entity(CHANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #96 */ "Entity(ACTION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #97 */ "ExplicitAttr(ASSIGNED_ACTION)\0"
+/* #98 */ "Entity(ACTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #99 */ "ExplicitAttr(NAME)\0"
+/* #100 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #101 */ "ExplicitAttr(CHOSEN_METHOD)\0"
+/* #102 */ "Entity(ACTION_METHOD,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #103 */ "ExplicitAttr(NAME)\0"
+/* #104 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #105 */ "ExplicitAttr(CONSEQUENCE)\0"
+/* #106 */ "ExplicitAttr(PURPOSE)\0"
+/* #107 */ "DerivedAttr(ID)\0"
+/* #108 */ "DerivedAttr(ROLE)\0"
+/* #109 */ "ExplicitAttr(ITEMS)\0"
+/* #110 */ "SelectType(#4)\0"
+/* #111 */ "DefinedType(WORK_ITEM,#110)\0"
+/* #112 */ "SetType(#111,1,-1)\0"
+/* #113 */ "Entity(START_REQUEST,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #114 */ "ExplicitAttr(ITEMS)\0"
+/* #115 */ "SelectType(#4)\0"
+/* #116 */ "DefinedType(START_REQUEST_ITEM,#115)\0"
+/* #117 */ "SetType(#116,1,-1)\0"
+/* #118 */ "Entity(START_WORK,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #119 */ "ExplicitAttr(ITEMS)\0"
+/* #120 */ "SetType(#111,1,-1)\0"
+/* #121 */ "Entity(CERTIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #122 */ "ExplicitAttr(NAME)\0"
+/* #123 */ "ExplicitAttr(PURPOSE)\0"
+/* #124 */ "ExplicitAttr(KIND)\0"
+/* #125 */ "Entity(CERTIFICATION_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #126 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #127 */ "Entity(CONTRACT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #128 */ "ExplicitAttr(NAME)\0"
+/* #129 */ "ExplicitAttr(PURPOSE)\0"
+/* #130 */ "ExplicitAttr(KIND)\0"
+/* #131 */ "Entity(CONTRACT_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #132 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #133 */ "SelectType(#4,#28,#36,#52,#73,#79,#95,#113,#118,#121,#127)\0"
+/* #134 */ "DefinedType(APPROVED_ITEM,#133)\0"
+/* #135 */ "DefinedType(AREA_MEASURE,RealType(8))\0"
+/* #136 */ "Entity(PRESENTATION_AREA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #137 */ "Entity(PRESENTATION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #138 */ "Entity(REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #139 */ "ExplicitAttr(NAME)\0"
+/* #140 */ "ExplicitAttr(ITEMS)\0"
+/* #141 */ "Entity(REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #142 */ "ExplicitAttr(NAME)\0"
+/* #143 */ "SetType(#141,1,-1)\0"
+/* #144 */ "ExplicitAttr(CONTEXT_OF_ITEMS)\0"
+/* #145 */ "Entity(REPRESENTATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #146 */ "ExplicitAttr(CONTEXT_IDENTIFIER)\0"
+/* #147 */ "ExplicitAttr(CONTEXT_TYPE)\0"
+/* #148 */ "InverseAttr(REPRESENTATIONS_IN_CONTEXT)\0"
+/* #149 */ "DerivedAttr(ID)\0"
+/* #150 */ "DerivedAttr(DESCRIPTION)\0"
+/* #151 */ "Entity(PRESENTATION_VIEW,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #152 */ "SelectType(#136,#151)\0"
+/* #153 */ "DefinedType(AREA_OR_VIEW,#152)\0"
+/* #154 */ "SelectType(#13,#8)\0"
+/* #155 */ "DefinedType(ATTRIBUTE_TYPE,#154)\0"
+/* #156 */ "Entity(AXIS2_PLACEMENT_2D,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #157 */ "Entity(PLACEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #158 */ "Entity(GEOMETRIC_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #159 */ "DerivedAttr(DIM)\0"
+/* #160 */ "DefinedType(DIMENSION_COUNT,IntegerType)\0"
+/* #161 */ "ExplicitAttr(LOCATION)\0"
+/* #162 */ "Entity(CARTESIAN_POINT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #163 */ "Entity(POINT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #164 */ "ExplicitAttr(COORDINATES)\0"
+/* #165 */ "DefinedType(LENGTH_MEASURE,RealType(8))\0"
+/* #166 */ "ListType(#165,1,3,DUPL)\0"
+/* #167 */ "ExplicitAttr(REF_DIRECTION)\0"
+/* #168 */ "Entity(DIRECTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #169 */ "ExplicitAttr(DIRECTION_RATIOS)\0"
+/* #170 */ "ListType(RealType(8),2,3,DUPL)\0"
+/* #171 */ "DerivedAttr(P)\0"
+/* #172 */ "ListType(#168,2,2,DUPL)\0"
+/* #173 */ "Entity(AXIS2_PLACEMENT_3D,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #174 */ "ExplicitAttr(AXIS)\0"
+/* #175 */ "ExplicitAttr(REF_DIRECTION)\0"
+/* #176 */ "DerivedAttr(P)\0"
+/* #177 */ "ListType(#168,3,3,DUPL)\0"
+/* #178 */ "SelectType(#156,#173)\0"
+/* #179 */ "DefinedType(AXIS2_PLACEMENT,#178)\0"
+/* #180 */ "EnumerationType(ELLIPTIC_ARC,POLYLINE_FORM,PARABOLIC_ARC,CIRCULAR_ARC,UNSPECIFIED,HYPERBOLIC_ARC)\0"
+/* #181 */ "DefinedType(B_SPLINE_CURVE_FORM,#180)\0"
+/* #182 */ "EnumerationType(SURF_OF_LINEAR_EXTRUSION,PLANE_SURF,GENERALISED_CONE,TOROIDAL_SURF,CONICAL_SURF,SPHERICAL_SURF,UNSPECIFIED,RULED_SURF,SURF_OF_REVOLUTION,CYLINDRICAL_SURF,QUADRIC_SURF)\0"
+/* #183 */ "DefinedType(B_SPLINE_SURFACE_FORM,#182)\0"
+/* #184 */ "Entity(SOLID_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #185 */ "SelectType(#184)\0"
+/* #186 */ "DefinedType(BOOLEAN_OPERAND,#185)\0"
+/* #187 */ "DefinedType(RATIO_MEASURE,RealType(8))\0"
+/* #188 */ "DefinedType(POSITIVE_RATIO_MEASURE,#187)\0"
+/* #189 */ "DefinedType(BOX_HEIGHT,#188)\0"
+/* #190 */ "DefinedType(BOX_WIDTH,#188)\0"
+/* #191 */ "DefinedType(PLANE_ANGLE_MEASURE,RealType(8))\0"
+/* #192 */ "DefinedType(BOX_SLANT_ANGLE,#191)\0"
+/* #193 */ "DefinedType(BOX_ROTATE_ANGLE,#191)\0"
+/* #194 */ "SelectType(#189,#190,#192,#193)\0"
+/* #195 */ "DefinedType(BOX_CHARACTERISTIC_SELECT,#194)\0"
+/* #196 */ "EnumerationType(CENTRAL,PARALLEL)\0"
+/* #197 */ "DefinedType(CENTRAL_OR_PARALLEL,#196)\0"
+/* #198 */ "Entity(SUPPLIED_PART_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #199 */ "SelectType(#198)\0"
+/* #200 */ "DefinedType(CERTIFIED_ITEM,#199)\0"
+/* #201 */ "Entity(MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #202 */ "ExplicitAttr(VALUE_COMPONENT)\0"
+/* #203 */ "DefinedType(MASS_MEASURE,RealType(8))\0"
+/* #204 */ "DefinedType(SOLID_ANGLE_MEASURE,RealType(8))\0"
+/* #205 */ "DefinedType(VOLUME_MEASURE,RealType(8))\0"
+/* #206 */ "DefinedType(PARAMETER_VALUE,RealType(8))\0"
+/* #207 */ "DefinedType(CONTEXT_DEPENDENT_MEASURE,RealType(8))\0"
+/* #208 */ "DefinedType(DESCRIPTIVE_MEASURE,StringType)\0"
+/* #209 */ "DefinedType(POSITIVE_LENGTH_MEASURE,#165)\0"
+/* #210 */ "DefinedType(POSITIVE_PLANE_ANGLE_MEASURE,#191)\0"
+/* #211 */ "DefinedType(COUNT_MEASURE,RealType(8))\0"
+/* #212 */ "SelectType(#165,#203,#191,#204,#135,#205,#187,#206,#207,#208,#209,#210,#188,#211)\0"
+/* #213 */ "DefinedType(MEASURE_VALUE,#212)\0"
+/* #214 */ "ExplicitAttr(UNIT_COMPONENT)\0"
+/* #215 */ "Entity(NAMED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #216 */ "ExplicitAttr(DIMENSIONS)\0"
+/* #217 */ "Entity(DIMENSIONAL_EXPONENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #218 */ "ExplicitAttr(LENGTH_EXPONENT)\0"
+/* #219 */ "ExplicitAttr(MASS_EXPONENT)\0"
+/* #220 */ "ExplicitAttr(TIME_EXPONENT)\0"
+/* #221 */ "ExplicitAttr(ELECTRIC_CURRENT_EXPONENT)\0"
+/* #222 */ "ExplicitAttr(THERMODYNAMIC_TEMPERATURE_EXPONENT)\0"
+/* #223 */ "ExplicitAttr(AMOUNT_OF_SUBSTANCE_EXPONENT)\0"
+/* #224 */ "ExplicitAttr(LUMINOUS_INTENSITY_EXPONENT)\0"
+/* #225 */ "Entity(DERIVED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #226 */ "ExplicitAttr(ELEMENTS)\0"
+/* #227 */ "Entity(DERIVED_UNIT_ELEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #228 */ "ExplicitAttr(UNIT)\0"
+/* #229 */ "ExplicitAttr(EXPONENT)\0"
+/* #230 */ "SetType(#227,1,-1)\0"
+/* #231 */ "DerivedAttr(NAME)\0"
+/* #232 */ "SelectType(#215,#225)\0"
+/* #233 */ "DefinedType(UNIT,#232)\0"
+/* #234 */ "SelectType(#165,#187,#201,#208)\0"
+/* #235 */ "DefinedType(CHARACTER_SPACING_SELECT,#234)\0"
+/* #236 */ "Entity(TEXT_STYLE_FOR_DEFINED_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #237 */ "ExplicitAttr(TEXT_COLOUR)\0"
+/* #238 */ "Entity(COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #239 */ "SelectType(#236)\0"
+/* #240 */ "DefinedType(CHARACTER_STYLE_SELECT,#239)\0"
+/* #241 */ "SelectType(#28,#43)\0"
+/* #242 */ "DefinedType(CHARACTERIZED_PRODUCT_DEFINITION,#241)\0"
+/* #243 */ "Entity(PRODUCT_DEFINITION_SHAPE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #244 */ "Entity(PROPERTY_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #245 */ "ExplicitAttr(NAME)\0"
+/* #246 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #247 */ "ExplicitAttr(DEFINITION)\0"
+/* #248 */ "Entity(SHAPE_ASPECT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #249 */ "ExplicitAttr(NAME)\0"
+/* #250 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #251 */ "ExplicitAttr(OF_SHAPE)\0"
+/* #252 */ "ExplicitAttr(PRODUCT_DEFINITIONAL)\0"
+/* #253 */ "Entity(SHAPE_ASPECT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #254 */ "ExplicitAttr(NAME)\0"
+/* #255 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #256 */ "ExplicitAttr(RELATING_SHAPE_ASPECT)\0"
+/* #257 */ "ExplicitAttr(RELATED_SHAPE_ASPECT)\0"
+/* #258 */ "SelectType(#243,#248,#253)\0"
+/* #259 */ "DefinedType(SHAPE_DEFINITION,#258)\0"
+/* #260 */ "SelectType(#242,#259)\0"
+/* #261 */ "DefinedType(CHARACTERIZED_DEFINITION,#260)\0"
+/* #262 */ "UniquenessRule(UR1)\0"
+/* #263 */ "SelectType(#243,#248,#253)\0"
+/* #264 */ "DefinedType(SHAPE_DEFINITION,#263)\0"
+/* #265 */ "SelectType(#242,#264)\0"
+/* #266 */ "DefinedType(CHARACTERIZED_DEFINITION,#265)\0"
+/* #267 */ "Entity(ASSEMBLY_COMPONENT_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #268 */ "Entity(PRODUCT_DEFINITION_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #269 */ "UniquenessRule(UR1)\0"
+/* #270 */ "ExplicitAttr(REFERENCE_DESIGNATOR)\0"
+/* #271 */ "SelectType(#4,#267)\0"
+/* #272 */ "DefinedType(CLASSIFIED_ITEM,#271)\0"
+/* #273 */ "SelectType(#4)\0"
+/* #274 */ "DefinedType(CONTRACTED_ITEM,#273)\0"
+/* #275 */ "Entity(CURVE_STYLE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #276 */ "ExplicitAttr(NAME)\0"
+/* #277 */ "ExplicitAttr(PATTERN_LIST)\0"
+/* #278 */ "Entity(CURVE_STYLE_FONT_PATTERN,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #279 */ "ExplicitAttr(VISIBLE_SEGMENT_LENGTH)\0"
+/* #280 */ "ExplicitAttr(INVISIBLE_SEGMENT_LENGTH)\0"
+/* #281 */ "ListType(#278,1,-1,DUPL)\0"
+/* #282 */ "Entity(PRE_DEFINED_CURVE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #283 */ "Entity(PRE_DEFINED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #284 */ "ExplicitAttr(NAME)\0"
+/* #285 */ "Entity(EXTERNALLY_DEFINED_CURVE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #286 */ "Entity(EXTERNALLY_DEFINED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #287 */ "ExplicitAttr(ITEM_ID)\0"
+/* #288 */ "SelectType(#6)\0"
+/* #289 */ "DefinedType(SOURCE_ITEM,#288)\0"
+/* #290 */ "ExplicitAttr(SOURCE)\0"
+/* #291 */ "Entity(EXTERNAL_SOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #292 */ "ExplicitAttr(SOURCE_ID)\0"
+/* #293 */ "DerivedAttr(DESCRIPTION)\0"
+/* #294 */ "SelectType(#275,#282,#285)\0"
+/* #295 */ "DefinedType(CURVE_STYLE_FONT_SELECT,#294)\0"
+/* #296 */ "SelectType(#295)\0"
+/* #297 */ "DefinedType(CURVE_FONT_OR_SCALED_CURVE_FONT_SELECT,#296)\0"
+/* #298 */ "Entity(PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #299 */ "Entity(CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #300 */ "ExplicitAttr(BASIS_SURFACE)\0"
+/* #301 */ "Entity(SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #302 */ "ExplicitAttr(REFERENCE_TO_CURVE)\0"
+/* #303 */ "Entity(DEFINITIONAL_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #304 */ "Entity(SURFACE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #305 */ "ExplicitAttr(CURVE_3D)\0"
+/* #306 */ "ExplicitAttr(ASSOCIATED_GEOMETRY)\0"
+/* #307 */ "SelectType(#298,#301)\0"
+/* #308 */ "DefinedType(PCURVE_OR_SURFACE,#307)\0"
+/* #309 */ "ListType(#308,1,2,DUPL)\0"
+/* #310 */ "ExplicitAttr(MASTER_REPRESENTATION)\0"
+/* #311 */ "EnumerationType(CURVE_3D,PCURVE_S1,PCURVE_S2)\0"
+/* #312 */ "DefinedType(PREFERRED_SURFACE_CURVE_REPRESENTATION,#311)\0"
+/* #313 */ "DerivedAttr(BASIS_SURFACE)\0"
+/* #314 */ "SetType(#301,1,2)\0"
+/* #315 */ "Entity(COMPOSITE_CURVE_ON_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #316 */ "Entity(COMPOSITE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #317 */ "Entity(BOUNDED_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #318 */ "ExplicitAttr(SEGMENTS)\0"
+/* #319 */ "Entity(COMPOSITE_CURVE_SEGMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #320 */ "Entity(FOUNDED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #321 */ "ExplicitAttr(TRANSITION)\0"
+/* #322 */ "EnumerationType(DISCONTINUOUS,CONTINUOUS,CONT_SAME_GRADIENT,CONT_SAME_GRADIENT_SAME_CURVATURE)\0"
+/* #323 */ "DefinedType(TRANSITION_CODE,#322)\0"
+/* #324 */ "ExplicitAttr(SAME_SENSE)\0"
+/* #325 */ "ExplicitAttr(PARENT_CURVE)\0"
+/* #326 */ "InverseAttr(USING_CURVES)\0"
+/* #327 */ "ListType(#319,1,-1,DUPL)\0"
+/* #328 */ "ExplicitAttr(SELF_INTERSECT)\0"
+/* #329 */ "DerivedAttr(N_SEGMENTS)\0"
+/* #330 */ "DerivedAttr(CLOSED_CURVE)\0"
+/* #331 */ "DerivedAttr(BASIS_SURFACE)\0"
+/* #332 */ "SetType(#301,0,2)\0"
+/* #333 */ "SelectType(#298,#304,#315)\0"
+/* #334 */ "DefinedType(CURVE_ON_SURFACE,#333)\0"
+/* #335 */ "Entity(ANNOTATION_CURVE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #336 */ "Entity(ANNOTATION_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #337 */ "Entity(STYLED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #338 */ "ExplicitAttr(STYLES)\0"
+/* #339 */ "Entity(PRESENTATION_STYLE_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #340 */ "ExplicitAttr(STYLES)\0"
+/* #341 */ "Entity(POINT_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #342 */ "ExplicitAttr(NAME)\0"
+/* #343 */ "ExplicitAttr(MARKER)\0"
+/* #344 */ "EnumerationType(DOT,X,PLUS,ASTERISK,RING,SQUARE,TRIANGLE)\0"
+/* #345 */ "DefinedType(MARKER_TYPE,#344)\0"
+/* #346 */ "Entity(PRE_DEFINED_MARKER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #347 */ "SelectType(#345,#346)\0"
+/* #348 */ "DefinedType(MARKER_SELECT,#347)\0"
+/* #349 */ "ExplicitAttr(MARKER_SIZE)\0"
+/* #350 */ "SelectType(#209,#201,#208)\0"
+/* #351 */ "DefinedType(SIZE_SELECT,#350)\0"
+/* #352 */ "ExplicitAttr(MARKER_COLOUR)\0"
+/* #353 */ "Entity(CURVE_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #354 */ "ExplicitAttr(NAME)\0"
+/* #355 */ "ExplicitAttr(CURVE_FONT)\0"
+/* #356 */ "ExplicitAttr(CURVE_WIDTH)\0"
+/* #357 */ "ExplicitAttr(CURVE_COLOUR)\0"
+/* #358 */ "Entity(SURFACE_STYLE_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #359 */ "ExplicitAttr(SIDE)\0"
+/* #360 */ "EnumerationType(POSITIVE,NEGATIVE,BOTH)\0"
+/* #361 */ "DefinedType(SURFACE_SIDE,#360)\0"
+/* #362 */ "ExplicitAttr(STYLE)\0"
+/* #363 */ "Entity(SURFACE_SIDE_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #364 */ "ExplicitAttr(NAME)\0"
+/* #365 */ "ExplicitAttr(STYLES)\0"
+/* #366 */ "Entity(SURFACE_STYLE_FILL_AREA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #367 */ "ExplicitAttr(FILL_AREA)\0"
+/* #368 */ "Entity(FILL_AREA_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #369 */ "ExplicitAttr(NAME)\0"
+/* #370 */ "ExplicitAttr(FILL_STYLES)\0"
+/* #371 */ "Entity(FILL_AREA_STYLE_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #372 */ "ExplicitAttr(NAME)\0"
+/* #373 */ "ExplicitAttr(FILL_COLOUR)\0"
+/* #374 */ "SelectType(#371)\0"
+/* #375 */ "DefinedType(FILL_STYLE_SELECT,#374)\0"
+/* #376 */ "SetType(#375,1,-1)\0"
+/* #377 */ "Entity(SURFACE_STYLE_BOUNDARY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #378 */ "ExplicitAttr(STYLE_OF_BOUNDARY)\0"
+/* #379 */ "SelectType(#353)\0"
+/* #380 */ "DefinedType(CURVE_OR_RENDER,#379)\0"
+/* #381 */ "Entity(SURFACE_STYLE_SILHOUETTE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #382 */ "ExplicitAttr(STYLE_OF_SILHOUETTE)\0"
+/* #383 */ "Entity(SURFACE_STYLE_SEGMENTATION_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #384 */ "ExplicitAttr(STYLE_OF_SEGMENTATION_CURVE)\0"
+/* #385 */ "Entity(SURFACE_STYLE_CONTROL_GRID,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #386 */ "ExplicitAttr(STYLE_OF_CONTROL_GRID)\0"
+/* #387 */ "Entity(SURFACE_STYLE_PARAMETER_LINE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #388 */ "ExplicitAttr(STYLE_OF_PARAMETER_LINES)\0"
+/* #389 */ "ExplicitAttr(DIRECTION_COUNTS)\0"
+/* #390 */ "DefinedType(U_DIRECTION_COUNT,IntegerType)\0"
+/* #391 */ "DefinedType(V_DIRECTION_COUNT,IntegerType)\0"
+/* #392 */ "SelectType(#390,#391)\0"
+/* #393 */ "DefinedType(DIRECTION_COUNT_SELECT,#392)\0"
+/* #394 */ "SetType(#393,1,2)\0"
+/* #395 */ "SelectType(#366,#377,#381,#383,#385,#387)\0"
+/* #396 */ "DefinedType(SURFACE_STYLE_ELEMENT_SELECT,#395)\0"
+/* #397 */ "SetType(#396,1,7)\0"
+/* #398 */ "SelectType(#363)\0"
+/* #399 */ "DefinedType(SURFACE_SIDE_STYLE_SELECT,#398)\0"
+/* #400 */ "Entity(SYMBOL_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #401 */ "ExplicitAttr(NAME)\0"
+/* #402 */ "ExplicitAttr(STYLE_OF_SYMBOL)\0"
+/* #403 */ "Entity(SYMBOL_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #404 */ "ExplicitAttr(COLOUR_OF_SYMBOL)\0"
+/* #405 */ "SelectType(#403)\0"
+/* #406 */ "DefinedType(SYMBOL_STYLE_SELECT,#405)\0"
+/* #407 */ "Entity(TEXT_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #408 */ "ExplicitAttr(NAME)\0"
+/* #409 */ "ExplicitAttr(CHARACTER_APPEARANCE)\0"
+/* #410 */ "SelectType(#341,#353,#358,#400,#368,#407)\0"
+/* #411 */ "DefinedType(PRESENTATION_STYLE_SELECT,#410)\0"
+/* #412 */ "SetType(#411,1,-1)\0"
+/* #413 */ "SetType(#339,1,-1)\0"
+/* #414 */ "ExplicitAttr(ITEM)\0"
+/* #415 */ "SelectType(#299,#335)\0"
+/* #416 */ "DefinedType(CURVE_OR_ANNOTATION_CURVE_OCCURRENCE,#415)\0"
+/* #417 */ "Entity(APPROVAL_PERSON_ORGANIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #418 */ "ExplicitAttr(PERSON_ORGANIZATION)\0"
+/* #419 */ "Entity(PERSON,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #420 */ "ExplicitAttr(ID)\0"
+/* #421 */ "ExplicitAttr(LAST_NAME)\0"
+/* #422 */ "ExplicitAttr(FIRST_NAME)\0"
+/* #423 */ "ExplicitAttr(MIDDLE_NAMES)\0"
+/* #424 */ "ListType(#13,1,-1,DUPL)\0"
+/* #425 */ "ExplicitAttr(PREFIX_TITLES)\0"
+/* #426 */ "ListType(#13,1,-1,DUPL)\0"
+/* #427 */ "ExplicitAttr(SUFFIX_TITLES)\0"
+/* #428 */ "ListType(#13,1,-1,DUPL)\0"
+/* #429 */ "Entity(ORGANIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #430 */ "ExplicitAttr(ID)\0"
+/* #431 */ "ExplicitAttr(NAME)\0"
+/* #432 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #433 */ "Entity(PERSON_AND_ORGANIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #434 */ "ExplicitAttr(THE_PERSON)\0"
+/* #435 */ "ExplicitAttr(THE_ORGANIZATION)\0"
+/* #436 */ "DerivedAttr(NAME)\0"
+/* #437 */ "DerivedAttr(DESCRIPTION)\0"
+/* #438 */ "SelectType(#419,#429,#433)\0"
+/* #439 */ "DefinedType(PERSON_ORGANIZATION_SELECT,#438)\0"
+/* #440 */ "ExplicitAttr(AUTHORIZED_APPROVAL)\0"
+/* #441 */ "Entity(APPROVAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #442 */ "ExplicitAttr(STATUS)\0"
+/* #443 */ "Entity(APPROVAL_STATUS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #444 */ "ExplicitAttr(NAME)\0"
+/* #445 */ "ExplicitAttr(LEVEL)\0"
+/* #446 */ "ExplicitAttr(ROLE)\0"
+/* #447 */ "Entity(APPROVAL_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #448 */ "ExplicitAttr(ROLE)\0"
+/* #449 */ "DerivedAttr(DESCRIPTION)\0"
+/* #450 */ "SelectType(#28,#79,#113,#95,#118,#417,#127,#73,#121)\0"
+/* #451 */ "DefinedType(DATE_TIME_ITEM,#450)\0"
+/* #452 */ "Entity(DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #453 */ "ExplicitAttr(YEAR_COMPONENT)\0"
+/* #454 */ "DefinedType(YEAR_NUMBER,IntegerType)\0"
+/* #455 */ "Entity(LOCAL_TIME,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #456 */ "ExplicitAttr(HOUR_COMPONENT)\0"
+/* #457 */ "DefinedType(HOUR_IN_DAY,IntegerType)\0"
+/* #458 */ "ExplicitAttr(MINUTE_COMPONENT)\0"
+/* #459 */ "DefinedType(MINUTE_IN_HOUR,IntegerType)\0"
+/* #460 */ "ExplicitAttr(SECOND_COMPONENT)\0"
+/* #461 */ "DefinedType(SECOND_IN_MINUTE,RealType(8))\0"
+/* #462 */ "ExplicitAttr(ZONE)\0"
+/* #463 */ "Entity(COORDINATED_UNIVERSAL_TIME_OFFSET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #464 */ "ExplicitAttr(HOUR_OFFSET)\0"
+/* #465 */ "ExplicitAttr(MINUTE_OFFSET)\0"
+/* #466 */ "ExplicitAttr(SENSE)\0"
+/* #467 */ "Entity(DATE_AND_TIME,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #468 */ "ExplicitAttr(DATE_COMPONENT)\0"
+/* #469 */ "ExplicitAttr(TIME_COMPONENT)\0"
+/* #470 */ "SelectType(#452,#455,#467)\0"
+/* #471 */ "DefinedType(DATE_TIME_SELECT,#470)\0"
+/* #472 */ "SelectType(#471)\0"
+/* #473 */ "DefinedType(DATE_TIME_OR_EVENT_OCCURRENCE,#472)\0"
+/* #474 */ "DefinedType(DAY_IN_MONTH_NUMBER,IntegerType)\0"
+/* #475 */ "DefinedType(DAY_IN_WEEK_NUMBER,IntegerType)\0"
+/* #476 */ "DefinedType(DAY_IN_YEAR_NUMBER,IntegerType)\0"
+/* #477 */ "Entity(PRE_DEFINED_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #478 */ "Entity(EXTERNALLY_DEFINED_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #479 */ "SelectType(#477,#478)\0"
+/* #480 */ "DefinedType(DEFINED_SYMBOL_SELECT,#479)\0"
+/* #481 */ "SelectType(#244)\0"
+/* #482 */ "DefinedType(DERIVED_PROPERTY_SELECT,#481)\0"
+/* #483 */ "Entity(ACTION_REQUEST_SOLUTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #484 */ "ExplicitAttr(METHOD)\0"
+/* #485 */ "ExplicitAttr(REQUEST)\0"
+/* #486 */ "DerivedAttr(DESCRIPTION)\0"
+/* #487 */ "DerivedAttr(NAME)\0"
+/* #488 */ "Entity(DATE_TIME_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #489 */ "ExplicitAttr(NAME)\0"
+/* #490 */ "DerivedAttr(DESCRIPTION)\0"
+/* #491 */ "Entity(CONTEXT_DEPENDENT_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #492 */ "ExplicitAttr(REPRESENTATION_RELATION)\0"
+/* #493 */ "Entity(SHAPE_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #494 */ "Entity(REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #495 */ "ExplicitAttr(NAME)\0"
+/* #496 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #497 */ "ExplicitAttr(REP_1)\0"
+/* #498 */ "ExplicitAttr(REP_2)\0"
+/* #499 */ "ExplicitAttr(REPRESENTED_PRODUCT_RELATION)\0"
+/* #500 */ "DerivedAttr(DESCRIPTION)\0"
+/* #501 */ "DerivedAttr(NAME)\0"
+/* #502 */ "Entity(PERSON_AND_ORGANIZATION_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #503 */ "ExplicitAttr(NAME)\0"
+/* #504 */ "DerivedAttr(DESCRIPTION)\0"
+/* #505 */ "Entity(PROPERTY_DEFINITION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #506 */ "ExplicitAttr(DEFINITION)\0"
+/* #507 */ "SelectType(#244,#248,#253)\0"
+/* #508 */ "DefinedType(REPRESENTED_DEFINITION,#507)\0"
+/* #509 */ "ExplicitAttr(USED_REPRESENTATION)\0"
+/* #510 */ "DerivedAttr(DESCRIPTION)\0"
+/* #511 */ "DerivedAttr(NAME)\0"
+/* #512 */ "SelectType(#483,#20,#447,#50,#488,#491,#38,#291,#502,#433,#505,#138)\0"
+/* #513 */ "DefinedType(DESCRIPTION_ATTRIBUTE_SELECT,#512)\0"
+/* #514 */ "EnumerationType(ORIGIN,TARGET)\0"
+/* #515 */ "DefinedType(DIMENSION_EXTENT_USAGE,#514)\0"
+/* #516 */ "Entity(DIMENSIONAL_LOCATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #517 */ "SelectType(#516)\0"
+/* #518 */ "DefinedType(DIMENSIONAL_CHARACTERISTIC,#517)\0"
+/* #519 */ "Entity(ANNOTATION_TEXT_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #520 */ "Entity(ANNOTATION_SYMBOL_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #521 */ "SelectType(#519,#520,#335)\0"
+/* #522 */ "DefinedType(DRAUGHTING_CALLOUT_ELEMENT,#521)\0"
+/* #523 */ "Entity(DRAWING_REVISION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #524 */ "Entity(PRESENTATION_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #525 */ "InverseAttr(AREAS)\0"
+/* #526 */ "Entity(AREA_IN_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #527 */ "ExplicitAttr(AREA)\0"
+/* #528 */ "ExplicitAttr(IN_SET)\0"
+/* #529 */ "ExplicitAttr(REVISION_IDENTIFIER)\0"
+/* #530 */ "ExplicitAttr(DRAWING_IDENTIFIER)\0"
+/* #531 */ "Entity(DRAWING_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #532 */ "ExplicitAttr(DRAWING_NUMBER)\0"
+/* #533 */ "ExplicitAttr(DRAWING_TYPE)\0"
+/* #534 */ "ExplicitAttr(INTENDED_SCALE)\0"
+/* #535 */ "UniquenessRule(UR1)\0"
+/* #536 */ "Entity(DRAWING_SHEET_REVISION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #537 */ "ExplicitAttr(REVISION_IDENTIFIER)\0"
+/* #538 */ "SelectType(#523,#536)\0"
+/* #539 */ "DefinedType(DRAUGHTING_TITLED_ITEM,#538)\0"
+/* #540 */ "Entity(PRE_DEFINED_TEXT_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #541 */ "SelectType(#540)\0"
+/* #542 */ "DefinedType(FONT_SELECT,#541)\0"
+/* #543 */ "SelectType(#320,#141)\0"
+/* #544 */ "DefinedType(FOUNDED_ITEM_SELECT,#543)\0"
+/* #545 */ "SelectType(#163,#299,#301)\0"
+/* #546 */ "DefinedType(GEOMETRIC_SET_SELECT,#545)\0"
+/* #547 */ "Entity(ANNOTATION_FILL_AREA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #548 */ "ExplicitAttr(BOUNDARIES)\0"
+/* #549 */ "SetType(#299,1,-1)\0"
+/* #550 */ "SelectType(#136,#151,#547)\0"
+/* #551 */ "DefinedType(HIDING_OR_BLANKING_SELECT,#550)\0"
+/* #552 */ "Entity(ORGANIZATIONAL_PROJECT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #553 */ "ExplicitAttr(NAME)\0"
+/* #554 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #555 */ "ExplicitAttr(RESPONSIBLE_ORGANIZATIONS)\0"
+/* #556 */ "SetType(#429,1,-1)\0"
+/* #557 */ "DerivedAttr(ID)\0"
+/* #558 */ "SelectType(#98,#20,#552,#138)\0"
+/* #559 */ "DefinedType(ID_ATTRIBUTE_SELECT,#558)\0"
+/* #560 */ "SelectType(#137,#524)\0"
+/* #561 */ "DefinedType(INVISIBILITY_CONTEXT,#560)\0"
+/* #562 */ "Entity(PRESENTATION_LAYER_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #563 */ "ExplicitAttr(NAME)\0"
+/* #564 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #565 */ "ExplicitAttr(ASSIGNED_ITEMS)\0"
+/* #566 */ "SelectType(#137,#141)\0"
+/* #567 */ "DefinedType(LAYERED_ITEM,#566)\0"
+/* #568 */ "SetType(#567,1,-1)\0"
+/* #569 */ "SelectType(#337,#562,#137)\0"
+/* #570 */ "DefinedType(INVISIBLE_ITEM,#569)\0"
+/* #571 */ "EnumerationType(UNIFORM_KNOTS,QUASI_UNIFORM_KNOTS,PIECEWISE_BEZIER_KNOTS,UNSPECIFIED)\0"
+/* #572 */ "DefinedType(KNOT_TYPE,#571)\0"
+/* #573 */ "Entity(EDGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #574 */ "Entity(TOPOLOGICAL_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #575 */ "ExplicitAttr(EDGE_START)\0"
+/* #576 */ "Entity(VERTEX,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #577 */ "ExplicitAttr(EDGE_END)\0"
+/* #578 */ "Entity(PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #579 */ "ExplicitAttr(EDGE_LIST)\0"
+/* #580 */ "Entity(ORIENTED_EDGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #581 */ "ExplicitAttr(EDGE_ELEMENT)\0"
+/* #582 */ "ExplicitAttr(ORIENTATION)\0"
+/* #583 */ "DerivedAttr(EDGE_START)\0"
+/* #584 */ "DerivedAttr(EDGE_END)\0"
+/* #585 */ "ListType(#580,1,-1,UNIQ)\0"
+/* #586 */ "Entity(FACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #587 */ "ExplicitAttr(BOUNDS)\0"
+/* #588 */ "Entity(FACE_BOUND,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #589 */ "ExplicitAttr(BOUND)\0"
+/* #590 */ "Entity(LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #591 */ "ExplicitAttr(ORIENTATION)\0"
+/* #592 */ "SetType(#588,1,-1)\0"
+/* #593 */ "Entity(CLOSED_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #594 */ "Entity(CONNECTED_FACE_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #595 */ "ExplicitAttr(CFS_FACES)\0"
+/* #596 */ "SetType(#586,1,-1)\0"
+/* #597 */ "Entity(OPEN_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #598 */ "SelectType(#573,#578,#586,#588,#593,#597)\0"
+/* #599 */ "DefinedType(REVERSIBLE_TOPOLOGY_ITEM,#598)\0"
+/* #600 */ "ListType(#599,0,-1,DUPL)\0"
+/* #601 */ "DefinedType(LIST_OF_REVERSIBLE_TOPOLOGY_ITEM,#600)\0"
+/* #602 */ "DefinedType(MONTH_IN_YEAR_NUMBER,IntegerType)\0"
+/* #603 */ "SelectType(#483,#50,#491,#225,#38,#433,#28,#505)\0"
+/* #604 */ "DefinedType(NAME_ATTRIBUTE_SELECT,#603)\0"
+/* #605 */ "SelectType(#95,#118,#79,#113,#52,#10,#4,#28,#127,#73)\0"
+/* #606 */ "DefinedType(PERSON_ORGANIZATION_ITEM,#605)\0"
+/* #607 */ "DefinedType(PRESENTABLE_TEXT,StringType)\0"
+/* #608 */ "SelectType(#137,#524)\0"
+/* #609 */ "DefinedType(PRESENTATION_REPRESENTATION_SELECT,#608)\0"
+/* #610 */ "SelectType(#151,#136,#526)\0"
+/* #611 */ "DefinedType(PRESENTATION_SIZE_ASSIGNMENT_SELECT,#610)\0"
+/* #612 */ "SelectType(#28)\0"
+/* #613 */ "DefinedType(PRESENTED_ITEM_SELECT,#612)\0"
+/* #614 */ "SelectType(#10,#4,#28)\0"
+/* #615 */ "DefinedType(PRODUCT_OR_FORMATION_OR_DEFINITION,#614)\0"
+/* #616 */ "SetType(#599,0,-1)\0"
+/* #617 */ "DefinedType(SET_OF_REVERSIBLE_TOPOLOGY_ITEM,#616)\0"
+/* #618 */ "SelectType(#599,#601,#617)\0"
+/* #619 */ "DefinedType(REVERSIBLE_TOPOLOGY,#618)\0"
+/* #620 */ "Entity(APPROVAL_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #621 */ "ExplicitAttr(ASSIGNED_APPROVAL)\0"
+/* #622 */ "DerivedAttr(ROLE)\0"
+/* #623 */ "Entity(APPROVAL_DATE_TIME,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #624 */ "ExplicitAttr(DATE_TIME)\0"
+/* #625 */ "ExplicitAttr(DATED_APPROVAL)\0"
+/* #626 */ "DerivedAttr(ROLE)\0"
+/* #627 */ "Entity(CERTIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #628 */ "ExplicitAttr(ASSIGNED_CERTIFICATION)\0"
+/* #629 */ "DerivedAttr(ROLE)\0"
+/* #630 */ "Entity(CONTRACT_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #631 */ "ExplicitAttr(ASSIGNED_CONTRACT)\0"
+/* #632 */ "DerivedAttr(ROLE)\0"
+/* #633 */ "Entity(DOCUMENT_REFERENCE,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #634 */ "ExplicitAttr(ASSIGNED_DOCUMENT)\0"
+/* #635 */ "Entity(DOCUMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #636 */ "ExplicitAttr(ID)\0"
+/* #637 */ "ExplicitAttr(NAME)\0"
+/* #638 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #639 */ "ExplicitAttr(KIND)\0"
+/* #640 */ "Entity(DOCUMENT_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #641 */ "ExplicitAttr(PRODUCT_DATA_TYPE)\0"
+/* #642 */ "InverseAttr(REPRESENTATION_TYPE)\0"
+/* #643 */ "Entity(DOCUMENT_REPRESENTATION_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #644 */ "ExplicitAttr(NAME)\0"
+/* #645 */ "ExplicitAttr(REPRESENTED_DOCUMENT)\0"
+/* #646 */ "ExplicitAttr(SOURCE)\0"
+/* #647 */ "DerivedAttr(ROLE)\0"
+/* #648 */ "Entity(SECURITY_CLASSIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #649 */ "ExplicitAttr(ASSIGNED_SECURITY_CLASSIFICATION)\0"
+/* #650 */ "DerivedAttr(ROLE)\0"
+/* #651 */ "SelectType(#96,#80,#620,#623,#627,#630,#633,#648)\0"
+/* #652 */ "DefinedType(ROLE_SELECT,#651)\0"
+/* #653 */ "Entity(VERTEX_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #654 */ "ExplicitAttr(VERTEX_SHELL_EXTENT)\0"
+/* #655 */ "Entity(VERTEX_LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #656 */ "ExplicitAttr(LOOP_VERTEX)\0"
+/* #657 */ "Entity(WIRE_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #658 */ "ExplicitAttr(WIRE_SHELL_EXTENT)\0"
+/* #659 */ "SetType(#590,1,-1)\0"
+/* #660 */ "SelectType(#653,#657,#597,#593)\0"
+/* #661 */ "DefinedType(SHELL,#660)\0"
+/* #662 */ "EnumerationType(EXA,PETA,TERA,GIGA,MEGA,KILO,HECTO,DECA,DECI,CENTI,MILLI,MICRO,NANO,PICO,FEMTO,ATTO)\0"
+/* #663 */ "DefinedType(SI_PREFIX,#662)\0"
+/* #664 */ "EnumerationType(METRE,GRAM,SECOND,AMPERE,KELVIN,MOLE,CANDELA,RADIAN,STERADIAN,HERTZ,NEWTON,PASCAL,JOULE,WATT,COULOMB,VOLT,FARAD,OHM,SIEMENS,WEBER,TESLA,HENRY,DEGREE_CELSIUS,LUMEN,LUX,BECQUEREL,GRAY,SIEVERT)\0"
+/* #665 */ "DefinedType(SI_UNIT_NAME,#664)\0"
+/* #666 */ "EnumerationType(MADE,BOUGHT,NOT_KNOWN)\0"
+/* #667 */ "DefinedType(SOURCE,#666)\0"
+/* #668 */ "SelectType(#28,#248)\0"
+/* #669 */ "DefinedType(SPECIFIED_ITEM,#668)\0"
+/* #670 */ "SelectType(#138,#141,#524)\0"
+/* #671 */ "DefinedType(STYLE_CONTEXT_SELECT,#670)\0"
+/* #672 */ "Entity(ACTION_DIRECTIVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #673 */ "ExplicitAttr(NAME)\0"
+/* #674 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #675 */ "ExplicitAttr(ANALYSIS)\0"
+/* #676 */ "ExplicitAttr(COMMENT)\0"
+/* #677 */ "ExplicitAttr(REQUESTS)\0"
+/* #678 */ "SetType(#82,1,-1)\0"
+/* #679 */ "SelectType(#672,#98,#102)\0"
+/* #680 */ "DefinedType(SUPPORTED_ITEM,#679)\0"
+/* #681 */ "Entity(BOUNDARY_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #682 */ "Entity(DEGENERATE_PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #683 */ "ExplicitAttr(BASIS_SURFACE)\0"
+/* #684 */ "ExplicitAttr(REFERENCE_TO_CURVE)\0"
+/* #685 */ "SelectType(#681,#682)\0"
+/* #686 */ "DefinedType(SURFACE_BOUNDARY,#685)\0"
+/* #687 */ "Entity(SHELL_BASED_SURFACE_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #688 */ "ExplicitAttr(SBSM_BOUNDARY)\0"
+/* #689 */ "SetType(#661,1,-1)\0"
+/* #690 */ "SelectType(#687)\0"
+/* #691 */ "DefinedType(SURFACE_MODEL,#690)\0"
+/* #692 */ "Entity(EXTERNALLY_DEFINED_TERMINATOR_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #693 */ "Entity(PRE_DEFINED_TERMINATOR_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #694 */ "Entity(USER_DEFINED_TERMINATOR_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #695 */ "Entity(MAPPED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #696 */ "ExplicitAttr(MAPPING_SOURCE)\0"
+/* #697 */ "Entity(REPRESENTATION_MAP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #698 */ "ExplicitAttr(MAPPING_ORIGIN)\0"
+/* #699 */ "ExplicitAttr(MAPPED_REPRESENTATION)\0"
+/* #700 */ "InverseAttr(MAP_USAGE)\0"
+/* #701 */ "ExplicitAttr(MAPPING_TARGET)\0"
+/* #702 */ "SelectType(#692,#693,#694)\0"
+/* #703 */ "DefinedType(TERMINATOR,#702)\0"
+/* #704 */ "DefinedType(TEXT_ALIGNMENT,#13)\0"
+/* #705 */ "Entity(ANNOTATION_TEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #706 */ "Entity(COMPOSITE_TEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #707 */ "ExplicitAttr(COLLECTED_TEXT)\0"
+/* #708 */ "Entity(TEXT_LITERAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #709 */ "ExplicitAttr(LITERAL)\0"
+/* #710 */ "ExplicitAttr(PLACEMENT)\0"
+/* #711 */ "ExplicitAttr(ALIGNMENT)\0"
+/* #712 */ "ExplicitAttr(PATH)\0"
+/* #713 */ "EnumerationType(LEFT,RIGHT,UP,DOWN)\0"
+/* #714 */ "DefinedType(TEXT_PATH,#713)\0"
+/* #715 */ "ExplicitAttr(FONT)\0"
+/* #716 */ "SelectType(#705,#706,#708)\0"
+/* #717 */ "DefinedType(TEXT_OR_CHARACTER,#716)\0"
+/* #718 */ "SetType(#717,2,-1)\0"
+/* #719 */ "SelectType(#705,#706,#708)\0"
+/* #720 */ "DefinedType(TEXT_OR_CHARACTER,#719)\0"
+/* #721 */ "Entity(TOLERANCE_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #722 */ "ExplicitAttr(LOWER_BOUND)\0"
+/* #723 */ "ExplicitAttr(UPPER_BOUND)\0"
+/* #724 */ "SelectType(#721)\0"
+/* #725 */ "DefinedType(TOLERANCE_METHOD_DEFINITION,#724)\0"
+/* #726 */ "Entity(PLUS_MINUS_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #727 */ "ExplicitAttr(RANGE)\0"
+/* #728 */ "ExplicitAttr(TOLERANCED_DIMENSION)\0"
+/* #729 */ "UniquenessRule(UR1)\0"
+/* #730 */ "SelectType(#726)\0"
+/* #731 */ "DefinedType(TOLERANCE_SELECT,#730)\0"
+/* #732 */ "Entity(ITEM_DEFINED_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #733 */ "ExplicitAttr(NAME)\0"
+/* #734 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #735 */ "ExplicitAttr(TRANSFORM_ITEM_1)\0"
+/* #736 */ "ExplicitAttr(TRANSFORM_ITEM_2)\0"
+/* #737 */ "Entity(FUNCTIONALLY_DEFINED_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #738 */ "ExplicitAttr(NAME)\0"
+/* #739 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #740 */ "SelectType(#732,#737)\0"
+/* #741 */ "DefinedType(TRANSFORMATION,#740)\0"
+/* #742 */ "EnumerationType(PARAMETER,UNSPECIFIED,CARTESIAN)\0"
+/* #743 */ "DefinedType(TRIMMING_PREFERENCE,#742)\0"
+/* #744 */ "SelectType(#162,#206)\0"
+/* #745 */ "DefinedType(TRIMMING_SELECT,#744)\0"
+/* #746 */ "Entity(VECTOR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #747 */ "ExplicitAttr(ORIENTATION)\0"
+/* #748 */ "ExplicitAttr(MAGNITUDE)\0"
+/* #749 */ "SelectType(#746,#168)\0"
+/* #750 */ "DefinedType(VECTOR_OR_DIRECTION,#749)\0"
+/* #751 */ "DefinedType(WEEK_IN_YEAR_NUMBER,IntegerType)\0"
+/* #752 */ "Entity(SHELL_BASED_WIREFRAME_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #753 */ "ExplicitAttr(SBWM_BOUNDARY)\0"
+/* #754 */ "SetType(#661,1,-1)\0"
+/* #755 */ "Entity(EDGE_BASED_WIREFRAME_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #756 */ "ExplicitAttr(EBWM_BOUNDARY)\0"
+/* #757 */ "Entity(CONNECTED_EDGE_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #758 */ "ExplicitAttr(CES_EDGES)\0"
+/* #759 */ "SetType(#573,1,-1)\0"
+/* #760 */ "SetType(#757,1,-1)\0"
+/* #761 */ "SelectType(#752,#755)\0"
+/* #762 */ "DefinedType(WIREFRAME_MODEL,#761)\0"
+/* #763 */ "Entity(ACTION_REQUEST_STATUS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #764 */ "ExplicitAttr(STATUS)\0"
+/* #765 */ "ExplicitAttr(ASSIGNED_REQUEST)\0"
+/* #766 */ "Entity(ACTION_STATUS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #767 */ "ExplicitAttr(STATUS)\0"
+/* #768 */ "ExplicitAttr(ASSIGNED_ACTION)\0"
+/* #769 */ "Entity(EXECUTED_ACTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #770 */ "Entity(ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #771 */ "ExplicitAttr(INTERNAL_LOCATION)\0"
+/* #772 */ "ExplicitAttr(STREET_NUMBER)\0"
+/* #773 */ "ExplicitAttr(STREET)\0"
+/* #774 */ "ExplicitAttr(POSTAL_BOX)\0"
+/* #775 */ "ExplicitAttr(TOWN)\0"
+/* #776 */ "ExplicitAttr(REGION)\0"
+/* #777 */ "ExplicitAttr(POSTAL_CODE)\0"
+/* #778 */ "ExplicitAttr(COUNTRY)\0"
+/* #779 */ "ExplicitAttr(FACSIMILE_NUMBER)\0"
+/* #780 */ "ExplicitAttr(TELEPHONE_NUMBER)\0"
+/* #781 */ "ExplicitAttr(ELECTRONIC_MAIL_ADDRESS)\0"
+/* #782 */ "ExplicitAttr(TELEX_NUMBER)\0"
+/* #783 */ "Entity(ADVANCED_BREP_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #784 */ "Entity(SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #785 */ "Entity(ADVANCED_FACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #786 */ "Entity(FACE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #787 */ "ExplicitAttr(FACE_GEOMETRY)\0"
+/* #788 */ "ExplicitAttr(SAME_SENSE)\0"
+/* #789 */ "Entity(ALTERNATE_PRODUCT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #790 */ "ExplicitAttr(NAME)\0"
+/* #791 */ "ExplicitAttr(DEFINITION)\0"
+/* #792 */ "ExplicitAttr(ALTERNATE)\0"
+/* #793 */ "ExplicitAttr(BASE)\0"
+/* #794 */ "ExplicitAttr(BASIS)\0"
+/* #795 */ "UniquenessRule(UR1)\0"
+/* #796 */ "Entity(ANNOTATION_OCCURRENCE_ASSOCIATIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #797 */ "Entity(ANNOTATION_OCCURRENCE_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #798 */ "ExplicitAttr(NAME)\0"
+/* #799 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #800 */ "ExplicitAttr(RELATING_ANNOTATION_OCCURRENCE)\0"
+/* #801 */ "ExplicitAttr(RELATED_ANNOTATION_OCCURRENCE)\0"
+/* #802 */ "Entity(APPLICATION_PROTOCOL_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #803 */ "ExplicitAttr(STATUS)\0"
+/* #804 */ "ExplicitAttr(APPLICATION_INTERPRETED_MODEL_SCHEMA_NAME)\0"
+/* #805 */ "ExplicitAttr(APPLICATION_PROTOCOL_YEAR)\0"
+/* #806 */ "ExplicitAttr(APPLICATION)\0"
+/* #807 */ "Entity(APPLIED_PRESENTED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #808 */ "Entity(PRESENTED_ITEM,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #809 */ "ExplicitAttr(ITEMS)\0"
+/* #810 */ "SetType(#613,1,-1)\0"
+/* #811 */ "Entity(APPROVAL_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #812 */ "ExplicitAttr(NAME)\0"
+/* #813 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #814 */ "ExplicitAttr(RELATING_APPROVAL)\0"
+/* #815 */ "ExplicitAttr(RELATED_APPROVAL)\0"
+/* #816 */ "Entity(AREA_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #817 */ "Entity(AREA_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #818 */ "Entity(ASSEMBLY_COMPONENT_USAGE_SUBSTITUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #819 */ "ExplicitAttr(NAME)\0"
+/* #820 */ "ExplicitAttr(DEFINITION)\0"
+/* #821 */ "ExplicitAttr(BASE)\0"
+/* #822 */ "ExplicitAttr(SUBSTITUTE)\0"
+/* #823 */ "UniquenessRule(UR1)\0"
+/* #824 */ "Entity(AXIS1_PLACEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #825 */ "ExplicitAttr(AXIS)\0"
+/* #826 */ "DerivedAttr(Z)\0"
+/* #827 */ "Entity(B_SPLINE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #828 */ "ExplicitAttr(DEGREE)\0"
+/* #829 */ "ExplicitAttr(CONTROL_POINTS_LIST)\0"
+/* #830 */ "ListType(#162,2,-1,DUPL)\0"
+/* #831 */ "ExplicitAttr(CURVE_FORM)\0"
+/* #832 */ "ExplicitAttr(CLOSED_CURVE)\0"
+/* #833 */ "ExplicitAttr(SELF_INTERSECT)\0"
+/* #834 */ "DerivedAttr(UPPER_INDEX_ON_CONTROL_POINTS)\0"
+/* #835 */ "DerivedAttr(CONTROL_POINTS)\0"
+/* #836 */ "ArrayType(#162,0,0,DUPL,REQ)\0"
+/* #837 */ "Entity(B_SPLINE_CURVE_WITH_KNOTS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #838 */ "ExplicitAttr(KNOT_MULTIPLICITIES)\0"
+/* #839 */ "ListType(IntegerType,2,-1,DUPL)\0"
+/* #840 */ "ExplicitAttr(KNOTS)\0"
+/* #841 */ "ListType(#206,2,-1,DUPL)\0"
+/* #842 */ "ExplicitAttr(KNOT_SPEC)\0"
+/* #843 */ "DerivedAttr(UPPER_INDEX_ON_KNOTS)\0"
+/* #844 */ "Entity(B_SPLINE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #845 */ "Entity(BOUNDED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #846 */ "ExplicitAttr(U_DEGREE)\0"
+/* #847 */ "ExplicitAttr(V_DEGREE)\0"
+/* #848 */ "ExplicitAttr(CONTROL_POINTS_LIST)\0"
+/* #849 */ "ListType(#162,2,-1,DUPL)\0"
+/* #850 */ "ListType(#849,2,-1,DUPL)\0"
+/* #851 */ "ExplicitAttr(SURFACE_FORM)\0"
+/* #852 */ "ExplicitAttr(U_CLOSED)\0"
+/* #853 */ "ExplicitAttr(V_CLOSED)\0"
+/* #854 */ "ExplicitAttr(SELF_INTERSECT)\0"
+/* #855 */ "DerivedAttr(U_UPPER)\0"
+/* #856 */ "DerivedAttr(V_UPPER)\0"
+/* #857 */ "DerivedAttr(CONTROL_POINTS)\0"
+/* #858 */ "ArrayType(#162,0,0,DUPL,REQ)\0"
+/* #859 */ "ArrayType(#858,0,0,DUPL,REQ)\0"
+/* #860 */ "Entity(B_SPLINE_SURFACE_WITH_KNOTS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #861 */ "ExplicitAttr(U_MULTIPLICITIES)\0"
+/* #862 */ "ListType(IntegerType,2,-1,DUPL)\0"
+/* #863 */ "ExplicitAttr(V_MULTIPLICITIES)\0"
+/* #864 */ "ListType(IntegerType,2,-1,DUPL)\0"
+/* #865 */ "ExplicitAttr(U_KNOTS)\0"
+/* #866 */ "ListType(#206,2,-1,DUPL)\0"
+/* #867 */ "ExplicitAttr(V_KNOTS)\0"
+/* #868 */ "ListType(#206,2,-1,DUPL)\0"
+/* #869 */ "ExplicitAttr(KNOT_SPEC)\0"
+/* #870 */ "DerivedAttr(KNOT_U_UPPER)\0"
+/* #871 */ "DerivedAttr(KNOT_V_UPPER)\0"
+/* #872 */ "Entity(BEZIER_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #873 */ "Entity(BEZIER_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #874 */ "Entity(BREP_WITH_VOIDS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #875 */ "Entity(MANIFOLD_SOLID_BREP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #876 */ "ExplicitAttr(OUTER)\0"
+/* #877 */ "ExplicitAttr(VOIDS)\0"
+/* #878 */ "Entity(ORIENTED_CLOSED_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #879 */ "ExplicitAttr(CLOSED_SHELL_ELEMENT)\0"
+/* #880 */ "ExplicitAttr(ORIENTATION)\0"
+/* #881 */ "DerivedAttr(CFS_FACES)\0"
+/* #882 */ "SetType(#586,1,-1)\0"
+/* #883 */ "SetType(#878,1,-1)\0"
+/* #884 */ "Entity(CALENDAR_DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #885 */ "ExplicitAttr(DAY_COMPONENT)\0"
+/* #886 */ "ExplicitAttr(MONTH_COMPONENT)\0"
+/* #887 */ "Entity(CAMERA_IMAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #888 */ "Entity(CAMERA_IMAGE_3D_WITH_SCALE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #889 */ "DerivedAttr(SCALE)\0"
+/* #890 */ "Entity(CAMERA_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #891 */ "Entity(CAMERA_MODEL_D3,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #892 */ "ExplicitAttr(VIEW_REFERENCE_SYSTEM)\0"
+/* #893 */ "ExplicitAttr(PERSPECTIVE_OF_VOLUME)\0"
+/* #894 */ "Entity(VIEW_VOLUME,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #895 */ "ExplicitAttr(PROJECTION_TYPE)\0"
+/* #896 */ "ExplicitAttr(PROJECTION_POINT)\0"
+/* #897 */ "ExplicitAttr(VIEW_PLANE_DISTANCE)\0"
+/* #898 */ "ExplicitAttr(FRONT_PLANE_DISTANCE)\0"
+/* #899 */ "ExplicitAttr(FRONT_PLANE_CLIPPING)\0"
+/* #900 */ "ExplicitAttr(BACK_PLANE_DISTANCE)\0"
+/* #901 */ "ExplicitAttr(BACK_PLANE_CLIPPING)\0"
+/* #902 */ "ExplicitAttr(VIEW_VOLUME_SIDES_CLIPPING)\0"
+/* #903 */ "ExplicitAttr(VIEW_WINDOW)\0"
+/* #904 */ "Entity(PLANAR_BOX,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #905 */ "Entity(PLANAR_EXTENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #906 */ "ExplicitAttr(SIZE_IN_X)\0"
+/* #907 */ "ExplicitAttr(SIZE_IN_Y)\0"
+/* #908 */ "ExplicitAttr(PLACEMENT)\0"
+/* #909 */ "Entity(CAMERA_MODEL_D3_WITH_HLHSR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #910 */ "ExplicitAttr(HIDDEN_LINE_SURFACE_REMOVAL)\0"
+/* #911 */ "Entity(CAMERA_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #912 */ "Entity(CARTESIAN_TRANSFORMATION_OPERATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #913 */ "ExplicitAttr(AXIS1)\0"
+/* #914 */ "ExplicitAttr(AXIS2)\0"
+/* #915 */ "ExplicitAttr(LOCAL_ORIGIN)\0"
+/* #916 */ "ExplicitAttr(SCALE)\0"
+/* #917 */ "DerivedAttr(SCL)\0"
+/* #918 */ "Entity(CARTESIAN_TRANSFORMATION_OPERATOR_2D,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #919 */ "DerivedAttr(U)\0"
+/* #920 */ "ListType(#168,2,2,DUPL)\0"
+/* #921 */ "Entity(CARTESIAN_TRANSFORMATION_OPERATOR_3D,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #922 */ "ExplicitAttr(AXIS3)\0"
+/* #923 */ "DerivedAttr(U)\0"
+/* #924 */ "ListType(#168,3,3,DUPL)\0"
+/* #925 */ "Entity(CC_DESIGN_APPROVAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #926 */ "ExplicitAttr(ITEMS)\0"
+/* #927 */ "SetType(#134,1,-1)\0"
+/* #928 */ "Entity(CC_DESIGN_CERTIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #929 */ "ExplicitAttr(ITEMS)\0"
+/* #930 */ "SetType(#200,1,-1)\0"
+/* #931 */ "Entity(CC_DESIGN_CONTRACT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #932 */ "ExplicitAttr(ITEMS)\0"
+/* #933 */ "SetType(#274,1,-1)\0"
+/* #934 */ "Entity(CC_DESIGN_DATE_AND_TIME_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #935 */ "Entity(DATE_AND_TIME_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #936 */ "ExplicitAttr(ASSIGNED_DATE_AND_TIME)\0"
+/* #937 */ "ExplicitAttr(ROLE)\0"
+/* #938 */ "ExplicitAttr(ITEMS)\0"
+/* #939 */ "SetType(#451,1,-1)\0"
+/* #940 */ "Entity(CC_DESIGN_PERSON_AND_ORGANIZATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #941 */ "Entity(PERSON_AND_ORGANIZATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #942 */ "ExplicitAttr(ASSIGNED_PERSON_AND_ORGANIZATION)\0"
+/* #943 */ "ExplicitAttr(ROLE)\0"
+/* #944 */ "ExplicitAttr(ITEMS)\0"
+/* #945 */ "SetType(#606,1,-1)\0"
+/* #946 */ "Entity(CC_DESIGN_SECURITY_CLASSIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #947 */ "ExplicitAttr(ITEMS)\0"
+/* #948 */ "SetType(#272,1,-1)\0"
+/* #949 */ "Entity(CC_DESIGN_SPECIFICATION_REFERENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #950 */ "ExplicitAttr(ITEMS)\0"
+/* #951 */ "SetType(#669,1,-1)\0"
+/* #952 */ "Entity(CIRCLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #953 */ "Entity(CONIC,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #954 */ "ExplicitAttr(POSITION)\0"
+/* #955 */ "ExplicitAttr(RADIUS)\0"
+/* #956 */ "Entity(COLOUR_RGB,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #957 */ "Entity(COLOUR_SPECIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #958 */ "ExplicitAttr(NAME)\0"
+/* #959 */ "ExplicitAttr(RED)\0"
+/* #960 */ "ExplicitAttr(GREEN)\0"
+/* #961 */ "ExplicitAttr(BLUE)\0"
+/* #962 */ "Entity(COMPOSITE_TEXT_WITH_ASSOCIATED_CURVES,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #963 */ "ExplicitAttr(ASSOCIATED_CURVES)\0"
+/* #964 */ "SetType(#299,1,-1)\0"
+/* #965 */ "Entity(COMPOSITE_TEXT_WITH_BLANKING_BOX,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #966 */ "ExplicitAttr(BLANKING)\0"
+/* #967 */ "Entity(CONICAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #968 */ "Entity(ELEMENTARY_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #969 */ "ExplicitAttr(POSITION)\0"
+/* #970 */ "ExplicitAttr(RADIUS)\0"
+/* #971 */ "ExplicitAttr(SEMI_ANGLE)\0"
+/* #972 */ "Entity(CONTEXT_DEPENDENT_OVER_RIDING_STYLED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #973 */ "Entity(OVER_RIDING_STYLED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #974 */ "ExplicitAttr(OVER_RIDDEN_STYLE)\0"
+/* #975 */ "ExplicitAttr(STYLE_CONTEXT)\0"
+/* #976 */ "SetType(#671,1,2)\0"
+/* #977 */ "Entity(CONTEXT_DEPENDENT_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #978 */ "ExplicitAttr(NAME)\0"
+/* #979 */ "Entity(CONVERSION_BASED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #980 */ "ExplicitAttr(NAME)\0"
+/* #981 */ "ExplicitAttr(CONVERSION_FACTOR)\0"
+/* #982 */ "Entity(CURVE_BOUNDED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #983 */ "ExplicitAttr(BASIS_SURFACE)\0"
+/* #984 */ "ExplicitAttr(BOUNDARIES)\0"
+/* #985 */ "SetType(#686,1,-1)\0"
+/* #986 */ "ExplicitAttr(IMPLICIT_OUTER)\0"
+/* #987 */ "Entity(CURVE_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #988 */ "ExplicitAttr(PARENT_CURVE)\0"
+/* #989 */ "ExplicitAttr(TRANSFORMATION)\0"
+/* #990 */ "Entity(CYLINDRICAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #991 */ "ExplicitAttr(RADIUS)\0"
+/* #992 */ "Entity(DATED_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #993 */ "ExplicitAttr(EFFECTIVITY_END_DATE)\0"
+/* #994 */ "ExplicitAttr(EFFECTIVITY_START_DATE)\0"
+/* #995 */ "Entity(DEFINED_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #996 */ "ExplicitAttr(DEFINITION)\0"
+/* #997 */ "ExplicitAttr(TARGET)\0"
+/* #998 */ "Entity(SYMBOL_TARGET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #999 */ "ExplicitAttr(PLACEMENT)\0"
+/* #1000 */ "ExplicitAttr(X_SCALE)\0"
+/* #1001 */ "ExplicitAttr(Y_SCALE)\0"
+/* #1002 */ "Entity(DESCRIPTION_ATTRIBUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1003 */ "ExplicitAttr(ATTRIBUTE_VALUE)\0"
+/* #1004 */ "ExplicitAttr(DESCRIBED_ITEM)\0"
+/* #1005 */ "Entity(DESIGN_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1006 */ "Entity(DESIGN_MAKE_FROM_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1007 */ "Entity(DIMENSION_CALLOUT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1008 */ "Entity(DRAUGHTING_CALLOUT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1009 */ "ExplicitAttr(NAME)\0"
+/* #1010 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1011 */ "ExplicitAttr(RELATING_DRAUGHTING_CALLOUT)\0"
+/* #1012 */ "Entity(DRAUGHTING_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1013 */ "ExplicitAttr(CONTENTS)\0"
+/* #1014 */ "SetType(#522,1,-1)\0"
+/* #1015 */ "ExplicitAttr(RELATED_DRAUGHTING_CALLOUT)\0"
+/* #1016 */ "Entity(DIMENSION_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1017 */ "Entity(DIMENSION_CURVE_DIRECTED_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1018 */ "Entity(DIMENSION_CURVE_TERMINATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1019 */ "Entity(TERMINATOR_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1020 */ "ExplicitAttr(ANNOTATED_CURVE)\0"
+/* #1021 */ "ExplicitAttr(ROLE)\0"
+/* #1022 */ "Entity(DIMENSION_TEXT_ASSOCIATIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1023 */ "Entity(DIMENSIONAL_CHARACTERISTIC_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1024 */ "ExplicitAttr(DIMENSION)\0"
+/* #1025 */ "ExplicitAttr(REPRESENTATION)\0"
+/* #1026 */ "Entity(SHAPE_DIMENSION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1027 */ "Entity(DIRECTED_ACTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1028 */ "ExplicitAttr(DIRECTIVE)\0"
+/* #1029 */ "Entity(DOCUMENT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1030 */ "ExplicitAttr(NAME)\0"
+/* #1031 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1032 */ "ExplicitAttr(RELATING_DOCUMENT)\0"
+/* #1033 */ "ExplicitAttr(RELATED_DOCUMENT)\0"
+/* #1034 */ "Entity(DOCUMENT_USAGE_CONSTRAINT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1035 */ "ExplicitAttr(SOURCE)\0"
+/* #1036 */ "ExplicitAttr(SUBJECT_ELEMENT)\0"
+/* #1037 */ "ExplicitAttr(SUBJECT_ELEMENT_VALUE)\0"
+/* #1038 */ "Entity(DOCUMENT_WITH_CLASS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1039 */ "ExplicitAttr(CLASS)\0"
+/* #1040 */ "Entity(DRAUGHTING_ANNOTATION_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1041 */ "Entity(DRAUGHTING_ELEMENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1042 */ "Entity(DRAUGHTING_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1043 */ "UniquenessRule(UR1)\0"
+/* #1044 */ "Entity(DRAUGHTING_PRE_DEFINED_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1045 */ "Entity(PRE_DEFINED_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1046 */ "Entity(DRAUGHTING_PRE_DEFINED_CURVE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1047 */ "Entity(DRAUGHTING_PRE_DEFINED_TEXT_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1048 */ "Entity(DRAUGHTING_TITLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1049 */ "ExplicitAttr(ITEMS)\0"
+/* #1050 */ "SetType(#539,1,-1)\0"
+/* #1051 */ "ExplicitAttr(LANGUAGE)\0"
+/* #1052 */ "ExplicitAttr(CONTENTS)\0"
+/* #1053 */ "Entity(DRAWING_SHEET_REVISION_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1054 */ "ExplicitAttr(SHEET_NUMBER)\0"
+/* #1055 */ "UniquenessRule(UR1)\0"
+/* #1056 */ "Entity(EDGE_BASED_WIREFRAME_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1057 */ "Entity(EDGE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1058 */ "ExplicitAttr(EDGE_GEOMETRY)\0"
+/* #1059 */ "ExplicitAttr(SAME_SENSE)\0"
+/* #1060 */ "Entity(EDGE_LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1061 */ "DerivedAttr(NE)\0"
+/* #1062 */ "Entity(ELLIPSE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1063 */ "ExplicitAttr(SEMI_AXIS_1)\0"
+/* #1064 */ "ExplicitAttr(SEMI_AXIS_2)\0"
+/* #1065 */ "Entity(EVALUATED_DEGENERATE_PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1066 */ "ExplicitAttr(EQUIVALENT_POINT)\0"
+/* #1067 */ "Entity(EXTERNALLY_DEFINED_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1068 */ "Entity(EXTERNALLY_DEFINED_MARKER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1069 */ "Entity(FACE_OUTER_BOUND,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1070 */ "Entity(FACETED_BREP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1071 */ "Entity(FACETED_BREP_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1072 */ "Entity(GEOMETRIC_CURVE_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1073 */ "Entity(GEOMETRIC_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1074 */ "ExplicitAttr(ELEMENTS)\0"
+/* #1075 */ "SetType(#546,1,-1)\0"
+/* #1076 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1077 */ "ExplicitAttr(COORDINATE_SPACE_DIMENSION)\0"
+/* #1078 */ "Entity(GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1079 */ "Entity(GEOMETRICALLY_BOUNDED_WIREFRAME_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1080 */ "Entity(GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1081 */ "ExplicitAttr(UNCERTAINTY)\0"
+/* #1082 */ "Entity(UNCERTAINTY_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1083 */ "ExplicitAttr(NAME)\0"
+/* #1084 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1085 */ "SetType(#1082,1,-1)\0"
+/* #1086 */ "Entity(GLOBAL_UNIT_ASSIGNED_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1087 */ "ExplicitAttr(UNITS)\0"
+/* #1088 */ "SetType(#233,1,-1)\0"
+/* #1089 */ "Entity(HYPERBOLA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1090 */ "ExplicitAttr(SEMI_AXIS)\0"
+/* #1091 */ "ExplicitAttr(SEMI_IMAG_AXIS)\0"
+/* #1092 */ "Entity(ID_ATTRIBUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1093 */ "ExplicitAttr(ATTRIBUTE_VALUE)\0"
+/* #1094 */ "ExplicitAttr(IDENTIFIED_ITEM)\0"
+/* #1095 */ "Entity(INTERSECTION_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1096 */ "Entity(INVISIBILITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1097 */ "ExplicitAttr(INVISIBLE_ITEMS)\0"
+/* #1098 */ "SetType(#570,1,-1)\0"
+/* #1099 */ "Entity(LEADER_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1100 */ "Entity(LEADER_DIRECTED_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1101 */ "Entity(LEADER_DIRECTED_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1102 */ "Entity(LEADER_TERMINATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1103 */ "Entity(LENGTH_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1104 */ "Entity(LENGTH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1105 */ "Entity(LINE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1106 */ "ExplicitAttr(PNT)\0"
+/* #1107 */ "ExplicitAttr(DIR)\0"
+/* #1108 */ "Entity(LINEAR_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1109 */ "Entity(LOT_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1110 */ "ExplicitAttr(EFFECTIVITY_LOT_ID)\0"
+/* #1111 */ "ExplicitAttr(EFFECTIVITY_LOT_SIZE)\0"
+/* #1112 */ "Entity(MANIFOLD_SURFACE_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1113 */ "Entity(MASS_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1114 */ "Entity(MASS_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1115 */ "Entity(MEASURE_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1116 */ "Entity(MECHANICAL_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1117 */ "Entity(MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1118 */ "Entity(NAME_ATTRIBUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1119 */ "ExplicitAttr(ATTRIBUTE_VALUE)\0"
+/* #1120 */ "ExplicitAttr(NAMED_ITEM)\0"
+/* #1121 */ "Entity(NEXT_ASSEMBLY_USAGE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1122 */ "Entity(OFFSET_CURVE_2D,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1123 */ "ExplicitAttr(BASIS_CURVE)\0"
+/* #1124 */ "ExplicitAttr(DISTANCE)\0"
+/* #1125 */ "ExplicitAttr(SELF_INTERSECT)\0"
+/* #1126 */ "Entity(OFFSET_CURVE_3D,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1127 */ "ExplicitAttr(BASIS_CURVE)\0"
+/* #1128 */ "ExplicitAttr(DISTANCE)\0"
+/* #1129 */ "ExplicitAttr(SELF_INTERSECT)\0"
+/* #1130 */ "ExplicitAttr(REF_DIRECTION)\0"
+/* #1131 */ "Entity(OFFSET_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1132 */ "ExplicitAttr(BASIS_SURFACE)\0"
+/* #1133 */ "ExplicitAttr(DISTANCE)\0"
+/* #1134 */ "ExplicitAttr(SELF_INTERSECT)\0"
+/* #1135 */ "Entity(ORDINAL_DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1136 */ "ExplicitAttr(DAY_COMPONENT)\0"
+/* #1137 */ "Entity(ORGANIZATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1138 */ "ExplicitAttr(NAME)\0"
+/* #1139 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1140 */ "ExplicitAttr(RELATING_ORGANIZATION)\0"
+/* #1141 */ "ExplicitAttr(RELATED_ORGANIZATION)\0"
+/* #1142 */ "Entity(ORGANIZATIONAL_ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1143 */ "ExplicitAttr(ORGANIZATIONS)\0"
+/* #1144 */ "SetType(#429,1,-1)\0"
+/* #1145 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1146 */ "Entity(ORIENTED_FACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1147 */ "ExplicitAttr(FACE_ELEMENT)\0"
+/* #1148 */ "ExplicitAttr(ORIENTATION)\0"
+/* #1149 */ "DerivedAttr(BOUNDS)\0"
+/* #1150 */ "SetType(#588,1,-1)\0"
+/* #1151 */ "Entity(ORIENTED_OPEN_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1152 */ "ExplicitAttr(OPEN_SHELL_ELEMENT)\0"
+/* #1153 */ "ExplicitAttr(ORIENTATION)\0"
+/* #1154 */ "DerivedAttr(CFS_FACES)\0"
+/* #1155 */ "SetType(#586,1,-1)\0"
+/* #1156 */ "Entity(ORIENTED_PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1157 */ "ExplicitAttr(PATH_ELEMENT)\0"
+/* #1158 */ "ExplicitAttr(ORIENTATION)\0"
+/* #1159 */ "DerivedAttr(EDGE_LIST)\0"
+/* #1160 */ "ListType(#580,1,-1,UNIQ)\0"
+/* #1161 */ "Entity(OUTER_BOUNDARY_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1162 */ "Entity(PARABOLA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1163 */ "ExplicitAttr(FOCAL_DIST)\0"
+/* #1164 */ "Entity(PARAMETRIC_REPRESENTATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1165 */ "Entity(PERSONAL_ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1166 */ "ExplicitAttr(PEOPLE)\0"
+/* #1167 */ "SetType(#419,1,-1)\0"
+/* #1168 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1169 */ "Entity(PLANE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1170 */ "Entity(PLANE_ANGLE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1171 */ "Entity(PLANE_ANGLE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1172 */ "Entity(POINT_ON_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1173 */ "ExplicitAttr(BASIS_CURVE)\0"
+/* #1174 */ "ExplicitAttr(POINT_PARAMETER)\0"
+/* #1175 */ "Entity(POINT_ON_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1176 */ "ExplicitAttr(BASIS_SURFACE)\0"
+/* #1177 */ "ExplicitAttr(POINT_PARAMETER_U)\0"
+/* #1178 */ "ExplicitAttr(POINT_PARAMETER_V)\0"
+/* #1179 */ "Entity(POINT_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1180 */ "ExplicitAttr(PARENT_PT)\0"
+/* #1181 */ "ExplicitAttr(TRANSFORMATION)\0"
+/* #1182 */ "Entity(POLY_LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1183 */ "ExplicitAttr(POLYGON)\0"
+/* #1184 */ "ListType(#162,3,-1,UNIQ)\0"
+/* #1185 */ "Entity(POLYLINE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1186 */ "ExplicitAttr(POINTS)\0"
+/* #1187 */ "ListType(#162,2,-1,DUPL)\0"
+/* #1188 */ "Entity(PRE_DEFINED_DIMENSION_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1189 */ "Entity(PRESENTATION_SIZE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1190 */ "ExplicitAttr(UNIT)\0"
+/* #1191 */ "ExplicitAttr(SIZE)\0"
+/* #1192 */ "Entity(PRESENTATION_STYLE_BY_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1193 */ "ExplicitAttr(STYLE_CONTEXT)\0"
+/* #1194 */ "Entity(PRESENTED_ITEM_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1195 */ "ExplicitAttr(PRESENTATION)\0"
+/* #1196 */ "ExplicitAttr(ITEM)\0"
+/* #1197 */ "Entity(PRODUCT_CATEGORY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1198 */ "ExplicitAttr(NAME)\0"
+/* #1199 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1200 */ "Entity(PRODUCT_CATEGORY_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1201 */ "ExplicitAttr(NAME)\0"
+/* #1202 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1203 */ "ExplicitAttr(CATEGORY)\0"
+/* #1204 */ "ExplicitAttr(SUB_CATEGORY)\0"
+/* #1205 */ "Entity(PRODUCT_DEFINITION_FORMATION_WITH_SPECIFIED_SOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1206 */ "ExplicitAttr(MAKE_OR_BUY)\0"
+/* #1207 */ "Entity(PRODUCT_DEFINITION_WITH_ASSOCIATED_DOCUMENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1208 */ "ExplicitAttr(DOCUMENTATION_IDS)\0"
+/* #1209 */ "SetType(#635,1,-1)\0"
+/* #1210 */ "Entity(PRODUCT_RELATED_PRODUCT_CATEGORY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1211 */ "ExplicitAttr(PRODUCTS)\0"
+/* #1212 */ "SetType(#10,1,-1)\0"
+/* #1213 */ "Entity(PROJECTION_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1214 */ "Entity(PROMISSORY_USAGE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1215 */ "Entity(QUANTIFIED_ASSEMBLY_COMPONENT_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1216 */ "ExplicitAttr(QUANTITY)\0"
+/* #1217 */ "Entity(QUASI_UNIFORM_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1218 */ "Entity(QUASI_UNIFORM_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1219 */ "Entity(RATIONAL_B_SPLINE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1220 */ "ExplicitAttr(WEIGHTS_DATA)\0"
+/* #1221 */ "ListType(RealType(8),2,-1,DUPL)\0"
+/* #1222 */ "DerivedAttr(WEIGHTS)\0"
+/* #1223 */ "ArrayType(RealType(8),0,0,DUPL,REQ)\0"
+/* #1224 */ "Entity(RATIONAL_B_SPLINE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1225 */ "ExplicitAttr(WEIGHTS_DATA)\0"
+/* #1226 */ "ListType(RealType(8),2,-1,DUPL)\0"
+/* #1227 */ "ListType(#1226,2,-1,DUPL)\0"
+/* #1228 */ "DerivedAttr(WEIGHTS)\0"
+/* #1229 */ "ArrayType(RealType(8),0,0,DUPL,REQ)\0"
+/* #1230 */ "ArrayType(#1229,0,0,DUPL,REQ)\0"
+/* #1231 */ "Entity(RECTANGULAR_COMPOSITE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1232 */ "ExplicitAttr(SEGMENTS)\0"
+/* #1233 */ "Entity(SURFACE_PATCH,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1234 */ "ExplicitAttr(PARENT_SURFACE)\0"
+/* #1235 */ "ExplicitAttr(U_TRANSITION)\0"
+/* #1236 */ "ExplicitAttr(V_TRANSITION)\0"
+/* #1237 */ "ExplicitAttr(U_SENSE)\0"
+/* #1238 */ "ExplicitAttr(V_SENSE)\0"
+/* #1239 */ "InverseAttr(USING_SURFACES)\0"
+/* #1240 */ "ListType(#1233,1,-1,DUPL)\0"
+/* #1241 */ "ListType(#1240,1,-1,DUPL)\0"
+/* #1242 */ "DerivedAttr(N_U)\0"
+/* #1243 */ "DerivedAttr(N_V)\0"
+/* #1244 */ "Entity(RECTANGULAR_TRIMMED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1245 */ "ExplicitAttr(BASIS_SURFACE)\0"
+/* #1246 */ "ExplicitAttr(U1)\0"
+/* #1247 */ "ExplicitAttr(U2)\0"
+/* #1248 */ "ExplicitAttr(V1)\0"
+/* #1249 */ "ExplicitAttr(V2)\0"
+/* #1250 */ "ExplicitAttr(USENSE)\0"
+/* #1251 */ "ExplicitAttr(VSENSE)\0"
+/* #1252 */ "Entity(REPARAMETRISED_COMPOSITE_CURVE_SEGMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1253 */ "ExplicitAttr(PARAM_LENGTH)\0"
+/* #1254 */ "Entity(REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1255 */ "ExplicitAttr(TRANSFORMATION_OPERATOR)\0"
+/* #1256 */ "Entity(ROLE_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1257 */ "ExplicitAttr(ROLE)\0"
+/* #1258 */ "ExplicitAttr(ITEM_WITH_ROLE)\0"
+/* #1259 */ "Entity(SEAM_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1260 */ "Entity(SERIAL_NUMBERED_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1261 */ "ExplicitAttr(EFFECTIVITY_START_ID)\0"
+/* #1262 */ "ExplicitAttr(EFFECTIVITY_END_ID)\0"
+/* #1263 */ "Entity(SHAPE_ASPECT_ASSOCIATIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1264 */ "Entity(SHAPE_DEFINITION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1265 */ "Entity(SHELL_BASED_WIREFRAME_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1266 */ "Entity(SI_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1267 */ "ExplicitAttr(PREFIX)\0"
+/* #1268 */ "ExplicitAttr(NAME)\0"
+/* #1269 */ "DerivedAttr(DIMENSIONS)\0"
+/* #1270 */ "Entity(SOLID_ANGLE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1271 */ "Entity(SOLID_ANGLE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1272 */ "Entity(SPECIFIED_HIGHER_USAGE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1273 */ "ExplicitAttr(UPPER_USAGE)\0"
+/* #1274 */ "ExplicitAttr(NEXT_USAGE)\0"
+/* #1275 */ "UniquenessRule(UR1)\0"
+/* #1276 */ "Entity(SPHERICAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1277 */ "ExplicitAttr(RADIUS)\0"
+/* #1278 */ "Entity(STRUCTURED_DIMENSION_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1279 */ "Entity(SURFACE_OF_LINEAR_EXTRUSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1280 */ "Entity(SWEPT_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1281 */ "ExplicitAttr(SWEPT_CURVE)\0"
+/* #1282 */ "ExplicitAttr(EXTRUSION_AXIS)\0"
+/* #1283 */ "Entity(SURFACE_OF_REVOLUTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1284 */ "ExplicitAttr(AXIS_POSITION)\0"
+/* #1285 */ "DerivedAttr(AXIS_LINE)\0"
+/* #1286 */ "Entity(SURFACE_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1287 */ "ExplicitAttr(PARENT_SURFACE)\0"
+/* #1288 */ "ExplicitAttr(TRANSFORMATION)\0"
+/* #1289 */ "Entity(TEXT_LITERAL_WITH_ASSOCIATED_CURVES,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1290 */ "ExplicitAttr(ASSOCIATED_CURVES)\0"
+/* #1291 */ "SetType(#299,1,-1)\0"
+/* #1292 */ "Entity(TEXT_LITERAL_WITH_BLANKING_BOX,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1293 */ "ExplicitAttr(BLANKING)\0"
+/* #1294 */ "Entity(TEXT_LITERAL_WITH_EXTENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1295 */ "ExplicitAttr(EXTENT)\0"
+/* #1296 */ "Entity(TEXT_STYLE_WITH_BOX_CHARACTERISTICS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1297 */ "ExplicitAttr(CHARACTERISTICS)\0"
+/* #1298 */ "SetType(#195,1,4)\0"
+/* #1299 */ "Entity(TOROIDAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1300 */ "ExplicitAttr(MAJOR_RADIUS)\0"
+/* #1301 */ "ExplicitAttr(MINOR_RADIUS)\0"
+/* #1302 */ "Entity(TRIMMED_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1303 */ "ExplicitAttr(BASIS_CURVE)\0"
+/* #1304 */ "ExplicitAttr(TRIM_1)\0"
+/* #1305 */ "SetType(#745,1,2)\0"
+/* #1306 */ "ExplicitAttr(TRIM_2)\0"
+/* #1307 */ "SetType(#745,1,2)\0"
+/* #1308 */ "ExplicitAttr(SENSE_AGREEMENT)\0"
+/* #1309 */ "ExplicitAttr(MASTER_REPRESENTATION)\0"
+/* #1310 */ "Entity(UNIFORM_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1311 */ "Entity(UNIFORM_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1312 */ "Entity(USER_DEFINED_CURVE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1313 */ "Entity(USER_DEFINED_MARKER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1314 */ "Entity(VALUE_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1315 */ "ExplicitAttr(VALUE_COMPONENT)\0"
+/* #1316 */ "Entity(VECTOR_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1317 */ "Entity(VERTEX_POINT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1318 */ "ExplicitAttr(VERTEX_GEOMETRY)\0"
+/* #1319 */ "Entity(VOLUME_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1320 */ "Entity(VOLUME_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1321 */ "Entity(WEEK_OF_YEAR_AND_DAY_DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1322 */ "ExplicitAttr(WEEK_COMPONENT)\0"
+/* #1323 */ "ExplicitAttr(DAY_COMPONENT)\0"
+/* #1324 */ "Entity(BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+REPRESENTATION_ITEM+SURFACE_CURVE,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #1325 */ "Entity(B_SPLINE_CURVE+B_SPLINE_CURVE_WITH_KNOTS+BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_CURVE+REPRESENTATION_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #1326 */ "Entity(B_SPLINE_CURVE+BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+QUASI_UNIFORM_CURVE+RATIONAL_B_SPLINE_CURVE+REPRESENTATION_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #1327 */ "Entity(B_SPLINE_CURVE+BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_CURVE+REPRESENTATION_ITEM+UNIFORM_CURVE,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #1328 */ "Entity(B_SPLINE_SURFACE+B_SPLINE_SURFACE_WITH_KNOTS+BOUNDED_SURFACE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_SURFACE+REPRESENTATION_ITEM+SURFACE,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #1329 */ "Entity(B_SPLINE_SURFACE+BOUNDED_SURFACE+GEOMETRIC_REPRESENTATION_ITEM+QUASI_UNIFORM_SURFACE+RATIONAL_B_SPLINE_SURFACE+REPRESENTATION_ITEM+SURFACE,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #1330 */ "Entity(B_SPLINE_SURFACE+BOUNDED_SURFACE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_SURFACE+REPRESENTATION_ITEM+SURFACE+UNIFORM_SURFACE,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #1331 */ "Entity(BREP_WITH_VOIDS+FACETED_BREP+GEOMETRIC_REPRESENTATION_ITEM+MANIFOLD_SOLID_BREP+REPRESENTATION_ITEM+SOLID_MODEL,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #1332 */ "Entity(LENGTH_UNIT+NAMED_UNIT+SI_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #1333 */ "Entity(NAMED_UNIT+PLANE_ANGLE_UNIT+SI_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #1334 */ "Entity(NAMED_UNIT+SI_UNIT+SOLID_ANGLE_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #1335 */ "Entity(CONVERSION_BASED_UNIT+LENGTH_UNIT+NAMED_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #1336 */ "Entity(CONVERSION_BASED_UNIT+NAMED_UNIT+PLANE_ANGLE_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #1337 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT+GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT+GLOBAL_UNIT_ASSIGNED_CONTEXT+REPRESENTATION_CONTEXT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #1338 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT+GLOBAL_UNIT_ASSIGNED_CONTEXT+REPRESENTATION_CONTEXT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #1339 */ "Entity(REPRESENTATION_RELATIONSHIP+REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION+SHAPE_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #1340 */ "Entity(CONFIGURATION_EFFECTIVITY+EFFECTIVITY+PRODUCT_DEFINITION_EFFECTIVITY+SERIAL_NUMBERED_EFFECTIVITY,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+;
 
-constexpr const char* kProperties[] = {
-"#1.SchemaVersionRelease(1,1)",
-"#4.Composition(#4)",
-"#5.ExplAttrInfos(#6,REQ)",
-"#7.ExplAttrInfos(#8,OPT)",
-"#10.Composition(#10)",
-"#11.ExplAttrInfos(#6,REQ)",
-"#12.ExplAttrInfos(#13,REQ)",
-"#14.ExplAttrInfos(#8,OPT)",
-"#17.Composition(#17)",
-"#18.ExplAttrInfos(#13,REQ)",
-"#20.Composition(#20)",
-"#21.ExplAttrInfos(#13,REQ)",
-"#22.DerivAttrInfos(#8)",
-"#23.DerivAttrInfos(#6)",
-"#24.InvAttrInfos(#17,#19,1,-1,UNIQ,2)",
-"#20.Attributes(#21,#22,#23,#24)",
-"#19.ExplAttrInfos(#20,REQ)",
-"#17.Attributes(#18,#19)",
-"#16.Supertypes(#17)",
-"#16.Composition(#17,#16)",
-"#25.ExplAttrInfos(#13,REQ)",
-"#16.Attributes(#25)",
-"#15.ExplAttrInfos(#26,REQ)",
-"#10.Attributes(#11,#12,#14,#15)",
-"#9.ExplAttrInfos(#10,REQ)",
-"#4.Attributes(#5,#7,#9)",
-"#27.UniqRuleInfos(#5,#9)",
-"#4.Uniqueness_rules(#27)",
-"#28.Composition(#28)",
-"#29.ExplAttrInfos(#6,REQ)",
-"#30.ExplAttrInfos(#8,OPT)",
-"#31.ExplAttrInfos(#4,REQ)",
-"#33.Supertypes(#17)",
-"#33.Composition(#17,#33)",
-"#34.ExplAttrInfos(#13,REQ)",
-"#33.Attributes(#34)",
-"#32.ExplAttrInfos(#33,REQ)",
-"#35.DerivAttrInfos(#13)",
-"#28.Attributes(#29,#30,#31,#32,#35)",
-"#38.Composition(#38)",
-"#39.ExplAttrInfos(#6,REQ)",
-"#40.DerivAttrInfos(#13)",
-"#41.DerivAttrInfos(#8)",
-"#38.Attributes(#39,#40,#41)",
-"#37.Supertypes(#38)",
-"#37.Composition(#38,#37)",
-"#43.Composition(#43)",
-"#44.ExplAttrInfos(#6,REQ)",
-"#45.ExplAttrInfos(#13,REQ)",
-"#46.ExplAttrInfos(#8,OPT)",
-"#47.ExplAttrInfos(#28,REQ)",
-"#48.ExplAttrInfos(#28,REQ)",
-"#43.Attributes(#44,#45,#46,#47,#48)",
-"#42.ExplAttrInfos(#43,REQ)",
-"#37.Attributes(#42)",
-"#36.Supertypes(#37)",
-"#36.Composition(#36,#38,#37)",
-"#50.Composition(#50)",
-"#52.Composition(#52)",
-"#53.ExplAttrInfos(#6,REQ)",
-"#54.ExplAttrInfos(#13,REQ)",
-"#55.ExplAttrInfos(#8,OPT)",
-"#57.Composition(#57)",
-"#58.ExplAttrInfos(#6,REQ)",
-"#59.ExplAttrInfos(#13,REQ)",
-"#60.ExplAttrInfos(#8,OPT)",
-"#62.Supertypes(#17)",
-"#62.Composition(#17,#62)",
-"#63.ExplAttrInfos(#13,REQ)",
-"#62.Attributes(#63)",
-"#61.ExplAttrInfos(#62,REQ)",
-"#57.Attributes(#58,#59,#60,#61)",
-"#64.UniqRuleInfos(#58)",
-"#57.Uniqueness_rules(#64)",
-"#56.ExplAttrInfos(#57,REQ)",
-"#65.ExplAttrInfos(#13,OPT)",
-"#52.Attributes(#53,#54,#55,#56,#65)",
-"#51.ExplAttrInfos(#52,REQ)",
-"#66.ExplAttrInfos(#68,REQ)",
-"#69.DerivAttrInfos(#13)",
-"#70.DerivAttrInfos(#8)",
-"#50.Attributes(#51,#66,#69,#70)",
-"#71.UniqRuleInfos(#51,#66)",
-"#50.Uniqueness_rules(#71)",
-"#49.ExplAttrInfos(#50,REQ)",
-"#36.Attributes(#49)",
-"#72.UniqRuleInfos(#49,#42,#39)",
-"#36.Uniqueness_rules(#72)",
-"#73.Composition(#73)",
-"#74.ExplAttrInfos(#13,REQ)",
-"#75.ExplAttrInfos(#8,REQ)",
-"#77.Composition(#77)",
-"#78.ExplAttrInfos(#13,REQ)",
-"#77.Attributes(#78)",
-"#76.ExplAttrInfos(#77,REQ)",
-"#73.Attributes(#74,#75,#76)",
-"#80.Composition(#80)",
-"#82.Composition(#82)",
-"#83.ExplAttrInfos(#6,REQ)",
-"#84.ExplAttrInfos(#13,REQ)",
-"#85.ExplAttrInfos(#8,REQ)",
-"#86.ExplAttrInfos(#8,OPT)",
-"#82.Attributes(#83,#84,#85,#86)",
-"#81.ExplAttrInfos(#82,REQ)",
-"#88.Composition(#88)",
-"#89.ExplAttrInfos(#13,REQ)",
-"#90.ExplAttrInfos(#8,OPT)",
-"#88.Attributes(#89,#90)",
-"#87.DerivAttrInfos(#88)",
-"#80.Attributes(#81,#87)",
-"#79.Supertypes(#80)",
-"#79.Composition(#80,#79)",
-"#91.ExplAttrInfos(#94,REQ)",
-"#79.Attributes(#91)",
-"#96.Composition(#96)",
-"#98.Composition(#98)",
-"#99.ExplAttrInfos(#13,REQ)",
-"#100.ExplAttrInfos(#8,OPT)",
-"#102.Composition(#102)",
-"#103.ExplAttrInfos(#13,REQ)",
-"#104.ExplAttrInfos(#8,OPT)",
-"#105.ExplAttrInfos(#8,REQ)",
-"#106.ExplAttrInfos(#8,REQ)",
-"#102.Attributes(#103,#104,#105,#106)",
-"#101.ExplAttrInfos(#102,REQ)",
-"#107.DerivAttrInfos(#6)",
-"#98.Attributes(#99,#100,#101,#107)",
-"#97.ExplAttrInfos(#98,REQ)",
-"#108.DerivAttrInfos(#88)",
-"#96.Attributes(#97,#108)",
-"#95.Supertypes(#96)",
-"#95.Composition(#96,#95)",
-"#109.ExplAttrInfos(#112,REQ)",
-"#95.Attributes(#109)",
-"#113.Supertypes(#80)",
-"#113.Composition(#80,#113)",
-"#114.ExplAttrInfos(#117,REQ)",
-"#113.Attributes(#114)",
-"#118.Supertypes(#96)",
-"#118.Composition(#96,#118)",
-"#119.ExplAttrInfos(#120,REQ)",
-"#118.Attributes(#119)",
-"#121.Composition(#121)",
-"#122.ExplAttrInfos(#13,REQ)",
-"#123.ExplAttrInfos(#8,REQ)",
-"#125.Composition(#125)",
-"#126.ExplAttrInfos(#13,REQ)",
-"#125.Attributes(#126)",
-"#124.ExplAttrInfos(#125,REQ)",
-"#121.Attributes(#122,#123,#124)",
-"#127.Composition(#127)",
-"#128.ExplAttrInfos(#13,REQ)",
-"#129.ExplAttrInfos(#8,REQ)",
-"#131.Composition(#131)",
-"#132.ExplAttrInfos(#13,REQ)",
-"#131.Attributes(#132)",
-"#130.ExplAttrInfos(#131,REQ)",
-"#127.Attributes(#128,#129,#130)",
-"#138.Composition(#138)",
-"#139.ExplAttrInfos(#13,REQ)",
-"#141.Composition(#141)",
-"#142.ExplAttrInfos(#13,REQ)",
-"#141.Attributes(#142)",
-"#140.ExplAttrInfos(#143,REQ)",
-"#145.Composition(#145)",
-"#146.ExplAttrInfos(#6,REQ)",
-"#147.ExplAttrInfos(#8,REQ)",
-"#148.InvAttrInfos(#138,#144,1,-1,UNIQ,2)",
-"#145.Attributes(#146,#147,#148)",
-"#144.ExplAttrInfos(#145,REQ)",
-"#149.DerivAttrInfos(#6)",
-"#150.DerivAttrInfos(#8)",
-"#138.Attributes(#139,#140,#144,#149,#150)",
-"#137.Supertypes(#138)",
-"#137.Composition(#137,#138)",
-"#136.Supertypes(#137)",
-"#136.Composition(#136,#137,#138)",
-"#151.Supertypes(#137)",
-"#151.Composition(#137,#151,#138)",
-"#158.Supertypes(#141)",
-"#158.Composition(#158,#141)",
-"#159.DerivAttrInfos(#160)",
-"#158.Attributes(#159)",
-"#157.Supertypes(#158)",
-"#157.Composition(#158,#157,#141)",
-"#163.Supertypes(#158)",
-"#163.Composition(#158,#163,#141)",
-"#162.Supertypes(#163)",
-"#162.Composition(#162,#158,#163,#141)",
-"#164.ExplAttrInfos(#166,REQ)",
-"#162.Attributes(#164)",
-"#161.ExplAttrInfos(#162,REQ)",
-"#157.Attributes(#161)",
-"#156.Supertypes(#157)",
-"#156.Composition(#156,#158,#157,#141)",
-"#168.Supertypes(#158)",
-"#168.Composition(#168,#158,#141)",
-"#169.ExplAttrInfos(#170,REQ)",
-"#168.Attributes(#169)",
-"#167.ExplAttrInfos(#168,OPT)",
-"#171.DerivAttrInfos(#172)",
-"#156.Attributes(#167,#171)",
-"#173.Supertypes(#157)",
-"#173.Composition(#173,#158,#157,#141)",
-"#174.ExplAttrInfos(#168,OPT)",
-"#175.ExplAttrInfos(#168,OPT)",
-"#176.DerivAttrInfos(#177)",
-"#173.Attributes(#174,#175,#176)",
-"#184.Supertypes(#158)",
-"#184.Composition(#158,#141,#184)",
-"#198.Supertypes(#43)",
-"#198.Composition(#43,#198)",
-"#201.Composition(#201)",
-"#202.ExplAttrInfos(#213,REQ)",
-"#215.Composition(#215)",
-"#217.Composition(#217)",
-"#218.ExplAttrInfos(RealType(8),REQ)",
-"#219.ExplAttrInfos(RealType(8),REQ)",
-"#220.ExplAttrInfos(RealType(8),REQ)",
-"#221.ExplAttrInfos(RealType(8),REQ)",
-"#222.ExplAttrInfos(RealType(8),REQ)",
-"#223.ExplAttrInfos(RealType(8),REQ)",
-"#224.ExplAttrInfos(RealType(8),REQ)",
-"#217.Attributes(#218,#219,#220,#221,#222,#223,#224)",
-"#216.ExplAttrInfos(#217,REQ)",
-"#215.Attributes(#216)",
-"#225.Composition(#225)",
-"#227.Composition(#227)",
-"#228.ExplAttrInfos(#215,REQ)",
-"#229.ExplAttrInfos(RealType(8),REQ)",
-"#227.Attributes(#228,#229)",
-"#226.ExplAttrInfos(#230,REQ)",
-"#231.DerivAttrInfos(#13)",
-"#225.Attributes(#226,#231)",
-"#214.ExplAttrInfos(#233,REQ)",
-"#201.Attributes(#202,#214)",
-"#236.Composition(#236)",
-"#238.Composition(#238)",
-"#237.ExplAttrInfos(#238,REQ)",
-"#236.Attributes(#237)",
-"#244.Composition(#244)",
-"#245.ExplAttrInfos(#13,REQ)",
-"#246.ExplAttrInfos(#8,OPT)",
-"#248.Composition(#248)",
-"#249.ExplAttrInfos(#13,REQ)",
-"#250.ExplAttrInfos(#8,OPT)",
-"#251.ExplAttrInfos(#243,REQ)",
-"#252.ExplAttrInfos(LogicalType,REQ)",
-"#248.Attributes(#249,#250,#251,#252)",
-"#253.Composition(#253)",
-"#254.ExplAttrInfos(#13,REQ)",
-"#255.ExplAttrInfos(#8,OPT)",
-"#256.ExplAttrInfos(#248,REQ)",
-"#257.ExplAttrInfos(#248,REQ)",
-"#253.Attributes(#254,#255,#256,#257)",
-"#247.ExplAttrInfos(#261,REQ)",
-"#244.Attributes(#245,#246,#247)",
-"#243.Supertypes(#244)",
-"#243.Composition(#243,#244)",
-"#262.UniqRuleInfos(#247)",
-"#243.Uniqueness_rules(#262)",
-"#268.Supertypes(#43)",
-"#268.Composition(#43,#268)",
-"#269.UniqRuleInfos(#44,#47,#48)",
-"#268.Uniqueness_rules(#269)",
-"#267.Supertypes(#268)",
-"#267.Composition(#267,#43,#268)",
-"#270.ExplAttrInfos(#6,OPT)",
-"#267.Attributes(#270)",
-"#275.Composition(#275)",
-"#276.ExplAttrInfos(#13,REQ)",
-"#278.Composition(#278)",
-"#279.ExplAttrInfos(#209,REQ)",
-"#280.ExplAttrInfos(#209,REQ)",
-"#278.Attributes(#279,#280)",
-"#277.ExplAttrInfos(#281,REQ)",
-"#275.Attributes(#276,#277)",
-"#283.Composition(#283)",
-"#284.ExplAttrInfos(#13,REQ)",
-"#283.Attributes(#284)",
-"#282.Supertypes(#283)",
-"#282.Composition(#282,#283)",
-"#286.Composition(#286)",
-"#287.ExplAttrInfos(#289,REQ)",
-"#291.Composition(#291)",
-"#292.ExplAttrInfos(#289,REQ)",
-"#293.DerivAttrInfos(#8)",
-"#291.Attributes(#292,#293)",
-"#290.ExplAttrInfos(#291,REQ)",
-"#286.Attributes(#287,#290)",
-"#285.Supertypes(#286)",
-"#285.Composition(#285,#286)",
-"#299.Supertypes(#158)",
-"#299.Composition(#299,#158,#141)",
-"#298.Supertypes(#299)",
-"#298.Composition(#299,#158,#298,#141)",
-"#301.Supertypes(#158)",
-"#301.Composition(#158,#141,#301)",
-"#300.ExplAttrInfos(#301,REQ)",
-"#303.Supertypes(#138)",
-"#303.Composition(#303,#138)",
-"#302.ExplAttrInfos(#303,REQ)",
-"#298.Attributes(#300,#302)",
-"#304.Supertypes(#299)",
-"#304.Composition(#299,#158,#141,#304)",
-"#305.ExplAttrInfos(#299,REQ)",
-"#306.ExplAttrInfos(#309,REQ)",
-"#310.ExplAttrInfos(#312,REQ)",
-"#313.DerivAttrInfos(#314)",
-"#304.Attributes(#305,#306,#310,#313)",
-"#317.Supertypes(#299)",
-"#317.Composition(#317,#299,#158,#141)",
-"#316.Supertypes(#317)",
-"#316.Composition(#317,#316,#299,#158,#141)",
-"#320.Composition(#320)",
-"#319.Supertypes(#320)",
-"#319.Composition(#319,#320)",
-"#321.ExplAttrInfos(#323,REQ)",
-"#324.ExplAttrInfos(BooleanType,REQ)",
-"#325.ExplAttrInfos(#299,REQ)",
-"#326.InvAttrInfos(#316,#318,1,-1,DUPL,1)",
-"#319.Attributes(#321,#324,#325,#326)",
-"#318.ExplAttrInfos(#327,REQ)",
-"#328.ExplAttrInfos(LogicalType,REQ)",
-"#329.DerivAttrInfos(IntegerType)",
-"#330.DerivAttrInfos(LogicalType)",
-"#316.Attributes(#318,#328,#329,#330)",
-"#315.Supertypes(#316)",
-"#315.Composition(#317,#316,#315,#299,#158,#141)",
-"#331.DerivAttrInfos(#332)",
-"#315.Attributes(#331)",
-"#337.Supertypes(#141)",
-"#337.Composition(#141,#337)",
-"#339.Composition(#339)",
-"#341.Composition(#341)",
-"#342.ExplAttrInfos(#13,REQ)",
-"#346.Supertypes(#283)",
-"#346.Composition(#283,#346)",
-"#343.ExplAttrInfos(#348,REQ)",
-"#349.ExplAttrInfos(#351,REQ)",
-"#352.ExplAttrInfos(#238,REQ)",
-"#341.Attributes(#342,#343,#349,#352)",
-"#353.Composition(#353)",
-"#354.ExplAttrInfos(#13,REQ)",
-"#355.ExplAttrInfos(#297,REQ)",
-"#356.ExplAttrInfos(#351,REQ)",
-"#357.ExplAttrInfos(#238,REQ)",
-"#353.Attributes(#354,#355,#356,#357)",
-"#358.Composition(#358)",
-"#359.ExplAttrInfos(#361,REQ)",
-"#363.Composition(#363)",
-"#364.ExplAttrInfos(#13,REQ)",
-"#366.Composition(#366)",
-"#368.Composition(#368)",
-"#369.ExplAttrInfos(#13,REQ)",
-"#371.Composition(#371)",
-"#372.ExplAttrInfos(#13,REQ)",
-"#373.ExplAttrInfos(#238,REQ)",
-"#371.Attributes(#372,#373)",
-"#370.ExplAttrInfos(#376,REQ)",
-"#368.Attributes(#369,#370)",
-"#367.ExplAttrInfos(#368,REQ)",
-"#366.Attributes(#367)",
-"#377.Composition(#377)",
-"#378.ExplAttrInfos(#380,REQ)",
-"#377.Attributes(#378)",
-"#381.Composition(#381)",
-"#382.ExplAttrInfos(#380,REQ)",
-"#381.Attributes(#382)",
-"#383.Composition(#383)",
-"#384.ExplAttrInfos(#380,REQ)",
-"#383.Attributes(#384)",
-"#385.Composition(#385)",
-"#386.ExplAttrInfos(#380,REQ)",
-"#385.Attributes(#386)",
-"#387.Composition(#387)",
-"#388.ExplAttrInfos(#380,REQ)",
-"#389.ExplAttrInfos(#394,REQ)",
-"#387.Attributes(#388,#389)",
-"#365.ExplAttrInfos(#397,REQ)",
-"#363.Attributes(#364,#365)",
-"#362.ExplAttrInfos(#399,REQ)",
-"#358.Attributes(#359,#362)",
-"#400.Composition(#400)",
-"#401.ExplAttrInfos(#13,REQ)",
-"#403.Composition(#403)",
-"#404.ExplAttrInfos(#238,REQ)",
-"#403.Attributes(#404)",
-"#402.ExplAttrInfos(#406,REQ)",
-"#400.Attributes(#401,#402)",
-"#407.Composition(#407)",
-"#408.ExplAttrInfos(#13,REQ)",
-"#409.ExplAttrInfos(#240,REQ)",
-"#407.Attributes(#408,#409)",
-"#340.ExplAttrInfos(#412,REQ)",
-"#339.Attributes(#340)",
-"#338.ExplAttrInfos(#413,REQ)",
-"#414.ExplAttrInfos(#141,REQ)",
-"#337.Attributes(#338,#414)",
-"#336.Supertypes(#337)",
-"#336.Composition(#336,#141,#337)",
-"#335.Supertypes(#336)",
-"#335.Composition(#335,#336,#141,#337)",
-"#417.Composition(#417)",
-"#419.Composition(#419)",
-"#420.ExplAttrInfos(#6,REQ)",
-"#421.ExplAttrInfos(#13,OPT)",
-"#422.ExplAttrInfos(#13,OPT)",
-"#423.ExplAttrInfos(#424,OPT)",
-"#425.ExplAttrInfos(#426,OPT)",
-"#427.ExplAttrInfos(#428,OPT)",
-"#419.Attributes(#420,#421,#422,#423,#425,#427)",
-"#429.Composition(#429)",
-"#430.ExplAttrInfos(#6,OPT)",
-"#431.ExplAttrInfos(#13,REQ)",
-"#432.ExplAttrInfos(#8,OPT)",
-"#429.Attributes(#430,#431,#432)",
-"#433.Composition(#433)",
-"#434.ExplAttrInfos(#419,REQ)",
-"#435.ExplAttrInfos(#429,REQ)",
-"#436.DerivAttrInfos(#13)",
-"#437.DerivAttrInfos(#8)",
-"#433.Attributes(#434,#435,#436,#437)",
-"#418.ExplAttrInfos(#439,REQ)",
-"#441.Composition(#441)",
-"#443.Composition(#443)",
-"#444.ExplAttrInfos(#13,REQ)",
-"#443.Attributes(#444)",
-"#442.ExplAttrInfos(#443,REQ)",
-"#445.ExplAttrInfos(#13,REQ)",
-"#441.Attributes(#442,#445)",
-"#440.ExplAttrInfos(#441,REQ)",
-"#447.Composition(#447)",
-"#448.ExplAttrInfos(#13,REQ)",
-"#449.DerivAttrInfos(#8)",
-"#447.Attributes(#448,#449)",
-"#446.ExplAttrInfos(#447,REQ)",
-"#417.Attributes(#418,#440,#446)",
-"#452.Composition(#452)",
-"#453.ExplAttrInfos(#454,REQ)",
-"#452.Attributes(#453)",
-"#455.Composition(#455)",
-"#456.ExplAttrInfos(#457,REQ)",
-"#458.ExplAttrInfos(#459,OPT)",
-"#460.ExplAttrInfos(#461,OPT)",
-"#463.Composition(#463)",
-"#464.ExplAttrInfos(IntegerType,REQ)",
-"#465.ExplAttrInfos(IntegerType,OPT)",
-"#466.ExplAttrInfos(#3,REQ)",
-"#463.Attributes(#464,#465,#466)",
-"#462.ExplAttrInfos(#463,REQ)",
-"#455.Attributes(#456,#458,#460,#462)",
-"#467.Composition(#467)",
-"#468.ExplAttrInfos(#452,REQ)",
-"#469.ExplAttrInfos(#455,REQ)",
-"#467.Attributes(#468,#469)",
-"#477.Supertypes(#283)",
-"#477.Composition(#283,#477)",
-"#478.Supertypes(#286)",
-"#478.Composition(#286,#478)",
-"#483.Composition(#483)",
-"#484.ExplAttrInfos(#102,REQ)",
-"#485.ExplAttrInfos(#82,REQ)",
-"#486.DerivAttrInfos(#8)",
-"#487.DerivAttrInfos(#13)",
-"#483.Attributes(#484,#485,#486,#487)",
-"#488.Composition(#488)",
-"#489.ExplAttrInfos(#13,REQ)",
-"#490.DerivAttrInfos(#8)",
-"#488.Attributes(#489,#490)",
-"#491.Composition(#491)",
-"#494.Composition(#494)",
-"#495.ExplAttrInfos(#13,REQ)",
-"#496.ExplAttrInfos(#8,OPT)",
-"#497.ExplAttrInfos(#138,REQ)",
-"#498.ExplAttrInfos(#138,REQ)",
-"#494.Attributes(#495,#496,#497,#498)",
-"#493.Supertypes(#494)",
-"#493.Composition(#494,#493)",
-"#492.ExplAttrInfos(#493,REQ)",
-"#499.ExplAttrInfos(#243,REQ)",
-"#500.DerivAttrInfos(#8)",
-"#501.DerivAttrInfos(#13)",
-"#491.Attributes(#492,#499,#500,#501)",
-"#502.Composition(#502)",
-"#503.ExplAttrInfos(#13,REQ)",
-"#504.DerivAttrInfos(#8)",
-"#502.Attributes(#503,#504)",
-"#505.Composition(#505)",
-"#506.ExplAttrInfos(#508,REQ)",
-"#509.ExplAttrInfos(#138,REQ)",
-"#510.DerivAttrInfos(#8)",
-"#511.DerivAttrInfos(#13)",
-"#505.Attributes(#506,#509,#510,#511)",
-"#516.Supertypes(#253)",
-"#516.Composition(#516,#253)",
-"#519.Supertypes(#336)",
-"#519.Composition(#336,#519,#141,#337)",
-"#520.Supertypes(#336)",
-"#520.Composition(#336,#520,#141,#337)",
-"#524.Composition(#524)",
-"#526.Composition(#526)",
-"#527.ExplAttrInfos(#136,REQ)",
-"#528.ExplAttrInfos(#524,REQ)",
-"#526.Attributes(#527,#528)",
-"#525.InvAttrInfos(#526,#528,1,-1,UNIQ,2)",
-"#524.Attributes(#525)",
-"#523.Supertypes(#524)",
-"#523.Composition(#523,#524)",
-"#529.ExplAttrInfos(#6,REQ)",
-"#531.Composition(#531)",
-"#532.ExplAttrInfos(#6,REQ)",
-"#533.ExplAttrInfos(#13,OPT)",
-"#531.Attributes(#532,#533)",
-"#530.ExplAttrInfos(#531,REQ)",
-"#534.ExplAttrInfos(#8,OPT)",
-"#523.Attributes(#529,#530,#534)",
-"#535.UniqRuleInfos(#529,#530)",
-"#523.Uniqueness_rules(#535)",
-"#536.Supertypes(#136)",
-"#536.Composition(#536,#136,#137,#138)",
-"#537.ExplAttrInfos(#6,REQ)",
-"#536.Attributes(#537)",
-"#540.Supertypes(#283)",
-"#540.Composition(#283,#540)",
-"#547.Supertypes(#158)",
-"#547.Composition(#547,#158,#141)",
-"#548.ExplAttrInfos(#549,REQ)",
-"#547.Attributes(#548)",
-"#552.Composition(#552)",
-"#553.ExplAttrInfos(#13,REQ)",
-"#554.ExplAttrInfos(#8,OPT)",
-"#555.ExplAttrInfos(#556,REQ)",
-"#557.DerivAttrInfos(#6)",
-"#552.Attributes(#553,#554,#555,#557)",
-"#562.Composition(#562)",
-"#563.ExplAttrInfos(#13,REQ)",
-"#564.ExplAttrInfos(#8,REQ)",
-"#565.ExplAttrInfos(#568,REQ)",
-"#562.Attributes(#563,#564,#565)",
-"#574.Supertypes(#141)",
-"#574.Composition(#141,#574)",
-"#573.Supertypes(#574)",
-"#573.Composition(#573,#141,#574)",
-"#576.Supertypes(#574)",
-"#576.Composition(#141,#574,#576)",
-"#575.ExplAttrInfos(#576,REQ)",
-"#577.ExplAttrInfos(#576,REQ)",
-"#573.Attributes(#575,#577)",
-"#578.Supertypes(#574)",
-"#578.Composition(#578,#141,#574)",
-"#580.Supertypes(#573)",
-"#580.Composition(#573,#580,#141,#574)",
-"#581.ExplAttrInfos(#573,REQ)",
-"#582.ExplAttrInfos(BooleanType,REQ)",
-"#583.DerivAttrInfos(#576)",
-"#584.DerivAttrInfos(#576)",
-"#580.Attributes(#581,#582,#583,#584)",
-"#579.ExplAttrInfos(#585,REQ)",
-"#578.Attributes(#579)",
-"#586.Supertypes(#574)",
-"#586.Composition(#586,#141,#574)",
-"#588.Supertypes(#574)",
-"#588.Composition(#588,#141,#574)",
-"#590.Supertypes(#574)",
-"#590.Composition(#590,#141,#574)",
-"#589.ExplAttrInfos(#590,REQ)",
-"#591.ExplAttrInfos(BooleanType,REQ)",
-"#588.Attributes(#589,#591)",
-"#587.ExplAttrInfos(#592,REQ)",
-"#586.Attributes(#587)",
-"#594.Supertypes(#574)",
-"#594.Composition(#594,#141,#574)",
-"#595.ExplAttrInfos(#596,REQ)",
-"#594.Attributes(#595)",
-"#593.Supertypes(#594)",
-"#593.Composition(#593,#594,#141,#574)",
-"#597.Supertypes(#594)",
-"#597.Composition(#594,#597,#141,#574)",
-"#620.Composition(#620)",
-"#621.ExplAttrInfos(#441,REQ)",
-"#622.DerivAttrInfos(#88)",
-"#620.Attributes(#621,#622)",
-"#623.Composition(#623)",
-"#624.ExplAttrInfos(#471,REQ)",
-"#625.ExplAttrInfos(#441,REQ)",
-"#626.DerivAttrInfos(#88)",
-"#623.Attributes(#624,#625,#626)",
-"#627.Composition(#627)",
-"#628.ExplAttrInfos(#121,REQ)",
-"#629.DerivAttrInfos(#88)",
-"#627.Attributes(#628,#629)",
-"#630.Composition(#630)",
-"#631.ExplAttrInfos(#127,REQ)",
-"#632.DerivAttrInfos(#88)",
-"#630.Attributes(#631,#632)",
-"#633.Composition(#633)",
-"#635.Composition(#635)",
-"#636.ExplAttrInfos(#6,REQ)",
-"#637.ExplAttrInfos(#13,REQ)",
-"#638.ExplAttrInfos(#8,OPT)",
-"#640.Composition(#640)",
-"#641.ExplAttrInfos(#13,REQ)",
-"#640.Attributes(#641)",
-"#639.ExplAttrInfos(#640,REQ)",
-"#643.Composition(#643)",
-"#644.ExplAttrInfos(#13,REQ)",
-"#645.ExplAttrInfos(#635,REQ)",
-"#643.Attributes(#644,#645)",
-"#642.InvAttrInfos(#643,#645,0,-1,UNIQ,2)",
-"#635.Attributes(#636,#637,#638,#639,#642)",
-"#634.ExplAttrInfos(#635,REQ)",
-"#646.ExplAttrInfos(#13,REQ)",
-"#647.DerivAttrInfos(#88)",
-"#633.Attributes(#634,#646,#647)",
-"#648.Composition(#648)",
-"#649.ExplAttrInfos(#73,REQ)",
-"#650.DerivAttrInfos(#88)",
-"#648.Attributes(#649,#650)",
-"#653.Supertypes(#574)",
-"#653.Composition(#141,#574,#653)",
-"#655.Supertypes(#590)",
-"#655.Composition(#590,#141,#574,#655)",
-"#656.ExplAttrInfos(#576,REQ)",
-"#655.Attributes(#656)",
-"#654.ExplAttrInfos(#655,REQ)",
-"#653.Attributes(#654)",
-"#657.Supertypes(#574)",
-"#657.Composition(#141,#574,#657)",
-"#658.ExplAttrInfos(#659,REQ)",
-"#657.Attributes(#658)",
-"#672.Composition(#672)",
-"#673.ExplAttrInfos(#13,REQ)",
-"#674.ExplAttrInfos(#8,OPT)",
-"#675.ExplAttrInfos(#8,REQ)",
-"#676.ExplAttrInfos(#8,REQ)",
-"#677.ExplAttrInfos(#678,REQ)",
-"#672.Attributes(#673,#674,#675,#676,#677)",
-"#681.Supertypes(#315)",
-"#681.Composition(#681,#317,#316,#315,#299,#158,#141)",
-"#682.Supertypes(#163)",
-"#682.Composition(#682,#158,#163,#141)",
-"#683.ExplAttrInfos(#301,REQ)",
-"#684.ExplAttrInfos(#303,REQ)",
-"#682.Attributes(#683,#684)",
-"#687.Supertypes(#158)",
-"#687.Composition(#158,#141,#687)",
-"#688.ExplAttrInfos(#689,REQ)",
-"#687.Attributes(#688)",
-"#692.Supertypes(#478)",
-"#692.Composition(#286,#478,#692)",
-"#693.Supertypes(#477)",
-"#693.Composition(#283,#477,#693)",
-"#695.Supertypes(#141)",
-"#695.Composition(#695,#141)",
-"#697.Composition(#697)",
-"#698.ExplAttrInfos(#141,REQ)",
-"#699.ExplAttrInfos(#138,REQ)",
-"#700.InvAttrInfos(#695,#696,1,-1,UNIQ,2)",
-"#697.Attributes(#698,#699,#700)",
-"#696.ExplAttrInfos(#697,REQ)",
-"#701.ExplAttrInfos(#141,REQ)",
-"#695.Attributes(#696,#701)",
-"#694.Supertypes(#695,#477)",
-"#694.Composition(#695,#283,#477,#141,#694)",
-"#705.Supertypes(#695)",
-"#705.Composition(#705,#695,#141)",
-"#706.Supertypes(#158)",
-"#706.Composition(#706,#158,#141)",
-"#708.Supertypes(#158)",
-"#708.Composition(#158,#141,#708)",
-"#709.ExplAttrInfos(#607,REQ)",
-"#710.ExplAttrInfos(#179,REQ)",
-"#711.ExplAttrInfos(#704,REQ)",
-"#712.ExplAttrInfos(#714,REQ)",
-"#715.ExplAttrInfos(#542,REQ)",
-"#708.Attributes(#709,#710,#711,#712,#715)",
-"#707.ExplAttrInfos(#718,REQ)",
-"#706.Attributes(#707)",
-"#721.Composition(#721)",
-"#722.ExplAttrInfos(#201,REQ)",
-"#723.ExplAttrInfos(#201,REQ)",
-"#721.Attributes(#722,#723)",
-"#726.Composition(#726)",
-"#727.ExplAttrInfos(#725,REQ)",
-"#728.ExplAttrInfos(#518,REQ)",
-"#726.Attributes(#727,#728)",
-"#729.UniqRuleInfos(#728)",
-"#726.Uniqueness_rules(#729)",
-"#732.Composition(#732)",
-"#733.ExplAttrInfos(#13,REQ)",
-"#734.ExplAttrInfos(#8,OPT)",
-"#735.ExplAttrInfos(#141,REQ)",
-"#736.ExplAttrInfos(#141,REQ)",
-"#732.Attributes(#733,#734,#735,#736)",
-"#737.Composition(#737)",
-"#738.ExplAttrInfos(#13,REQ)",
-"#739.ExplAttrInfos(#8,OPT)",
-"#737.Attributes(#738,#739)",
-"#746.Supertypes(#158)",
-"#746.Composition(#158,#141,#746)",
-"#747.ExplAttrInfos(#168,REQ)",
-"#748.ExplAttrInfos(#165,REQ)",
-"#746.Attributes(#747,#748)",
-"#752.Supertypes(#158)",
-"#752.Composition(#158,#141,#752)",
-"#753.ExplAttrInfos(#754,REQ)",
-"#752.Attributes(#753)",
-"#755.Supertypes(#158)",
-"#755.Composition(#755,#158,#141)",
-"#757.Supertypes(#574)",
-"#757.Composition(#757,#141,#574)",
-"#758.ExplAttrInfos(#759,REQ)",
-"#757.Attributes(#758)",
-"#756.ExplAttrInfos(#760,REQ)",
-"#755.Attributes(#756)",
-"#1.DefTypes(#3,#134,#135,#153,#155,#179,#181,#183,#186,#195,#189,#193,#192,#190,#197,#200,#93,#235,#240,#266,#242,#272,#68,#207,#274,#211,#297,#334,#416,#380,#295,#451,#473,#471,#474,#475,#476,#480,#482,#513,#208,#160,#515,#518,#393,#522,#539,#375,#542,#544,#546,#551,#457,#559,#6,#561,#570,#572,#13,#567,#165,#601,#348,#345,#203,#213,#459,#602,#604,#206,#308,#606,#439,#191,#209,#210,#188,#312,#607,#609,#611,#411,#613,#615,#187,#508,#619,#599,#652,#461,#617,#259,#661,#663,#665,#351,#204,#667,#289,#669,#116,#671,#680,#686,#691,#361,#399,#396,#406,#703,#8,#704,#720,#714,#725,#731,#741,#323,#743,#745,#390,#233,#391,#750,#205,#751,#762,#111,#454)",
-"#763.Composition(#763)",
-"#764.ExplAttrInfos(#13,REQ)",
-"#765.ExplAttrInfos(#82,REQ)",
-"#763.Attributes(#764,#765)",
-"#766.Composition(#766)",
-"#767.ExplAttrInfos(#13,REQ)",
-"#769.Supertypes(#98)",
-"#769.Composition(#98,#769)",
-"#768.ExplAttrInfos(#769,REQ)",
-"#766.Attributes(#767,#768)",
-"#770.Composition(#770)",
-"#771.ExplAttrInfos(#13,OPT)",
-"#772.ExplAttrInfos(#13,OPT)",
-"#773.ExplAttrInfos(#13,OPT)",
-"#774.ExplAttrInfos(#13,OPT)",
-"#775.ExplAttrInfos(#13,OPT)",
-"#776.ExplAttrInfos(#13,OPT)",
-"#777.ExplAttrInfos(#13,OPT)",
-"#778.ExplAttrInfos(#13,OPT)",
-"#779.ExplAttrInfos(#13,OPT)",
-"#780.ExplAttrInfos(#13,OPT)",
-"#781.ExplAttrInfos(#13,OPT)",
-"#782.ExplAttrInfos(#13,OPT)",
-"#770.Attributes(#771,#772,#773,#774,#775,#776,#777,#778,#779,#780,#781,#782)",
-"#784.Supertypes(#138)",
-"#784.Composition(#138,#784)",
-"#783.Supertypes(#784)",
-"#783.Composition(#783,#138,#784)",
-"#786.Supertypes(#586,#158)",
-"#786.Composition(#586,#786,#158,#141,#574)",
-"#787.ExplAttrInfos(#301,REQ)",
-"#788.ExplAttrInfos(BooleanType,REQ)",
-"#786.Attributes(#787,#788)",
-"#785.Supertypes(#786)",
-"#785.Composition(#785,#586,#786,#158,#141,#574)",
-"#789.Composition(#789)",
-"#790.ExplAttrInfos(#13,REQ)",
-"#791.ExplAttrInfos(#8,OPT)",
-"#792.ExplAttrInfos(#10,REQ)",
-"#793.ExplAttrInfos(#10,REQ)",
-"#794.ExplAttrInfos(#8,REQ)",
-"#789.Attributes(#790,#791,#792,#793,#794)",
-"#795.UniqRuleInfos(#792,#793)",
-"#789.Uniqueness_rules(#795)",
-"#797.Composition(#797)",
-"#798.ExplAttrInfos(#13,REQ)",
-"#799.ExplAttrInfos(#8,REQ)",
-"#800.ExplAttrInfos(#336,REQ)",
-"#801.ExplAttrInfos(#336,REQ)",
-"#797.Attributes(#798,#799,#800,#801)",
-"#796.Supertypes(#797)",
-"#796.Composition(#796,#797)",
-"#802.Composition(#802)",
-"#803.ExplAttrInfos(#13,REQ)",
-"#804.ExplAttrInfos(#13,REQ)",
-"#805.ExplAttrInfos(#454,REQ)",
-"#806.ExplAttrInfos(#20,REQ)",
-"#802.Attributes(#803,#804,#805,#806)",
-"#808.Composition(#808)",
-"#807.Supertypes(#808)",
-"#807.Composition(#807,#808)",
-"#809.ExplAttrInfos(#810,REQ)",
-"#807.Attributes(#809)",
-"#811.Composition(#811)",
-"#812.ExplAttrInfos(#13,REQ)",
-"#813.ExplAttrInfos(#8,OPT)",
-"#814.ExplAttrInfos(#441,REQ)",
-"#815.ExplAttrInfos(#441,REQ)",
-"#811.Attributes(#812,#813,#814,#815)",
-"#816.Supertypes(#201)",
-"#816.Composition(#816,#201)",
-"#817.Supertypes(#215)",
-"#817.Composition(#817,#215)",
-"#818.Composition(#818)",
-"#819.ExplAttrInfos(#13,REQ)",
-"#820.ExplAttrInfos(#8,OPT)",
-"#821.ExplAttrInfos(#267,REQ)",
-"#822.ExplAttrInfos(#267,REQ)",
-"#818.Attributes(#819,#820,#821,#822)",
-"#823.UniqRuleInfos(#821,#822)",
-"#818.Uniqueness_rules(#823)",
-"#824.Supertypes(#157)",
-"#824.Composition(#824,#158,#157,#141)",
-"#825.ExplAttrInfos(#168,OPT)",
-"#826.DerivAttrInfos(#168)",
-"#824.Attributes(#825,#826)",
-"#827.Supertypes(#317)",
-"#827.Composition(#317,#827,#299,#158,#141)",
-"#828.ExplAttrInfos(IntegerType,REQ)",
-"#829.ExplAttrInfos(#830,REQ)",
-"#831.ExplAttrInfos(#181,REQ)",
-"#832.ExplAttrInfos(LogicalType,REQ)",
-"#833.ExplAttrInfos(LogicalType,REQ)",
-"#834.DerivAttrInfos(IntegerType)",
-"#835.DerivAttrInfos(#836)",
-"#827.Attributes(#828,#829,#831,#832,#833,#834,#835)",
-"#837.Supertypes(#827)",
-"#837.Composition(#317,#827,#837,#299,#158,#141)",
-"#838.ExplAttrInfos(#839,REQ)",
-"#840.ExplAttrInfos(#841,REQ)",
-"#842.ExplAttrInfos(#572,REQ)",
-"#843.DerivAttrInfos(IntegerType)",
-"#837.Attributes(#838,#840,#842,#843)",
-"#845.Supertypes(#301)",
-"#845.Composition(#845,#158,#141,#301)",
-"#844.Supertypes(#845)",
-"#844.Composition(#845,#844,#158,#141,#301)",
-"#846.ExplAttrInfos(IntegerType,REQ)",
-"#847.ExplAttrInfos(IntegerType,REQ)",
-"#848.ExplAttrInfos(#850,REQ)",
-"#851.ExplAttrInfos(#183,REQ)",
-"#852.ExplAttrInfos(LogicalType,REQ)",
-"#853.ExplAttrInfos(LogicalType,REQ)",
-"#854.ExplAttrInfos(LogicalType,REQ)",
-"#855.DerivAttrInfos(IntegerType)",
-"#856.DerivAttrInfos(IntegerType)",
-"#857.DerivAttrInfos(#859)",
-"#844.Attributes(#846,#847,#848,#851,#852,#853,#854,#855,#856,#857)",
-"#860.Supertypes(#844)",
-"#860.Composition(#845,#844,#860,#158,#141,#301)",
-"#861.ExplAttrInfos(#862,REQ)",
-"#863.ExplAttrInfos(#864,REQ)",
-"#865.ExplAttrInfos(#866,REQ)",
-"#867.ExplAttrInfos(#868,REQ)",
-"#869.ExplAttrInfos(#572,REQ)",
-"#870.DerivAttrInfos(IntegerType)",
-"#871.DerivAttrInfos(IntegerType)",
-"#860.Attributes(#861,#863,#865,#867,#869,#870,#871)",
-"#872.Supertypes(#827)",
-"#872.Composition(#872,#317,#827,#299,#158,#141)",
-"#873.Supertypes(#844)",
-"#873.Composition(#873,#845,#844,#158,#141,#301)",
-"#875.Supertypes(#184)",
-"#875.Composition(#158,#875,#141,#184)",
-"#876.ExplAttrInfos(#593,REQ)",
-"#875.Attributes(#876)",
-"#874.Supertypes(#875)",
-"#874.Composition(#874,#158,#875,#141,#184)",
-"#878.Supertypes(#593)",
-"#878.Composition(#593,#594,#878,#141,#574)",
-"#879.ExplAttrInfos(#593,REQ)",
-"#880.ExplAttrInfos(BooleanType,REQ)",
-"#881.DerivAttrInfos(#882)",
-"#878.Attributes(#879,#880,#881)",
-"#877.ExplAttrInfos(#883,REQ)",
-"#874.Attributes(#877)",
-"#884.Supertypes(#452)",
-"#884.Composition(#884,#452)",
-"#885.ExplAttrInfos(#474,REQ)",
-"#886.ExplAttrInfos(#602,REQ)",
-"#884.Attributes(#885,#886)",
-"#887.Supertypes(#695)",
-"#887.Composition(#887,#695,#141)",
-"#888.Supertypes(#887)",
-"#888.Composition(#887,#888,#695,#141)",
-"#889.DerivAttrInfos(#188)",
-"#888.Attributes(#889)",
-"#890.Supertypes(#158)",
-"#890.Composition(#890,#158,#141)",
-"#891.Supertypes(#890)",
-"#891.Composition(#890,#891,#158,#141)",
-"#892.ExplAttrInfos(#173,REQ)",
-"#894.Composition(#894)",
-"#895.ExplAttrInfos(#197,REQ)",
-"#896.ExplAttrInfos(#162,REQ)",
-"#897.ExplAttrInfos(#165,REQ)",
-"#898.ExplAttrInfos(#165,REQ)",
-"#899.ExplAttrInfos(BooleanType,REQ)",
-"#900.ExplAttrInfos(#165,REQ)",
-"#901.ExplAttrInfos(BooleanType,REQ)",
-"#902.ExplAttrInfos(BooleanType,REQ)",
-"#905.Supertypes(#158)",
-"#905.Composition(#158,#905,#141)",
-"#906.ExplAttrInfos(#165,REQ)",
-"#907.ExplAttrInfos(#165,REQ)",
-"#905.Attributes(#906,#907)",
-"#904.Supertypes(#905)",
-"#904.Composition(#158,#904,#905,#141)",
-"#908.ExplAttrInfos(#179,REQ)",
-"#904.Attributes(#908)",
-"#903.ExplAttrInfos(#904,REQ)",
-"#894.Attributes(#895,#896,#897,#898,#899,#900,#901,#902,#903)",
-"#893.ExplAttrInfos(#894,REQ)",
-"#891.Attributes(#892,#893)",
-"#909.Supertypes(#891)",
-"#909.Composition(#890,#891,#909,#158,#141)",
-"#910.ExplAttrInfos(BooleanType,REQ)",
-"#909.Attributes(#910)",
-"#911.Supertypes(#697)",
-"#911.Composition(#911,#697)",
-"#912.Supertypes(#158,#737)",
-"#912.Composition(#912,#737,#158,#141)",
-"#913.ExplAttrInfos(#168,OPT)",
-"#914.ExplAttrInfos(#168,OPT)",
-"#915.ExplAttrInfos(#162,REQ)",
-"#916.ExplAttrInfos(RealType(8),OPT)",
-"#917.DerivAttrInfos(RealType(8))",
-"#912.Attributes(#913,#914,#915,#916,#917)",
-"#918.Supertypes(#912)",
-"#918.Composition(#912,#918,#737,#158,#141)",
-"#919.DerivAttrInfos(#920)",
-"#918.Attributes(#919)",
-"#921.Supertypes(#912)",
-"#921.Composition(#912,#921,#737,#158,#141)",
-"#922.ExplAttrInfos(#168,OPT)",
-"#923.DerivAttrInfos(#924)",
-"#921.Attributes(#922,#923)",
-"#925.Supertypes(#620)",
-"#925.Composition(#620,#925)",
-"#926.ExplAttrInfos(#927,REQ)",
-"#925.Attributes(#926)",
-"#928.Supertypes(#627)",
-"#928.Composition(#928,#627)",
-"#929.ExplAttrInfos(#930,REQ)",
-"#928.Attributes(#929)",
-"#931.Supertypes(#630)",
-"#931.Composition(#931,#630)",
-"#932.ExplAttrInfos(#933,REQ)",
-"#931.Attributes(#932)",
-"#935.Composition(#935)",
-"#936.ExplAttrInfos(#467,REQ)",
-"#937.ExplAttrInfos(#488,REQ)",
-"#935.Attributes(#936,#937)",
-"#934.Supertypes(#935)",
-"#934.Composition(#934,#935)",
-"#938.ExplAttrInfos(#939,REQ)",
-"#934.Attributes(#938)",
-"#941.Composition(#941)",
-"#942.ExplAttrInfos(#433,REQ)",
-"#943.ExplAttrInfos(#502,REQ)",
-"#941.Attributes(#942,#943)",
-"#940.Supertypes(#941)",
-"#940.Composition(#940,#941)",
-"#944.ExplAttrInfos(#945,REQ)",
-"#940.Attributes(#944)",
-"#946.Supertypes(#648)",
-"#946.Composition(#946,#648)",
-"#947.ExplAttrInfos(#948,REQ)",
-"#946.Attributes(#947)",
-"#949.Supertypes(#633)",
-"#949.Composition(#949,#633)",
-"#950.ExplAttrInfos(#951,REQ)",
-"#949.Attributes(#950)",
-"#953.Supertypes(#299)",
-"#953.Composition(#953,#299,#158,#141)",
-"#954.ExplAttrInfos(#179,REQ)",
-"#953.Attributes(#954)",
-"#952.Supertypes(#953)",
-"#952.Composition(#952,#953,#299,#158,#141)",
-"#955.ExplAttrInfos(#209,REQ)",
-"#952.Attributes(#955)",
-"#957.Supertypes(#238)",
-"#957.Composition(#238,#957)",
-"#958.ExplAttrInfos(#13,REQ)",
-"#957.Attributes(#958)",
-"#956.Supertypes(#957)",
-"#956.Composition(#238,#956,#957)",
-"#959.ExplAttrInfos(RealType(8),REQ)",
-"#960.ExplAttrInfos(RealType(8),REQ)",
-"#961.ExplAttrInfos(RealType(8),REQ)",
-"#956.Attributes(#959,#960,#961)",
-"#962.Supertypes(#706)",
-"#962.Composition(#706,#962,#158,#141)",
-"#963.ExplAttrInfos(#964,REQ)",
-"#962.Attributes(#963)",
-"#965.Supertypes(#706)",
-"#965.Composition(#706,#965,#158,#141)",
-"#966.ExplAttrInfos(#904,REQ)",
-"#965.Attributes(#966)",
-"#968.Supertypes(#301)",
-"#968.Composition(#968,#158,#141,#301)",
-"#969.ExplAttrInfos(#173,REQ)",
-"#968.Attributes(#969)",
-"#967.Supertypes(#968)",
-"#967.Composition(#967,#968,#158,#141,#301)",
-"#970.ExplAttrInfos(#165,REQ)",
-"#971.ExplAttrInfos(#191,REQ)",
-"#967.Attributes(#970,#971)",
-"#973.Supertypes(#337)",
-"#973.Composition(#973,#141,#337)",
-"#974.ExplAttrInfos(#337,REQ)",
-"#973.Attributes(#974)",
-"#972.Supertypes(#973)",
-"#972.Composition(#972,#973,#141,#337)",
-"#975.ExplAttrInfos(#976,REQ)",
-"#972.Attributes(#975)",
-"#977.Supertypes(#215)",
-"#977.Composition(#977,#215)",
-"#978.ExplAttrInfos(#13,REQ)",
-"#977.Attributes(#978)",
-"#979.Supertypes(#215)",
-"#979.Composition(#979,#215)",
-"#980.ExplAttrInfos(#13,REQ)",
-"#981.ExplAttrInfos(#201,REQ)",
-"#979.Attributes(#980,#981)",
-"#982.Supertypes(#845)",
-"#982.Composition(#845,#982,#158,#141,#301)",
-"#983.ExplAttrInfos(#301,REQ)",
-"#984.ExplAttrInfos(#985,REQ)",
-"#986.ExplAttrInfos(BooleanType,REQ)",
-"#982.Attributes(#983,#984,#986)",
-"#1.Entities(#98,#96,#672,#102,#80,#483,#763,#766,#770,#783,#785,#789,#335,#547,#336,#796,#797,#520,#705,#519,#20,#17,#802,#807,#441,#620,#623,#417,#811,#447,#443,#526,#816,#817,#267,#818,#824,#156,#173,#827,#837,#844,#860,#872,#873,#681,#317,#845,#874,#884,#887,#888,#890,#891,#909,#911,#162,#912,#918,#921,#925,#928,#931,#934,#940,#946,#949,#121,#627,#125,#95,#79,#952,#593,#238,#956,#957,#316,#315,#319,#706,#962,#965,#50,#36,#52,#953,#967,#757,#594,#972,#491,#977,#127,#630,#131,#979,#463,#299,#982)",
-"#987.Supertypes(#299)",
-"#987.Composition(#299,#987,#158,#141)",
-"#988.ExplAttrInfos(#299,REQ)",
-"#989.ExplAttrInfos(#912,REQ)",
-"#987.Attributes(#988,#989)",
-"#990.Supertypes(#968)",
-"#990.Composition(#990,#968,#158,#141,#301)",
-"#991.ExplAttrInfos(#209,REQ)",
-"#990.Attributes(#991)",
-"#992.Supertypes(#38)",
-"#992.Composition(#992,#38)",
-"#993.ExplAttrInfos(#473,OPT)",
-"#994.ExplAttrInfos(#473,REQ)",
-"#992.Attributes(#993,#994)",
-"#995.Supertypes(#158)",
-"#995.Composition(#995,#158,#141)",
-"#996.ExplAttrInfos(#480,REQ)",
-"#998.Supertypes(#158)",
-"#998.Composition(#158,#141,#998)",
-"#999.ExplAttrInfos(#179,REQ)",
-"#1000.ExplAttrInfos(#188,REQ)",
-"#1001.ExplAttrInfos(#188,REQ)",
-"#998.Attributes(#999,#1000,#1001)",
-"#997.ExplAttrInfos(#998,REQ)",
-"#995.Attributes(#996,#997)",
-"#1002.Composition(#1002)",
-"#1003.ExplAttrInfos(#8,REQ)",
-"#1004.ExplAttrInfos(#513,REQ)",
-"#1002.Attributes(#1003,#1004)",
-"#1005.Supertypes(#33)",
-"#1005.Composition(#17,#1005,#33)",
-"#1006.Supertypes(#43)",
-"#1006.Composition(#1006,#43)",
-"#1008.Composition(#1008)",
-"#1009.ExplAttrInfos(#13,REQ)",
-"#1010.ExplAttrInfos(#8,REQ)",
-"#1012.Supertypes(#158)",
-"#1012.Composition(#1012,#158,#141)",
-"#1013.ExplAttrInfos(#1014,REQ)",
-"#1012.Attributes(#1013)",
-"#1011.ExplAttrInfos(#1012,REQ)",
-"#1015.ExplAttrInfos(#1012,REQ)",
-"#1008.Attributes(#1009,#1010,#1011,#1015)",
-"#1007.Supertypes(#1008)",
-"#1007.Composition(#1007,#1008)",
-"#1016.Supertypes(#335)",
-"#1016.Composition(#335,#336,#1016,#141,#337)",
-"#1017.Supertypes(#1012)",
-"#1017.Composition(#1017,#1012,#158,#141)",
-"#1019.Supertypes(#520)",
-"#1019.Composition(#336,#520,#141,#337,#1019)",
-"#1020.ExplAttrInfos(#335,REQ)",
-"#1019.Attributes(#1020)",
-"#1018.Supertypes(#1019)",
-"#1018.Composition(#336,#520,#1018,#141,#337,#1019)",
-"#1021.ExplAttrInfos(#515,REQ)",
-"#1018.Attributes(#1021)",
-"#1022.Supertypes(#708,#695)",
-"#1022.Composition(#1022,#158,#695,#141,#708)",
-"#1023.Composition(#1023)",
-"#1024.ExplAttrInfos(#518,REQ)",
-"#1026.Supertypes(#784)",
-"#1026.Composition(#138,#1026,#784)",
-"#1025.ExplAttrInfos(#1026,REQ)",
-"#1023.Attributes(#1024,#1025)",
-"#1027.Supertypes(#769)",
-"#1027.Composition(#98,#1027,#769)",
-"#1028.ExplAttrInfos(#672,REQ)",
-"#1027.Attributes(#1028)",
-"#1029.Composition(#1029)",
-"#1030.ExplAttrInfos(#13,REQ)",
-"#1031.ExplAttrInfos(#8,OPT)",
-"#1032.ExplAttrInfos(#635,REQ)",
-"#1033.ExplAttrInfos(#635,REQ)",
-"#1029.Attributes(#1030,#1031,#1032,#1033)",
-"#1034.Composition(#1034)",
-"#1035.ExplAttrInfos(#635,REQ)",
-"#1036.ExplAttrInfos(#13,REQ)",
-"#1037.ExplAttrInfos(#8,REQ)",
-"#1034.Attributes(#1035,#1036,#1037)",
-"#1038.Supertypes(#635)",
-"#1038.Composition(#635,#1038)",
-"#1039.ExplAttrInfos(#6,REQ)",
-"#1038.Attributes(#1039)",
-"#1040.Supertypes(#336)",
-"#1040.Composition(#336,#1040,#141,#337)",
-"#1041.Supertypes(#1012)",
-"#1041.Composition(#1012,#1041,#158,#141)",
-"#1042.Supertypes(#138)",
-"#1042.Composition(#1042,#138)",
-"#1043.UniqRuleInfos(#139)",
-"#1042.Uniqueness_rules(#1043)",
-"#1045.Supertypes(#283,#238)",
-"#1045.Composition(#238,#1045,#283)",
-"#1044.Supertypes(#1045)",
-"#1044.Composition(#238,#1044,#1045,#283)",
-"#1046.Supertypes(#282)",
-"#1046.Composition(#1046,#282,#283)",
-"#1047.Supertypes(#540)",
-"#1047.Composition(#1047,#283,#540)",
-"#1048.Composition(#1048)",
-"#1049.ExplAttrInfos(#1050,REQ)",
-"#1051.ExplAttrInfos(#13,REQ)",
-"#1052.ExplAttrInfos(#8,REQ)",
-"#1048.Attributes(#1049,#1051,#1052)",
-"#1053.Supertypes(#526)",
-"#1053.Composition(#526,#1053)",
-"#1054.ExplAttrInfos(#6,REQ)",
-"#1053.Attributes(#1054)",
-"#1055.UniqRuleInfos(#1054,#528)",
-"#1053.Uniqueness_rules(#1055)",
-"#1056.Supertypes(#784)",
-"#1056.Composition(#1056,#138,#784)",
-"#1057.Supertypes(#573,#158)",
-"#1057.Composition(#573,#1057,#158,#141,#574)",
-"#1058.ExplAttrInfos(#299,REQ)",
-"#1059.ExplAttrInfos(BooleanType,REQ)",
-"#1057.Attributes(#1058,#1059)",
-"#1060.Supertypes(#590,#578)",
-"#1060.Composition(#1060,#590,#578,#141,#574)",
-"#1061.DerivAttrInfos(IntegerType)",
-"#1060.Attributes(#1061)",
-"#1062.Supertypes(#953)",
-"#1062.Composition(#953,#299,#1062,#158,#141)",
-"#1063.ExplAttrInfos(#209,REQ)",
-"#1064.ExplAttrInfos(#209,REQ)",
-"#1062.Attributes(#1063,#1064)",
-"#1065.Supertypes(#682)",
-"#1065.Composition(#682,#1065,#158,#163,#141)",
-"#1066.ExplAttrInfos(#162,REQ)",
-"#1065.Attributes(#1066)",
-"#1067.Supertypes(#957,#286)",
-"#1067.Composition(#238,#957,#1067,#286)",
-"#1068.Supertypes(#478,#346)",
-"#1068.Composition(#286,#1068,#478,#283,#346)",
-"#1069.Supertypes(#588)",
-"#1069.Composition(#588,#1069,#141,#574)",
-"#1070.Supertypes(#875)",
-"#1070.Composition(#1070,#158,#875,#141,#184)",
-"#1071.Supertypes(#784)",
-"#1071.Composition(#1071,#138,#784)",
-"#1073.Supertypes(#158)",
-"#1073.Composition(#158,#1073,#141)",
-"#1074.ExplAttrInfos(#1075,REQ)",
-"#1073.Attributes(#1074)",
-"#1072.Supertypes(#1073)",
-"#1072.Composition(#1072,#158,#1073,#141)",
-"#1076.Supertypes(#145)",
-"#1076.Composition(#1076,#145)",
-"#1077.ExplAttrInfos(#160,REQ)",
-"#1076.Attributes(#1077)",
-"#1078.Supertypes(#784)",
-"#1078.Composition(#1078,#138,#784)",
-"#1079.Supertypes(#784)",
-"#1079.Composition(#1079,#138,#784)",
-"#1080.Supertypes(#145)",
-"#1080.Composition(#1080,#145)",
-"#1082.Supertypes(#201)",
-"#1082.Composition(#201,#1082)",
-"#1083.ExplAttrInfos(#13,REQ)",
-"#1084.ExplAttrInfos(#8,OPT)",
-"#1082.Attributes(#1083,#1084)",
-"#1081.ExplAttrInfos(#1085,REQ)",
-"#1080.Attributes(#1081)",
-"#1086.Supertypes(#145)",
-"#1086.Composition(#1086,#145)",
-"#1087.ExplAttrInfos(#1088,REQ)",
-"#1086.Attributes(#1087)",
-"#1089.Supertypes(#953)",
-"#1089.Composition(#953,#299,#158,#1089,#141)",
-"#1090.ExplAttrInfos(#209,REQ)",
-"#1091.ExplAttrInfos(#209,REQ)",
-"#1089.Attributes(#1090,#1091)",
-"#1092.Composition(#1092)",
-"#1093.ExplAttrInfos(#6,REQ)",
-"#1094.ExplAttrInfos(#559,REQ)",
-"#1092.Attributes(#1093,#1094)",
-"#1095.Supertypes(#304)",
-"#1095.Composition(#299,#158,#1095,#141,#304)",
-"#1096.Composition(#1096)",
-"#1097.ExplAttrInfos(#1098,REQ)",
-"#1096.Attributes(#1097)",
-"#1099.Supertypes(#335)",
-"#1099.Composition(#335,#336,#1099,#141,#337)",
-"#1100.Supertypes(#1012)",
-"#1100.Composition(#1012,#158,#1100,#141)",
-"#1101.Supertypes(#1100)",
-"#1101.Composition(#1012,#158,#1100,#1101,#141)",
-"#1102.Supertypes(#1019)",
-"#1102.Composition(#336,#520,#1102,#141,#337,#1019)",
-"#1103.Supertypes(#201)",
-"#1103.Composition(#1103,#201)",
-"#1104.Supertypes(#215)",
-"#1104.Composition(#1104,#215)",
-"#1105.Supertypes(#299)",
-"#1105.Composition(#299,#158,#1105,#141)",
-"#1106.ExplAttrInfos(#162,REQ)",
-"#1107.ExplAttrInfos(#746,REQ)",
-"#1105.Attributes(#1106,#1107)",
-"#1108.Supertypes(#1017)",
-"#1108.Composition(#1017,#1012,#158,#1108,#141)",
-"#1109.Supertypes(#38)",
-"#1109.Composition(#38,#1109)",
-"#1110.ExplAttrInfos(#6,REQ)",
-"#1111.ExplAttrInfos(#201,REQ)",
-"#1109.Attributes(#1110,#1111)",
-"#1.Entities(#987,#353,#275,#278,#990,#452,#467,#935,#488,#992,#995,#303,#682,#225,#227,#1002,#1005,#1006,#1007,#1016,#1017,#1018,#1022,#1023,#217,#516,#1027,#168,#635,#633,#1029,#643,#640,#1034,#1038,#1040,#1012,#1008,#1041,#1042,#1044,#1046,#1047,#1048,#531,#523,#536,#1053,#573,#755,#1056,#1057,#1060,#38,#968,#1062,#1065,#769,#291,#1067,#285,#286,#1068,#478,#692,#586,#588,#1069,#786,#1070,#1071,#368,#371,#320,#737,#1072,#1076,#158,#1073,#1078,#1079,#1080,#1086,#1089,#1092,#1095,#1096,#732,#1099,#1100,#1101,#1102,#1103,#1104,#1105,#1108,#455,#590,#1109,#875)",
-"#1112.Supertypes(#784)",
-"#1112.Composition(#1112,#138,#784)",
-"#1113.Supertypes(#201)",
-"#1113.Composition(#1113,#201)",
-"#1114.Supertypes(#215)",
-"#1114.Composition(#1114,#215)",
-"#1115.Supertypes(#141,#201)",
-"#1115.Composition(#1115,#201,#141)",
-"#1116.Supertypes(#16)",
-"#1116.Composition(#17,#1116,#16)",
-"#1117.Supertypes(#138)",
-"#1117.Composition(#1117,#138)",
-"#1118.Composition(#1118)",
-"#1119.ExplAttrInfos(#13,REQ)",
-"#1120.ExplAttrInfos(#604,REQ)",
-"#1118.Attributes(#1119,#1120)",
-"#1121.Supertypes(#267)",
-"#1121.Composition(#267,#1121,#43,#268)",
-"#1122.Supertypes(#299)",
-"#1122.Composition(#299,#158,#1122,#141)",
-"#1123.ExplAttrInfos(#299,REQ)",
-"#1124.ExplAttrInfos(#165,REQ)",
-"#1125.ExplAttrInfos(LogicalType,REQ)",
-"#1122.Attributes(#1123,#1124,#1125)",
-"#1126.Supertypes(#299)",
-"#1126.Composition(#299,#158,#1126,#141)",
-"#1127.ExplAttrInfos(#299,REQ)",
-"#1128.ExplAttrInfos(#165,REQ)",
-"#1129.ExplAttrInfos(LogicalType,REQ)",
-"#1130.ExplAttrInfos(#168,REQ)",
-"#1126.Attributes(#1127,#1128,#1129,#1130)",
-"#1131.Supertypes(#301)",
-"#1131.Composition(#158,#1131,#141,#301)",
-"#1132.ExplAttrInfos(#301,REQ)",
-"#1133.ExplAttrInfos(#165,REQ)",
-"#1134.ExplAttrInfos(LogicalType,REQ)",
-"#1131.Attributes(#1132,#1133,#1134)",
-"#1135.Supertypes(#452)",
-"#1135.Composition(#452,#1135)",
-"#1136.ExplAttrInfos(#476,REQ)",
-"#1135.Attributes(#1136)",
-"#1137.Composition(#1137)",
-"#1138.ExplAttrInfos(#13,REQ)",
-"#1139.ExplAttrInfos(#8,OPT)",
-"#1140.ExplAttrInfos(#429,REQ)",
-"#1141.ExplAttrInfos(#429,REQ)",
-"#1137.Attributes(#1138,#1139,#1140,#1141)",
-"#1142.Supertypes(#770)",
-"#1142.Composition(#770,#1142)",
-"#1143.ExplAttrInfos(#1144,REQ)",
-"#1145.ExplAttrInfos(#8,OPT)",
-"#1142.Attributes(#1143,#1145)",
-"#1146.Supertypes(#586)",
-"#1146.Composition(#586,#1146,#141,#574)",
-"#1147.ExplAttrInfos(#586,REQ)",
-"#1148.ExplAttrInfos(BooleanType,REQ)",
-"#1149.DerivAttrInfos(#1150)",
-"#1146.Attributes(#1147,#1148,#1149)",
-"#1151.Supertypes(#597)",
-"#1151.Composition(#594,#597,#1151,#141,#574)",
-"#1152.ExplAttrInfos(#597,REQ)",
-"#1153.ExplAttrInfos(BooleanType,REQ)",
-"#1154.DerivAttrInfos(#1155)",
-"#1151.Attributes(#1152,#1153,#1154)",
-"#1156.Supertypes(#578)",
-"#1156.Composition(#1156,#578,#141,#574)",
-"#1157.ExplAttrInfos(#578,REQ)",
-"#1158.ExplAttrInfos(BooleanType,REQ)",
-"#1159.DerivAttrInfos(#1160)",
-"#1156.Attributes(#1157,#1158,#1159)",
-"#1161.Supertypes(#681)",
-"#1161.Composition(#681,#317,#316,#315,#299,#158,#1161,#141)",
-"#1162.Supertypes(#953)",
-"#1162.Composition(#953,#299,#158,#1162,#141)",
-"#1163.ExplAttrInfos(#165,REQ)",
-"#1162.Attributes(#1163)",
-"#1164.Supertypes(#145)",
-"#1164.Composition(#1164,#145)",
-"#1165.Supertypes(#770)",
-"#1165.Composition(#770,#1165)",
-"#1166.ExplAttrInfos(#1167,REQ)",
-"#1168.ExplAttrInfos(#8,OPT)",
-"#1165.Attributes(#1166,#1168)",
-"#1169.Supertypes(#968)",
-"#1169.Composition(#968,#158,#1169,#141,#301)",
-"#1170.Supertypes(#201)",
-"#1170.Composition(#201,#1170)",
-"#1171.Supertypes(#215)",
-"#1171.Composition(#215,#1171)",
-"#1172.Supertypes(#163)",
-"#1172.Composition(#158,#163,#1172,#141)",
-"#1173.ExplAttrInfos(#299,REQ)",
-"#1174.ExplAttrInfos(#206,REQ)",
-"#1172.Attributes(#1173,#1174)",
-"#1175.Supertypes(#163)",
-"#1175.Composition(#158,#163,#1175,#141)",
-"#1176.ExplAttrInfos(#301,REQ)",
-"#1177.ExplAttrInfos(#206,REQ)",
-"#1178.ExplAttrInfos(#206,REQ)",
-"#1175.Attributes(#1176,#1177,#1178)",
-"#1179.Supertypes(#163)",
-"#1179.Composition(#158,#163,#1179,#141)",
-"#1180.ExplAttrInfos(#163,REQ)",
-"#1181.ExplAttrInfos(#912,REQ)",
-"#1179.Attributes(#1180,#1181)",
-"#1182.Supertypes(#590,#158)",
-"#1182.Composition(#158,#590,#1182,#141,#574)",
-"#1183.ExplAttrInfos(#1184,REQ)",
-"#1182.Attributes(#1183)",
-"#1185.Supertypes(#317)",
-"#1185.Composition(#317,#299,#158,#1185,#141)",
-"#1186.ExplAttrInfos(#1187,REQ)",
-"#1185.Attributes(#1186)",
-"#1188.Supertypes(#477)",
-"#1188.Composition(#1188,#283,#477)",
-"#1189.Composition(#1189)",
-"#1190.ExplAttrInfos(#611,REQ)",
-"#1191.ExplAttrInfos(#904,REQ)",
-"#1189.Attributes(#1190,#1191)",
-"#1192.Supertypes(#339)",
-"#1192.Composition(#339,#1192)",
-"#1193.ExplAttrInfos(#671,REQ)",
-"#1192.Attributes(#1193)",
-"#1194.Composition(#1194)",
-"#1195.ExplAttrInfos(#609,REQ)",
-"#1196.ExplAttrInfos(#808,REQ)",
-"#1194.Attributes(#1195,#1196)",
-"#1197.Composition(#1197)",
-"#1198.ExplAttrInfos(#13,REQ)",
-"#1199.ExplAttrInfos(#8,OPT)",
-"#1197.Attributes(#1198,#1199)",
-"#1200.Composition(#1200)",
-"#1201.ExplAttrInfos(#13,REQ)",
-"#1202.ExplAttrInfos(#8,OPT)",
-"#1203.ExplAttrInfos(#1197,REQ)",
-"#1204.ExplAttrInfos(#1197,REQ)",
-"#1200.Attributes(#1201,#1202,#1203,#1204)",
-"#1205.Supertypes(#4)",
-"#1205.Composition(#4,#1205)",
-"#1206.ExplAttrInfos(#667,REQ)",
-"#1205.Attributes(#1206)",
-"#1207.Supertypes(#28)",
-"#1207.Composition(#28,#1207)",
-"#1208.ExplAttrInfos(#1209,REQ)",
-"#1207.Attributes(#1208)",
-"#1210.Supertypes(#1197)",
-"#1210.Composition(#1197,#1210)",
-"#1211.ExplAttrInfos(#1212,REQ)",
-"#1210.Attributes(#1211)",
-"#1213.Supertypes(#335)",
-"#1213.Composition(#335,#336,#1213,#141,#337)",
-"#1214.Supertypes(#267)",
-"#1214.Composition(#267,#43,#268,#1214)",
-"#1215.Supertypes(#267)",
-"#1215.Composition(#267,#43,#268,#1215)",
-"#1216.ExplAttrInfos(#201,REQ)",
-"#1215.Attributes(#1216)",
-"#1217.Supertypes(#827)",
-"#1217.Composition(#317,#827,#299,#158,#1217,#141)",
-"#1218.Supertypes(#844)",
-"#1218.Composition(#845,#844,#158,#1218,#141,#301)",
-"#1219.Supertypes(#827)",
-"#1219.Composition(#317,#827,#299,#158,#1219,#141)",
-"#1220.ExplAttrInfos(#1221,REQ)",
-"#1222.DerivAttrInfos(#1223)",
-"#1219.Attributes(#1220,#1222)",
-"#1224.Supertypes(#844)",
-"#1224.Composition(#845,#844,#158,#1224,#141,#301)",
-"#1225.ExplAttrInfos(#1227,REQ)",
-"#1228.DerivAttrInfos(#1230)",
-"#1224.Attributes(#1225,#1228)",
-"#1231.Supertypes(#845)",
-"#1231.Composition(#845,#158,#1231,#141,#301)",
-"#1233.Supertypes(#320)",
-"#1233.Composition(#320,#1233)",
-"#1234.ExplAttrInfos(#845,REQ)",
-"#1235.ExplAttrInfos(#323,REQ)",
-"#1236.ExplAttrInfos(#323,REQ)",
-"#1237.ExplAttrInfos(BooleanType,REQ)",
-"#1238.ExplAttrInfos(BooleanType,REQ)",
-"#1239.InvAttrInfos(#1231,#1232,1,-1,DUPL,1)",
-"#1233.Attributes(#1234,#1235,#1236,#1237,#1238,#1239)",
-"#1232.ExplAttrInfos(#1241,REQ)",
-"#1242.DerivAttrInfos(IntegerType)",
-"#1243.DerivAttrInfos(IntegerType)",
-"#1231.Attributes(#1232,#1242,#1243)",
-"#1244.Supertypes(#845)",
-"#1244.Composition(#845,#158,#1244,#141,#301)",
-"#1245.ExplAttrInfos(#301,REQ)",
-"#1246.ExplAttrInfos(#206,REQ)",
-"#1247.ExplAttrInfos(#206,REQ)",
-"#1248.ExplAttrInfos(#206,REQ)",
-"#1249.ExplAttrInfos(#206,REQ)",
-"#1250.ExplAttrInfos(BooleanType,REQ)",
-"#1251.ExplAttrInfos(BooleanType,REQ)",
-"#1244.Attributes(#1245,#1246,#1247,#1248,#1249,#1250,#1251)",
-"#1252.Supertypes(#319)",
-"#1252.Composition(#319,#320,#1252)",
-"#1253.ExplAttrInfos(#206,REQ)",
-"#1252.Attributes(#1253)",
-"#1.Entities(#1112,#695,#1113,#1114,#1115,#201,#1116,#1117,#1118,#215,#1121,#88,#1122,#1126,#1131,#597,#1135,#429,#1137,#1142,#552,#878,#580,#1146,#1151,#1156,#1161,#973,#1162,#1164,#578,#298,#419,#433,#941,#502,#1165,#157,#904,#905,#1169,#1170,#1171,#726,#163,#1172,#1175,#1179,#341,#1182,#1185,#1045,#282,#1188,#283,#346,#477,#693,#540,#136,#562,#137,#524,#1189,#339,#1192,#151,#808,#1194,#10,#1197,#1200,#57,#62,#16,#28,#33,#37,#4,#1205,#43,#243,#268,#1207,#1210,#1213,#1214,#244,#505,#1215,#1217,#1218,#1219,#1224,#1231,#1244,#1252,#138,#145,#141)",
-"#1254.Supertypes(#494)",
-"#1254.Composition(#494,#1254)",
-"#1255.ExplAttrInfos(#741,REQ)",
-"#1254.Attributes(#1255)",
-"#1256.Composition(#1256)",
-"#1257.ExplAttrInfos(#88,REQ)",
-"#1258.ExplAttrInfos(#652,REQ)",
-"#1256.Attributes(#1257,#1258)",
-"#1259.Supertypes(#304)",
-"#1259.Composition(#299,#158,#141,#1259,#304)",
-"#1260.Supertypes(#38)",
-"#1260.Composition(#38,#1260)",
-"#1261.ExplAttrInfos(#6,REQ)",
-"#1262.ExplAttrInfos(#6,OPT)",
-"#1260.Attributes(#1261,#1262)",
-"#1263.Supertypes(#253)",
-"#1263.Composition(#1263,#253)",
-"#1264.Supertypes(#505)",
-"#1264.Composition(#505,#1264)",
-"#1265.Supertypes(#784)",
-"#1265.Composition(#138,#784,#1265)",
-"#1266.Supertypes(#215)",
-"#1266.Composition(#215,#1266)",
-"#1267.ExplAttrInfos(#663,OPT)",
-"#1268.ExplAttrInfos(#665,REQ)",
-"#1269.DerivAttrInfos(#217)",
-"#1266.Attributes(#1267,#1268,#1269)",
-"#1270.Supertypes(#201)",
-"#1270.Composition(#201,#1270)",
-"#1271.Supertypes(#215)",
-"#1271.Composition(#215,#1271)",
-"#1272.Supertypes(#267)",
-"#1272.Composition(#267,#43,#268,#1272)",
-"#1273.ExplAttrInfos(#267,REQ)",
-"#1274.ExplAttrInfos(#1121,REQ)",
-"#1272.Attributes(#1273,#1274)",
-"#1275.UniqRuleInfos(#1273,#1274)",
-"#1272.Uniqueness_rules(#1275)",
-"#1276.Supertypes(#968)",
-"#1276.Composition(#968,#158,#141,#1276,#301)",
-"#1277.ExplAttrInfos(#209,REQ)",
-"#1276.Attributes(#1277)",
-"#1278.Supertypes(#1012)",
-"#1278.Composition(#1012,#158,#141,#1278)",
-"#1280.Supertypes(#301)",
-"#1280.Composition(#158,#141,#301,#1280)",
-"#1281.ExplAttrInfos(#299,REQ)",
-"#1280.Attributes(#1281)",
-"#1279.Supertypes(#1280)",
-"#1279.Composition(#158,#141,#301,#1279,#1280)",
-"#1282.ExplAttrInfos(#746,REQ)",
-"#1279.Attributes(#1282)",
-"#1283.Supertypes(#1280)",
-"#1283.Composition(#158,#141,#301,#1283,#1280)",
-"#1284.ExplAttrInfos(#824,REQ)",
-"#1285.DerivAttrInfos(#1105)",
-"#1283.Attributes(#1284,#1285)",
-"#1286.Supertypes(#301)",
-"#1286.Composition(#158,#141,#301,#1286)",
-"#1287.ExplAttrInfos(#301,REQ)",
-"#1288.ExplAttrInfos(#921,REQ)",
-"#1286.Attributes(#1287,#1288)",
-"#1289.Supertypes(#708)",
-"#1289.Composition(#158,#141,#708,#1289)",
-"#1290.ExplAttrInfos(#1291,REQ)",
-"#1289.Attributes(#1290)",
-"#1292.Supertypes(#708)",
-"#1292.Composition(#158,#141,#708,#1292)",
-"#1293.ExplAttrInfos(#904,REQ)",
-"#1292.Attributes(#1293)",
-"#1294.Supertypes(#708)",
-"#1294.Composition(#158,#141,#708,#1294)",
-"#1295.ExplAttrInfos(#905,REQ)",
-"#1294.Attributes(#1295)",
-"#1296.Supertypes(#407)",
-"#1296.Composition(#407,#1296)",
-"#1297.ExplAttrInfos(#1298,REQ)",
-"#1296.Attributes(#1297)",
-"#1299.Supertypes(#968)",
-"#1299.Composition(#968,#158,#141,#301,#1299)",
-"#1300.ExplAttrInfos(#209,REQ)",
-"#1301.ExplAttrInfos(#209,REQ)",
-"#1299.Attributes(#1300,#1301)",
-"#1302.Supertypes(#317)",
-"#1302.Composition(#317,#299,#158,#141,#1302)",
-"#1303.ExplAttrInfos(#299,REQ)",
-"#1304.ExplAttrInfos(#1305,REQ)",
-"#1306.ExplAttrInfos(#1307,REQ)",
-"#1308.ExplAttrInfos(BooleanType,REQ)",
-"#1309.ExplAttrInfos(#743,REQ)",
-"#1302.Attributes(#1303,#1304,#1306,#1308,#1309)",
-"#1310.Supertypes(#827)",
-"#1310.Composition(#317,#827,#299,#158,#141,#1310)",
-"#1311.Supertypes(#844)",
-"#1311.Composition(#845,#844,#158,#141,#301,#1311)",
-"#1312.Supertypes(#275,#695)",
-"#1312.Composition(#275,#695,#141,#1312)",
-"#1313.Supertypes(#346,#695)",
-"#1313.Composition(#695,#283,#346,#141,#1313)",
-"#1314.Supertypes(#141)",
-"#1314.Composition(#141,#1314)",
-"#1315.ExplAttrInfos(#213,REQ)",
-"#1314.Attributes(#1315)",
-"#1316.Supertypes(#693,#353)",
-"#1316.Composition(#353,#283,#477,#693,#1316)",
-"#1317.Supertypes(#576,#158)",
-"#1317.Composition(#158,#141,#574,#576,#1317)",
-"#1318.ExplAttrInfos(#163,REQ)",
-"#1317.Attributes(#1318)",
-"#1319.Supertypes(#201)",
-"#1319.Composition(#201,#1319)",
-"#1320.Supertypes(#215)",
-"#1320.Composition(#215,#1320)",
-"#1321.Supertypes(#452)",
-"#1321.Composition(#452,#1321)",
-"#1322.ExplAttrInfos(#751,REQ)",
-"#1323.ExplAttrInfos(#475,OPT)",
-"#1321.Attributes(#1322,#1323)",
-"#1324.Supertypes(#317,#304)",
-"#1324.Composition(#317,#299,#158,#141,#304)",
-"#1325.Supertypes(#837,#1219)",
-"#1325.Composition(#317,#827,#837,#299,#158,#1219,#141)",
-"#1326.Supertypes(#1217,#1219)",
-"#1326.Composition(#317,#827,#299,#158,#1217,#1219,#141)",
-"#1327.Supertypes(#1219,#1310)",
-"#1327.Composition(#317,#827,#299,#158,#1219,#141,#1310)",
-"#1328.Supertypes(#860,#1224)",
-"#1328.Composition(#845,#844,#860,#158,#1224,#141,#301)",
-"#1329.Supertypes(#1218,#1224)",
-"#1329.Composition(#845,#844,#158,#1218,#1224,#141,#301)",
-"#1330.Supertypes(#1224,#1311)",
-"#1330.Composition(#845,#844,#158,#1224,#141,#301,#1311)",
-"#1331.Supertypes(#874,#1070)",
-"#1331.Composition(#874,#1070,#158,#875,#141,#184)",
-"#1332.Supertypes(#1104,#1266)",
-"#1332.Composition(#1104,#215,#1266)",
-"#1333.Supertypes(#1171,#1266)",
-"#1333.Composition(#215,#1171,#1266)",
-"#1334.Supertypes(#1266,#1271)",
-"#1334.Composition(#215,#1266,#1271)",
-"#1335.Supertypes(#979,#1104)",
-"#1335.Composition(#979,#1104,#215)",
-"#1336.Supertypes(#979,#1171)",
-"#1336.Composition(#979,#215,#1171)",
-"#1337.Supertypes(#1076,#1080,#1086)",
-"#1337.Composition(#1076,#1080,#1086,#145)",
-"#1338.Supertypes(#1076,#1086)",
-"#1338.Composition(#1076,#1086,#145)",
-"#1339.Supertypes(#1254,#493)",
-"#1339.Composition(#494,#1254,#493)",
-"#1340.Supertypes(#36,#1260)",
-"#1340.Composition(#36,#38,#37,#1260)",
-"#1.Entities(#697,#494,#1254,#1256,#1259,#73,#648,#77,#1260,#248,#1263,#253,#1264,#1026,#784,#493,#687,#752,#1265,#1266,#1270,#1271,#184,#1272,#1276,#113,#118,#1278,#337,#198,#301,#304,#1279,#1283,#1233,#1286,#363,#377,#385,#366,#387,#383,#381,#358,#1280,#403,#400,#998,#1019,#708,#1289,#1292,#1294,#407,#236,#1296,#721,#574,#1299,#1302,#1082,#1310,#1311,#1312,#1313,#694,#1314,#746,#1316,#82,#576,#655,#1317,#653,#894,#1319,#1320,#1321,#657,#1324,#1325,#1326,#1327,#1328,#1329,#1330,#1331,#1332,#1333,#1334,#1335,#1336,#1337,#1338,#1339,#1340)",
-};
+constexpr char kProperties[] =
+"#1.SchemaVersionRelease(1,1)\0"
+"#4.Composition(#4)\0"
+"#5.ExplAttrInfos(#6,REQ)\0"
+"#7.ExplAttrInfos(#8,OPT)\0"
+"#10.Composition(#10)\0"
+"#11.ExplAttrInfos(#6,REQ)\0"
+"#12.ExplAttrInfos(#13,REQ)\0"
+"#14.ExplAttrInfos(#8,OPT)\0"
+"#17.Composition(#17)\0"
+"#18.ExplAttrInfos(#13,REQ)\0"
+"#20.Composition(#20)\0"
+"#21.ExplAttrInfos(#13,REQ)\0"
+"#22.DerivAttrInfos(#8)\0"
+"#23.DerivAttrInfos(#6)\0"
+"#24.InvAttrInfos(#17,#19,1,-1,UNIQ,2)\0"
+"#20.Attributes(#21,#22,#23,#24)\0"
+"#19.ExplAttrInfos(#20,REQ)\0"
+"#17.Attributes(#18,#19)\0"
+"#16.Supertypes(#17)\0"
+"#16.Composition(#17,#16)\0"
+"#25.ExplAttrInfos(#13,REQ)\0"
+"#16.Attributes(#25)\0"
+"#15.ExplAttrInfos(#26,REQ)\0"
+"#10.Attributes(#11,#12,#14,#15)\0"
+"#9.ExplAttrInfos(#10,REQ)\0"
+"#4.Attributes(#5,#7,#9)\0"
+"#27.UniqRuleInfos(#5,#9)\0"
+"#4.Uniqueness_rules(#27)\0"
+"#28.Composition(#28)\0"
+"#29.ExplAttrInfos(#6,REQ)\0"
+"#30.ExplAttrInfos(#8,OPT)\0"
+"#31.ExplAttrInfos(#4,REQ)\0"
+"#33.Supertypes(#17)\0"
+"#33.Composition(#17,#33)\0"
+"#34.ExplAttrInfos(#13,REQ)\0"
+"#33.Attributes(#34)\0"
+"#32.ExplAttrInfos(#33,REQ)\0"
+"#35.DerivAttrInfos(#13)\0"
+"#28.Attributes(#29,#30,#31,#32,#35)\0"
+"#38.Composition(#38)\0"
+"#39.ExplAttrInfos(#6,REQ)\0"
+"#40.DerivAttrInfos(#13)\0"
+"#41.DerivAttrInfos(#8)\0"
+"#38.Attributes(#39,#40,#41)\0"
+"#37.Supertypes(#38)\0"
+"#37.Composition(#38,#37)\0"
+"#43.Composition(#43)\0"
+"#44.ExplAttrInfos(#6,REQ)\0"
+"#45.ExplAttrInfos(#13,REQ)\0"
+"#46.ExplAttrInfos(#8,OPT)\0"
+"#47.ExplAttrInfos(#28,REQ)\0"
+"#48.ExplAttrInfos(#28,REQ)\0"
+"#43.Attributes(#44,#45,#46,#47,#48)\0"
+"#42.ExplAttrInfos(#43,REQ)\0"
+"#37.Attributes(#42)\0"
+"#36.Supertypes(#37)\0"
+"#36.Composition(#36,#38,#37)\0"
+"#50.Composition(#50)\0"
+"#52.Composition(#52)\0"
+"#53.ExplAttrInfos(#6,REQ)\0"
+"#54.ExplAttrInfos(#13,REQ)\0"
+"#55.ExplAttrInfos(#8,OPT)\0"
+"#57.Composition(#57)\0"
+"#58.ExplAttrInfos(#6,REQ)\0"
+"#59.ExplAttrInfos(#13,REQ)\0"
+"#60.ExplAttrInfos(#8,OPT)\0"
+"#62.Supertypes(#17)\0"
+"#62.Composition(#17,#62)\0"
+"#63.ExplAttrInfos(#13,REQ)\0"
+"#62.Attributes(#63)\0"
+"#61.ExplAttrInfos(#62,REQ)\0"
+"#57.Attributes(#58,#59,#60,#61)\0"
+"#64.UniqRuleInfos(#58)\0"
+"#57.Uniqueness_rules(#64)\0"
+"#56.ExplAttrInfos(#57,REQ)\0"
+"#65.ExplAttrInfos(#13,OPT)\0"
+"#52.Attributes(#53,#54,#55,#56,#65)\0"
+"#51.ExplAttrInfos(#52,REQ)\0"
+"#66.ExplAttrInfos(#68,REQ)\0"
+"#69.DerivAttrInfos(#13)\0"
+"#70.DerivAttrInfos(#8)\0"
+"#50.Attributes(#51,#66,#69,#70)\0"
+"#71.UniqRuleInfos(#51,#66)\0"
+"#50.Uniqueness_rules(#71)\0"
+"#49.ExplAttrInfos(#50,REQ)\0"
+"#36.Attributes(#49)\0"
+"#72.UniqRuleInfos(#49,#42,#39)\0"
+"#36.Uniqueness_rules(#72)\0"
+"#73.Composition(#73)\0"
+"#74.ExplAttrInfos(#13,REQ)\0"
+"#75.ExplAttrInfos(#8,REQ)\0"
+"#77.Composition(#77)\0"
+"#78.ExplAttrInfos(#13,REQ)\0"
+"#77.Attributes(#78)\0"
+"#76.ExplAttrInfos(#77,REQ)\0"
+"#73.Attributes(#74,#75,#76)\0"
+"#80.Composition(#80)\0"
+"#82.Composition(#82)\0"
+"#83.ExplAttrInfos(#6,REQ)\0"
+"#84.ExplAttrInfos(#13,REQ)\0"
+"#85.ExplAttrInfos(#8,REQ)\0"
+"#86.ExplAttrInfos(#8,OPT)\0"
+"#82.Attributes(#83,#84,#85,#86)\0"
+"#81.ExplAttrInfos(#82,REQ)\0"
+"#88.Composition(#88)\0"
+"#89.ExplAttrInfos(#13,REQ)\0"
+"#90.ExplAttrInfos(#8,OPT)\0"
+"#88.Attributes(#89,#90)\0"
+"#87.DerivAttrInfos(#88)\0"
+"#80.Attributes(#81,#87)\0"
+"#79.Supertypes(#80)\0"
+"#79.Composition(#80,#79)\0"
+"#91.ExplAttrInfos(#94,REQ)\0"
+"#79.Attributes(#91)\0"
+"#96.Composition(#96)\0"
+"#98.Composition(#98)\0"
+"#99.ExplAttrInfos(#13,REQ)\0"
+"#100.ExplAttrInfos(#8,OPT)\0"
+"#102.Composition(#102)\0"
+"#103.ExplAttrInfos(#13,REQ)\0"
+"#104.ExplAttrInfos(#8,OPT)\0"
+"#105.ExplAttrInfos(#8,REQ)\0"
+"#106.ExplAttrInfos(#8,REQ)\0"
+"#102.Attributes(#103,#104,#105,#106)\0"
+"#101.ExplAttrInfos(#102,REQ)\0"
+"#107.DerivAttrInfos(#6)\0"
+"#98.Attributes(#99,#100,#101,#107)\0"
+"#97.ExplAttrInfos(#98,REQ)\0"
+"#108.DerivAttrInfos(#88)\0"
+"#96.Attributes(#97,#108)\0"
+"#95.Supertypes(#96)\0"
+"#95.Composition(#96,#95)\0"
+"#109.ExplAttrInfos(#112,REQ)\0"
+"#95.Attributes(#109)\0"
+"#113.Supertypes(#80)\0"
+"#113.Composition(#80,#113)\0"
+"#114.ExplAttrInfos(#117,REQ)\0"
+"#113.Attributes(#114)\0"
+"#118.Supertypes(#96)\0"
+"#118.Composition(#96,#118)\0"
+"#119.ExplAttrInfos(#120,REQ)\0"
+"#118.Attributes(#119)\0"
+"#121.Composition(#121)\0"
+"#122.ExplAttrInfos(#13,REQ)\0"
+"#123.ExplAttrInfos(#8,REQ)\0"
+"#125.Composition(#125)\0"
+"#126.ExplAttrInfos(#13,REQ)\0"
+"#125.Attributes(#126)\0"
+"#124.ExplAttrInfos(#125,REQ)\0"
+"#121.Attributes(#122,#123,#124)\0"
+"#127.Composition(#127)\0"
+"#128.ExplAttrInfos(#13,REQ)\0"
+"#129.ExplAttrInfos(#8,REQ)\0"
+"#131.Composition(#131)\0"
+"#132.ExplAttrInfos(#13,REQ)\0"
+"#131.Attributes(#132)\0"
+"#130.ExplAttrInfos(#131,REQ)\0"
+"#127.Attributes(#128,#129,#130)\0"
+"#138.Composition(#138)\0"
+"#139.ExplAttrInfos(#13,REQ)\0"
+"#141.Composition(#141)\0"
+"#142.ExplAttrInfos(#13,REQ)\0"
+"#141.Attributes(#142)\0"
+"#140.ExplAttrInfos(#143,REQ)\0"
+"#145.Composition(#145)\0"
+"#146.ExplAttrInfos(#6,REQ)\0"
+"#147.ExplAttrInfos(#8,REQ)\0"
+"#148.InvAttrInfos(#138,#144,1,-1,UNIQ,2)\0"
+"#145.Attributes(#146,#147,#148)\0"
+"#144.ExplAttrInfos(#145,REQ)\0"
+"#149.DerivAttrInfos(#6)\0"
+"#150.DerivAttrInfos(#8)\0"
+"#138.Attributes(#139,#140,#144,#149,#150)\0"
+"#137.Supertypes(#138)\0"
+"#137.Composition(#137,#138)\0"
+"#136.Supertypes(#137)\0"
+"#136.Composition(#136,#137,#138)\0"
+"#151.Supertypes(#137)\0"
+"#151.Composition(#137,#151,#138)\0"
+"#158.Supertypes(#141)\0"
+"#158.Composition(#158,#141)\0"
+"#159.DerivAttrInfos(#160)\0"
+"#158.Attributes(#159)\0"
+"#157.Supertypes(#158)\0"
+"#157.Composition(#158,#157,#141)\0"
+"#163.Supertypes(#158)\0"
+"#163.Composition(#158,#163,#141)\0"
+"#162.Supertypes(#163)\0"
+"#162.Composition(#162,#158,#163,#141)\0"
+"#164.ExplAttrInfos(#166,REQ)\0"
+"#162.Attributes(#164)\0"
+"#161.ExplAttrInfos(#162,REQ)\0"
+"#157.Attributes(#161)\0"
+"#156.Supertypes(#157)\0"
+"#156.Composition(#156,#158,#157,#141)\0"
+"#168.Supertypes(#158)\0"
+"#168.Composition(#168,#158,#141)\0"
+"#169.ExplAttrInfos(#170,REQ)\0"
+"#168.Attributes(#169)\0"
+"#167.ExplAttrInfos(#168,OPT)\0"
+"#171.DerivAttrInfos(#172)\0"
+"#156.Attributes(#167,#171)\0"
+"#173.Supertypes(#157)\0"
+"#173.Composition(#173,#158,#157,#141)\0"
+"#174.ExplAttrInfos(#168,OPT)\0"
+"#175.ExplAttrInfos(#168,OPT)\0"
+"#176.DerivAttrInfos(#177)\0"
+"#173.Attributes(#174,#175,#176)\0"
+"#184.Supertypes(#158)\0"
+"#184.Composition(#158,#141,#184)\0"
+"#198.Supertypes(#43)\0"
+"#198.Composition(#43,#198)\0"
+"#201.Composition(#201)\0"
+"#202.ExplAttrInfos(#213,REQ)\0"
+"#215.Composition(#215)\0"
+"#217.Composition(#217)\0"
+"#218.ExplAttrInfos(RealType(8),REQ)\0"
+"#219.ExplAttrInfos(RealType(8),REQ)\0"
+"#220.ExplAttrInfos(RealType(8),REQ)\0"
+"#221.ExplAttrInfos(RealType(8),REQ)\0"
+"#222.ExplAttrInfos(RealType(8),REQ)\0"
+"#223.ExplAttrInfos(RealType(8),REQ)\0"
+"#224.ExplAttrInfos(RealType(8),REQ)\0"
+"#217.Attributes(#218,#219,#220,#221,#222,#223,#224)\0"
+"#216.ExplAttrInfos(#217,REQ)\0"
+"#215.Attributes(#216)\0"
+"#225.Composition(#225)\0"
+"#227.Composition(#227)\0"
+"#228.ExplAttrInfos(#215,REQ)\0"
+"#229.ExplAttrInfos(RealType(8),REQ)\0"
+"#227.Attributes(#228,#229)\0"
+"#226.ExplAttrInfos(#230,REQ)\0"
+"#231.DerivAttrInfos(#13)\0"
+"#225.Attributes(#226,#231)\0"
+"#214.ExplAttrInfos(#233,REQ)\0"
+"#201.Attributes(#202,#214)\0"
+"#236.Composition(#236)\0"
+"#238.Composition(#238)\0"
+"#237.ExplAttrInfos(#238,REQ)\0"
+"#236.Attributes(#237)\0"
+"#244.Composition(#244)\0"
+"#245.ExplAttrInfos(#13,REQ)\0"
+"#246.ExplAttrInfos(#8,OPT)\0"
+"#248.Composition(#248)\0"
+"#249.ExplAttrInfos(#13,REQ)\0"
+"#250.ExplAttrInfos(#8,OPT)\0"
+"#251.ExplAttrInfos(#243,REQ)\0"
+"#252.ExplAttrInfos(LogicalType,REQ)\0"
+"#248.Attributes(#249,#250,#251,#252)\0"
+"#253.Composition(#253)\0"
+"#254.ExplAttrInfos(#13,REQ)\0"
+"#255.ExplAttrInfos(#8,OPT)\0"
+"#256.ExplAttrInfos(#248,REQ)\0"
+"#257.ExplAttrInfos(#248,REQ)\0"
+"#253.Attributes(#254,#255,#256,#257)\0"
+"#247.ExplAttrInfos(#261,REQ)\0"
+"#244.Attributes(#245,#246,#247)\0"
+"#243.Supertypes(#244)\0"
+"#243.Composition(#243,#244)\0"
+"#262.UniqRuleInfos(#247)\0"
+"#243.Uniqueness_rules(#262)\0"
+"#268.Supertypes(#43)\0"
+"#268.Composition(#43,#268)\0"
+"#269.UniqRuleInfos(#44,#47,#48)\0"
+"#268.Uniqueness_rules(#269)\0"
+"#267.Supertypes(#268)\0"
+"#267.Composition(#267,#43,#268)\0"
+"#270.ExplAttrInfos(#6,OPT)\0"
+"#267.Attributes(#270)\0"
+"#275.Composition(#275)\0"
+"#276.ExplAttrInfos(#13,REQ)\0"
+"#278.Composition(#278)\0"
+"#279.ExplAttrInfos(#209,REQ)\0"
+"#280.ExplAttrInfos(#209,REQ)\0"
+"#278.Attributes(#279,#280)\0"
+"#277.ExplAttrInfos(#281,REQ)\0"
+"#275.Attributes(#276,#277)\0"
+"#283.Composition(#283)\0"
+"#284.ExplAttrInfos(#13,REQ)\0"
+"#283.Attributes(#284)\0"
+"#282.Supertypes(#283)\0"
+"#282.Composition(#282,#283)\0"
+"#286.Composition(#286)\0"
+"#287.ExplAttrInfos(#289,REQ)\0"
+"#291.Composition(#291)\0"
+"#292.ExplAttrInfos(#289,REQ)\0"
+"#293.DerivAttrInfos(#8)\0"
+"#291.Attributes(#292,#293)\0"
+"#290.ExplAttrInfos(#291,REQ)\0"
+"#286.Attributes(#287,#290)\0"
+"#285.Supertypes(#286)\0"
+"#285.Composition(#285,#286)\0"
+"#299.Supertypes(#158)\0"
+"#299.Composition(#299,#158,#141)\0"
+"#298.Supertypes(#299)\0"
+"#298.Composition(#299,#158,#298,#141)\0"
+"#301.Supertypes(#158)\0"
+"#301.Composition(#158,#141,#301)\0"
+"#300.ExplAttrInfos(#301,REQ)\0"
+"#303.Supertypes(#138)\0"
+"#303.Composition(#303,#138)\0"
+"#302.ExplAttrInfos(#303,REQ)\0"
+"#298.Attributes(#300,#302)\0"
+"#304.Supertypes(#299)\0"
+"#304.Composition(#299,#158,#141,#304)\0"
+"#305.ExplAttrInfos(#299,REQ)\0"
+"#306.ExplAttrInfos(#309,REQ)\0"
+"#310.ExplAttrInfos(#312,REQ)\0"
+"#313.DerivAttrInfos(#314)\0"
+"#304.Attributes(#305,#306,#310,#313)\0"
+"#317.Supertypes(#299)\0"
+"#317.Composition(#317,#299,#158,#141)\0"
+"#316.Supertypes(#317)\0"
+"#316.Composition(#317,#316,#299,#158,#141)\0"
+"#320.Composition(#320)\0"
+"#319.Supertypes(#320)\0"
+"#319.Composition(#319,#320)\0"
+"#321.ExplAttrInfos(#323,REQ)\0"
+"#324.ExplAttrInfos(BooleanType,REQ)\0"
+"#325.ExplAttrInfos(#299,REQ)\0"
+"#326.InvAttrInfos(#316,#318,1,-1,DUPL,1)\0"
+"#319.Attributes(#321,#324,#325,#326)\0"
+"#318.ExplAttrInfos(#327,REQ)\0"
+"#328.ExplAttrInfos(LogicalType,REQ)\0"
+"#329.DerivAttrInfos(IntegerType)\0"
+"#330.DerivAttrInfos(LogicalType)\0"
+"#316.Attributes(#318,#328,#329,#330)\0"
+"#315.Supertypes(#316)\0"
+"#315.Composition(#317,#316,#315,#299,#158,#141)\0"
+"#331.DerivAttrInfos(#332)\0"
+"#315.Attributes(#331)\0"
+"#337.Supertypes(#141)\0"
+"#337.Composition(#141,#337)\0"
+"#339.Composition(#339)\0"
+"#341.Composition(#341)\0"
+"#342.ExplAttrInfos(#13,REQ)\0"
+"#346.Supertypes(#283)\0"
+"#346.Composition(#283,#346)\0"
+"#343.ExplAttrInfos(#348,REQ)\0"
+"#349.ExplAttrInfos(#351,REQ)\0"
+"#352.ExplAttrInfos(#238,REQ)\0"
+"#341.Attributes(#342,#343,#349,#352)\0"
+"#353.Composition(#353)\0"
+"#354.ExplAttrInfos(#13,REQ)\0"
+"#355.ExplAttrInfos(#297,REQ)\0"
+"#356.ExplAttrInfos(#351,REQ)\0"
+"#357.ExplAttrInfos(#238,REQ)\0"
+"#353.Attributes(#354,#355,#356,#357)\0"
+"#358.Composition(#358)\0"
+"#359.ExplAttrInfos(#361,REQ)\0"
+"#363.Composition(#363)\0"
+"#364.ExplAttrInfos(#13,REQ)\0"
+"#366.Composition(#366)\0"
+"#368.Composition(#368)\0"
+"#369.ExplAttrInfos(#13,REQ)\0"
+"#371.Composition(#371)\0"
+"#372.ExplAttrInfos(#13,REQ)\0"
+"#373.ExplAttrInfos(#238,REQ)\0"
+"#371.Attributes(#372,#373)\0"
+"#370.ExplAttrInfos(#376,REQ)\0"
+"#368.Attributes(#369,#370)\0"
+"#367.ExplAttrInfos(#368,REQ)\0"
+"#366.Attributes(#367)\0"
+"#377.Composition(#377)\0"
+"#378.ExplAttrInfos(#380,REQ)\0"
+"#377.Attributes(#378)\0"
+"#381.Composition(#381)\0"
+"#382.ExplAttrInfos(#380,REQ)\0"
+"#381.Attributes(#382)\0"
+"#383.Composition(#383)\0"
+"#384.ExplAttrInfos(#380,REQ)\0"
+"#383.Attributes(#384)\0"
+"#385.Composition(#385)\0"
+"#386.ExplAttrInfos(#380,REQ)\0"
+"#385.Attributes(#386)\0"
+"#387.Composition(#387)\0"
+"#388.ExplAttrInfos(#380,REQ)\0"
+"#389.ExplAttrInfos(#394,REQ)\0"
+"#387.Attributes(#388,#389)\0"
+"#365.ExplAttrInfos(#397,REQ)\0"
+"#363.Attributes(#364,#365)\0"
+"#362.ExplAttrInfos(#399,REQ)\0"
+"#358.Attributes(#359,#362)\0"
+"#400.Composition(#400)\0"
+"#401.ExplAttrInfos(#13,REQ)\0"
+"#403.Composition(#403)\0"
+"#404.ExplAttrInfos(#238,REQ)\0"
+"#403.Attributes(#404)\0"
+"#402.ExplAttrInfos(#406,REQ)\0"
+"#400.Attributes(#401,#402)\0"
+"#407.Composition(#407)\0"
+"#408.ExplAttrInfos(#13,REQ)\0"
+"#409.ExplAttrInfos(#240,REQ)\0"
+"#407.Attributes(#408,#409)\0"
+"#340.ExplAttrInfos(#412,REQ)\0"
+"#339.Attributes(#340)\0"
+"#338.ExplAttrInfos(#413,REQ)\0"
+"#414.ExplAttrInfos(#141,REQ)\0"
+"#337.Attributes(#338,#414)\0"
+"#336.Supertypes(#337)\0"
+"#336.Composition(#336,#141,#337)\0"
+"#335.Supertypes(#336)\0"
+"#335.Composition(#335,#336,#141,#337)\0"
+"#417.Composition(#417)\0"
+"#419.Composition(#419)\0"
+"#420.ExplAttrInfos(#6,REQ)\0"
+"#421.ExplAttrInfos(#13,OPT)\0"
+"#422.ExplAttrInfos(#13,OPT)\0"
+"#423.ExplAttrInfos(#424,OPT)\0"
+"#425.ExplAttrInfos(#426,OPT)\0"
+"#427.ExplAttrInfos(#428,OPT)\0"
+"#419.Attributes(#420,#421,#422,#423,#425,#427)\0"
+"#429.Composition(#429)\0"
+"#430.ExplAttrInfos(#6,OPT)\0"
+"#431.ExplAttrInfos(#13,REQ)\0"
+"#432.ExplAttrInfos(#8,OPT)\0"
+"#429.Attributes(#430,#431,#432)\0"
+"#433.Composition(#433)\0"
+"#434.ExplAttrInfos(#419,REQ)\0"
+"#435.ExplAttrInfos(#429,REQ)\0"
+"#436.DerivAttrInfos(#13)\0"
+"#437.DerivAttrInfos(#8)\0"
+"#433.Attributes(#434,#435,#436,#437)\0"
+"#418.ExplAttrInfos(#439,REQ)\0"
+"#441.Composition(#441)\0"
+"#443.Composition(#443)\0"
+"#444.ExplAttrInfos(#13,REQ)\0"
+"#443.Attributes(#444)\0"
+"#442.ExplAttrInfos(#443,REQ)\0"
+"#445.ExplAttrInfos(#13,REQ)\0"
+"#441.Attributes(#442,#445)\0"
+"#440.ExplAttrInfos(#441,REQ)\0"
+"#447.Composition(#447)\0"
+"#448.ExplAttrInfos(#13,REQ)\0"
+"#449.DerivAttrInfos(#8)\0"
+"#447.Attributes(#448,#449)\0"
+"#446.ExplAttrInfos(#447,REQ)\0"
+"#417.Attributes(#418,#440,#446)\0"
+"#452.Composition(#452)\0"
+"#453.ExplAttrInfos(#454,REQ)\0"
+"#452.Attributes(#453)\0"
+"#455.Composition(#455)\0"
+"#456.ExplAttrInfos(#457,REQ)\0"
+"#458.ExplAttrInfos(#459,OPT)\0"
+"#460.ExplAttrInfos(#461,OPT)\0"
+"#463.Composition(#463)\0"
+"#464.ExplAttrInfos(IntegerType,REQ)\0"
+"#465.ExplAttrInfos(IntegerType,OPT)\0"
+"#466.ExplAttrInfos(#3,REQ)\0"
+"#463.Attributes(#464,#465,#466)\0"
+"#462.ExplAttrInfos(#463,REQ)\0"
+"#455.Attributes(#456,#458,#460,#462)\0"
+"#467.Composition(#467)\0"
+"#468.ExplAttrInfos(#452,REQ)\0"
+"#469.ExplAttrInfos(#455,REQ)\0"
+"#467.Attributes(#468,#469)\0"
+"#477.Supertypes(#283)\0"
+"#477.Composition(#283,#477)\0"
+"#478.Supertypes(#286)\0"
+"#478.Composition(#286,#478)\0"
+"#483.Composition(#483)\0"
+"#484.ExplAttrInfos(#102,REQ)\0"
+"#485.ExplAttrInfos(#82,REQ)\0"
+"#486.DerivAttrInfos(#8)\0"
+"#487.DerivAttrInfos(#13)\0"
+"#483.Attributes(#484,#485,#486,#487)\0"
+"#488.Composition(#488)\0"
+"#489.ExplAttrInfos(#13,REQ)\0"
+"#490.DerivAttrInfos(#8)\0"
+"#488.Attributes(#489,#490)\0"
+"#491.Composition(#491)\0"
+"#494.Composition(#494)\0"
+"#495.ExplAttrInfos(#13,REQ)\0"
+"#496.ExplAttrInfos(#8,OPT)\0"
+"#497.ExplAttrInfos(#138,REQ)\0"
+"#498.ExplAttrInfos(#138,REQ)\0"
+"#494.Attributes(#495,#496,#497,#498)\0"
+"#493.Supertypes(#494)\0"
+"#493.Composition(#494,#493)\0"
+"#492.ExplAttrInfos(#493,REQ)\0"
+"#499.ExplAttrInfos(#243,REQ)\0"
+"#500.DerivAttrInfos(#8)\0"
+"#501.DerivAttrInfos(#13)\0"
+"#491.Attributes(#492,#499,#500,#501)\0"
+"#502.Composition(#502)\0"
+"#503.ExplAttrInfos(#13,REQ)\0"
+"#504.DerivAttrInfos(#8)\0"
+"#502.Attributes(#503,#504)\0"
+"#505.Composition(#505)\0"
+"#506.ExplAttrInfos(#508,REQ)\0"
+"#509.ExplAttrInfos(#138,REQ)\0"
+"#510.DerivAttrInfos(#8)\0"
+"#511.DerivAttrInfos(#13)\0"
+"#505.Attributes(#506,#509,#510,#511)\0"
+"#516.Supertypes(#253)\0"
+"#516.Composition(#516,#253)\0"
+"#519.Supertypes(#336)\0"
+"#519.Composition(#336,#519,#141,#337)\0"
+"#520.Supertypes(#336)\0"
+"#520.Composition(#336,#520,#141,#337)\0"
+"#524.Composition(#524)\0"
+"#526.Composition(#526)\0"
+"#527.ExplAttrInfos(#136,REQ)\0"
+"#528.ExplAttrInfos(#524,REQ)\0"
+"#526.Attributes(#527,#528)\0"
+"#525.InvAttrInfos(#526,#528,1,-1,UNIQ,2)\0"
+"#524.Attributes(#525)\0"
+"#523.Supertypes(#524)\0"
+"#523.Composition(#523,#524)\0"
+"#529.ExplAttrInfos(#6,REQ)\0"
+"#531.Composition(#531)\0"
+"#532.ExplAttrInfos(#6,REQ)\0"
+"#533.ExplAttrInfos(#13,OPT)\0"
+"#531.Attributes(#532,#533)\0"
+"#530.ExplAttrInfos(#531,REQ)\0"
+"#534.ExplAttrInfos(#8,OPT)\0"
+"#523.Attributes(#529,#530,#534)\0"
+"#535.UniqRuleInfos(#529,#530)\0"
+"#523.Uniqueness_rules(#535)\0"
+"#536.Supertypes(#136)\0"
+"#536.Composition(#536,#136,#137,#138)\0"
+"#537.ExplAttrInfos(#6,REQ)\0"
+"#536.Attributes(#537)\0"
+"#540.Supertypes(#283)\0"
+"#540.Composition(#283,#540)\0"
+"#547.Supertypes(#158)\0"
+"#547.Composition(#547,#158,#141)\0"
+"#548.ExplAttrInfos(#549,REQ)\0"
+"#547.Attributes(#548)\0"
+"#552.Composition(#552)\0"
+"#553.ExplAttrInfos(#13,REQ)\0"
+"#554.ExplAttrInfos(#8,OPT)\0"
+"#555.ExplAttrInfos(#556,REQ)\0"
+"#557.DerivAttrInfos(#6)\0"
+"#552.Attributes(#553,#554,#555,#557)\0"
+"#562.Composition(#562)\0"
+"#563.ExplAttrInfos(#13,REQ)\0"
+"#564.ExplAttrInfos(#8,REQ)\0"
+"#565.ExplAttrInfos(#568,REQ)\0"
+"#562.Attributes(#563,#564,#565)\0"
+"#574.Supertypes(#141)\0"
+"#574.Composition(#141,#574)\0"
+"#573.Supertypes(#574)\0"
+"#573.Composition(#573,#141,#574)\0"
+"#576.Supertypes(#574)\0"
+"#576.Composition(#141,#574,#576)\0"
+"#575.ExplAttrInfos(#576,REQ)\0"
+"#577.ExplAttrInfos(#576,REQ)\0"
+"#573.Attributes(#575,#577)\0"
+"#578.Supertypes(#574)\0"
+"#578.Composition(#578,#141,#574)\0"
+"#580.Supertypes(#573)\0"
+"#580.Composition(#573,#580,#141,#574)\0"
+"#581.ExplAttrInfos(#573,REQ)\0"
+"#582.ExplAttrInfos(BooleanType,REQ)\0"
+"#583.DerivAttrInfos(#576)\0"
+"#584.DerivAttrInfos(#576)\0"
+"#580.Attributes(#581,#582,#583,#584)\0"
+"#579.ExplAttrInfos(#585,REQ)\0"
+"#578.Attributes(#579)\0"
+"#586.Supertypes(#574)\0"
+"#586.Composition(#586,#141,#574)\0"
+"#588.Supertypes(#574)\0"
+"#588.Composition(#588,#141,#574)\0"
+"#590.Supertypes(#574)\0"
+"#590.Composition(#590,#141,#574)\0"
+"#589.ExplAttrInfos(#590,REQ)\0"
+"#591.ExplAttrInfos(BooleanType,REQ)\0"
+"#588.Attributes(#589,#591)\0"
+"#587.ExplAttrInfos(#592,REQ)\0"
+"#586.Attributes(#587)\0"
+"#594.Supertypes(#574)\0"
+"#594.Composition(#594,#141,#574)\0"
+"#595.ExplAttrInfos(#596,REQ)\0"
+"#594.Attributes(#595)\0"
+"#593.Supertypes(#594)\0"
+"#593.Composition(#593,#594,#141,#574)\0"
+"#597.Supertypes(#594)\0"
+"#597.Composition(#594,#597,#141,#574)\0"
+"#620.Composition(#620)\0"
+"#621.ExplAttrInfos(#441,REQ)\0"
+"#622.DerivAttrInfos(#88)\0"
+"#620.Attributes(#621,#622)\0"
+"#623.Composition(#623)\0"
+"#624.ExplAttrInfos(#471,REQ)\0"
+"#625.ExplAttrInfos(#441,REQ)\0"
+"#626.DerivAttrInfos(#88)\0"
+"#623.Attributes(#624,#625,#626)\0"
+"#627.Composition(#627)\0"
+"#628.ExplAttrInfos(#121,REQ)\0"
+"#629.DerivAttrInfos(#88)\0"
+"#627.Attributes(#628,#629)\0"
+"#630.Composition(#630)\0"
+"#631.ExplAttrInfos(#127,REQ)\0"
+"#632.DerivAttrInfos(#88)\0"
+"#630.Attributes(#631,#632)\0"
+"#633.Composition(#633)\0"
+"#635.Composition(#635)\0"
+"#636.ExplAttrInfos(#6,REQ)\0"
+"#637.ExplAttrInfos(#13,REQ)\0"
+"#638.ExplAttrInfos(#8,OPT)\0"
+"#640.Composition(#640)\0"
+"#641.ExplAttrInfos(#13,REQ)\0"
+"#640.Attributes(#641)\0"
+"#639.ExplAttrInfos(#640,REQ)\0"
+"#643.Composition(#643)\0"
+"#644.ExplAttrInfos(#13,REQ)\0"
+"#645.ExplAttrInfos(#635,REQ)\0"
+"#643.Attributes(#644,#645)\0"
+"#642.InvAttrInfos(#643,#645,0,-1,UNIQ,2)\0"
+"#635.Attributes(#636,#637,#638,#639,#642)\0"
+"#634.ExplAttrInfos(#635,REQ)\0"
+"#646.ExplAttrInfos(#13,REQ)\0"
+"#647.DerivAttrInfos(#88)\0"
+"#633.Attributes(#634,#646,#647)\0"
+"#648.Composition(#648)\0"
+"#649.ExplAttrInfos(#73,REQ)\0"
+"#650.DerivAttrInfos(#88)\0"
+"#648.Attributes(#649,#650)\0"
+"#653.Supertypes(#574)\0"
+"#653.Composition(#141,#574,#653)\0"
+"#655.Supertypes(#590)\0"
+"#655.Composition(#590,#141,#574,#655)\0"
+"#656.ExplAttrInfos(#576,REQ)\0"
+"#655.Attributes(#656)\0"
+"#654.ExplAttrInfos(#655,REQ)\0"
+"#653.Attributes(#654)\0"
+"#657.Supertypes(#574)\0"
+"#657.Composition(#141,#574,#657)\0"
+"#658.ExplAttrInfos(#659,REQ)\0"
+"#657.Attributes(#658)\0"
+"#672.Composition(#672)\0"
+"#673.ExplAttrInfos(#13,REQ)\0"
+"#674.ExplAttrInfos(#8,OPT)\0"
+"#675.ExplAttrInfos(#8,REQ)\0"
+"#676.ExplAttrInfos(#8,REQ)\0"
+"#677.ExplAttrInfos(#678,REQ)\0"
+"#672.Attributes(#673,#674,#675,#676,#677)\0"
+"#681.Supertypes(#315)\0"
+"#681.Composition(#681,#317,#316,#315,#299,#158,#141)\0"
+"#682.Supertypes(#163)\0"
+"#682.Composition(#682,#158,#163,#141)\0"
+"#683.ExplAttrInfos(#301,REQ)\0"
+"#684.ExplAttrInfos(#303,REQ)\0"
+"#682.Attributes(#683,#684)\0"
+"#687.Supertypes(#158)\0"
+"#687.Composition(#158,#141,#687)\0"
+"#688.ExplAttrInfos(#689,REQ)\0"
+"#687.Attributes(#688)\0"
+"#692.Supertypes(#478)\0"
+"#692.Composition(#286,#478,#692)\0"
+"#693.Supertypes(#477)\0"
+"#693.Composition(#283,#477,#693)\0"
+"#695.Supertypes(#141)\0"
+"#695.Composition(#695,#141)\0"
+"#697.Composition(#697)\0"
+"#698.ExplAttrInfos(#141,REQ)\0"
+"#699.ExplAttrInfos(#138,REQ)\0"
+"#700.InvAttrInfos(#695,#696,1,-1,UNIQ,2)\0"
+"#697.Attributes(#698,#699,#700)\0"
+"#696.ExplAttrInfos(#697,REQ)\0"
+"#701.ExplAttrInfos(#141,REQ)\0"
+"#695.Attributes(#696,#701)\0"
+"#694.Supertypes(#695,#477)\0"
+"#694.Composition(#695,#283,#477,#141,#694)\0"
+"#705.Supertypes(#695)\0"
+"#705.Composition(#705,#695,#141)\0"
+"#706.Supertypes(#158)\0"
+"#706.Composition(#706,#158,#141)\0"
+"#708.Supertypes(#158)\0"
+"#708.Composition(#158,#141,#708)\0"
+"#709.ExplAttrInfos(#607,REQ)\0"
+"#710.ExplAttrInfos(#179,REQ)\0"
+"#711.ExplAttrInfos(#704,REQ)\0"
+"#712.ExplAttrInfos(#714,REQ)\0"
+"#715.ExplAttrInfos(#542,REQ)\0"
+"#708.Attributes(#709,#710,#711,#712,#715)\0"
+"#707.ExplAttrInfos(#718,REQ)\0"
+"#706.Attributes(#707)\0"
+"#721.Composition(#721)\0"
+"#722.ExplAttrInfos(#201,REQ)\0"
+"#723.ExplAttrInfos(#201,REQ)\0"
+"#721.Attributes(#722,#723)\0"
+"#726.Composition(#726)\0"
+"#727.ExplAttrInfos(#725,REQ)\0"
+"#728.ExplAttrInfos(#518,REQ)\0"
+"#726.Attributes(#727,#728)\0"
+"#729.UniqRuleInfos(#728)\0"
+"#726.Uniqueness_rules(#729)\0"
+"#732.Composition(#732)\0"
+"#733.ExplAttrInfos(#13,REQ)\0"
+"#734.ExplAttrInfos(#8,OPT)\0"
+"#735.ExplAttrInfos(#141,REQ)\0"
+"#736.ExplAttrInfos(#141,REQ)\0"
+"#732.Attributes(#733,#734,#735,#736)\0"
+"#737.Composition(#737)\0"
+"#738.ExplAttrInfos(#13,REQ)\0"
+"#739.ExplAttrInfos(#8,OPT)\0"
+"#737.Attributes(#738,#739)\0"
+"#746.Supertypes(#158)\0"
+"#746.Composition(#158,#141,#746)\0"
+"#747.ExplAttrInfos(#168,REQ)\0"
+"#748.ExplAttrInfos(#165,REQ)\0"
+"#746.Attributes(#747,#748)\0"
+"#752.Supertypes(#158)\0"
+"#752.Composition(#158,#141,#752)\0"
+"#753.ExplAttrInfos(#754,REQ)\0"
+"#752.Attributes(#753)\0"
+"#755.Supertypes(#158)\0"
+"#755.Composition(#755,#158,#141)\0"
+"#757.Supertypes(#574)\0"
+"#757.Composition(#757,#141,#574)\0"
+"#758.ExplAttrInfos(#759,REQ)\0"
+"#757.Attributes(#758)\0"
+"#756.ExplAttrInfos(#760,REQ)\0"
+"#755.Attributes(#756)\0"
+"#1.DefTypes(#3,#134,#135,#153,#155,#179,#181,#183,#186,#195,#189,#193,#192,#190,#197,#200,#93,#235,#240,#266,#242,#272,#68,#207,#274,#211,#297,#334,#416,#380,#295,#451,#473,#471,#474,#475,#476,#480,#482,#513,#208,#160,#515,#518,#393,#522,#539,#375,#542,#544,#546,#551,#457,#559,#6,#561,#570,#572,#13,#567,#165,#601,#348,#345,#203,#213,#459,#602,#604,#206,#308,#606,#439,#191,#209,#210,#188,#312,#607,#609,#611,#411,#613,#615,#187,#508,#619,#599,#652,#461,#617,#259,#661,#663,#665,#351,#204,#667,#289,#669,#116,#671,#680,#686,#691,#361,#399,#396,#406,#703,#8,#704,#720,#714,#725,#731,#741,#323,#743,#745,#390,#233,#391,#750,#205,#751,#762,#111,#454)\0"
+"#763.Composition(#763)\0"
+"#764.ExplAttrInfos(#13,REQ)\0"
+"#765.ExplAttrInfos(#82,REQ)\0"
+"#763.Attributes(#764,#765)\0"
+"#766.Composition(#766)\0"
+"#767.ExplAttrInfos(#13,REQ)\0"
+"#769.Supertypes(#98)\0"
+"#769.Composition(#98,#769)\0"
+"#768.ExplAttrInfos(#769,REQ)\0"
+"#766.Attributes(#767,#768)\0"
+"#770.Composition(#770)\0"
+"#771.ExplAttrInfos(#13,OPT)\0"
+"#772.ExplAttrInfos(#13,OPT)\0"
+"#773.ExplAttrInfos(#13,OPT)\0"
+"#774.ExplAttrInfos(#13,OPT)\0"
+"#775.ExplAttrInfos(#13,OPT)\0"
+"#776.ExplAttrInfos(#13,OPT)\0"
+"#777.ExplAttrInfos(#13,OPT)\0"
+"#778.ExplAttrInfos(#13,OPT)\0"
+"#779.ExplAttrInfos(#13,OPT)\0"
+"#780.ExplAttrInfos(#13,OPT)\0"
+"#781.ExplAttrInfos(#13,OPT)\0"
+"#782.ExplAttrInfos(#13,OPT)\0"
+"#770.Attributes(#771,#772,#773,#774,#775,#776,#777,#778,#779,#780,#781,#782)\0"
+"#784.Supertypes(#138)\0"
+"#784.Composition(#138,#784)\0"
+"#783.Supertypes(#784)\0"
+"#783.Composition(#783,#138,#784)\0"
+"#786.Supertypes(#586,#158)\0"
+"#786.Composition(#586,#786,#158,#141,#574)\0"
+"#787.ExplAttrInfos(#301,REQ)\0"
+"#788.ExplAttrInfos(BooleanType,REQ)\0"
+"#786.Attributes(#787,#788)\0"
+"#785.Supertypes(#786)\0"
+"#785.Composition(#785,#586,#786,#158,#141,#574)\0"
+"#789.Composition(#789)\0"
+"#790.ExplAttrInfos(#13,REQ)\0"
+"#791.ExplAttrInfos(#8,OPT)\0"
+"#792.ExplAttrInfos(#10,REQ)\0"
+"#793.ExplAttrInfos(#10,REQ)\0"
+"#794.ExplAttrInfos(#8,REQ)\0"
+"#789.Attributes(#790,#791,#792,#793,#794)\0"
+"#795.UniqRuleInfos(#792,#793)\0"
+"#789.Uniqueness_rules(#795)\0"
+"#797.Composition(#797)\0"
+"#798.ExplAttrInfos(#13,REQ)\0"
+"#799.ExplAttrInfos(#8,REQ)\0"
+"#800.ExplAttrInfos(#336,REQ)\0"
+"#801.ExplAttrInfos(#336,REQ)\0"
+"#797.Attributes(#798,#799,#800,#801)\0"
+"#796.Supertypes(#797)\0"
+"#796.Composition(#796,#797)\0"
+"#802.Composition(#802)\0"
+"#803.ExplAttrInfos(#13,REQ)\0"
+"#804.ExplAttrInfos(#13,REQ)\0"
+"#805.ExplAttrInfos(#454,REQ)\0"
+"#806.ExplAttrInfos(#20,REQ)\0"
+"#802.Attributes(#803,#804,#805,#806)\0"
+"#808.Composition(#808)\0"
+"#807.Supertypes(#808)\0"
+"#807.Composition(#807,#808)\0"
+"#809.ExplAttrInfos(#810,REQ)\0"
+"#807.Attributes(#809)\0"
+"#811.Composition(#811)\0"
+"#812.ExplAttrInfos(#13,REQ)\0"
+"#813.ExplAttrInfos(#8,OPT)\0"
+"#814.ExplAttrInfos(#441,REQ)\0"
+"#815.ExplAttrInfos(#441,REQ)\0"
+"#811.Attributes(#812,#813,#814,#815)\0"
+"#816.Supertypes(#201)\0"
+"#816.Composition(#816,#201)\0"
+"#817.Supertypes(#215)\0"
+"#817.Composition(#817,#215)\0"
+"#818.Composition(#818)\0"
+"#819.ExplAttrInfos(#13,REQ)\0"
+"#820.ExplAttrInfos(#8,OPT)\0"
+"#821.ExplAttrInfos(#267,REQ)\0"
+"#822.ExplAttrInfos(#267,REQ)\0"
+"#818.Attributes(#819,#820,#821,#822)\0"
+"#823.UniqRuleInfos(#821,#822)\0"
+"#818.Uniqueness_rules(#823)\0"
+"#824.Supertypes(#157)\0"
+"#824.Composition(#824,#158,#157,#141)\0"
+"#825.ExplAttrInfos(#168,OPT)\0"
+"#826.DerivAttrInfos(#168)\0"
+"#824.Attributes(#825,#826)\0"
+"#827.Supertypes(#317)\0"
+"#827.Composition(#317,#827,#299,#158,#141)\0"
+"#828.ExplAttrInfos(IntegerType,REQ)\0"
+"#829.ExplAttrInfos(#830,REQ)\0"
+"#831.ExplAttrInfos(#181,REQ)\0"
+"#832.ExplAttrInfos(LogicalType,REQ)\0"
+"#833.ExplAttrInfos(LogicalType,REQ)\0"
+"#834.DerivAttrInfos(IntegerType)\0"
+"#835.DerivAttrInfos(#836)\0"
+"#827.Attributes(#828,#829,#831,#832,#833,#834,#835)\0"
+"#837.Supertypes(#827)\0"
+"#837.Composition(#317,#827,#837,#299,#158,#141)\0"
+"#838.ExplAttrInfos(#839,REQ)\0"
+"#840.ExplAttrInfos(#841,REQ)\0"
+"#842.ExplAttrInfos(#572,REQ)\0"
+"#843.DerivAttrInfos(IntegerType)\0"
+"#837.Attributes(#838,#840,#842,#843)\0"
+"#845.Supertypes(#301)\0"
+"#845.Composition(#845,#158,#141,#301)\0"
+"#844.Supertypes(#845)\0"
+"#844.Composition(#845,#844,#158,#141,#301)\0"
+"#846.ExplAttrInfos(IntegerType,REQ)\0"
+"#847.ExplAttrInfos(IntegerType,REQ)\0"
+"#848.ExplAttrInfos(#850,REQ)\0"
+"#851.ExplAttrInfos(#183,REQ)\0"
+"#852.ExplAttrInfos(LogicalType,REQ)\0"
+"#853.ExplAttrInfos(LogicalType,REQ)\0"
+"#854.ExplAttrInfos(LogicalType,REQ)\0"
+"#855.DerivAttrInfos(IntegerType)\0"
+"#856.DerivAttrInfos(IntegerType)\0"
+"#857.DerivAttrInfos(#859)\0"
+"#844.Attributes(#846,#847,#848,#851,#852,#853,#854,#855,#856,#857)\0"
+"#860.Supertypes(#844)\0"
+"#860.Composition(#845,#844,#860,#158,#141,#301)\0"
+"#861.ExplAttrInfos(#862,REQ)\0"
+"#863.ExplAttrInfos(#864,REQ)\0"
+"#865.ExplAttrInfos(#866,REQ)\0"
+"#867.ExplAttrInfos(#868,REQ)\0"
+"#869.ExplAttrInfos(#572,REQ)\0"
+"#870.DerivAttrInfos(IntegerType)\0"
+"#871.DerivAttrInfos(IntegerType)\0"
+"#860.Attributes(#861,#863,#865,#867,#869,#870,#871)\0"
+"#872.Supertypes(#827)\0"
+"#872.Composition(#872,#317,#827,#299,#158,#141)\0"
+"#873.Supertypes(#844)\0"
+"#873.Composition(#873,#845,#844,#158,#141,#301)\0"
+"#875.Supertypes(#184)\0"
+"#875.Composition(#158,#875,#141,#184)\0"
+"#876.ExplAttrInfos(#593,REQ)\0"
+"#875.Attributes(#876)\0"
+"#874.Supertypes(#875)\0"
+"#874.Composition(#874,#158,#875,#141,#184)\0"
+"#878.Supertypes(#593)\0"
+"#878.Composition(#593,#594,#878,#141,#574)\0"
+"#879.ExplAttrInfos(#593,REQ)\0"
+"#880.ExplAttrInfos(BooleanType,REQ)\0"
+"#881.DerivAttrInfos(#882)\0"
+"#878.Attributes(#879,#880,#881)\0"
+"#877.ExplAttrInfos(#883,REQ)\0"
+"#874.Attributes(#877)\0"
+"#884.Supertypes(#452)\0"
+"#884.Composition(#884,#452)\0"
+"#885.ExplAttrInfos(#474,REQ)\0"
+"#886.ExplAttrInfos(#602,REQ)\0"
+"#884.Attributes(#885,#886)\0"
+"#887.Supertypes(#695)\0"
+"#887.Composition(#887,#695,#141)\0"
+"#888.Supertypes(#887)\0"
+"#888.Composition(#887,#888,#695,#141)\0"
+"#889.DerivAttrInfos(#188)\0"
+"#888.Attributes(#889)\0"
+"#890.Supertypes(#158)\0"
+"#890.Composition(#890,#158,#141)\0"
+"#891.Supertypes(#890)\0"
+"#891.Composition(#890,#891,#158,#141)\0"
+"#892.ExplAttrInfos(#173,REQ)\0"
+"#894.Composition(#894)\0"
+"#895.ExplAttrInfos(#197,REQ)\0"
+"#896.ExplAttrInfos(#162,REQ)\0"
+"#897.ExplAttrInfos(#165,REQ)\0"
+"#898.ExplAttrInfos(#165,REQ)\0"
+"#899.ExplAttrInfos(BooleanType,REQ)\0"
+"#900.ExplAttrInfos(#165,REQ)\0"
+"#901.ExplAttrInfos(BooleanType,REQ)\0"
+"#902.ExplAttrInfos(BooleanType,REQ)\0"
+"#905.Supertypes(#158)\0"
+"#905.Composition(#158,#905,#141)\0"
+"#906.ExplAttrInfos(#165,REQ)\0"
+"#907.ExplAttrInfos(#165,REQ)\0"
+"#905.Attributes(#906,#907)\0"
+"#904.Supertypes(#905)\0"
+"#904.Composition(#158,#904,#905,#141)\0"
+"#908.ExplAttrInfos(#179,REQ)\0"
+"#904.Attributes(#908)\0"
+"#903.ExplAttrInfos(#904,REQ)\0"
+"#894.Attributes(#895,#896,#897,#898,#899,#900,#901,#902,#903)\0"
+"#893.ExplAttrInfos(#894,REQ)\0"
+"#891.Attributes(#892,#893)\0"
+"#909.Supertypes(#891)\0"
+"#909.Composition(#890,#891,#909,#158,#141)\0"
+"#910.ExplAttrInfos(BooleanType,REQ)\0"
+"#909.Attributes(#910)\0"
+"#911.Supertypes(#697)\0"
+"#911.Composition(#911,#697)\0"
+"#912.Supertypes(#158,#737)\0"
+"#912.Composition(#912,#737,#158,#141)\0"
+"#913.ExplAttrInfos(#168,OPT)\0"
+"#914.ExplAttrInfos(#168,OPT)\0"
+"#915.ExplAttrInfos(#162,REQ)\0"
+"#916.ExplAttrInfos(RealType(8),OPT)\0"
+"#917.DerivAttrInfos(RealType(8))\0"
+"#912.Attributes(#913,#914,#915,#916,#917)\0"
+"#918.Supertypes(#912)\0"
+"#918.Composition(#912,#918,#737,#158,#141)\0"
+"#919.DerivAttrInfos(#920)\0"
+"#918.Attributes(#919)\0"
+"#921.Supertypes(#912)\0"
+"#921.Composition(#912,#921,#737,#158,#141)\0"
+"#922.ExplAttrInfos(#168,OPT)\0"
+"#923.DerivAttrInfos(#924)\0"
+"#921.Attributes(#922,#923)\0"
+"#925.Supertypes(#620)\0"
+"#925.Composition(#620,#925)\0"
+"#926.ExplAttrInfos(#927,REQ)\0"
+"#925.Attributes(#926)\0"
+"#928.Supertypes(#627)\0"
+"#928.Composition(#928,#627)\0"
+"#929.ExplAttrInfos(#930,REQ)\0"
+"#928.Attributes(#929)\0"
+"#931.Supertypes(#630)\0"
+"#931.Composition(#931,#630)\0"
+"#932.ExplAttrInfos(#933,REQ)\0"
+"#931.Attributes(#932)\0"
+"#935.Composition(#935)\0"
+"#936.ExplAttrInfos(#467,REQ)\0"
+"#937.ExplAttrInfos(#488,REQ)\0"
+"#935.Attributes(#936,#937)\0"
+"#934.Supertypes(#935)\0"
+"#934.Composition(#934,#935)\0"
+"#938.ExplAttrInfos(#939,REQ)\0"
+"#934.Attributes(#938)\0"
+"#941.Composition(#941)\0"
+"#942.ExplAttrInfos(#433,REQ)\0"
+"#943.ExplAttrInfos(#502,REQ)\0"
+"#941.Attributes(#942,#943)\0"
+"#940.Supertypes(#941)\0"
+"#940.Composition(#940,#941)\0"
+"#944.ExplAttrInfos(#945,REQ)\0"
+"#940.Attributes(#944)\0"
+"#946.Supertypes(#648)\0"
+"#946.Composition(#946,#648)\0"
+"#947.ExplAttrInfos(#948,REQ)\0"
+"#946.Attributes(#947)\0"
+"#949.Supertypes(#633)\0"
+"#949.Composition(#949,#633)\0"
+"#950.ExplAttrInfos(#951,REQ)\0"
+"#949.Attributes(#950)\0"
+"#953.Supertypes(#299)\0"
+"#953.Composition(#953,#299,#158,#141)\0"
+"#954.ExplAttrInfos(#179,REQ)\0"
+"#953.Attributes(#954)\0"
+"#952.Supertypes(#953)\0"
+"#952.Composition(#952,#953,#299,#158,#141)\0"
+"#955.ExplAttrInfos(#209,REQ)\0"
+"#952.Attributes(#955)\0"
+"#957.Supertypes(#238)\0"
+"#957.Composition(#238,#957)\0"
+"#958.ExplAttrInfos(#13,REQ)\0"
+"#957.Attributes(#958)\0"
+"#956.Supertypes(#957)\0"
+"#956.Composition(#238,#956,#957)\0"
+"#959.ExplAttrInfos(RealType(8),REQ)\0"
+"#960.ExplAttrInfos(RealType(8),REQ)\0"
+"#961.ExplAttrInfos(RealType(8),REQ)\0"
+"#956.Attributes(#959,#960,#961)\0"
+"#962.Supertypes(#706)\0"
+"#962.Composition(#706,#962,#158,#141)\0"
+"#963.ExplAttrInfos(#964,REQ)\0"
+"#962.Attributes(#963)\0"
+"#965.Supertypes(#706)\0"
+"#965.Composition(#706,#965,#158,#141)\0"
+"#966.ExplAttrInfos(#904,REQ)\0"
+"#965.Attributes(#966)\0"
+"#968.Supertypes(#301)\0"
+"#968.Composition(#968,#158,#141,#301)\0"
+"#969.ExplAttrInfos(#173,REQ)\0"
+"#968.Attributes(#969)\0"
+"#967.Supertypes(#968)\0"
+"#967.Composition(#967,#968,#158,#141,#301)\0"
+"#970.ExplAttrInfos(#165,REQ)\0"
+"#971.ExplAttrInfos(#191,REQ)\0"
+"#967.Attributes(#970,#971)\0"
+"#973.Supertypes(#337)\0"
+"#973.Composition(#973,#141,#337)\0"
+"#974.ExplAttrInfos(#337,REQ)\0"
+"#973.Attributes(#974)\0"
+"#972.Supertypes(#973)\0"
+"#972.Composition(#972,#973,#141,#337)\0"
+"#975.ExplAttrInfos(#976,REQ)\0"
+"#972.Attributes(#975)\0"
+"#977.Supertypes(#215)\0"
+"#977.Composition(#977,#215)\0"
+"#978.ExplAttrInfos(#13,REQ)\0"
+"#977.Attributes(#978)\0"
+"#979.Supertypes(#215)\0"
+"#979.Composition(#979,#215)\0"
+"#980.ExplAttrInfos(#13,REQ)\0"
+"#981.ExplAttrInfos(#201,REQ)\0"
+"#979.Attributes(#980,#981)\0"
+"#982.Supertypes(#845)\0"
+"#982.Composition(#845,#982,#158,#141,#301)\0"
+"#983.ExplAttrInfos(#301,REQ)\0"
+"#984.ExplAttrInfos(#985,REQ)\0"
+"#986.ExplAttrInfos(BooleanType,REQ)\0"
+"#982.Attributes(#983,#984,#986)\0"
+"#1.Entities(#98,#96,#672,#102,#80,#483,#763,#766,#770,#783,#785,#789,#335,#547,#336,#796,#797,#520,#705,#519,#20,#17,#802,#807,#441,#620,#623,#417,#811,#447,#443,#526,#816,#817,#267,#818,#824,#156,#173,#827,#837,#844,#860,#872,#873,#681,#317,#845,#874,#884,#887,#888,#890,#891,#909,#911,#162,#912,#918,#921,#925,#928,#931,#934,#940,#946,#949,#121,#627,#125,#95,#79,#952,#593,#238,#956,#957,#316,#315,#319,#706,#962,#965,#50,#36,#52,#953,#967,#757,#594,#972,#491,#977,#127,#630,#131,#979,#463,#299,#982)\0"
+"#987.Supertypes(#299)\0"
+"#987.Composition(#299,#987,#158,#141)\0"
+"#988.ExplAttrInfos(#299,REQ)\0"
+"#989.ExplAttrInfos(#912,REQ)\0"
+"#987.Attributes(#988,#989)\0"
+"#990.Supertypes(#968)\0"
+"#990.Composition(#990,#968,#158,#141,#301)\0"
+"#991.ExplAttrInfos(#209,REQ)\0"
+"#990.Attributes(#991)\0"
+"#992.Supertypes(#38)\0"
+"#992.Composition(#992,#38)\0"
+"#993.ExplAttrInfos(#473,OPT)\0"
+"#994.ExplAttrInfos(#473,REQ)\0"
+"#992.Attributes(#993,#994)\0"
+"#995.Supertypes(#158)\0"
+"#995.Composition(#995,#158,#141)\0"
+"#996.ExplAttrInfos(#480,REQ)\0"
+"#998.Supertypes(#158)\0"
+"#998.Composition(#158,#141,#998)\0"
+"#999.ExplAttrInfos(#179,REQ)\0"
+"#1000.ExplAttrInfos(#188,REQ)\0"
+"#1001.ExplAttrInfos(#188,REQ)\0"
+"#998.Attributes(#999,#1000,#1001)\0"
+"#997.ExplAttrInfos(#998,REQ)\0"
+"#995.Attributes(#996,#997)\0"
+"#1002.Composition(#1002)\0"
+"#1003.ExplAttrInfos(#8,REQ)\0"
+"#1004.ExplAttrInfos(#513,REQ)\0"
+"#1002.Attributes(#1003,#1004)\0"
+"#1005.Supertypes(#33)\0"
+"#1005.Composition(#17,#1005,#33)\0"
+"#1006.Supertypes(#43)\0"
+"#1006.Composition(#1006,#43)\0"
+"#1008.Composition(#1008)\0"
+"#1009.ExplAttrInfos(#13,REQ)\0"
+"#1010.ExplAttrInfos(#8,REQ)\0"
+"#1012.Supertypes(#158)\0"
+"#1012.Composition(#1012,#158,#141)\0"
+"#1013.ExplAttrInfos(#1014,REQ)\0"
+"#1012.Attributes(#1013)\0"
+"#1011.ExplAttrInfos(#1012,REQ)\0"
+"#1015.ExplAttrInfos(#1012,REQ)\0"
+"#1008.Attributes(#1009,#1010,#1011,#1015)\0"
+"#1007.Supertypes(#1008)\0"
+"#1007.Composition(#1007,#1008)\0"
+"#1016.Supertypes(#335)\0"
+"#1016.Composition(#335,#336,#1016,#141,#337)\0"
+"#1017.Supertypes(#1012)\0"
+"#1017.Composition(#1017,#1012,#158,#141)\0"
+"#1019.Supertypes(#520)\0"
+"#1019.Composition(#336,#520,#141,#337,#1019)\0"
+"#1020.ExplAttrInfos(#335,REQ)\0"
+"#1019.Attributes(#1020)\0"
+"#1018.Supertypes(#1019)\0"
+"#1018.Composition(#336,#520,#1018,#141,#337,#1019)\0"
+"#1021.ExplAttrInfos(#515,REQ)\0"
+"#1018.Attributes(#1021)\0"
+"#1022.Supertypes(#708,#695)\0"
+"#1022.Composition(#1022,#158,#695,#141,#708)\0"
+"#1023.Composition(#1023)\0"
+"#1024.ExplAttrInfos(#518,REQ)\0"
+"#1026.Supertypes(#784)\0"
+"#1026.Composition(#138,#1026,#784)\0"
+"#1025.ExplAttrInfos(#1026,REQ)\0"
+"#1023.Attributes(#1024,#1025)\0"
+"#1027.Supertypes(#769)\0"
+"#1027.Composition(#98,#1027,#769)\0"
+"#1028.ExplAttrInfos(#672,REQ)\0"
+"#1027.Attributes(#1028)\0"
+"#1029.Composition(#1029)\0"
+"#1030.ExplAttrInfos(#13,REQ)\0"
+"#1031.ExplAttrInfos(#8,OPT)\0"
+"#1032.ExplAttrInfos(#635,REQ)\0"
+"#1033.ExplAttrInfos(#635,REQ)\0"
+"#1029.Attributes(#1030,#1031,#1032,#1033)\0"
+"#1034.Composition(#1034)\0"
+"#1035.ExplAttrInfos(#635,REQ)\0"
+"#1036.ExplAttrInfos(#13,REQ)\0"
+"#1037.ExplAttrInfos(#8,REQ)\0"
+"#1034.Attributes(#1035,#1036,#1037)\0"
+"#1038.Supertypes(#635)\0"
+"#1038.Composition(#635,#1038)\0"
+"#1039.ExplAttrInfos(#6,REQ)\0"
+"#1038.Attributes(#1039)\0"
+"#1040.Supertypes(#336)\0"
+"#1040.Composition(#336,#1040,#141,#337)\0"
+"#1041.Supertypes(#1012)\0"
+"#1041.Composition(#1012,#1041,#158,#141)\0"
+"#1042.Supertypes(#138)\0"
+"#1042.Composition(#1042,#138)\0"
+"#1043.UniqRuleInfos(#139)\0"
+"#1042.Uniqueness_rules(#1043)\0"
+"#1045.Supertypes(#283,#238)\0"
+"#1045.Composition(#238,#1045,#283)\0"
+"#1044.Supertypes(#1045)\0"
+"#1044.Composition(#238,#1044,#1045,#283)\0"
+"#1046.Supertypes(#282)\0"
+"#1046.Composition(#1046,#282,#283)\0"
+"#1047.Supertypes(#540)\0"
+"#1047.Composition(#1047,#283,#540)\0"
+"#1048.Composition(#1048)\0"
+"#1049.ExplAttrInfos(#1050,REQ)\0"
+"#1051.ExplAttrInfos(#13,REQ)\0"
+"#1052.ExplAttrInfos(#8,REQ)\0"
+"#1048.Attributes(#1049,#1051,#1052)\0"
+"#1053.Supertypes(#526)\0"
+"#1053.Composition(#526,#1053)\0"
+"#1054.ExplAttrInfos(#6,REQ)\0"
+"#1053.Attributes(#1054)\0"
+"#1055.UniqRuleInfos(#1054,#528)\0"
+"#1053.Uniqueness_rules(#1055)\0"
+"#1056.Supertypes(#784)\0"
+"#1056.Composition(#1056,#138,#784)\0"
+"#1057.Supertypes(#573,#158)\0"
+"#1057.Composition(#573,#1057,#158,#141,#574)\0"
+"#1058.ExplAttrInfos(#299,REQ)\0"
+"#1059.ExplAttrInfos(BooleanType,REQ)\0"
+"#1057.Attributes(#1058,#1059)\0"
+"#1060.Supertypes(#590,#578)\0"
+"#1060.Composition(#1060,#590,#578,#141,#574)\0"
+"#1061.DerivAttrInfos(IntegerType)\0"
+"#1060.Attributes(#1061)\0"
+"#1062.Supertypes(#953)\0"
+"#1062.Composition(#953,#299,#1062,#158,#141)\0"
+"#1063.ExplAttrInfos(#209,REQ)\0"
+"#1064.ExplAttrInfos(#209,REQ)\0"
+"#1062.Attributes(#1063,#1064)\0"
+"#1065.Supertypes(#682)\0"
+"#1065.Composition(#682,#1065,#158,#163,#141)\0"
+"#1066.ExplAttrInfos(#162,REQ)\0"
+"#1065.Attributes(#1066)\0"
+"#1067.Supertypes(#957,#286)\0"
+"#1067.Composition(#238,#957,#1067,#286)\0"
+"#1068.Supertypes(#478,#346)\0"
+"#1068.Composition(#286,#1068,#478,#283,#346)\0"
+"#1069.Supertypes(#588)\0"
+"#1069.Composition(#588,#1069,#141,#574)\0"
+"#1070.Supertypes(#875)\0"
+"#1070.Composition(#1070,#158,#875,#141,#184)\0"
+"#1071.Supertypes(#784)\0"
+"#1071.Composition(#1071,#138,#784)\0"
+"#1073.Supertypes(#158)\0"
+"#1073.Composition(#158,#1073,#141)\0"
+"#1074.ExplAttrInfos(#1075,REQ)\0"
+"#1073.Attributes(#1074)\0"
+"#1072.Supertypes(#1073)\0"
+"#1072.Composition(#1072,#158,#1073,#141)\0"
+"#1076.Supertypes(#145)\0"
+"#1076.Composition(#1076,#145)\0"
+"#1077.ExplAttrInfos(#160,REQ)\0"
+"#1076.Attributes(#1077)\0"
+"#1078.Supertypes(#784)\0"
+"#1078.Composition(#1078,#138,#784)\0"
+"#1079.Supertypes(#784)\0"
+"#1079.Composition(#1079,#138,#784)\0"
+"#1080.Supertypes(#145)\0"
+"#1080.Composition(#1080,#145)\0"
+"#1082.Supertypes(#201)\0"
+"#1082.Composition(#201,#1082)\0"
+"#1083.ExplAttrInfos(#13,REQ)\0"
+"#1084.ExplAttrInfos(#8,OPT)\0"
+"#1082.Attributes(#1083,#1084)\0"
+"#1081.ExplAttrInfos(#1085,REQ)\0"
+"#1080.Attributes(#1081)\0"
+"#1086.Supertypes(#145)\0"
+"#1086.Composition(#1086,#145)\0"
+"#1087.ExplAttrInfos(#1088,REQ)\0"
+"#1086.Attributes(#1087)\0"
+"#1089.Supertypes(#953)\0"
+"#1089.Composition(#953,#299,#158,#1089,#141)\0"
+"#1090.ExplAttrInfos(#209,REQ)\0"
+"#1091.ExplAttrInfos(#209,REQ)\0"
+"#1089.Attributes(#1090,#1091)\0"
+"#1092.Composition(#1092)\0"
+"#1093.ExplAttrInfos(#6,REQ)\0"
+"#1094.ExplAttrInfos(#559,REQ)\0"
+"#1092.Attributes(#1093,#1094)\0"
+"#1095.Supertypes(#304)\0"
+"#1095.Composition(#299,#158,#1095,#141,#304)\0"
+"#1096.Composition(#1096)\0"
+"#1097.ExplAttrInfos(#1098,REQ)\0"
+"#1096.Attributes(#1097)\0"
+"#1099.Supertypes(#335)\0"
+"#1099.Composition(#335,#336,#1099,#141,#337)\0"
+"#1100.Supertypes(#1012)\0"
+"#1100.Composition(#1012,#158,#1100,#141)\0"
+"#1101.Supertypes(#1100)\0"
+"#1101.Composition(#1012,#158,#1100,#1101,#141)\0"
+"#1102.Supertypes(#1019)\0"
+"#1102.Composition(#336,#520,#1102,#141,#337,#1019)\0"
+"#1103.Supertypes(#201)\0"
+"#1103.Composition(#1103,#201)\0"
+"#1104.Supertypes(#215)\0"
+"#1104.Composition(#1104,#215)\0"
+"#1105.Supertypes(#299)\0"
+"#1105.Composition(#299,#158,#1105,#141)\0"
+"#1106.ExplAttrInfos(#162,REQ)\0"
+"#1107.ExplAttrInfos(#746,REQ)\0"
+"#1105.Attributes(#1106,#1107)\0"
+"#1108.Supertypes(#1017)\0"
+"#1108.Composition(#1017,#1012,#158,#1108,#141)\0"
+"#1109.Supertypes(#38)\0"
+"#1109.Composition(#38,#1109)\0"
+"#1110.ExplAttrInfos(#6,REQ)\0"
+"#1111.ExplAttrInfos(#201,REQ)\0"
+"#1109.Attributes(#1110,#1111)\0"
+"#1.Entities(#987,#353,#275,#278,#990,#452,#467,#935,#488,#992,#995,#303,#682,#225,#227,#1002,#1005,#1006,#1007,#1016,#1017,#1018,#1022,#1023,#217,#516,#1027,#168,#635,#633,#1029,#643,#640,#1034,#1038,#1040,#1012,#1008,#1041,#1042,#1044,#1046,#1047,#1048,#531,#523,#536,#1053,#573,#755,#1056,#1057,#1060,#38,#968,#1062,#1065,#769,#291,#1067,#285,#286,#1068,#478,#692,#586,#588,#1069,#786,#1070,#1071,#368,#371,#320,#737,#1072,#1076,#158,#1073,#1078,#1079,#1080,#1086,#1089,#1092,#1095,#1096,#732,#1099,#1100,#1101,#1102,#1103,#1104,#1105,#1108,#455,#590,#1109,#875)\0"
+"#1112.Supertypes(#784)\0"
+"#1112.Composition(#1112,#138,#784)\0"
+"#1113.Supertypes(#201)\0"
+"#1113.Composition(#1113,#201)\0"
+"#1114.Supertypes(#215)\0"
+"#1114.Composition(#1114,#215)\0"
+"#1115.Supertypes(#141,#201)\0"
+"#1115.Composition(#1115,#201,#141)\0"
+"#1116.Supertypes(#16)\0"
+"#1116.Composition(#17,#1116,#16)\0"
+"#1117.Supertypes(#138)\0"
+"#1117.Composition(#1117,#138)\0"
+"#1118.Composition(#1118)\0"
+"#1119.ExplAttrInfos(#13,REQ)\0"
+"#1120.ExplAttrInfos(#604,REQ)\0"
+"#1118.Attributes(#1119,#1120)\0"
+"#1121.Supertypes(#267)\0"
+"#1121.Composition(#267,#1121,#43,#268)\0"
+"#1122.Supertypes(#299)\0"
+"#1122.Composition(#299,#158,#1122,#141)\0"
+"#1123.ExplAttrInfos(#299,REQ)\0"
+"#1124.ExplAttrInfos(#165,REQ)\0"
+"#1125.ExplAttrInfos(LogicalType,REQ)\0"
+"#1122.Attributes(#1123,#1124,#1125)\0"
+"#1126.Supertypes(#299)\0"
+"#1126.Composition(#299,#158,#1126,#141)\0"
+"#1127.ExplAttrInfos(#299,REQ)\0"
+"#1128.ExplAttrInfos(#165,REQ)\0"
+"#1129.ExplAttrInfos(LogicalType,REQ)\0"
+"#1130.ExplAttrInfos(#168,REQ)\0"
+"#1126.Attributes(#1127,#1128,#1129,#1130)\0"
+"#1131.Supertypes(#301)\0"
+"#1131.Composition(#158,#1131,#141,#301)\0"
+"#1132.ExplAttrInfos(#301,REQ)\0"
+"#1133.ExplAttrInfos(#165,REQ)\0"
+"#1134.ExplAttrInfos(LogicalType,REQ)\0"
+"#1131.Attributes(#1132,#1133,#1134)\0"
+"#1135.Supertypes(#452)\0"
+"#1135.Composition(#452,#1135)\0"
+"#1136.ExplAttrInfos(#476,REQ)\0"
+"#1135.Attributes(#1136)\0"
+"#1137.Composition(#1137)\0"
+"#1138.ExplAttrInfos(#13,REQ)\0"
+"#1139.ExplAttrInfos(#8,OPT)\0"
+"#1140.ExplAttrInfos(#429,REQ)\0"
+"#1141.ExplAttrInfos(#429,REQ)\0"
+"#1137.Attributes(#1138,#1139,#1140,#1141)\0"
+"#1142.Supertypes(#770)\0"
+"#1142.Composition(#770,#1142)\0"
+"#1143.ExplAttrInfos(#1144,REQ)\0"
+"#1145.ExplAttrInfos(#8,OPT)\0"
+"#1142.Attributes(#1143,#1145)\0"
+"#1146.Supertypes(#586)\0"
+"#1146.Composition(#586,#1146,#141,#574)\0"
+"#1147.ExplAttrInfos(#586,REQ)\0"
+"#1148.ExplAttrInfos(BooleanType,REQ)\0"
+"#1149.DerivAttrInfos(#1150)\0"
+"#1146.Attributes(#1147,#1148,#1149)\0"
+"#1151.Supertypes(#597)\0"
+"#1151.Composition(#594,#597,#1151,#141,#574)\0"
+"#1152.ExplAttrInfos(#597,REQ)\0"
+"#1153.ExplAttrInfos(BooleanType,REQ)\0"
+"#1154.DerivAttrInfos(#1155)\0"
+"#1151.Attributes(#1152,#1153,#1154)\0"
+"#1156.Supertypes(#578)\0"
+"#1156.Composition(#1156,#578,#141,#574)\0"
+"#1157.ExplAttrInfos(#578,REQ)\0"
+"#1158.ExplAttrInfos(BooleanType,REQ)\0"
+"#1159.DerivAttrInfos(#1160)\0"
+"#1156.Attributes(#1157,#1158,#1159)\0"
+"#1161.Supertypes(#681)\0"
+"#1161.Composition(#681,#317,#316,#315,#299,#158,#1161,#141)\0"
+"#1162.Supertypes(#953)\0"
+"#1162.Composition(#953,#299,#158,#1162,#141)\0"
+"#1163.ExplAttrInfos(#165,REQ)\0"
+"#1162.Attributes(#1163)\0"
+"#1164.Supertypes(#145)\0"
+"#1164.Composition(#1164,#145)\0"
+"#1165.Supertypes(#770)\0"
+"#1165.Composition(#770,#1165)\0"
+"#1166.ExplAttrInfos(#1167,REQ)\0"
+"#1168.ExplAttrInfos(#8,OPT)\0"
+"#1165.Attributes(#1166,#1168)\0"
+"#1169.Supertypes(#968)\0"
+"#1169.Composition(#968,#158,#1169,#141,#301)\0"
+"#1170.Supertypes(#201)\0"
+"#1170.Composition(#201,#1170)\0"
+"#1171.Supertypes(#215)\0"
+"#1171.Composition(#215,#1171)\0"
+"#1172.Supertypes(#163)\0"
+"#1172.Composition(#158,#163,#1172,#141)\0"
+"#1173.ExplAttrInfos(#299,REQ)\0"
+"#1174.ExplAttrInfos(#206,REQ)\0"
+"#1172.Attributes(#1173,#1174)\0"
+"#1175.Supertypes(#163)\0"
+"#1175.Composition(#158,#163,#1175,#141)\0"
+"#1176.ExplAttrInfos(#301,REQ)\0"
+"#1177.ExplAttrInfos(#206,REQ)\0"
+"#1178.ExplAttrInfos(#206,REQ)\0"
+"#1175.Attributes(#1176,#1177,#1178)\0"
+"#1179.Supertypes(#163)\0"
+"#1179.Composition(#158,#163,#1179,#141)\0"
+"#1180.ExplAttrInfos(#163,REQ)\0"
+"#1181.ExplAttrInfos(#912,REQ)\0"
+"#1179.Attributes(#1180,#1181)\0"
+"#1182.Supertypes(#590,#158)\0"
+"#1182.Composition(#158,#590,#1182,#141,#574)\0"
+"#1183.ExplAttrInfos(#1184,REQ)\0"
+"#1182.Attributes(#1183)\0"
+"#1185.Supertypes(#317)\0"
+"#1185.Composition(#317,#299,#158,#1185,#141)\0"
+"#1186.ExplAttrInfos(#1187,REQ)\0"
+"#1185.Attributes(#1186)\0"
+"#1188.Supertypes(#477)\0"
+"#1188.Composition(#1188,#283,#477)\0"
+"#1189.Composition(#1189)\0"
+"#1190.ExplAttrInfos(#611,REQ)\0"
+"#1191.ExplAttrInfos(#904,REQ)\0"
+"#1189.Attributes(#1190,#1191)\0"
+"#1192.Supertypes(#339)\0"
+"#1192.Composition(#339,#1192)\0"
+"#1193.ExplAttrInfos(#671,REQ)\0"
+"#1192.Attributes(#1193)\0"
+"#1194.Composition(#1194)\0"
+"#1195.ExplAttrInfos(#609,REQ)\0"
+"#1196.ExplAttrInfos(#808,REQ)\0"
+"#1194.Attributes(#1195,#1196)\0"
+"#1197.Composition(#1197)\0"
+"#1198.ExplAttrInfos(#13,REQ)\0"
+"#1199.ExplAttrInfos(#8,OPT)\0"
+"#1197.Attributes(#1198,#1199)\0"
+"#1200.Composition(#1200)\0"
+"#1201.ExplAttrInfos(#13,REQ)\0"
+"#1202.ExplAttrInfos(#8,OPT)\0"
+"#1203.ExplAttrInfos(#1197,REQ)\0"
+"#1204.ExplAttrInfos(#1197,REQ)\0"
+"#1200.Attributes(#1201,#1202,#1203,#1204)\0"
+"#1205.Supertypes(#4)\0"
+"#1205.Composition(#4,#1205)\0"
+"#1206.ExplAttrInfos(#667,REQ)\0"
+"#1205.Attributes(#1206)\0"
+"#1207.Supertypes(#28)\0"
+"#1207.Composition(#28,#1207)\0"
+"#1208.ExplAttrInfos(#1209,REQ)\0"
+"#1207.Attributes(#1208)\0"
+"#1210.Supertypes(#1197)\0"
+"#1210.Composition(#1197,#1210)\0"
+"#1211.ExplAttrInfos(#1212,REQ)\0"
+"#1210.Attributes(#1211)\0"
+"#1213.Supertypes(#335)\0"
+"#1213.Composition(#335,#336,#1213,#141,#337)\0"
+"#1214.Supertypes(#267)\0"
+"#1214.Composition(#267,#43,#268,#1214)\0"
+"#1215.Supertypes(#267)\0"
+"#1215.Composition(#267,#43,#268,#1215)\0"
+"#1216.ExplAttrInfos(#201,REQ)\0"
+"#1215.Attributes(#1216)\0"
+"#1217.Supertypes(#827)\0"
+"#1217.Composition(#317,#827,#299,#158,#1217,#141)\0"
+"#1218.Supertypes(#844)\0"
+"#1218.Composition(#845,#844,#158,#1218,#141,#301)\0"
+"#1219.Supertypes(#827)\0"
+"#1219.Composition(#317,#827,#299,#158,#1219,#141)\0"
+"#1220.ExplAttrInfos(#1221,REQ)\0"
+"#1222.DerivAttrInfos(#1223)\0"
+"#1219.Attributes(#1220,#1222)\0"
+"#1224.Supertypes(#844)\0"
+"#1224.Composition(#845,#844,#158,#1224,#141,#301)\0"
+"#1225.ExplAttrInfos(#1227,REQ)\0"
+"#1228.DerivAttrInfos(#1230)\0"
+"#1224.Attributes(#1225,#1228)\0"
+"#1231.Supertypes(#845)\0"
+"#1231.Composition(#845,#158,#1231,#141,#301)\0"
+"#1233.Supertypes(#320)\0"
+"#1233.Composition(#320,#1233)\0"
+"#1234.ExplAttrInfos(#845,REQ)\0"
+"#1235.ExplAttrInfos(#323,REQ)\0"
+"#1236.ExplAttrInfos(#323,REQ)\0"
+"#1237.ExplAttrInfos(BooleanType,REQ)\0"
+"#1238.ExplAttrInfos(BooleanType,REQ)\0"
+"#1239.InvAttrInfos(#1231,#1232,1,-1,DUPL,1)\0"
+"#1233.Attributes(#1234,#1235,#1236,#1237,#1238,#1239)\0"
+"#1232.ExplAttrInfos(#1241,REQ)\0"
+"#1242.DerivAttrInfos(IntegerType)\0"
+"#1243.DerivAttrInfos(IntegerType)\0"
+"#1231.Attributes(#1232,#1242,#1243)\0"
+"#1244.Supertypes(#845)\0"
+"#1244.Composition(#845,#158,#1244,#141,#301)\0"
+"#1245.ExplAttrInfos(#301,REQ)\0"
+"#1246.ExplAttrInfos(#206,REQ)\0"
+"#1247.ExplAttrInfos(#206,REQ)\0"
+"#1248.ExplAttrInfos(#206,REQ)\0"
+"#1249.ExplAttrInfos(#206,REQ)\0"
+"#1250.ExplAttrInfos(BooleanType,REQ)\0"
+"#1251.ExplAttrInfos(BooleanType,REQ)\0"
+"#1244.Attributes(#1245,#1246,#1247,#1248,#1249,#1250,#1251)\0"
+"#1252.Supertypes(#319)\0"
+"#1252.Composition(#319,#320,#1252)\0"
+"#1253.ExplAttrInfos(#206,REQ)\0"
+"#1252.Attributes(#1253)\0"
+"#1.Entities(#1112,#695,#1113,#1114,#1115,#201,#1116,#1117,#1118,#215,#1121,#88,#1122,#1126,#1131,#597,#1135,#429,#1137,#1142,#552,#878,#580,#1146,#1151,#1156,#1161,#973,#1162,#1164,#578,#298,#419,#433,#941,#502,#1165,#157,#904,#905,#1169,#1170,#1171,#726,#163,#1172,#1175,#1179,#341,#1182,#1185,#1045,#282,#1188,#283,#346,#477,#693,#540,#136,#562,#137,#524,#1189,#339,#1192,#151,#808,#1194,#10,#1197,#1200,#57,#62,#16,#28,#33,#37,#4,#1205,#43,#243,#268,#1207,#1210,#1213,#1214,#244,#505,#1215,#1217,#1218,#1219,#1224,#1231,#1244,#1252,#138,#145,#141)\0"
+"#1254.Supertypes(#494)\0"
+"#1254.Composition(#494,#1254)\0"
+"#1255.ExplAttrInfos(#741,REQ)\0"
+"#1254.Attributes(#1255)\0"
+"#1256.Composition(#1256)\0"
+"#1257.ExplAttrInfos(#88,REQ)\0"
+"#1258.ExplAttrInfos(#652,REQ)\0"
+"#1256.Attributes(#1257,#1258)\0"
+"#1259.Supertypes(#304)\0"
+"#1259.Composition(#299,#158,#141,#1259,#304)\0"
+"#1260.Supertypes(#38)\0"
+"#1260.Composition(#38,#1260)\0"
+"#1261.ExplAttrInfos(#6,REQ)\0"
+"#1262.ExplAttrInfos(#6,OPT)\0"
+"#1260.Attributes(#1261,#1262)\0"
+"#1263.Supertypes(#253)\0"
+"#1263.Composition(#1263,#253)\0"
+"#1264.Supertypes(#505)\0"
+"#1264.Composition(#505,#1264)\0"
+"#1265.Supertypes(#784)\0"
+"#1265.Composition(#138,#784,#1265)\0"
+"#1266.Supertypes(#215)\0"
+"#1266.Composition(#215,#1266)\0"
+"#1267.ExplAttrInfos(#663,OPT)\0"
+"#1268.ExplAttrInfos(#665,REQ)\0"
+"#1269.DerivAttrInfos(#217)\0"
+"#1266.Attributes(#1267,#1268,#1269)\0"
+"#1270.Supertypes(#201)\0"
+"#1270.Composition(#201,#1270)\0"
+"#1271.Supertypes(#215)\0"
+"#1271.Composition(#215,#1271)\0"
+"#1272.Supertypes(#267)\0"
+"#1272.Composition(#267,#43,#268,#1272)\0"
+"#1273.ExplAttrInfos(#267,REQ)\0"
+"#1274.ExplAttrInfos(#1121,REQ)\0"
+"#1272.Attributes(#1273,#1274)\0"
+"#1275.UniqRuleInfos(#1273,#1274)\0"
+"#1272.Uniqueness_rules(#1275)\0"
+"#1276.Supertypes(#968)\0"
+"#1276.Composition(#968,#158,#141,#1276,#301)\0"
+"#1277.ExplAttrInfos(#209,REQ)\0"
+"#1276.Attributes(#1277)\0"
+"#1278.Supertypes(#1012)\0"
+"#1278.Composition(#1012,#158,#141,#1278)\0"
+"#1280.Supertypes(#301)\0"
+"#1280.Composition(#158,#141,#301,#1280)\0"
+"#1281.ExplAttrInfos(#299,REQ)\0"
+"#1280.Attributes(#1281)\0"
+"#1279.Supertypes(#1280)\0"
+"#1279.Composition(#158,#141,#301,#1279,#1280)\0"
+"#1282.ExplAttrInfos(#746,REQ)\0"
+"#1279.Attributes(#1282)\0"
+"#1283.Supertypes(#1280)\0"
+"#1283.Composition(#158,#141,#301,#1283,#1280)\0"
+"#1284.ExplAttrInfos(#824,REQ)\0"
+"#1285.DerivAttrInfos(#1105)\0"
+"#1283.Attributes(#1284,#1285)\0"
+"#1286.Supertypes(#301)\0"
+"#1286.Composition(#158,#141,#301,#1286)\0"
+"#1287.ExplAttrInfos(#301,REQ)\0"
+"#1288.ExplAttrInfos(#921,REQ)\0"
+"#1286.Attributes(#1287,#1288)\0"
+"#1289.Supertypes(#708)\0"
+"#1289.Composition(#158,#141,#708,#1289)\0"
+"#1290.ExplAttrInfos(#1291,REQ)\0"
+"#1289.Attributes(#1290)\0"
+"#1292.Supertypes(#708)\0"
+"#1292.Composition(#158,#141,#708,#1292)\0"
+"#1293.ExplAttrInfos(#904,REQ)\0"
+"#1292.Attributes(#1293)\0"
+"#1294.Supertypes(#708)\0"
+"#1294.Composition(#158,#141,#708,#1294)\0"
+"#1295.ExplAttrInfos(#905,REQ)\0"
+"#1294.Attributes(#1295)\0"
+"#1296.Supertypes(#407)\0"
+"#1296.Composition(#407,#1296)\0"
+"#1297.ExplAttrInfos(#1298,REQ)\0"
+"#1296.Attributes(#1297)\0"
+"#1299.Supertypes(#968)\0"
+"#1299.Composition(#968,#158,#141,#301,#1299)\0"
+"#1300.ExplAttrInfos(#209,REQ)\0"
+"#1301.ExplAttrInfos(#209,REQ)\0"
+"#1299.Attributes(#1300,#1301)\0"
+"#1302.Supertypes(#317)\0"
+"#1302.Composition(#317,#299,#158,#141,#1302)\0"
+"#1303.ExplAttrInfos(#299,REQ)\0"
+"#1304.ExplAttrInfos(#1305,REQ)\0"
+"#1306.ExplAttrInfos(#1307,REQ)\0"
+"#1308.ExplAttrInfos(BooleanType,REQ)\0"
+"#1309.ExplAttrInfos(#743,REQ)\0"
+"#1302.Attributes(#1303,#1304,#1306,#1308,#1309)\0"
+"#1310.Supertypes(#827)\0"
+"#1310.Composition(#317,#827,#299,#158,#141,#1310)\0"
+"#1311.Supertypes(#844)\0"
+"#1311.Composition(#845,#844,#158,#141,#301,#1311)\0"
+"#1312.Supertypes(#275,#695)\0"
+"#1312.Composition(#275,#695,#141,#1312)\0"
+"#1313.Supertypes(#346,#695)\0"
+"#1313.Composition(#695,#283,#346,#141,#1313)\0"
+"#1314.Supertypes(#141)\0"
+"#1314.Composition(#141,#1314)\0"
+"#1315.ExplAttrInfos(#213,REQ)\0"
+"#1314.Attributes(#1315)\0"
+"#1316.Supertypes(#693,#353)\0"
+"#1316.Composition(#353,#283,#477,#693,#1316)\0"
+"#1317.Supertypes(#576,#158)\0"
+"#1317.Composition(#158,#141,#574,#576,#1317)\0"
+"#1318.ExplAttrInfos(#163,REQ)\0"
+"#1317.Attributes(#1318)\0"
+"#1319.Supertypes(#201)\0"
+"#1319.Composition(#201,#1319)\0"
+"#1320.Supertypes(#215)\0"
+"#1320.Composition(#215,#1320)\0"
+"#1321.Supertypes(#452)\0"
+"#1321.Composition(#452,#1321)\0"
+"#1322.ExplAttrInfos(#751,REQ)\0"
+"#1323.ExplAttrInfos(#475,OPT)\0"
+"#1321.Attributes(#1322,#1323)\0"
+"#1324.Supertypes(#317,#304)\0"
+"#1324.Composition(#317,#299,#158,#141,#304)\0"
+"#1325.Supertypes(#837,#1219)\0"
+"#1325.Composition(#317,#827,#837,#299,#158,#1219,#141)\0"
+"#1326.Supertypes(#1217,#1219)\0"
+"#1326.Composition(#317,#827,#299,#158,#1217,#1219,#141)\0"
+"#1327.Supertypes(#1219,#1310)\0"
+"#1327.Composition(#317,#827,#299,#158,#1219,#141,#1310)\0"
+"#1328.Supertypes(#860,#1224)\0"
+"#1328.Composition(#845,#844,#860,#158,#1224,#141,#301)\0"
+"#1329.Supertypes(#1218,#1224)\0"
+"#1329.Composition(#845,#844,#158,#1218,#1224,#141,#301)\0"
+"#1330.Supertypes(#1224,#1311)\0"
+"#1330.Composition(#845,#844,#158,#1224,#141,#301,#1311)\0"
+"#1331.Supertypes(#874,#1070)\0"
+"#1331.Composition(#874,#1070,#158,#875,#141,#184)\0"
+"#1332.Supertypes(#1104,#1266)\0"
+"#1332.Composition(#1104,#215,#1266)\0"
+"#1333.Supertypes(#1171,#1266)\0"
+"#1333.Composition(#215,#1171,#1266)\0"
+"#1334.Supertypes(#1266,#1271)\0"
+"#1334.Composition(#215,#1266,#1271)\0"
+"#1335.Supertypes(#979,#1104)\0"
+"#1335.Composition(#979,#1104,#215)\0"
+"#1336.Supertypes(#979,#1171)\0"
+"#1336.Composition(#979,#215,#1171)\0"
+"#1337.Supertypes(#1076,#1080,#1086)\0"
+"#1337.Composition(#1076,#1080,#1086,#145)\0"
+"#1338.Supertypes(#1076,#1086)\0"
+"#1338.Composition(#1076,#1086,#145)\0"
+"#1339.Supertypes(#1254,#493)\0"
+"#1339.Composition(#494,#1254,#493)\0"
+"#1340.Supertypes(#36,#1260)\0"
+"#1340.Composition(#36,#38,#37,#1260)\0"
+"#1.Entities(#697,#494,#1254,#1256,#1259,#73,#648,#77,#1260,#248,#1263,#253,#1264,#1026,#784,#493,#687,#752,#1265,#1266,#1270,#1271,#184,#1272,#1276,#113,#118,#1278,#337,#198,#301,#304,#1279,#1283,#1233,#1286,#363,#377,#385,#366,#387,#383,#381,#358,#1280,#403,#400,#998,#1019,#708,#1289,#1292,#1294,#407,#236,#1296,#721,#574,#1299,#1302,#1082,#1310,#1311,#1312,#1313,#694,#1314,#746,#1316,#82,#576,#655,#1317,#653,#894,#1319,#1320,#1321,#657,#1324,#1325,#1326,#1327,#1328,#1329,#1330,#1331,#1332,#1333,#1334,#1335,#1336,#1337,#1338,#1339,#1340)\0"
+;
 
 }  // namespace
 
-constinit const RecordTables kTablesOfCCD_CLA_GVP_AST_ASD = {kDeclarations, kProperties};
+constinit const PackedRecords kRecordsOfCCD_CLA_GVP_AST_ASD = {kDeclarations, kProperties};
 
 }  // namespace pelorin

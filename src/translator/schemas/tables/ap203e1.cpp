@@ -6,2059 +6,2059 @@
 namespace pelorin {
 namespace {
 
-constexpr const char* kDeclarations[] = {
-/* #1 */ "Schema(CONFIG_CONTROL_DESIGN)",
-/* #2 */ "EnumerationType(AHEAD,BEHIND)",
-/* #3 */ "DefinedType(AHEAD_OR_BEHIND,#2)",
-/* #4 */ "Entity(PRODUCT_DEFINITION_FORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #5 */ "ExplicitAttr(ID)",
-/* #6 */ "DefinedType(IDENTIFIER,StringType)",
-/* #7 */ "ExplicitAttr(DESCRIPTION)",
-/* #8 */ "DefinedType(TEXT,StringType)",
-/* #9 */ "ExplicitAttr(OF_PRODUCT)",
-/* #10 */ "Entity(PRODUCT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #11 */ "ExplicitAttr(ID)",
-/* #12 */ "ExplicitAttr(NAME)",
-/* #13 */ "DefinedType(LABEL,StringType)",
-/* #14 */ "ExplicitAttr(DESCRIPTION)",
-/* #15 */ "ExplicitAttr(PROD_CTX)",
-/* #16 */ "Entity(PRODUCT_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #17 */ "Entity(APPLICATION_CONTEXT_ELEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #18 */ "ExplicitAttr(NAME)",
-/* #19 */ "ExplicitAttr(FRAME_OF_REFERENCE)",
-/* #20 */ "Entity(APPLICATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #21 */ "ExplicitAttr(APPLICATION)",
-/* #22 */ "InverseAttr(CONTEXT_ELEMENTS)",
-/* #23 */ "ExplicitAttr(DISCIPLINE_TYPE)",
-/* #24 */ "SetType(#16,1,-1)",
-/* #25 */ "UniquenessRule(UR1)",
-/* #26 */ "UniquenessRule(UR1)",
-/* #27 */ "Entity(PRODUCT_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #28 */ "ExplicitAttr(ID)",
-/* #29 */ "ExplicitAttr(DESCRIPTION)",
-/* #30 */ "ExplicitAttr(FORMATION)",
-/* #31 */ "ExplicitAttr(PROD_DEF_CTX)",
-/* #32 */ "Entity(PRODUCT_DEFINITION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #33 */ "ExplicitAttr(LIFE_CYCLE_STAGE)",
-/* #34 */ "Entity(CONFIGURATION_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #35 */ "Entity(PRODUCT_DEFINITION_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #36 */ "Entity(EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #37 */ "ExplicitAttr(ID)",
-/* #38 */ "ExplicitAttr(USAGE)",
-/* #39 */ "Entity(PRODUCT_DEFINITION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #40 */ "ExplicitAttr(ID)",
-/* #41 */ "ExplicitAttr(NAME)",
-/* #42 */ "ExplicitAttr(DESCRIPTION)",
-/* #43 */ "ExplicitAttr(RELATING_PRODUCT_DEFINITION)",
-/* #44 */ "ExplicitAttr(RELATED_PRODUCT_DEFINITION)",
-/* #45 */ "UniquenessRule(UR1)",
-/* #46 */ "ExplicitAttr(CONFIGURATION)",
-/* #47 */ "Entity(CONFIGURATION_DESIGN,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #48 */ "ExplicitAttr(CONFIGURATION)",
-/* #49 */ "Entity(CONFIGURATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #50 */ "ExplicitAttr(ID)",
-/* #51 */ "ExplicitAttr(NAME)",
-/* #52 */ "ExplicitAttr(DESCRIPTION)",
-/* #53 */ "ExplicitAttr(ITEM_CONCEPT)",
-/* #54 */ "Entity(PRODUCT_CONCEPT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #55 */ "ExplicitAttr(ID)",
-/* #56 */ "ExplicitAttr(NAME)",
-/* #57 */ "ExplicitAttr(DESCRIPTION)",
-/* #58 */ "ExplicitAttr(MARKET_CONTEXT)",
-/* #59 */ "Entity(PRODUCT_CONCEPT_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #60 */ "ExplicitAttr(MARKET_SEGMENT_TYPE)",
-/* #61 */ "UniquenessRule(UR1)",
-/* #62 */ "ExplicitAttr(PURPOSE)",
-/* #63 */ "UniquenessRule(UR1)",
-/* #64 */ "ExplicitAttr(DESIGN)",
-/* #65 */ "UniquenessRule(UR1)",
-/* #66 */ "UniquenessRule(UR1)",
-/* #67 */ "Entity(SECURITY_CLASSIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #68 */ "ExplicitAttr(NAME)",
-/* #69 */ "ExplicitAttr(PURPOSE)",
-/* #70 */ "ExplicitAttr(SECURITY_LEVEL)",
-/* #71 */ "Entity(SECURITY_CLASSIFICATION_LEVEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #72 */ "ExplicitAttr(NAME)",
-/* #73 */ "Entity(CHANGE_REQUEST,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #74 */ "Entity(ACTION_REQUEST_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #75 */ "ExplicitAttr(ASSIGNED_ACTION_REQUEST)",
-/* #76 */ "Entity(VERSIONED_ACTION_REQUEST,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #77 */ "ExplicitAttr(ID)",
-/* #78 */ "ExplicitAttr(VERSION)",
-/* #79 */ "ExplicitAttr(PURPOSE)",
-/* #80 */ "ExplicitAttr(DESCRIPTION)",
-/* #81 */ "ExplicitAttr(CHG_REQ_ITEMS)",
-/* #82 */ "SelectType(#4)",
-/* #83 */ "DefinedType(CHANGE_REQUEST_ITEM,#82)",
-/* #84 */ "SetType(#83,1,-1)",
-/* #85 */ "Entity(CHANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #86 */ "Entity(ACTION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #87 */ "ExplicitAttr(ASSIGNED_ACTION)",
-/* #88 */ "Entity(ACTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #89 */ "ExplicitAttr(NAME)",
-/* #90 */ "ExplicitAttr(DESCRIPTION)",
-/* #91 */ "ExplicitAttr(CHOSEN_METHOD)",
-/* #92 */ "Entity(ACTION_METHOD,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #93 */ "ExplicitAttr(NAME)",
-/* #94 */ "ExplicitAttr(DESCRIPTION)",
-/* #95 */ "ExplicitAttr(CONSEQUENCE)",
-/* #96 */ "ExplicitAttr(PURPOSE)",
-/* #97 */ "ExplicitAttr(WORK_ITEMS)",
-/* #98 */ "SelectType(#4)",
-/* #99 */ "DefinedType(WORK_ITEM,#98)",
-/* #100 */ "SetType(#99,1,-1)",
-/* #101 */ "Entity(START_REQUEST,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #102 */ "ExplicitAttr(ITEMS)",
-/* #103 */ "SelectType(#4)",
-/* #104 */ "DefinedType(START_REQUEST_ITEM,#103)",
-/* #105 */ "SetType(#104,1,-1)",
-/* #106 */ "Entity(START_WORK,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #107 */ "ExplicitAttr(WORK_ITEMS)",
-/* #108 */ "SetType(#99,1,-1)",
-/* #109 */ "Entity(CERTIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #110 */ "ExplicitAttr(NAME)",
-/* #111 */ "ExplicitAttr(PURPOSE)",
-/* #112 */ "ExplicitAttr(CERTIF_KIND)",
-/* #113 */ "Entity(CERTIFICATION_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #114 */ "ExplicitAttr(DESCRIPTION)",
-/* #115 */ "Entity(CONTRACT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #116 */ "ExplicitAttr(NAME)",
-/* #117 */ "ExplicitAttr(PURPOSE)",
-/* #118 */ "ExplicitAttr(CONTRACT_KIND)",
-/* #119 */ "Entity(CONTRACT_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #120 */ "ExplicitAttr(DESCRIPTION)",
-/* #121 */ "SelectType(#4,#27,#34,#49,#67,#73,#85,#101,#106,#109,#115)",
-/* #122 */ "DefinedType(APPROVED_ITEM,#121)",
-/* #123 */ "DefinedType(AREA_MEASURE,RealType(8))",
-/* #124 */ "Entity(AXIS2_PLACEMENT_2D,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #125 */ "Entity(PLACEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #126 */ "Entity(GEOMETRIC_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #127 */ "Entity(REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #128 */ "ExplicitAttr(NAME)",
-/* #129 */ "DerivedAttr(DIM)",
-/* #130 */ "DefinedType(DIMENSION_COUNT,IntegerType)",
-/* #131 */ "ExplicitAttr(LOCATION)",
-/* #132 */ "Entity(CARTESIAN_POINT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #133 */ "Entity(POINT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #134 */ "ExplicitAttr(COORDINATES)",
-/* #135 */ "DefinedType(LENGTH_MEASURE,RealType(8))",
-/* #136 */ "ListType(#135,1,3,DUPL)",
-/* #137 */ "ExplicitAttr(REF_DIRECTION)",
-/* #138 */ "Entity(DIRECTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #139 */ "ExplicitAttr(DIRECTION_RATIOS)",
-/* #140 */ "ListType(RealType(8),2,3,DUPL)",
-/* #141 */ "DerivedAttr(P)",
-/* #142 */ "ListType(#138,2,2,DUPL)",
-/* #143 */ "Entity(AXIS2_PLACEMENT_3D,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #144 */ "ExplicitAttr(AXIS)",
-/* #145 */ "ExplicitAttr(REF_DIRECTION)",
-/* #146 */ "DerivedAttr(P)",
-/* #147 */ "ListType(#138,3,3,DUPL)",
-/* #148 */ "SelectType(#124,#143)",
-/* #149 */ "DefinedType(AXIS2_PLACEMENT,#148)",
-/* #150 */ "EnumerationType(ELLIPTIC_ARC,POLYLINE_FORM,PARABOLIC_ARC,CIRCULAR_ARC,UNSPECIFIED,HYPERBOLIC_ARC)",
-/* #151 */ "DefinedType(B_SPLINE_CURVE_FORM,#150)",
-/* #152 */ "EnumerationType(SURF_OF_LINEAR_EXTRUSION,PLANE_SURF,GENERALISED_CONE,TOROIDAL_SURF,CONICAL_SURF,SPHERICAL_SURF,UNSPECIFIED,RULED_SURF,SURF_OF_REVOLUTION,CYLINDRICAL_SURF,QUADRIC_SURF)",
-/* #153 */ "DefinedType(B_SPLINE_SURFACE_FORM,#152)",
-/* #154 */ "Entity(SOLID_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #155 */ "SelectType(#154)",
-/* #156 */ "DefinedType(BOOLEAN_OPERAND,#155)",
-/* #157 */ "Entity(SUPPLIED_PART_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #158 */ "SelectType(#157)",
-/* #159 */ "DefinedType(CERTIFIED_ITEM,#158)",
-/* #160 */ "SelectType(#27,#39)",
-/* #161 */ "DefinedType(CHARACTERIZED_PRODUCT_DEFINITION,#160)",
-/* #162 */ "Entity(PRODUCT_DEFINITION_SHAPE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #163 */ "Entity(PROPERTY_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #164 */ "ExplicitAttr(NAME)",
-/* #165 */ "ExplicitAttr(DESCRIPTION)",
-/* #166 */ "ExplicitAttr(DEFINITION)",
-/* #167 */ "Entity(SHAPE_ASPECT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #168 */ "ExplicitAttr(NAME)",
-/* #169 */ "ExplicitAttr(DESCRIPTION)",
-/* #170 */ "ExplicitAttr(OF_SHAPE)",
-/* #171 */ "ExplicitAttr(PRODUCT_DEFINITIONAL)",
-/* #172 */ "Entity(SHAPE_ASPECT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #173 */ "ExplicitAttr(NAME)",
-/* #174 */ "ExplicitAttr(DESCRIPTION)",
-/* #175 */ "ExplicitAttr(RELATING_SHAPE_ASPECT)",
-/* #176 */ "ExplicitAttr(RELATED_SHAPE_ASPECT)",
-/* #177 */ "SelectType(#162,#167,#172)",
-/* #178 */ "DefinedType(SHAPE_DEFINITION,#177)",
-/* #179 */ "SelectType(#161,#178)",
-/* #180 */ "DefinedType(CHARACTERIZED_DEFINITION,#179)",
-/* #181 */ "UniquenessRule(UR1)",
-/* #182 */ "SelectType(#162,#167,#172)",
-/* #183 */ "DefinedType(SHAPE_DEFINITION,#182)",
-/* #184 */ "SelectType(#161,#183)",
-/* #185 */ "DefinedType(CHARACTERIZED_DEFINITION,#184)",
-/* #186 */ "Entity(ASSEMBLY_COMPONENT_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #187 */ "Entity(PRODUCT_DEFINITION_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #188 */ "UniquenessRule(UR1)",
-/* #189 */ "ExplicitAttr(REFERENCE_DESIGNATOR)",
-/* #190 */ "SelectType(#4,#186)",
-/* #191 */ "DefinedType(CLASSIFIED_ITEM,#190)",
-/* #192 */ "DefinedType(CONTEXT_DEPENDENT_MEASURE,RealType(8))",
-/* #193 */ "SelectType(#4)",
-/* #194 */ "DefinedType(CONTRACTED_ITEM,#193)",
-/* #195 */ "DefinedType(COUNT_MEASURE,RealType(8))",
-/* #196 */ "Entity(PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #197 */ "Entity(CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #198 */ "ExplicitAttr(BASIS_SURFACE)",
-/* #199 */ "Entity(SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #200 */ "ExplicitAttr(REFERENCE_TO_CURVE)",
-/* #201 */ "Entity(DEFINITIONAL_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #202 */ "Entity(REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #203 */ "ExplicitAttr(NAME)",
-/* #204 */ "ExplicitAttr(ITEMS)",
-/* #205 */ "SetType(#127,1,-1)",
-/* #206 */ "ExplicitAttr(CONTEXT_OF_ITEMS)",
-/* #207 */ "Entity(REPRESENTATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #208 */ "ExplicitAttr(CONTEXT_IDENTIFIER)",
-/* #209 */ "ExplicitAttr(CONTEXT_TYPE)",
-/* #210 */ "InverseAttr(REPRESENTATIONS_IN_CONTEXT)",
-/* #211 */ "Entity(SURFACE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #212 */ "ExplicitAttr(CURVE_3D)",
-/* #213 */ "ExplicitAttr(ASSOCIATED_GEOMETRY)",
-/* #214 */ "SelectType(#196,#199)",
-/* #215 */ "DefinedType(PCURVE_OR_SURFACE,#214)",
-/* #216 */ "ListType(#215,1,2,DUPL)",
-/* #217 */ "ExplicitAttr(MASTER_REPRESENTATION)",
-/* #218 */ "EnumerationType(PCURVE_S2,PCURVE_S1,CURVE_3D)",
-/* #219 */ "DefinedType(PREFERRED_SURFACE_CURVE_REPRESENTATION,#218)",
-/* #220 */ "DerivedAttr(BASIS_SURFACE)",
-/* #221 */ "SetType(#199,1,2)",
-/* #222 */ "Entity(COMPOSITE_CURVE_ON_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #223 */ "Entity(COMPOSITE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #224 */ "Entity(BOUNDED_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #225 */ "ExplicitAttr(SEGMENTS)",
-/* #226 */ "Entity(COMPOSITE_CURVE_SEGMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #227 */ "ExplicitAttr(TRANSITION)",
-/* #228 */ "EnumerationType(DISCONTINUOUS,CONT_SAME_GRADIENT_SAME_CURVATURE,CONT_SAME_GRADIENT,CONTINUOUS)",
-/* #229 */ "DefinedType(TRANSITION_CODE,#228)",
-/* #230 */ "ExplicitAttr(SAME_SENSE)",
-/* #231 */ "ExplicitAttr(PARENT_CURVE)",
-/* #232 */ "InverseAttr(USING_CURVES)",
-/* #233 */ "ListType(#226,1,-1,DUPL)",
-/* #234 */ "ExplicitAttr(SELF_INTERSECT)",
-/* #235 */ "DerivedAttr(N_SEGMENTS)",
-/* #236 */ "DerivedAttr(CLOSED_CURVE)",
-/* #237 */ "DerivedAttr(BASIS_SURFACE)",
-/* #238 */ "SetType(#199,0,2)",
-/* #239 */ "SelectType(#196,#211,#222)",
-/* #240 */ "DefinedType(CURVE_ON_SURFACE,#239)",
-/* #241 */ "Entity(APPROVAL_PERSON_ORGANIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #242 */ "ExplicitAttr(PERSON_ORGANIZATION)",
-/* #243 */ "Entity(PERSON_AND_ORGANIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #244 */ "ExplicitAttr(THE_PERSON)",
-/* #245 */ "Entity(PERSON,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #246 */ "ExplicitAttr(ID)",
-/* #247 */ "ExplicitAttr(LAST_NAME)",
-/* #248 */ "ExplicitAttr(FIRST_NAME)",
-/* #249 */ "ExplicitAttr(MIDDLE_NAMES)",
-/* #250 */ "ListType(#13,1,-1,DUPL)",
-/* #251 */ "ExplicitAttr(PREFIX_TITLES)",
-/* #252 */ "ListType(#13,1,-1,DUPL)",
-/* #253 */ "ExplicitAttr(SUFFIX_TITLES)",
-/* #254 */ "ListType(#13,1,-1,DUPL)",
-/* #255 */ "UniquenessRule(UR1)",
-/* #256 */ "ExplicitAttr(THE_ORGANIZATION)",
-/* #257 */ "Entity(ORGANIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #258 */ "ExplicitAttr(ID)",
-/* #259 */ "ExplicitAttr(NAME)",
-/* #260 */ "ExplicitAttr(DESCRIPTION)",
-/* #261 */ "SelectType(#243)",
-/* #262 */ "DefinedType(PERSON_ORGANIZATION_SELECT,#261)",
-/* #263 */ "ExplicitAttr(AUTHORIZED_APPROVAL)",
-/* #264 */ "Entity(APPROVAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #265 */ "ExplicitAttr(STATUS)",
-/* #266 */ "Entity(APPROVAL_STATUS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #267 */ "ExplicitAttr(NAME)",
-/* #268 */ "ExplicitAttr(LEVEL)",
-/* #269 */ "ExplicitAttr(ROLE)",
-/* #270 */ "Entity(APPROVAL_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #271 */ "ExplicitAttr(ROLE)",
-/* #272 */ "SelectType(#27,#73,#101,#85,#106,#241,#115,#67,#109)",
-/* #273 */ "DefinedType(DATE_TIME_ITEM,#272)",
-/* #274 */ "Entity(DATE_AND_TIME,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #275 */ "ExplicitAttr(DATE_COMPONENT)",
-/* #276 */ "Entity(DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #277 */ "ExplicitAttr(YEAR_COMPONENT)",
-/* #278 */ "DefinedType(YEAR_NUMBER,IntegerType)",
-/* #279 */ "ExplicitAttr(TIME_COMPONENT)",
-/* #280 */ "Entity(LOCAL_TIME,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #281 */ "ExplicitAttr(HOUR_COMPONENT)",
-/* #282 */ "DefinedType(HOUR_IN_DAY,IntegerType)",
-/* #283 */ "ExplicitAttr(MINUTE_COMPONENT)",
-/* #284 */ "DefinedType(MINUTE_IN_HOUR,IntegerType)",
-/* #285 */ "ExplicitAttr(SECOND_COMPONENT)",
-/* #286 */ "DefinedType(SECOND_IN_MINUTE,RealType(8))",
-/* #287 */ "ExplicitAttr(ZONE)",
-/* #288 */ "Entity(COORDINATED_UNIVERSAL_TIME_OFFSET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #289 */ "ExplicitAttr(HOUR_OFFSET)",
-/* #290 */ "ExplicitAttr(MINUTE_OFFSET)",
-/* #291 */ "ExplicitAttr(SENSE)",
-/* #292 */ "SelectType(#274)",
-/* #293 */ "DefinedType(DATE_TIME_SELECT,#292)",
-/* #294 */ "DefinedType(DAY_IN_MONTH_NUMBER,IntegerType)",
-/* #295 */ "DefinedType(DAY_IN_WEEK_NUMBER,IntegerType)",
-/* #296 */ "DefinedType(DAY_IN_YEAR_NUMBER,IntegerType)",
-/* #297 */ "DefinedType(DESCRIPTIVE_MEASURE,StringType)",
-/* #298 */ "SelectType(#133,#197,#199)",
-/* #299 */ "DefinedType(GEOMETRIC_SET_SELECT,#298)",
-/* #300 */ "EnumerationType(UNIFORM_KNOTS,QUASI_UNIFORM_KNOTS,PIECEWISE_BEZIER_KNOTS,UNSPECIFIED)",
-/* #301 */ "DefinedType(KNOT_TYPE,#300)",
-/* #302 */ "Entity(EDGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #303 */ "Entity(TOPOLOGICAL_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #304 */ "ExplicitAttr(EDGE_START)",
-/* #305 */ "Entity(VERTEX,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #306 */ "ExplicitAttr(EDGE_END)",
-/* #307 */ "Entity(PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #308 */ "ExplicitAttr(EDGE_LIST)",
-/* #309 */ "Entity(ORIENTED_EDGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #310 */ "ExplicitAttr(EDGE_ELEMENT)",
-/* #311 */ "ExplicitAttr(ORIENTATION)",
-/* #312 */ "DerivedAttr(EDGE_START)",
-/* #313 */ "DerivedAttr(EDGE_END)",
-/* #314 */ "ListType(#309,1,-1,UNIQ)",
-/* #315 */ "Entity(FACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #316 */ "ExplicitAttr(BOUNDS)",
-/* #317 */ "Entity(FACE_BOUND,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #318 */ "ExplicitAttr(BOUND)",
-/* #319 */ "Entity(LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #320 */ "ExplicitAttr(ORIENTATION)",
-/* #321 */ "SetType(#317,1,-1)",
-/* #322 */ "Entity(CLOSED_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #323 */ "Entity(CONNECTED_FACE_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #324 */ "ExplicitAttr(CFS_FACES)",
-/* #325 */ "SetType(#315,1,-1)",
-/* #326 */ "Entity(OPEN_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #327 */ "SelectType(#302,#307,#315,#317,#322,#326)",
-/* #328 */ "DefinedType(REVERSIBLE_TOPOLOGY_ITEM,#327)",
-/* #329 */ "ListType(#328,0,-1,DUPL)",
-/* #330 */ "DefinedType(LIST_OF_REVERSIBLE_TOPOLOGY_ITEM,#329)",
-/* #331 */ "DefinedType(MASS_MEASURE,RealType(8))",
-/* #332 */ "DefinedType(PLANE_ANGLE_MEASURE,RealType(8))",
-/* #333 */ "DefinedType(PARAMETER_VALUE,RealType(8))",
-/* #334 */ "DefinedType(POSITIVE_LENGTH_MEASURE,#135)",
-/* #335 */ "DefinedType(POSITIVE_PLANE_ANGLE_MEASURE,#332)",
-/* #336 */ "DefinedType(SOLID_ANGLE_MEASURE,RealType(8))",
-/* #337 */ "DefinedType(VOLUME_MEASURE,RealType(8))",
-/* #338 */ "SelectType(#135,#331,#332,#333,#192,#297,#334,#335,#195,#336,#123,#337)",
-/* #339 */ "DefinedType(MEASURE_VALUE,#338)",
-/* #340 */ "DefinedType(MONTH_IN_YEAR_NUMBER,IntegerType)",
-/* #341 */ "SelectType(#85,#106,#73,#101,#49,#10,#4,#27,#115,#67)",
-/* #342 */ "DefinedType(PERSON_ORGANIZATION_ITEM,#341)",
-/* #343 */ "SetType(#328,0,-1)",
-/* #344 */ "DefinedType(SET_OF_REVERSIBLE_TOPOLOGY_ITEM,#343)",
-/* #345 */ "SelectType(#328,#330,#344)",
-/* #346 */ "DefinedType(REVERSIBLE_TOPOLOGY,#345)",
-/* #347 */ "Entity(VERTEX_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #348 */ "ExplicitAttr(VERTEX_SHELL_EXTENT)",
-/* #349 */ "Entity(VERTEX_LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #350 */ "ExplicitAttr(LOOP_VERTEX)",
-/* #351 */ "Entity(WIRE_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #352 */ "ExplicitAttr(WIRE_SHELL_EXTENT)",
-/* #353 */ "SetType(#319,1,-1)",
-/* #354 */ "SelectType(#326,#322,#347,#351)",
-/* #355 */ "DefinedType(SHELL,#354)",
-/* #356 */ "EnumerationType(EXA,PICO,MEGA,FEMTO,ATTO,CENTI,NANO,HECTO,MICRO,TERA,GIGA,MILLI,PETA,DECI,KILO,DECA)",
-/* #357 */ "DefinedType(SI_PREFIX,#356)",
-/* #358 */ "EnumerationType(HERTZ,DEGREE_CELSIUS,SIEMENS,SIEVERT,LUX,WATT,OHM,SECOND,BECQUEREL,PASCAL,HENRY,TESLA,VOLT,JOULE,KELVIN,AMPERE,GRAM,STERADIAN,MOLE,LUMEN,GRAY,CANDELA,FARAD,RADIAN,NEWTON,METRE,WEBER,COULOMB)",
-/* #359 */ "DefinedType(SI_UNIT_NAME,#358)",
-/* #360 */ "EnumerationType(BOUGHT,NOT_KNOWN,MADE)",
-/* #361 */ "DefinedType(SOURCE,#360)",
-/* #362 */ "SelectType(#27,#167)",
-/* #363 */ "DefinedType(SPECIFIED_ITEM,#362)",
-/* #364 */ "Entity(ACTION_DIRECTIVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #365 */ "ExplicitAttr(NAME)",
-/* #366 */ "ExplicitAttr(DESCRIPTION)",
-/* #367 */ "ExplicitAttr(ANALYSIS)",
-/* #368 */ "ExplicitAttr(COMMENT)",
-/* #369 */ "ExplicitAttr(REQUESTS)",
-/* #370 */ "SetType(#76,1,-1)",
-/* #371 */ "SelectType(#364,#88,#92)",
-/* #372 */ "DefinedType(SUPPORTED_ITEM,#371)",
-/* #373 */ "Entity(SHELL_BASED_SURFACE_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #374 */ "ExplicitAttr(SBSM_BOUNDARY)",
-/* #375 */ "SetType(#355,1,-1)",
-/* #376 */ "SelectType(#373)",
-/* #377 */ "DefinedType(SURFACE_MODEL,#376)",
-/* #378 */ "Entity(ITEM_DEFINED_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #379 */ "ExplicitAttr(NAME)",
-/* #380 */ "ExplicitAttr(DESCRIPTION)",
-/* #381 */ "ExplicitAttr(TRANSFORM_ITEM_1)",
-/* #382 */ "ExplicitAttr(TRANSFORM_ITEM_2)",
-/* #383 */ "Entity(FUNCTIONALLY_DEFINED_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #384 */ "ExplicitAttr(NAME)",
-/* #385 */ "ExplicitAttr(DESCRIPTION)",
-/* #386 */ "SelectType(#378,#383)",
-/* #387 */ "DefinedType(TRANSFORMATION,#386)",
-/* #388 */ "EnumerationType(PARAMETER,UNSPECIFIED,CARTESIAN)",
-/* #389 */ "DefinedType(TRIMMING_PREFERENCE,#388)",
-/* #390 */ "SelectType(#132,#333)",
-/* #391 */ "DefinedType(TRIMMING_SELECT,#390)",
-/* #392 */ "Entity(NAMED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #393 */ "ExplicitAttr(DIMENSIONS)",
-/* #394 */ "Entity(DIMENSIONAL_EXPONENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #395 */ "ExplicitAttr(LENGTH_EXPONENT)",
-/* #396 */ "ExplicitAttr(MASS_EXPONENT)",
-/* #397 */ "ExplicitAttr(TIME_EXPONENT)",
-/* #398 */ "ExplicitAttr(ELECTRIC_CURRENT_EXPONENT)",
-/* #399 */ "ExplicitAttr(THERMODYNAMIC_TEMPERATURE_EXPONENT)",
-/* #400 */ "ExplicitAttr(AMOUNT_OF_SUBSTANCE_EXPONENT)",
-/* #401 */ "ExplicitAttr(LUMINOUS_INTENSITY_EXPONENT)",
-/* #402 */ "SelectType(#392)",
-/* #403 */ "DefinedType(UNIT,#402)",
-/* #404 */ "Entity(VECTOR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #405 */ "ExplicitAttr(ORIENTATION)",
-/* #406 */ "ExplicitAttr(MAGNITUDE)",
-/* #407 */ "SelectType(#404,#138)",
-/* #408 */ "DefinedType(VECTOR_OR_DIRECTION,#407)",
-/* #409 */ "DefinedType(WEEK_IN_YEAR_NUMBER,IntegerType)",
-/* #410 */ "Entity(SHELL_BASED_WIREFRAME_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #411 */ "ExplicitAttr(SBWM_BOUNDARY)",
-/* #412 */ "SetType(#355,1,-1)",
-/* #413 */ "Entity(EDGE_BASED_WIREFRAME_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #414 */ "ExplicitAttr(EBWM_BOUNDARY)",
-/* #415 */ "Entity(CONNECTED_EDGE_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #416 */ "ExplicitAttr(CES_EDGES)",
-/* #417 */ "SetType(#302,1,-1)",
-/* #418 */ "SetType(#415,1,-1)",
-/* #419 */ "SelectType(#410,#413)",
-/* #420 */ "DefinedType(WIREFRAME_MODEL,#419)",
-/* #421 */ "Entity(ACTION_REQUEST_SOLUTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #422 */ "ExplicitAttr(METHOD)",
-/* #423 */ "ExplicitAttr(REQUEST)",
-/* #424 */ "Entity(ACTION_REQUEST_STATUS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #425 */ "ExplicitAttr(STATUS)",
-/* #426 */ "ExplicitAttr(ASSIGNED_REQUEST)",
-/* #427 */ "Entity(ACTION_STATUS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #428 */ "ExplicitAttr(STATUS)",
-/* #429 */ "ExplicitAttr(ASSIGNED_ACTION)",
-/* #430 */ "Entity(EXECUTED_ACTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #431 */ "Entity(ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #432 */ "ExplicitAttr(INTERNAL_LOCATION)",
-/* #433 */ "ExplicitAttr(STREET_NUMBER)",
-/* #434 */ "ExplicitAttr(STREET)",
-/* #435 */ "ExplicitAttr(POSTAL_BOX)",
-/* #436 */ "ExplicitAttr(TOWN)",
-/* #437 */ "ExplicitAttr(REGION)",
-/* #438 */ "ExplicitAttr(POSTAL_CODE)",
-/* #439 */ "ExplicitAttr(COUNTRY)",
-/* #440 */ "ExplicitAttr(FACSIMILE_NUMBER)",
-/* #441 */ "ExplicitAttr(TELEPHONE_NUMBER)",
-/* #442 */ "ExplicitAttr(ELECTRONIC_MAIL_ADDRESS)",
-/* #443 */ "ExplicitAttr(TELEX_NUMBER)",
-/* #444 */ "Entity(ADVANCED_BREP_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #445 */ "Entity(SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #446 */ "Entity(ADVANCED_FACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #447 */ "Entity(FACE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #448 */ "ExplicitAttr(FACE_GEOMETRY)",
-/* #449 */ "ExplicitAttr(SAME_SENSE)",
-/* #450 */ "Entity(ALTERNATE_PRODUCT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #451 */ "ExplicitAttr(NAME)",
-/* #452 */ "ExplicitAttr(DESCRIPTION)",
-/* #453 */ "ExplicitAttr(ALTERNATE)",
-/* #454 */ "ExplicitAttr(BASE)",
-/* #455 */ "ExplicitAttr(BASIS)",
-/* #456 */ "UniquenessRule(UR1)",
-/* #457 */ "Entity(APPLICATION_PROTOCOL_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #458 */ "ExplicitAttr(STATUS)",
-/* #459 */ "ExplicitAttr(APPLICATION_INTERPRETED_MODEL_SCHEMA_NAME)",
-/* #460 */ "ExplicitAttr(APPLICATION_PROTOCOL_YEAR)",
-/* #461 */ "ExplicitAttr(APPLICATION)",
-/* #462 */ "Entity(APPROVAL_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #463 */ "ExplicitAttr(ASSIGNED_APPROVAL)",
-/* #464 */ "Entity(APPROVAL_DATE_TIME,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #465 */ "ExplicitAttr(DATE_TIME)",
-/* #466 */ "ExplicitAttr(DATED_APPROVAL)",
-/* #467 */ "Entity(APPROVAL_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #468 */ "ExplicitAttr(NAME)",
-/* #469 */ "ExplicitAttr(DESCRIPTION)",
-/* #470 */ "ExplicitAttr(RELATING_APPROVAL)",
-/* #471 */ "ExplicitAttr(RELATED_APPROVAL)",
-/* #472 */ "Entity(AREA_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #473 */ "Entity(MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #474 */ "ExplicitAttr(VALUE_COMPONENT)",
-/* #475 */ "ExplicitAttr(UNIT_COMPONENT)",
-/* #476 */ "Entity(AREA_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #477 */ "Entity(ASSEMBLY_COMPONENT_USAGE_SUBSTITUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #478 */ "ExplicitAttr(NAME)",
-/* #479 */ "ExplicitAttr(DESCRIPTION)",
-/* #480 */ "ExplicitAttr(BASE)",
-/* #481 */ "ExplicitAttr(SUBSTITUTE)",
-/* #482 */ "UniquenessRule(UR1)",
-/* #483 */ "Entity(AXIS1_PLACEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #484 */ "ExplicitAttr(AXIS)",
-/* #485 */ "DerivedAttr(Z)",
-/* #486 */ "Entity(B_SPLINE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #487 */ "ExplicitAttr(DEGREE)",
-/* #488 */ "ExplicitAttr(CONTROL_POINTS_LIST)",
-/* #489 */ "ListType(#132,2,-1,DUPL)",
-/* #490 */ "ExplicitAttr(CURVE_FORM)",
-/* #491 */ "ExplicitAttr(CLOSED_CURVE)",
-/* #492 */ "ExplicitAttr(SELF_INTERSECT)",
-/* #493 */ "DerivedAttr(UPPER_INDEX_ON_CONTROL_POINTS)",
-/* #494 */ "DerivedAttr(CONTROL_POINTS)",
-/* #495 */ "ArrayType(#132,0,0,DUPL,REQ)",
-/* #496 */ "Entity(B_SPLINE_CURVE_WITH_KNOTS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #497 */ "ExplicitAttr(KNOT_MULTIPLICITIES)",
-/* #498 */ "ListType(IntegerType,2,-1,DUPL)",
-/* #499 */ "ExplicitAttr(KNOTS)",
-/* #500 */ "ListType(#333,2,-1,DUPL)",
-/* #501 */ "ExplicitAttr(KNOT_SPEC)",
-/* #502 */ "DerivedAttr(UPPER_INDEX_ON_KNOTS)",
-/* #503 */ "Entity(B_SPLINE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #504 */ "Entity(BOUNDED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #505 */ "ExplicitAttr(U_DEGREE)",
-/* #506 */ "ExplicitAttr(V_DEGREE)",
-/* #507 */ "ExplicitAttr(CONTROL_POINTS_LIST)",
-/* #508 */ "ListType(#132,2,-1,DUPL)",
-/* #509 */ "ListType(#508,2,-1,DUPL)",
-/* #510 */ "ExplicitAttr(SURFACE_FORM)",
-/* #511 */ "ExplicitAttr(U_CLOSED)",
-/* #512 */ "ExplicitAttr(V_CLOSED)",
-/* #513 */ "ExplicitAttr(SELF_INTERSECT)",
-/* #514 */ "DerivedAttr(U_UPPER)",
-/* #515 */ "DerivedAttr(V_UPPER)",
-/* #516 */ "DerivedAttr(CONTROL_POINTS)",
-/* #517 */ "ArrayType(#132,0,0,DUPL,REQ)",
-/* #518 */ "ArrayType(#517,0,0,DUPL,REQ)",
-/* #519 */ "Entity(B_SPLINE_SURFACE_WITH_KNOTS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #520 */ "ExplicitAttr(U_MULTIPLICITIES)",
-/* #521 */ "ListType(IntegerType,2,-1,DUPL)",
-/* #522 */ "ExplicitAttr(V_MULTIPLICITIES)",
-/* #523 */ "ListType(IntegerType,2,-1,DUPL)",
-/* #524 */ "ExplicitAttr(U_KNOTS)",
-/* #525 */ "ListType(#333,2,-1,DUPL)",
-/* #526 */ "ExplicitAttr(V_KNOTS)",
-/* #527 */ "ListType(#333,2,-1,DUPL)",
-/* #528 */ "ExplicitAttr(KNOT_SPEC)",
-/* #529 */ "DerivedAttr(KNOT_U_UPPER)",
-/* #530 */ "DerivedAttr(KNOT_V_UPPER)",
-/* #531 */ "Entity(BEZIER_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #532 */ "Entity(BEZIER_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #533 */ "Entity(BOUNDARY_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #534 */ "Entity(BREP_WITH_VOIDS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #535 */ "Entity(MANIFOLD_SOLID_BREP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #536 */ "ExplicitAttr(OUTER)",
-/* #537 */ "ExplicitAttr(VOIDS)",
-/* #538 */ "Entity(ORIENTED_CLOSED_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #539 */ "ExplicitAttr(CLOSED_SHELL_ELEMENT)",
-/* #540 */ "ExplicitAttr(ORIENTATION)",
-/* #541 */ "DerivedAttr(CFS_FACES)",
-/* #542 */ "SetType(#315,1,-1)",
-/* #543 */ "SetType(#538,1,-1)",
-/* #544 */ "Entity(CALENDAR_DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #545 */ "ExplicitAttr(DAY_COMPONENT)",
-/* #546 */ "ExplicitAttr(MONTH_COMPONENT)",
-/* #547 */ "Entity(CARTESIAN_TRANSFORMATION_OPERATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #548 */ "ExplicitAttr(AXIS1)",
-/* #549 */ "ExplicitAttr(AXIS2)",
-/* #550 */ "ExplicitAttr(LOCAL_ORIGIN)",
-/* #551 */ "ExplicitAttr(SCALE)",
-/* #552 */ "DerivedAttr(SCL)",
-/* #553 */ "Entity(CARTESIAN_TRANSFORMATION_OPERATOR_2D,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #554 */ "DerivedAttr(U)",
-/* #555 */ "ListType(#138,2,2,DUPL)",
-/* #556 */ "Entity(CARTESIAN_TRANSFORMATION_OPERATOR_3D,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #557 */ "ExplicitAttr(AXIS3)",
-/* #558 */ "DerivedAttr(U)",
-/* #559 */ "ListType(#138,3,3,DUPL)",
-/* #560 */ "Entity(CC_DESIGN_APPROVAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #561 */ "ExplicitAttr(ITEMS)",
-/* #562 */ "SetType(#122,1,-1)",
-/* #563 */ "Entity(CC_DESIGN_CERTIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #564 */ "Entity(CERTIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #565 */ "ExplicitAttr(ASSIGNED_CERTIFICATION)",
-/* #566 */ "ExplicitAttr(ITEMS)",
-/* #567 */ "SetType(#159,1,-1)",
-/* #568 */ "Entity(CC_DESIGN_CONTRACT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #569 */ "Entity(CONTRACT_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #570 */ "ExplicitAttr(ASSIGNED_CONTRACT)",
-/* #571 */ "ExplicitAttr(ITEMS)",
-/* #572 */ "SetType(#194,1,-1)",
-/* #573 */ "Entity(CC_DESIGN_DATE_AND_TIME_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #574 */ "Entity(DATE_AND_TIME_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #575 */ "ExplicitAttr(ASSIGNED_DATE_AND_TIME)",
-/* #576 */ "ExplicitAttr(ROLE)",
-/* #577 */ "Entity(DATE_TIME_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #578 */ "ExplicitAttr(NAME)",
-/* #579 */ "ExplicitAttr(ITEMS)",
-/* #580 */ "SetType(#273,1,-1)",
-/* #581 */ "Entity(CC_DESIGN_PERSON_AND_ORGANIZATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #582 */ "Entity(PERSON_AND_ORGANIZATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #583 */ "ExplicitAttr(ASSIGNED_PERSON_AND_ORGANIZATION)",
-/* #584 */ "ExplicitAttr(ROLE)",
-/* #585 */ "Entity(PERSON_AND_ORGANIZATION_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #586 */ "ExplicitAttr(NAME)",
-/* #587 */ "ExplicitAttr(ITEMS)",
-/* #588 */ "SetType(#342,1,-1)",
-/* #589 */ "Entity(CC_DESIGN_SECURITY_CLASSIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #590 */ "Entity(SECURITY_CLASSIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #591 */ "ExplicitAttr(ASSIGNED_SECURITY_CLASSIFICATION)",
-/* #592 */ "ExplicitAttr(ITEMS)",
-/* #593 */ "SetType(#191,1,-1)",
-/* #594 */ "Entity(CC_DESIGN_SPECIFICATION_REFERENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #595 */ "Entity(DOCUMENT_REFERENCE,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #596 */ "ExplicitAttr(ASSIGNED_DOCUMENT)",
-/* #597 */ "Entity(DOCUMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #598 */ "ExplicitAttr(ID)",
-/* #599 */ "ExplicitAttr(NAME)",
-/* #600 */ "ExplicitAttr(DESCRIPTION)",
-/* #601 */ "ExplicitAttr(KIND)",
-/* #602 */ "Entity(DOCUMENT_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #603 */ "ExplicitAttr(PRODUCT_DATA_TYPE)",
-/* #604 */ "UniquenessRule(UR1)",
-/* #605 */ "ExplicitAttr(SOURCE)",
-/* #606 */ "ExplicitAttr(ITEMS)",
-/* #607 */ "SetType(#363,1,-1)",
-/* #608 */ "Entity(CIRCLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #609 */ "Entity(CONIC,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #610 */ "ExplicitAttr(POSITION)",
-/* #611 */ "ExplicitAttr(RADIUS)",
-/* #612 */ "Entity(CONICAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #613 */ "Entity(ELEMENTARY_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #614 */ "ExplicitAttr(POSITION)",
-/* #615 */ "ExplicitAttr(RADIUS)",
-/* #616 */ "ExplicitAttr(SEMI_ANGLE)",
-/* #617 */ "Entity(CONTEXT_DEPENDENT_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #618 */ "ExplicitAttr(REPRESENTATION_RELATION)",
-/* #619 */ "Entity(SHAPE_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #620 */ "Entity(REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #621 */ "ExplicitAttr(NAME)",
-/* #622 */ "ExplicitAttr(DESCRIPTION)",
-/* #623 */ "ExplicitAttr(REP_1)",
-/* #624 */ "ExplicitAttr(REP_2)",
-/* #625 */ "ExplicitAttr(REPRESENTED_PRODUCT_RELATION)",
-/* #626 */ "Entity(CONTEXT_DEPENDENT_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #627 */ "ExplicitAttr(NAME)",
-/* #628 */ "Entity(CONVERSION_BASED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #629 */ "ExplicitAttr(NAME)",
-/* #630 */ "ExplicitAttr(CONVERSION_FACTOR)",
-/* #631 */ "Entity(CURVE_BOUNDED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #632 */ "ExplicitAttr(BASIS_SURFACE)",
-/* #633 */ "ExplicitAttr(BOUNDARIES)",
-/* #634 */ "SetType(#533,1,-1)",
-/* #635 */ "ExplicitAttr(IMPLICIT_OUTER)",
-/* #636 */ "Entity(CURVE_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #637 */ "ExplicitAttr(PARENT_CURVE)",
-/* #638 */ "ExplicitAttr(TRANSFORMATION)",
-/* #639 */ "Entity(CYLINDRICAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #640 */ "ExplicitAttr(RADIUS)",
-/* #641 */ "Entity(DATED_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #642 */ "ExplicitAttr(EFFECTIVITY_START_DATE)",
-/* #643 */ "ExplicitAttr(EFFECTIVITY_END_DATE)",
-/* #644 */ "Entity(DEGENERATE_PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #645 */ "ExplicitAttr(BASIS_SURFACE)",
-/* #646 */ "ExplicitAttr(REFERENCE_TO_CURVE)",
-/* #647 */ "Entity(DEGENERATE_TOROIDAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #648 */ "Entity(TOROIDAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #649 */ "ExplicitAttr(MAJOR_RADIUS)",
-/* #650 */ "ExplicitAttr(MINOR_RADIUS)",
-/* #651 */ "ExplicitAttr(SELECT_OUTER)",
-/* #652 */ "Entity(DESIGN_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #653 */ "Entity(DESIGN_MAKE_FROM_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #654 */ "Entity(DIRECTED_ACTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #655 */ "ExplicitAttr(DIRECTIVE)",
-/* #656 */ "Entity(DOCUMENT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #657 */ "ExplicitAttr(NAME)",
-/* #658 */ "ExplicitAttr(DESCRIPTION)",
-/* #659 */ "ExplicitAttr(RELATING_DOCUMENT)",
-/* #660 */ "ExplicitAttr(RELATED_DOCUMENT)",
-/* #661 */ "Entity(DOCUMENT_USAGE_CONSTRAINT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #662 */ "ExplicitAttr(SOURCE)",
-/* #663 */ "ExplicitAttr(SUBJECT_ELEMENT)",
-/* #664 */ "ExplicitAttr(SUBJECT_ELEMENT_VALUE)",
-/* #665 */ "Entity(DOCUMENT_WITH_CLASS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #666 */ "ExplicitAttr(CLASS)",
-/* #667 */ "Entity(EDGE_BASED_WIREFRAME_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #668 */ "Entity(EDGE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #669 */ "ExplicitAttr(EDGE_GEOMETRY)",
-/* #670 */ "ExplicitAttr(SAME_SENSE)",
-/* #671 */ "Entity(EDGE_LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #672 */ "DerivedAttr(NE)",
-/* #673 */ "Entity(ELLIPSE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #674 */ "ExplicitAttr(SEMI_AXIS_1)",
-/* #675 */ "ExplicitAttr(SEMI_AXIS_2)",
-/* #676 */ "Entity(EVALUATED_DEGENERATE_PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #677 */ "ExplicitAttr(EQUIVALENT_POINT)",
-/* #678 */ "Entity(FACE_OUTER_BOUND,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #679 */ "Entity(FACETED_BREP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #680 */ "Entity(FACETED_BREP_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #681 */ "Entity(GEOMETRIC_CURVE_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #682 */ "Entity(GEOMETRIC_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #683 */ "ExplicitAttr(ELEMENTS)",
-/* #684 */ "SetType(#299,1,-1)",
-/* #685 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #686 */ "ExplicitAttr(COORDINATE_SPACE_DIMENSION)",
-/* #687 */ "Entity(GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #688 */ "Entity(GEOMETRICALLY_BOUNDED_WIREFRAME_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #689 */ "Entity(GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #690 */ "ExplicitAttr(UNCERTAINTY)",
-/* #691 */ "Entity(UNCERTAINTY_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #692 */ "ExplicitAttr(NAME)",
-/* #693 */ "ExplicitAttr(DESCRIPTION)",
-/* #694 */ "SetType(#691,1,-1)",
-/* #695 */ "Entity(GLOBAL_UNIT_ASSIGNED_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #696 */ "ExplicitAttr(UNITS)",
-/* #697 */ "SetType(#403,1,-1)",
-/* #698 */ "Entity(HYPERBOLA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #699 */ "ExplicitAttr(SEMI_AXIS)",
-/* #700 */ "ExplicitAttr(SEMI_IMAG_AXIS)",
-/* #701 */ "Entity(INTERSECTION_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #702 */ "Entity(LENGTH_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #703 */ "Entity(LENGTH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #704 */ "Entity(LINE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #705 */ "ExplicitAttr(PNT)",
-/* #706 */ "ExplicitAttr(DIR)",
-/* #707 */ "Entity(LOT_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #708 */ "ExplicitAttr(EFFECTIVITY_LOT_ID)",
-/* #709 */ "ExplicitAttr(EFFECTIVITY_LOT_SIZE)",
-/* #710 */ "Entity(MANIFOLD_SURFACE_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #711 */ "Entity(MAPPED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #712 */ "ExplicitAttr(MAPPING_SOURCE)",
-/* #713 */ "Entity(REPRESENTATION_MAP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #714 */ "ExplicitAttr(MAPPING_ORIGIN)",
-/* #715 */ "ExplicitAttr(MAPPED_REPRESENTATION)",
-/* #716 */ "InverseAttr(MAP_USAGE)",
-/* #717 */ "ExplicitAttr(MAPPING_TARGET)",
-/* #718 */ "Entity(MASS_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #719 */ "Entity(MASS_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #720 */ "Entity(MECHANICAL_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #721 */ "Entity(NEXT_ASSEMBLY_USAGE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #722 */ "Entity(OFFSET_CURVE_2D,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #723 */ "ExplicitAttr(BASIS_CURVE)",
-/* #724 */ "ExplicitAttr(DISTANCE)",
-/* #725 */ "ExplicitAttr(SELF_INTERSECT)",
-/* #726 */ "Entity(OFFSET_CURVE_3D,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #727 */ "ExplicitAttr(BASIS_CURVE)",
-/* #728 */ "ExplicitAttr(DISTANCE)",
-/* #729 */ "ExplicitAttr(SELF_INTERSECT)",
-/* #730 */ "ExplicitAttr(REF_DIRECTION)",
-/* #731 */ "Entity(OFFSET_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #732 */ "ExplicitAttr(BASIS_SURFACE)",
-/* #733 */ "ExplicitAttr(DISTANCE)",
-/* #734 */ "ExplicitAttr(SELF_INTERSECT)",
-/* #735 */ "Entity(ORDINAL_DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #736 */ "ExplicitAttr(DAY_COMPONENT)",
-/* #737 */ "Entity(ORGANIZATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #738 */ "ExplicitAttr(NAME)",
-/* #739 */ "ExplicitAttr(DESCRIPTION)",
-/* #740 */ "ExplicitAttr(RELATING_ORGANIZATION)",
-/* #741 */ "ExplicitAttr(RELATED_ORGANIZATION)",
-/* #742 */ "Entity(ORGANIZATIONAL_ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #743 */ "ExplicitAttr(ORGANIZATIONS)",
-/* #744 */ "SetType(#257,1,-1)",
-/* #745 */ "ExplicitAttr(DESCRIPTION)",
-/* #746 */ "Entity(ORGANIZATIONAL_PROJECT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #747 */ "ExplicitAttr(NAME)",
-/* #748 */ "ExplicitAttr(DESCRIPTION)",
-/* #749 */ "ExplicitAttr(RESPONSIBLE_ORGANIZATIONS)",
-/* #750 */ "SetType(#257,1,-1)",
-/* #751 */ "Entity(ORIENTED_FACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #752 */ "ExplicitAttr(FACE_ELEMENT)",
-/* #753 */ "ExplicitAttr(ORIENTATION)",
-/* #754 */ "DerivedAttr(BOUNDS)",
-/* #755 */ "SetType(#317,1,-1)",
-/* #756 */ "Entity(ORIENTED_OPEN_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #757 */ "ExplicitAttr(OPEN_SHELL_ELEMENT)",
-/* #758 */ "ExplicitAttr(ORIENTATION)",
-/* #759 */ "DerivedAttr(CFS_FACES)",
-/* #760 */ "SetType(#315,1,-1)",
-/* #761 */ "Entity(ORIENTED_PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #762 */ "ExplicitAttr(PATH_ELEMENT)",
-/* #763 */ "ExplicitAttr(ORIENTATION)",
-/* #764 */ "DerivedAttr(EDGE_LIST)",
-/* #765 */ "ListType(#309,1,-1,UNIQ)",
-/* #766 */ "Entity(OUTER_BOUNDARY_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #767 */ "Entity(PARABOLA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #768 */ "ExplicitAttr(FOCAL_DIST)",
-/* #769 */ "Entity(PARAMETRIC_REPRESENTATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #770 */ "Entity(PERSONAL_ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #771 */ "ExplicitAttr(PEOPLE)",
-/* #772 */ "SetType(#245,1,-1)",
-/* #773 */ "ExplicitAttr(DESCRIPTION)",
-/* #774 */ "Entity(PLANE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #775 */ "Entity(PLANE_ANGLE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #776 */ "Entity(PLANE_ANGLE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #777 */ "Entity(POINT_ON_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #778 */ "ExplicitAttr(BASIS_CURVE)",
-/* #779 */ "ExplicitAttr(POINT_PARAMETER)",
-/* #780 */ "Entity(POINT_ON_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #781 */ "ExplicitAttr(BASIS_SURFACE)",
-/* #782 */ "ExplicitAttr(POINT_PARAMETER_U)",
-/* #783 */ "ExplicitAttr(POINT_PARAMETER_V)",
-/* #784 */ "Entity(POINT_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #785 */ "ExplicitAttr(PARENT_PT)",
-/* #786 */ "ExplicitAttr(TRANSFORMATION)",
-/* #787 */ "Entity(POLY_LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #788 */ "ExplicitAttr(POLYGON)",
-/* #789 */ "ListType(#132,3,-1,UNIQ)",
-/* #790 */ "Entity(POLYLINE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #791 */ "ExplicitAttr(POINTS)",
-/* #792 */ "ListType(#132,2,-1,DUPL)",
-/* #793 */ "Entity(PRODUCT_CATEGORY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #794 */ "ExplicitAttr(NAME)",
-/* #795 */ "ExplicitAttr(DESCRIPTION)",
-/* #796 */ "Entity(PRODUCT_CATEGORY_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #797 */ "ExplicitAttr(NAME)",
-/* #798 */ "ExplicitAttr(DESCRIPTION)",
-/* #799 */ "ExplicitAttr(CATEGORY)",
-/* #800 */ "ExplicitAttr(SUB_CATEGORY)",
-/* #801 */ "Entity(PRODUCT_DEFINITION_FORMATION_WITH_SPECIFIED_SOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #802 */ "ExplicitAttr(MAKE_OR_BUY)",
-/* #803 */ "Entity(PRODUCT_DEFINITION_WITH_ASSOCIATED_DOCUMENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #804 */ "ExplicitAttr(DOCUMENTATION_IDS)",
-/* #805 */ "SetType(#597,1,-1)",
-/* #806 */ "Entity(PRODUCT_RELATED_PRODUCT_CATEGORY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #807 */ "ExplicitAttr(PRODUCTS)",
-/* #808 */ "SetType(#10,1,-1)",
-/* #809 */ "Entity(PROMISSORY_USAGE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #810 */ "Entity(PROPERTY_DEFINITION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #811 */ "ExplicitAttr(DEFINITION)",
-/* #812 */ "ExplicitAttr(USED_REPRESENTATION)",
-/* #813 */ "Entity(QUANTIFIED_ASSEMBLY_COMPONENT_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #814 */ "ExplicitAttr(QUANTITY)",
-/* #815 */ "Entity(QUASI_UNIFORM_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #816 */ "Entity(QUASI_UNIFORM_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #817 */ "Entity(RATIONAL_B_SPLINE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #818 */ "ExplicitAttr(WEIGHTS_DATA)",
-/* #819 */ "ListType(RealType(8),2,-1,DUPL)",
-/* #820 */ "DerivedAttr(WEIGHTS)",
-/* #821 */ "ArrayType(RealType(8),0,0,DUPL,REQ)",
-/* #822 */ "Entity(RATIONAL_B_SPLINE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #823 */ "ExplicitAttr(WEIGHTS_DATA)",
-/* #824 */ "ListType(RealType(8),2,-1,DUPL)",
-/* #825 */ "ListType(#824,2,-1,DUPL)",
-/* #826 */ "DerivedAttr(WEIGHTS)",
-/* #827 */ "ArrayType(RealType(8),0,0,DUPL,REQ)",
-/* #828 */ "ArrayType(#827,0,0,DUPL,REQ)",
-/* #829 */ "Entity(RECTANGULAR_COMPOSITE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #830 */ "ExplicitAttr(SEGMENTS)",
-/* #831 */ "Entity(SURFACE_PATCH,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #832 */ "ExplicitAttr(PARENT_SURFACE)",
-/* #833 */ "ExplicitAttr(U_TRANSITION)",
-/* #834 */ "ExplicitAttr(V_TRANSITION)",
-/* #835 */ "ExplicitAttr(U_SENSE)",
-/* #836 */ "ExplicitAttr(V_SENSE)",
-/* #837 */ "InverseAttr(USING_SURFACES)",
-/* #838 */ "ListType(#831,1,-1,DUPL)",
-/* #839 */ "ListType(#838,1,-1,DUPL)",
-/* #840 */ "DerivedAttr(N_U)",
-/* #841 */ "DerivedAttr(N_V)",
-/* #842 */ "Entity(RECTANGULAR_TRIMMED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #843 */ "ExplicitAttr(BASIS_SURFACE)",
-/* #844 */ "ExplicitAttr(U1)",
-/* #845 */ "ExplicitAttr(U2)",
-/* #846 */ "ExplicitAttr(V1)",
-/* #847 */ "ExplicitAttr(V2)",
-/* #848 */ "ExplicitAttr(USENSE)",
-/* #849 */ "ExplicitAttr(VSENSE)",
-/* #850 */ "Entity(REPARAMETRISED_COMPOSITE_CURVE_SEGMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #851 */ "ExplicitAttr(PARAM_LENGTH)",
-/* #852 */ "Entity(REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #853 */ "ExplicitAttr(TRANSFORMATION_OPERATOR)",
-/* #854 */ "Entity(SEAM_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #855 */ "Entity(SERIAL_NUMBERED_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #856 */ "ExplicitAttr(EFFECTIVITY_START_ID)",
-/* #857 */ "ExplicitAttr(EFFECTIVITY_END_ID)",
-/* #858 */ "Entity(SHAPE_DEFINITION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #859 */ "Entity(SHELL_BASED_WIREFRAME_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #860 */ "Entity(SI_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #861 */ "ExplicitAttr(PREFIX)",
-/* #862 */ "ExplicitAttr(NAME)",
-/* #863 */ "DerivedAttr(DIMENSIONS)",
-/* #864 */ "Entity(SPECIFIED_HIGHER_USAGE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #865 */ "ExplicitAttr(UPPER_USAGE)",
-/* #866 */ "ExplicitAttr(NEXT_USAGE)",
-/* #867 */ "UniquenessRule(UR1)",
-/* #868 */ "Entity(SOLID_ANGLE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #869 */ "Entity(SOLID_ANGLE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #870 */ "Entity(SPHERICAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #871 */ "ExplicitAttr(RADIUS)",
-/* #872 */ "Entity(SURFACE_OF_LINEAR_EXTRUSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #873 */ "Entity(SWEPT_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #874 */ "ExplicitAttr(SWEPT_CURVE)",
-/* #875 */ "ExplicitAttr(EXTRUSION_AXIS)",
-/* #876 */ "Entity(SURFACE_OF_REVOLUTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #877 */ "ExplicitAttr(AXIS_POSITION)",
-/* #878 */ "DerivedAttr(AXIS_LINE)",
-/* #879 */ "Entity(SURFACE_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #880 */ "ExplicitAttr(PARENT_SURFACE)",
-/* #881 */ "ExplicitAttr(TRANSFORMATION)",
-/* #882 */ "Entity(TRIMMED_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #883 */ "ExplicitAttr(BASIS_CURVE)",
-/* #884 */ "ExplicitAttr(TRIM_1)",
-/* #885 */ "SetType(#391,1,2)",
-/* #886 */ "ExplicitAttr(TRIM_2)",
-/* #887 */ "SetType(#391,1,2)",
-/* #888 */ "ExplicitAttr(SENSE_AGREEMENT)",
-/* #889 */ "ExplicitAttr(MASTER_REPRESENTATION)",
-/* #890 */ "Entity(UNIFORM_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #891 */ "Entity(UNIFORM_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #892 */ "Entity(VERTEX_POINT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #893 */ "ExplicitAttr(VERTEX_GEOMETRY)",
-/* #894 */ "Entity(VOLUME_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #895 */ "Entity(VOLUME_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #896 */ "Entity(WEEK_OF_YEAR_AND_DAY_DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #897 */ "ExplicitAttr(WEEK_COMPONENT)",
-/* #898 */ "ExplicitAttr(DAY_COMPONENT)",
-/* #899 */ "Entity(BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+REPRESENTATION_ITEM+SURFACE_CURVE,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #900 */ "Entity(B_SPLINE_CURVE+B_SPLINE_CURVE_WITH_KNOTS+BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_CURVE+REPRESENTATION_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #901 */ "Entity(B_SPLINE_CURVE+BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+QUASI_UNIFORM_CURVE+RATIONAL_B_SPLINE_CURVE+REPRESENTATION_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #902 */ "Entity(B_SPLINE_CURVE+BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_CURVE+REPRESENTATION_ITEM+UNIFORM_CURVE,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #903 */ "Entity(B_SPLINE_SURFACE+B_SPLINE_SURFACE_WITH_KNOTS+BOUNDED_SURFACE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_SURFACE+REPRESENTATION_ITEM+SURFACE,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #904 */ "Entity(B_SPLINE_SURFACE+BOUNDED_SURFACE+GEOMETRIC_REPRESENTATION_ITEM+QUASI_UNIFORM_SURFACE+RATIONAL_B_SPLINE_SURFACE+REPRESENTATION_ITEM+SURFACE,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #905 */ "Entity(B_SPLINE_SURFACE+BOUNDED_SURFACE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_SURFACE+REPRESENTATION_ITEM+SURFACE+UNIFORM_SURFACE,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #906 */ "Entity(BREP_WITH_VOIDS+FACETED_BREP+GEOMETRIC_REPRESENTATION_ITEM+MANIFOLD_SOLID_BREP+REPRESENTATION_ITEM+SOLID_MODEL,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #907 */ "Entity(LENGTH_UNIT+NAMED_UNIT+SI_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #908 */ "Entity(NAMED_UNIT+PLANE_ANGLE_UNIT+SI_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #909 */ "Entity(NAMED_UNIT+SI_UNIT+SOLID_ANGLE_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #910 */ "Entity(CONVERSION_BASED_UNIT+LENGTH_UNIT+NAMED_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #911 */ "Entity(CONVERSION_BASED_UNIT+NAMED_UNIT+PLANE_ANGLE_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #912 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT+GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT+GLOBAL_UNIT_ASSIGNED_CONTEXT+REPRESENTATION_CONTEXT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #913 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT+GLOBAL_UNIT_ASSIGNED_CONTEXT+REPRESENTATION_CONTEXT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #914 */ "Entity(REPRESENTATION_RELATIONSHIP+REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION+SHAPE_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-};
+constexpr char kDeclarations[] =
+/* #1 */ "Schema(CONFIG_CONTROL_DESIGN)\0"
+/* #2 */ "EnumerationType(AHEAD,BEHIND)\0"
+/* #3 */ "DefinedType(AHEAD_OR_BEHIND,#2)\0"
+/* #4 */ "Entity(PRODUCT_DEFINITION_FORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #5 */ "ExplicitAttr(ID)\0"
+/* #6 */ "DefinedType(IDENTIFIER,StringType)\0"
+/* #7 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #8 */ "DefinedType(TEXT,StringType)\0"
+/* #9 */ "ExplicitAttr(OF_PRODUCT)\0"
+/* #10 */ "Entity(PRODUCT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #11 */ "ExplicitAttr(ID)\0"
+/* #12 */ "ExplicitAttr(NAME)\0"
+/* #13 */ "DefinedType(LABEL,StringType)\0"
+/* #14 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #15 */ "ExplicitAttr(PROD_CTX)\0"
+/* #16 */ "Entity(PRODUCT_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #17 */ "Entity(APPLICATION_CONTEXT_ELEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #18 */ "ExplicitAttr(NAME)\0"
+/* #19 */ "ExplicitAttr(FRAME_OF_REFERENCE)\0"
+/* #20 */ "Entity(APPLICATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #21 */ "ExplicitAttr(APPLICATION)\0"
+/* #22 */ "InverseAttr(CONTEXT_ELEMENTS)\0"
+/* #23 */ "ExplicitAttr(DISCIPLINE_TYPE)\0"
+/* #24 */ "SetType(#16,1,-1)\0"
+/* #25 */ "UniquenessRule(UR1)\0"
+/* #26 */ "UniquenessRule(UR1)\0"
+/* #27 */ "Entity(PRODUCT_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #28 */ "ExplicitAttr(ID)\0"
+/* #29 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #30 */ "ExplicitAttr(FORMATION)\0"
+/* #31 */ "ExplicitAttr(PROD_DEF_CTX)\0"
+/* #32 */ "Entity(PRODUCT_DEFINITION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #33 */ "ExplicitAttr(LIFE_CYCLE_STAGE)\0"
+/* #34 */ "Entity(CONFIGURATION_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #35 */ "Entity(PRODUCT_DEFINITION_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #36 */ "Entity(EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #37 */ "ExplicitAttr(ID)\0"
+/* #38 */ "ExplicitAttr(USAGE)\0"
+/* #39 */ "Entity(PRODUCT_DEFINITION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #40 */ "ExplicitAttr(ID)\0"
+/* #41 */ "ExplicitAttr(NAME)\0"
+/* #42 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #43 */ "ExplicitAttr(RELATING_PRODUCT_DEFINITION)\0"
+/* #44 */ "ExplicitAttr(RELATED_PRODUCT_DEFINITION)\0"
+/* #45 */ "UniquenessRule(UR1)\0"
+/* #46 */ "ExplicitAttr(CONFIGURATION)\0"
+/* #47 */ "Entity(CONFIGURATION_DESIGN,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #48 */ "ExplicitAttr(CONFIGURATION)\0"
+/* #49 */ "Entity(CONFIGURATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #50 */ "ExplicitAttr(ID)\0"
+/* #51 */ "ExplicitAttr(NAME)\0"
+/* #52 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #53 */ "ExplicitAttr(ITEM_CONCEPT)\0"
+/* #54 */ "Entity(PRODUCT_CONCEPT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #55 */ "ExplicitAttr(ID)\0"
+/* #56 */ "ExplicitAttr(NAME)\0"
+/* #57 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #58 */ "ExplicitAttr(MARKET_CONTEXT)\0"
+/* #59 */ "Entity(PRODUCT_CONCEPT_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #60 */ "ExplicitAttr(MARKET_SEGMENT_TYPE)\0"
+/* #61 */ "UniquenessRule(UR1)\0"
+/* #62 */ "ExplicitAttr(PURPOSE)\0"
+/* #63 */ "UniquenessRule(UR1)\0"
+/* #64 */ "ExplicitAttr(DESIGN)\0"
+/* #65 */ "UniquenessRule(UR1)\0"
+/* #66 */ "UniquenessRule(UR1)\0"
+/* #67 */ "Entity(SECURITY_CLASSIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #68 */ "ExplicitAttr(NAME)\0"
+/* #69 */ "ExplicitAttr(PURPOSE)\0"
+/* #70 */ "ExplicitAttr(SECURITY_LEVEL)\0"
+/* #71 */ "Entity(SECURITY_CLASSIFICATION_LEVEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #72 */ "ExplicitAttr(NAME)\0"
+/* #73 */ "Entity(CHANGE_REQUEST,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #74 */ "Entity(ACTION_REQUEST_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #75 */ "ExplicitAttr(ASSIGNED_ACTION_REQUEST)\0"
+/* #76 */ "Entity(VERSIONED_ACTION_REQUEST,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #77 */ "ExplicitAttr(ID)\0"
+/* #78 */ "ExplicitAttr(VERSION)\0"
+/* #79 */ "ExplicitAttr(PURPOSE)\0"
+/* #80 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #81 */ "ExplicitAttr(CHG_REQ_ITEMS)\0"
+/* #82 */ "SelectType(#4)\0"
+/* #83 */ "DefinedType(CHANGE_REQUEST_ITEM,#82)\0"
+/* #84 */ "SetType(#83,1,-1)\0"
+/* #85 */ "Entity(CHANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #86 */ "Entity(ACTION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #87 */ "ExplicitAttr(ASSIGNED_ACTION)\0"
+/* #88 */ "Entity(ACTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #89 */ "ExplicitAttr(NAME)\0"
+/* #90 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #91 */ "ExplicitAttr(CHOSEN_METHOD)\0"
+/* #92 */ "Entity(ACTION_METHOD,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #93 */ "ExplicitAttr(NAME)\0"
+/* #94 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #95 */ "ExplicitAttr(CONSEQUENCE)\0"
+/* #96 */ "ExplicitAttr(PURPOSE)\0"
+/* #97 */ "ExplicitAttr(WORK_ITEMS)\0"
+/* #98 */ "SelectType(#4)\0"
+/* #99 */ "DefinedType(WORK_ITEM,#98)\0"
+/* #100 */ "SetType(#99,1,-1)\0"
+/* #101 */ "Entity(START_REQUEST,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #102 */ "ExplicitAttr(ITEMS)\0"
+/* #103 */ "SelectType(#4)\0"
+/* #104 */ "DefinedType(START_REQUEST_ITEM,#103)\0"
+/* #105 */ "SetType(#104,1,-1)\0"
+/* #106 */ "Entity(START_WORK,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #107 */ "ExplicitAttr(WORK_ITEMS)\0"
+/* #108 */ "SetType(#99,1,-1)\0"
+/* #109 */ "Entity(CERTIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #110 */ "ExplicitAttr(NAME)\0"
+/* #111 */ "ExplicitAttr(PURPOSE)\0"
+/* #112 */ "ExplicitAttr(CERTIF_KIND)\0"
+/* #113 */ "Entity(CERTIFICATION_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #114 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #115 */ "Entity(CONTRACT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #116 */ "ExplicitAttr(NAME)\0"
+/* #117 */ "ExplicitAttr(PURPOSE)\0"
+/* #118 */ "ExplicitAttr(CONTRACT_KIND)\0"
+/* #119 */ "Entity(CONTRACT_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #120 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #121 */ "SelectType(#4,#27,#34,#49,#67,#73,#85,#101,#106,#109,#115)\0"
+/* #122 */ "DefinedType(APPROVED_ITEM,#121)\0"
+/* #123 */ "DefinedType(AREA_MEASURE,RealType(8))\0"
+/* #124 */ "Entity(AXIS2_PLACEMENT_2D,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #125 */ "Entity(PLACEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #126 */ "Entity(GEOMETRIC_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #127 */ "Entity(REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #128 */ "ExplicitAttr(NAME)\0"
+/* #129 */ "DerivedAttr(DIM)\0"
+/* #130 */ "DefinedType(DIMENSION_COUNT,IntegerType)\0"
+/* #131 */ "ExplicitAttr(LOCATION)\0"
+/* #132 */ "Entity(CARTESIAN_POINT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #133 */ "Entity(POINT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #134 */ "ExplicitAttr(COORDINATES)\0"
+/* #135 */ "DefinedType(LENGTH_MEASURE,RealType(8))\0"
+/* #136 */ "ListType(#135,1,3,DUPL)\0"
+/* #137 */ "ExplicitAttr(REF_DIRECTION)\0"
+/* #138 */ "Entity(DIRECTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #139 */ "ExplicitAttr(DIRECTION_RATIOS)\0"
+/* #140 */ "ListType(RealType(8),2,3,DUPL)\0"
+/* #141 */ "DerivedAttr(P)\0"
+/* #142 */ "ListType(#138,2,2,DUPL)\0"
+/* #143 */ "Entity(AXIS2_PLACEMENT_3D,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #144 */ "ExplicitAttr(AXIS)\0"
+/* #145 */ "ExplicitAttr(REF_DIRECTION)\0"
+/* #146 */ "DerivedAttr(P)\0"
+/* #147 */ "ListType(#138,3,3,DUPL)\0"
+/* #148 */ "SelectType(#124,#143)\0"
+/* #149 */ "DefinedType(AXIS2_PLACEMENT,#148)\0"
+/* #150 */ "EnumerationType(ELLIPTIC_ARC,POLYLINE_FORM,PARABOLIC_ARC,CIRCULAR_ARC,UNSPECIFIED,HYPERBOLIC_ARC)\0"
+/* #151 */ "DefinedType(B_SPLINE_CURVE_FORM,#150)\0"
+/* #152 */ "EnumerationType(SURF_OF_LINEAR_EXTRUSION,PLANE_SURF,GENERALISED_CONE,TOROIDAL_SURF,CONICAL_SURF,SPHERICAL_SURF,UNSPECIFIED,RULED_SURF,SURF_OF_REVOLUTION,CYLINDRICAL_SURF,QUADRIC_SURF)\0"
+/* #153 */ "DefinedType(B_SPLINE_SURFACE_FORM,#152)\0"
+/* #154 */ "Entity(SOLID_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #155 */ "SelectType(#154)\0"
+/* #156 */ "DefinedType(BOOLEAN_OPERAND,#155)\0"
+/* #157 */ "Entity(SUPPLIED_PART_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #158 */ "SelectType(#157)\0"
+/* #159 */ "DefinedType(CERTIFIED_ITEM,#158)\0"
+/* #160 */ "SelectType(#27,#39)\0"
+/* #161 */ "DefinedType(CHARACTERIZED_PRODUCT_DEFINITION,#160)\0"
+/* #162 */ "Entity(PRODUCT_DEFINITION_SHAPE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #163 */ "Entity(PROPERTY_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #164 */ "ExplicitAttr(NAME)\0"
+/* #165 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #166 */ "ExplicitAttr(DEFINITION)\0"
+/* #167 */ "Entity(SHAPE_ASPECT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #168 */ "ExplicitAttr(NAME)\0"
+/* #169 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #170 */ "ExplicitAttr(OF_SHAPE)\0"
+/* #171 */ "ExplicitAttr(PRODUCT_DEFINITIONAL)\0"
+/* #172 */ "Entity(SHAPE_ASPECT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #173 */ "ExplicitAttr(NAME)\0"
+/* #174 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #175 */ "ExplicitAttr(RELATING_SHAPE_ASPECT)\0"
+/* #176 */ "ExplicitAttr(RELATED_SHAPE_ASPECT)\0"
+/* #177 */ "SelectType(#162,#167,#172)\0"
+/* #178 */ "DefinedType(SHAPE_DEFINITION,#177)\0"
+/* #179 */ "SelectType(#161,#178)\0"
+/* #180 */ "DefinedType(CHARACTERIZED_DEFINITION,#179)\0"
+/* #181 */ "UniquenessRule(UR1)\0"
+/* #182 */ "SelectType(#162,#167,#172)\0"
+/* #183 */ "DefinedType(SHAPE_DEFINITION,#182)\0"
+/* #184 */ "SelectType(#161,#183)\0"
+/* #185 */ "DefinedType(CHARACTERIZED_DEFINITION,#184)\0"
+/* #186 */ "Entity(ASSEMBLY_COMPONENT_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #187 */ "Entity(PRODUCT_DEFINITION_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #188 */ "UniquenessRule(UR1)\0"
+/* #189 */ "ExplicitAttr(REFERENCE_DESIGNATOR)\0"
+/* #190 */ "SelectType(#4,#186)\0"
+/* #191 */ "DefinedType(CLASSIFIED_ITEM,#190)\0"
+/* #192 */ "DefinedType(CONTEXT_DEPENDENT_MEASURE,RealType(8))\0"
+/* #193 */ "SelectType(#4)\0"
+/* #194 */ "DefinedType(CONTRACTED_ITEM,#193)\0"
+/* #195 */ "DefinedType(COUNT_MEASURE,RealType(8))\0"
+/* #196 */ "Entity(PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #197 */ "Entity(CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #198 */ "ExplicitAttr(BASIS_SURFACE)\0"
+/* #199 */ "Entity(SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #200 */ "ExplicitAttr(REFERENCE_TO_CURVE)\0"
+/* #201 */ "Entity(DEFINITIONAL_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #202 */ "Entity(REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #203 */ "ExplicitAttr(NAME)\0"
+/* #204 */ "ExplicitAttr(ITEMS)\0"
+/* #205 */ "SetType(#127,1,-1)\0"
+/* #206 */ "ExplicitAttr(CONTEXT_OF_ITEMS)\0"
+/* #207 */ "Entity(REPRESENTATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #208 */ "ExplicitAttr(CONTEXT_IDENTIFIER)\0"
+/* #209 */ "ExplicitAttr(CONTEXT_TYPE)\0"
+/* #210 */ "InverseAttr(REPRESENTATIONS_IN_CONTEXT)\0"
+/* #211 */ "Entity(SURFACE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #212 */ "ExplicitAttr(CURVE_3D)\0"
+/* #213 */ "ExplicitAttr(ASSOCIATED_GEOMETRY)\0"
+/* #214 */ "SelectType(#196,#199)\0"
+/* #215 */ "DefinedType(PCURVE_OR_SURFACE,#214)\0"
+/* #216 */ "ListType(#215,1,2,DUPL)\0"
+/* #217 */ "ExplicitAttr(MASTER_REPRESENTATION)\0"
+/* #218 */ "EnumerationType(PCURVE_S2,PCURVE_S1,CURVE_3D)\0"
+/* #219 */ "DefinedType(PREFERRED_SURFACE_CURVE_REPRESENTATION,#218)\0"
+/* #220 */ "DerivedAttr(BASIS_SURFACE)\0"
+/* #221 */ "SetType(#199,1,2)\0"
+/* #222 */ "Entity(COMPOSITE_CURVE_ON_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #223 */ "Entity(COMPOSITE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #224 */ "Entity(BOUNDED_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #225 */ "ExplicitAttr(SEGMENTS)\0"
+/* #226 */ "Entity(COMPOSITE_CURVE_SEGMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #227 */ "ExplicitAttr(TRANSITION)\0"
+/* #228 */ "EnumerationType(DISCONTINUOUS,CONT_SAME_GRADIENT_SAME_CURVATURE,CONT_SAME_GRADIENT,CONTINUOUS)\0"
+/* #229 */ "DefinedType(TRANSITION_CODE,#228)\0"
+/* #230 */ "ExplicitAttr(SAME_SENSE)\0"
+/* #231 */ "ExplicitAttr(PARENT_CURVE)\0"
+/* #232 */ "InverseAttr(USING_CURVES)\0"
+/* #233 */ "ListType(#226,1,-1,DUPL)\0"
+/* #234 */ "ExplicitAttr(SELF_INTERSECT)\0"
+/* #235 */ "DerivedAttr(N_SEGMENTS)\0"
+/* #236 */ "DerivedAttr(CLOSED_CURVE)\0"
+/* #237 */ "DerivedAttr(BASIS_SURFACE)\0"
+/* #238 */ "SetType(#199,0,2)\0"
+/* #239 */ "SelectType(#196,#211,#222)\0"
+/* #240 */ "DefinedType(CURVE_ON_SURFACE,#239)\0"
+/* #241 */ "Entity(APPROVAL_PERSON_ORGANIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #242 */ "ExplicitAttr(PERSON_ORGANIZATION)\0"
+/* #243 */ "Entity(PERSON_AND_ORGANIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #244 */ "ExplicitAttr(THE_PERSON)\0"
+/* #245 */ "Entity(PERSON,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #246 */ "ExplicitAttr(ID)\0"
+/* #247 */ "ExplicitAttr(LAST_NAME)\0"
+/* #248 */ "ExplicitAttr(FIRST_NAME)\0"
+/* #249 */ "ExplicitAttr(MIDDLE_NAMES)\0"
+/* #250 */ "ListType(#13,1,-1,DUPL)\0"
+/* #251 */ "ExplicitAttr(PREFIX_TITLES)\0"
+/* #252 */ "ListType(#13,1,-1,DUPL)\0"
+/* #253 */ "ExplicitAttr(SUFFIX_TITLES)\0"
+/* #254 */ "ListType(#13,1,-1,DUPL)\0"
+/* #255 */ "UniquenessRule(UR1)\0"
+/* #256 */ "ExplicitAttr(THE_ORGANIZATION)\0"
+/* #257 */ "Entity(ORGANIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #258 */ "ExplicitAttr(ID)\0"
+/* #259 */ "ExplicitAttr(NAME)\0"
+/* #260 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #261 */ "SelectType(#243)\0"
+/* #262 */ "DefinedType(PERSON_ORGANIZATION_SELECT,#261)\0"
+/* #263 */ "ExplicitAttr(AUTHORIZED_APPROVAL)\0"
+/* #264 */ "Entity(APPROVAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #265 */ "ExplicitAttr(STATUS)\0"
+/* #266 */ "Entity(APPROVAL_STATUS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #267 */ "ExplicitAttr(NAME)\0"
+/* #268 */ "ExplicitAttr(LEVEL)\0"
+/* #269 */ "ExplicitAttr(ROLE)\0"
+/* #270 */ "Entity(APPROVAL_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #271 */ "ExplicitAttr(ROLE)\0"
+/* #272 */ "SelectType(#27,#73,#101,#85,#106,#241,#115,#67,#109)\0"
+/* #273 */ "DefinedType(DATE_TIME_ITEM,#272)\0"
+/* #274 */ "Entity(DATE_AND_TIME,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #275 */ "ExplicitAttr(DATE_COMPONENT)\0"
+/* #276 */ "Entity(DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #277 */ "ExplicitAttr(YEAR_COMPONENT)\0"
+/* #278 */ "DefinedType(YEAR_NUMBER,IntegerType)\0"
+/* #279 */ "ExplicitAttr(TIME_COMPONENT)\0"
+/* #280 */ "Entity(LOCAL_TIME,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #281 */ "ExplicitAttr(HOUR_COMPONENT)\0"
+/* #282 */ "DefinedType(HOUR_IN_DAY,IntegerType)\0"
+/* #283 */ "ExplicitAttr(MINUTE_COMPONENT)\0"
+/* #284 */ "DefinedType(MINUTE_IN_HOUR,IntegerType)\0"
+/* #285 */ "ExplicitAttr(SECOND_COMPONENT)\0"
+/* #286 */ "DefinedType(SECOND_IN_MINUTE,RealType(8))\0"
+/* #287 */ "ExplicitAttr(ZONE)\0"
+/* #288 */ "Entity(COORDINATED_UNIVERSAL_TIME_OFFSET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #289 */ "ExplicitAttr(HOUR_OFFSET)\0"
+/* #290 */ "ExplicitAttr(MINUTE_OFFSET)\0"
+/* #291 */ "ExplicitAttr(SENSE)\0"
+/* #292 */ "SelectType(#274)\0"
+/* #293 */ "DefinedType(DATE_TIME_SELECT,#292)\0"
+/* #294 */ "DefinedType(DAY_IN_MONTH_NUMBER,IntegerType)\0"
+/* #295 */ "DefinedType(DAY_IN_WEEK_NUMBER,IntegerType)\0"
+/* #296 */ "DefinedType(DAY_IN_YEAR_NUMBER,IntegerType)\0"
+/* #297 */ "DefinedType(DESCRIPTIVE_MEASURE,StringType)\0"
+/* #298 */ "SelectType(#133,#197,#199)\0"
+/* #299 */ "DefinedType(GEOMETRIC_SET_SELECT,#298)\0"
+/* #300 */ "EnumerationType(UNIFORM_KNOTS,QUASI_UNIFORM_KNOTS,PIECEWISE_BEZIER_KNOTS,UNSPECIFIED)\0"
+/* #301 */ "DefinedType(KNOT_TYPE,#300)\0"
+/* #302 */ "Entity(EDGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #303 */ "Entity(TOPOLOGICAL_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #304 */ "ExplicitAttr(EDGE_START)\0"
+/* #305 */ "Entity(VERTEX,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #306 */ "ExplicitAttr(EDGE_END)\0"
+/* #307 */ "Entity(PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #308 */ "ExplicitAttr(EDGE_LIST)\0"
+/* #309 */ "Entity(ORIENTED_EDGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #310 */ "ExplicitAttr(EDGE_ELEMENT)\0"
+/* #311 */ "ExplicitAttr(ORIENTATION)\0"
+/* #312 */ "DerivedAttr(EDGE_START)\0"
+/* #313 */ "DerivedAttr(EDGE_END)\0"
+/* #314 */ "ListType(#309,1,-1,UNIQ)\0"
+/* #315 */ "Entity(FACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #316 */ "ExplicitAttr(BOUNDS)\0"
+/* #317 */ "Entity(FACE_BOUND,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #318 */ "ExplicitAttr(BOUND)\0"
+/* #319 */ "Entity(LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #320 */ "ExplicitAttr(ORIENTATION)\0"
+/* #321 */ "SetType(#317,1,-1)\0"
+/* #322 */ "Entity(CLOSED_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #323 */ "Entity(CONNECTED_FACE_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #324 */ "ExplicitAttr(CFS_FACES)\0"
+/* #325 */ "SetType(#315,1,-1)\0"
+/* #326 */ "Entity(OPEN_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #327 */ "SelectType(#302,#307,#315,#317,#322,#326)\0"
+/* #328 */ "DefinedType(REVERSIBLE_TOPOLOGY_ITEM,#327)\0"
+/* #329 */ "ListType(#328,0,-1,DUPL)\0"
+/* #330 */ "DefinedType(LIST_OF_REVERSIBLE_TOPOLOGY_ITEM,#329)\0"
+/* #331 */ "DefinedType(MASS_MEASURE,RealType(8))\0"
+/* #332 */ "DefinedType(PLANE_ANGLE_MEASURE,RealType(8))\0"
+/* #333 */ "DefinedType(PARAMETER_VALUE,RealType(8))\0"
+/* #334 */ "DefinedType(POSITIVE_LENGTH_MEASURE,#135)\0"
+/* #335 */ "DefinedType(POSITIVE_PLANE_ANGLE_MEASURE,#332)\0"
+/* #336 */ "DefinedType(SOLID_ANGLE_MEASURE,RealType(8))\0"
+/* #337 */ "DefinedType(VOLUME_MEASURE,RealType(8))\0"
+/* #338 */ "SelectType(#135,#331,#332,#333,#192,#297,#334,#335,#195,#336,#123,#337)\0"
+/* #339 */ "DefinedType(MEASURE_VALUE,#338)\0"
+/* #340 */ "DefinedType(MONTH_IN_YEAR_NUMBER,IntegerType)\0"
+/* #341 */ "SelectType(#85,#106,#73,#101,#49,#10,#4,#27,#115,#67)\0"
+/* #342 */ "DefinedType(PERSON_ORGANIZATION_ITEM,#341)\0"
+/* #343 */ "SetType(#328,0,-1)\0"
+/* #344 */ "DefinedType(SET_OF_REVERSIBLE_TOPOLOGY_ITEM,#343)\0"
+/* #345 */ "SelectType(#328,#330,#344)\0"
+/* #346 */ "DefinedType(REVERSIBLE_TOPOLOGY,#345)\0"
+/* #347 */ "Entity(VERTEX_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #348 */ "ExplicitAttr(VERTEX_SHELL_EXTENT)\0"
+/* #349 */ "Entity(VERTEX_LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #350 */ "ExplicitAttr(LOOP_VERTEX)\0"
+/* #351 */ "Entity(WIRE_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #352 */ "ExplicitAttr(WIRE_SHELL_EXTENT)\0"
+/* #353 */ "SetType(#319,1,-1)\0"
+/* #354 */ "SelectType(#326,#322,#347,#351)\0"
+/* #355 */ "DefinedType(SHELL,#354)\0"
+/* #356 */ "EnumerationType(EXA,PICO,MEGA,FEMTO,ATTO,CENTI,NANO,HECTO,MICRO,TERA,GIGA,MILLI,PETA,DECI,KILO,DECA)\0"
+/* #357 */ "DefinedType(SI_PREFIX,#356)\0"
+/* #358 */ "EnumerationType(HERTZ,DEGREE_CELSIUS,SIEMENS,SIEVERT,LUX,WATT,OHM,SECOND,BECQUEREL,PASCAL,HENRY,TESLA,VOLT,JOULE,KELVIN,AMPERE,GRAM,STERADIAN,MOLE,LUMEN,GRAY,CANDELA,FARAD,RADIAN,NEWTON,METRE,WEBER,COULOMB)\0"
+/* #359 */ "DefinedType(SI_UNIT_NAME,#358)\0"
+/* #360 */ "EnumerationType(BOUGHT,NOT_KNOWN,MADE)\0"
+/* #361 */ "DefinedType(SOURCE,#360)\0"
+/* #362 */ "SelectType(#27,#167)\0"
+/* #363 */ "DefinedType(SPECIFIED_ITEM,#362)\0"
+/* #364 */ "Entity(ACTION_DIRECTIVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #365 */ "ExplicitAttr(NAME)\0"
+/* #366 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #367 */ "ExplicitAttr(ANALYSIS)\0"
+/* #368 */ "ExplicitAttr(COMMENT)\0"
+/* #369 */ "ExplicitAttr(REQUESTS)\0"
+/* #370 */ "SetType(#76,1,-1)\0"
+/* #371 */ "SelectType(#364,#88,#92)\0"
+/* #372 */ "DefinedType(SUPPORTED_ITEM,#371)\0"
+/* #373 */ "Entity(SHELL_BASED_SURFACE_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #374 */ "ExplicitAttr(SBSM_BOUNDARY)\0"
+/* #375 */ "SetType(#355,1,-1)\0"
+/* #376 */ "SelectType(#373)\0"
+/* #377 */ "DefinedType(SURFACE_MODEL,#376)\0"
+/* #378 */ "Entity(ITEM_DEFINED_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #379 */ "ExplicitAttr(NAME)\0"
+/* #380 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #381 */ "ExplicitAttr(TRANSFORM_ITEM_1)\0"
+/* #382 */ "ExplicitAttr(TRANSFORM_ITEM_2)\0"
+/* #383 */ "Entity(FUNCTIONALLY_DEFINED_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #384 */ "ExplicitAttr(NAME)\0"
+/* #385 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #386 */ "SelectType(#378,#383)\0"
+/* #387 */ "DefinedType(TRANSFORMATION,#386)\0"
+/* #388 */ "EnumerationType(PARAMETER,UNSPECIFIED,CARTESIAN)\0"
+/* #389 */ "DefinedType(TRIMMING_PREFERENCE,#388)\0"
+/* #390 */ "SelectType(#132,#333)\0"
+/* #391 */ "DefinedType(TRIMMING_SELECT,#390)\0"
+/* #392 */ "Entity(NAMED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #393 */ "ExplicitAttr(DIMENSIONS)\0"
+/* #394 */ "Entity(DIMENSIONAL_EXPONENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #395 */ "ExplicitAttr(LENGTH_EXPONENT)\0"
+/* #396 */ "ExplicitAttr(MASS_EXPONENT)\0"
+/* #397 */ "ExplicitAttr(TIME_EXPONENT)\0"
+/* #398 */ "ExplicitAttr(ELECTRIC_CURRENT_EXPONENT)\0"
+/* #399 */ "ExplicitAttr(THERMODYNAMIC_TEMPERATURE_EXPONENT)\0"
+/* #400 */ "ExplicitAttr(AMOUNT_OF_SUBSTANCE_EXPONENT)\0"
+/* #401 */ "ExplicitAttr(LUMINOUS_INTENSITY_EXPONENT)\0"
+/* #402 */ "SelectType(#392)\0"
+/* #403 */ "DefinedType(UNIT,#402)\0"
+/* #404 */ "Entity(VECTOR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #405 */ "ExplicitAttr(ORIENTATION)\0"
+/* #406 */ "ExplicitAttr(MAGNITUDE)\0"
+/* #407 */ "SelectType(#404,#138)\0"
+/* #408 */ "DefinedType(VECTOR_OR_DIRECTION,#407)\0"
+/* #409 */ "DefinedType(WEEK_IN_YEAR_NUMBER,IntegerType)\0"
+/* #410 */ "Entity(SHELL_BASED_WIREFRAME_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #411 */ "ExplicitAttr(SBWM_BOUNDARY)\0"
+/* #412 */ "SetType(#355,1,-1)\0"
+/* #413 */ "Entity(EDGE_BASED_WIREFRAME_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #414 */ "ExplicitAttr(EBWM_BOUNDARY)\0"
+/* #415 */ "Entity(CONNECTED_EDGE_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #416 */ "ExplicitAttr(CES_EDGES)\0"
+/* #417 */ "SetType(#302,1,-1)\0"
+/* #418 */ "SetType(#415,1,-1)\0"
+/* #419 */ "SelectType(#410,#413)\0"
+/* #420 */ "DefinedType(WIREFRAME_MODEL,#419)\0"
+/* #421 */ "Entity(ACTION_REQUEST_SOLUTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #422 */ "ExplicitAttr(METHOD)\0"
+/* #423 */ "ExplicitAttr(REQUEST)\0"
+/* #424 */ "Entity(ACTION_REQUEST_STATUS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #425 */ "ExplicitAttr(STATUS)\0"
+/* #426 */ "ExplicitAttr(ASSIGNED_REQUEST)\0"
+/* #427 */ "Entity(ACTION_STATUS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #428 */ "ExplicitAttr(STATUS)\0"
+/* #429 */ "ExplicitAttr(ASSIGNED_ACTION)\0"
+/* #430 */ "Entity(EXECUTED_ACTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #431 */ "Entity(ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #432 */ "ExplicitAttr(INTERNAL_LOCATION)\0"
+/* #433 */ "ExplicitAttr(STREET_NUMBER)\0"
+/* #434 */ "ExplicitAttr(STREET)\0"
+/* #435 */ "ExplicitAttr(POSTAL_BOX)\0"
+/* #436 */ "ExplicitAttr(TOWN)\0"
+/* #437 */ "ExplicitAttr(REGION)\0"
+/* #438 */ "ExplicitAttr(POSTAL_CODE)\0"
+/* #439 */ "ExplicitAttr(COUNTRY)\0"
+/* #440 */ "ExplicitAttr(FACSIMILE_NUMBER)\0"
+/* #441 */ "ExplicitAttr(TELEPHONE_NUMBER)\0"
+/* #442 */ "ExplicitAttr(ELECTRONIC_MAIL_ADDRESS)\0"
+/* #443 */ "ExplicitAttr(TELEX_NUMBER)\0"
+/* #444 */ "Entity(ADVANCED_BREP_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #445 */ "Entity(SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #446 */ "Entity(ADVANCED_FACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #447 */ "Entity(FACE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #448 */ "ExplicitAttr(FACE_GEOMETRY)\0"
+/* #449 */ "ExplicitAttr(SAME_SENSE)\0"
+/* #450 */ "Entity(ALTERNATE_PRODUCT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #451 */ "ExplicitAttr(NAME)\0"
+/* #452 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #453 */ "ExplicitAttr(ALTERNATE)\0"
+/* #454 */ "ExplicitAttr(BASE)\0"
+/* #455 */ "ExplicitAttr(BASIS)\0"
+/* #456 */ "UniquenessRule(UR1)\0"
+/* #457 */ "Entity(APPLICATION_PROTOCOL_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #458 */ "ExplicitAttr(STATUS)\0"
+/* #459 */ "ExplicitAttr(APPLICATION_INTERPRETED_MODEL_SCHEMA_NAME)\0"
+/* #460 */ "ExplicitAttr(APPLICATION_PROTOCOL_YEAR)\0"
+/* #461 */ "ExplicitAttr(APPLICATION)\0"
+/* #462 */ "Entity(APPROVAL_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #463 */ "ExplicitAttr(ASSIGNED_APPROVAL)\0"
+/* #464 */ "Entity(APPROVAL_DATE_TIME,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #465 */ "ExplicitAttr(DATE_TIME)\0"
+/* #466 */ "ExplicitAttr(DATED_APPROVAL)\0"
+/* #467 */ "Entity(APPROVAL_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #468 */ "ExplicitAttr(NAME)\0"
+/* #469 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #470 */ "ExplicitAttr(RELATING_APPROVAL)\0"
+/* #471 */ "ExplicitAttr(RELATED_APPROVAL)\0"
+/* #472 */ "Entity(AREA_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #473 */ "Entity(MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #474 */ "ExplicitAttr(VALUE_COMPONENT)\0"
+/* #475 */ "ExplicitAttr(UNIT_COMPONENT)\0"
+/* #476 */ "Entity(AREA_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #477 */ "Entity(ASSEMBLY_COMPONENT_USAGE_SUBSTITUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #478 */ "ExplicitAttr(NAME)\0"
+/* #479 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #480 */ "ExplicitAttr(BASE)\0"
+/* #481 */ "ExplicitAttr(SUBSTITUTE)\0"
+/* #482 */ "UniquenessRule(UR1)\0"
+/* #483 */ "Entity(AXIS1_PLACEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #484 */ "ExplicitAttr(AXIS)\0"
+/* #485 */ "DerivedAttr(Z)\0"
+/* #486 */ "Entity(B_SPLINE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #487 */ "ExplicitAttr(DEGREE)\0"
+/* #488 */ "ExplicitAttr(CONTROL_POINTS_LIST)\0"
+/* #489 */ "ListType(#132,2,-1,DUPL)\0"
+/* #490 */ "ExplicitAttr(CURVE_FORM)\0"
+/* #491 */ "ExplicitAttr(CLOSED_CURVE)\0"
+/* #492 */ "ExplicitAttr(SELF_INTERSECT)\0"
+/* #493 */ "DerivedAttr(UPPER_INDEX_ON_CONTROL_POINTS)\0"
+/* #494 */ "DerivedAttr(CONTROL_POINTS)\0"
+/* #495 */ "ArrayType(#132,0,0,DUPL,REQ)\0"
+/* #496 */ "Entity(B_SPLINE_CURVE_WITH_KNOTS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #497 */ "ExplicitAttr(KNOT_MULTIPLICITIES)\0"
+/* #498 */ "ListType(IntegerType,2,-1,DUPL)\0"
+/* #499 */ "ExplicitAttr(KNOTS)\0"
+/* #500 */ "ListType(#333,2,-1,DUPL)\0"
+/* #501 */ "ExplicitAttr(KNOT_SPEC)\0"
+/* #502 */ "DerivedAttr(UPPER_INDEX_ON_KNOTS)\0"
+/* #503 */ "Entity(B_SPLINE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #504 */ "Entity(BOUNDED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #505 */ "ExplicitAttr(U_DEGREE)\0"
+/* #506 */ "ExplicitAttr(V_DEGREE)\0"
+/* #507 */ "ExplicitAttr(CONTROL_POINTS_LIST)\0"
+/* #508 */ "ListType(#132,2,-1,DUPL)\0"
+/* #509 */ "ListType(#508,2,-1,DUPL)\0"
+/* #510 */ "ExplicitAttr(SURFACE_FORM)\0"
+/* #511 */ "ExplicitAttr(U_CLOSED)\0"
+/* #512 */ "ExplicitAttr(V_CLOSED)\0"
+/* #513 */ "ExplicitAttr(SELF_INTERSECT)\0"
+/* #514 */ "DerivedAttr(U_UPPER)\0"
+/* #515 */ "DerivedAttr(V_UPPER)\0"
+/* #516 */ "DerivedAttr(CONTROL_POINTS)\0"
+/* #517 */ "ArrayType(#132,0,0,DUPL,REQ)\0"
+/* #518 */ "ArrayType(#517,0,0,DUPL,REQ)\0"
+/* #519 */ "Entity(B_SPLINE_SURFACE_WITH_KNOTS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #520 */ "ExplicitAttr(U_MULTIPLICITIES)\0"
+/* #521 */ "ListType(IntegerType,2,-1,DUPL)\0"
+/* #522 */ "ExplicitAttr(V_MULTIPLICITIES)\0"
+/* #523 */ "ListType(IntegerType,2,-1,DUPL)\0"
+/* #524 */ "ExplicitAttr(U_KNOTS)\0"
+/* #525 */ "ListType(#333,2,-1,DUPL)\0"
+/* #526 */ "ExplicitAttr(V_KNOTS)\0"
+/* #527 */ "ListType(#333,2,-1,DUPL)\0"
+/* #528 */ "ExplicitAttr(KNOT_SPEC)\0"
+/* #529 */ "DerivedAttr(KNOT_U_UPPER)\0"
+/* #530 */ "DerivedAttr(KNOT_V_UPPER)\0"
+/* #531 */ "Entity(BEZIER_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #532 */ "Entity(BEZIER_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #533 */ "Entity(BOUNDARY_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #534 */ "Entity(BREP_WITH_VOIDS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #535 */ "Entity(MANIFOLD_SOLID_BREP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #536 */ "ExplicitAttr(OUTER)\0"
+/* #537 */ "ExplicitAttr(VOIDS)\0"
+/* #538 */ "Entity(ORIENTED_CLOSED_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #539 */ "ExplicitAttr(CLOSED_SHELL_ELEMENT)\0"
+/* #540 */ "ExplicitAttr(ORIENTATION)\0"
+/* #541 */ "DerivedAttr(CFS_FACES)\0"
+/* #542 */ "SetType(#315,1,-1)\0"
+/* #543 */ "SetType(#538,1,-1)\0"
+/* #544 */ "Entity(CALENDAR_DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #545 */ "ExplicitAttr(DAY_COMPONENT)\0"
+/* #546 */ "ExplicitAttr(MONTH_COMPONENT)\0"
+/* #547 */ "Entity(CARTESIAN_TRANSFORMATION_OPERATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #548 */ "ExplicitAttr(AXIS1)\0"
+/* #549 */ "ExplicitAttr(AXIS2)\0"
+/* #550 */ "ExplicitAttr(LOCAL_ORIGIN)\0"
+/* #551 */ "ExplicitAttr(SCALE)\0"
+/* #552 */ "DerivedAttr(SCL)\0"
+/* #553 */ "Entity(CARTESIAN_TRANSFORMATION_OPERATOR_2D,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #554 */ "DerivedAttr(U)\0"
+/* #555 */ "ListType(#138,2,2,DUPL)\0"
+/* #556 */ "Entity(CARTESIAN_TRANSFORMATION_OPERATOR_3D,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #557 */ "ExplicitAttr(AXIS3)\0"
+/* #558 */ "DerivedAttr(U)\0"
+/* #559 */ "ListType(#138,3,3,DUPL)\0"
+/* #560 */ "Entity(CC_DESIGN_APPROVAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #561 */ "ExplicitAttr(ITEMS)\0"
+/* #562 */ "SetType(#122,1,-1)\0"
+/* #563 */ "Entity(CC_DESIGN_CERTIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #564 */ "Entity(CERTIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #565 */ "ExplicitAttr(ASSIGNED_CERTIFICATION)\0"
+/* #566 */ "ExplicitAttr(ITEMS)\0"
+/* #567 */ "SetType(#159,1,-1)\0"
+/* #568 */ "Entity(CC_DESIGN_CONTRACT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #569 */ "Entity(CONTRACT_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #570 */ "ExplicitAttr(ASSIGNED_CONTRACT)\0"
+/* #571 */ "ExplicitAttr(ITEMS)\0"
+/* #572 */ "SetType(#194,1,-1)\0"
+/* #573 */ "Entity(CC_DESIGN_DATE_AND_TIME_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #574 */ "Entity(DATE_AND_TIME_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #575 */ "ExplicitAttr(ASSIGNED_DATE_AND_TIME)\0"
+/* #576 */ "ExplicitAttr(ROLE)\0"
+/* #577 */ "Entity(DATE_TIME_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #578 */ "ExplicitAttr(NAME)\0"
+/* #579 */ "ExplicitAttr(ITEMS)\0"
+/* #580 */ "SetType(#273,1,-1)\0"
+/* #581 */ "Entity(CC_DESIGN_PERSON_AND_ORGANIZATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #582 */ "Entity(PERSON_AND_ORGANIZATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #583 */ "ExplicitAttr(ASSIGNED_PERSON_AND_ORGANIZATION)\0"
+/* #584 */ "ExplicitAttr(ROLE)\0"
+/* #585 */ "Entity(PERSON_AND_ORGANIZATION_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #586 */ "ExplicitAttr(NAME)\0"
+/* #587 */ "ExplicitAttr(ITEMS)\0"
+/* #588 */ "SetType(#342,1,-1)\0"
+/* #589 */ "Entity(CC_DESIGN_SECURITY_CLASSIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #590 */ "Entity(SECURITY_CLASSIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #591 */ "ExplicitAttr(ASSIGNED_SECURITY_CLASSIFICATION)\0"
+/* #592 */ "ExplicitAttr(ITEMS)\0"
+/* #593 */ "SetType(#191,1,-1)\0"
+/* #594 */ "Entity(CC_DESIGN_SPECIFICATION_REFERENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #595 */ "Entity(DOCUMENT_REFERENCE,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #596 */ "ExplicitAttr(ASSIGNED_DOCUMENT)\0"
+/* #597 */ "Entity(DOCUMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #598 */ "ExplicitAttr(ID)\0"
+/* #599 */ "ExplicitAttr(NAME)\0"
+/* #600 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #601 */ "ExplicitAttr(KIND)\0"
+/* #602 */ "Entity(DOCUMENT_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #603 */ "ExplicitAttr(PRODUCT_DATA_TYPE)\0"
+/* #604 */ "UniquenessRule(UR1)\0"
+/* #605 */ "ExplicitAttr(SOURCE)\0"
+/* #606 */ "ExplicitAttr(ITEMS)\0"
+/* #607 */ "SetType(#363,1,-1)\0"
+/* #608 */ "Entity(CIRCLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #609 */ "Entity(CONIC,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #610 */ "ExplicitAttr(POSITION)\0"
+/* #611 */ "ExplicitAttr(RADIUS)\0"
+/* #612 */ "Entity(CONICAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #613 */ "Entity(ELEMENTARY_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #614 */ "ExplicitAttr(POSITION)\0"
+/* #615 */ "ExplicitAttr(RADIUS)\0"
+/* #616 */ "ExplicitAttr(SEMI_ANGLE)\0"
+/* #617 */ "Entity(CONTEXT_DEPENDENT_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #618 */ "ExplicitAttr(REPRESENTATION_RELATION)\0"
+/* #619 */ "Entity(SHAPE_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #620 */ "Entity(REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #621 */ "ExplicitAttr(NAME)\0"
+/* #622 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #623 */ "ExplicitAttr(REP_1)\0"
+/* #624 */ "ExplicitAttr(REP_2)\0"
+/* #625 */ "ExplicitAttr(REPRESENTED_PRODUCT_RELATION)\0"
+/* #626 */ "Entity(CONTEXT_DEPENDENT_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #627 */ "ExplicitAttr(NAME)\0"
+/* #628 */ "Entity(CONVERSION_BASED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #629 */ "ExplicitAttr(NAME)\0"
+/* #630 */ "ExplicitAttr(CONVERSION_FACTOR)\0"
+/* #631 */ "Entity(CURVE_BOUNDED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #632 */ "ExplicitAttr(BASIS_SURFACE)\0"
+/* #633 */ "ExplicitAttr(BOUNDARIES)\0"
+/* #634 */ "SetType(#533,1,-1)\0"
+/* #635 */ "ExplicitAttr(IMPLICIT_OUTER)\0"
+/* #636 */ "Entity(CURVE_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #637 */ "ExplicitAttr(PARENT_CURVE)\0"
+/* #638 */ "ExplicitAttr(TRANSFORMATION)\0"
+/* #639 */ "Entity(CYLINDRICAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #640 */ "ExplicitAttr(RADIUS)\0"
+/* #641 */ "Entity(DATED_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #642 */ "ExplicitAttr(EFFECTIVITY_START_DATE)\0"
+/* #643 */ "ExplicitAttr(EFFECTIVITY_END_DATE)\0"
+/* #644 */ "Entity(DEGENERATE_PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #645 */ "ExplicitAttr(BASIS_SURFACE)\0"
+/* #646 */ "ExplicitAttr(REFERENCE_TO_CURVE)\0"
+/* #647 */ "Entity(DEGENERATE_TOROIDAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #648 */ "Entity(TOROIDAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #649 */ "ExplicitAttr(MAJOR_RADIUS)\0"
+/* #650 */ "ExplicitAttr(MINOR_RADIUS)\0"
+/* #651 */ "ExplicitAttr(SELECT_OUTER)\0"
+/* #652 */ "Entity(DESIGN_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #653 */ "Entity(DESIGN_MAKE_FROM_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #654 */ "Entity(DIRECTED_ACTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #655 */ "ExplicitAttr(DIRECTIVE)\0"
+/* #656 */ "Entity(DOCUMENT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #657 */ "ExplicitAttr(NAME)\0"
+/* #658 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #659 */ "ExplicitAttr(RELATING_DOCUMENT)\0"
+/* #660 */ "ExplicitAttr(RELATED_DOCUMENT)\0"
+/* #661 */ "Entity(DOCUMENT_USAGE_CONSTRAINT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #662 */ "ExplicitAttr(SOURCE)\0"
+/* #663 */ "ExplicitAttr(SUBJECT_ELEMENT)\0"
+/* #664 */ "ExplicitAttr(SUBJECT_ELEMENT_VALUE)\0"
+/* #665 */ "Entity(DOCUMENT_WITH_CLASS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #666 */ "ExplicitAttr(CLASS)\0"
+/* #667 */ "Entity(EDGE_BASED_WIREFRAME_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #668 */ "Entity(EDGE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #669 */ "ExplicitAttr(EDGE_GEOMETRY)\0"
+/* #670 */ "ExplicitAttr(SAME_SENSE)\0"
+/* #671 */ "Entity(EDGE_LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #672 */ "DerivedAttr(NE)\0"
+/* #673 */ "Entity(ELLIPSE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #674 */ "ExplicitAttr(SEMI_AXIS_1)\0"
+/* #675 */ "ExplicitAttr(SEMI_AXIS_2)\0"
+/* #676 */ "Entity(EVALUATED_DEGENERATE_PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #677 */ "ExplicitAttr(EQUIVALENT_POINT)\0"
+/* #678 */ "Entity(FACE_OUTER_BOUND,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #679 */ "Entity(FACETED_BREP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #680 */ "Entity(FACETED_BREP_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #681 */ "Entity(GEOMETRIC_CURVE_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #682 */ "Entity(GEOMETRIC_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #683 */ "ExplicitAttr(ELEMENTS)\0"
+/* #684 */ "SetType(#299,1,-1)\0"
+/* #685 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #686 */ "ExplicitAttr(COORDINATE_SPACE_DIMENSION)\0"
+/* #687 */ "Entity(GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #688 */ "Entity(GEOMETRICALLY_BOUNDED_WIREFRAME_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #689 */ "Entity(GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #690 */ "ExplicitAttr(UNCERTAINTY)\0"
+/* #691 */ "Entity(UNCERTAINTY_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #692 */ "ExplicitAttr(NAME)\0"
+/* #693 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #694 */ "SetType(#691,1,-1)\0"
+/* #695 */ "Entity(GLOBAL_UNIT_ASSIGNED_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #696 */ "ExplicitAttr(UNITS)\0"
+/* #697 */ "SetType(#403,1,-1)\0"
+/* #698 */ "Entity(HYPERBOLA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #699 */ "ExplicitAttr(SEMI_AXIS)\0"
+/* #700 */ "ExplicitAttr(SEMI_IMAG_AXIS)\0"
+/* #701 */ "Entity(INTERSECTION_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #702 */ "Entity(LENGTH_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #703 */ "Entity(LENGTH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #704 */ "Entity(LINE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #705 */ "ExplicitAttr(PNT)\0"
+/* #706 */ "ExplicitAttr(DIR)\0"
+/* #707 */ "Entity(LOT_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #708 */ "ExplicitAttr(EFFECTIVITY_LOT_ID)\0"
+/* #709 */ "ExplicitAttr(EFFECTIVITY_LOT_SIZE)\0"
+/* #710 */ "Entity(MANIFOLD_SURFACE_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #711 */ "Entity(MAPPED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #712 */ "ExplicitAttr(MAPPING_SOURCE)\0"
+/* #713 */ "Entity(REPRESENTATION_MAP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #714 */ "ExplicitAttr(MAPPING_ORIGIN)\0"
+/* #715 */ "ExplicitAttr(MAPPED_REPRESENTATION)\0"
+/* #716 */ "InverseAttr(MAP_USAGE)\0"
+/* #717 */ "ExplicitAttr(MAPPING_TARGET)\0"
+/* #718 */ "Entity(MASS_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #719 */ "Entity(MASS_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #720 */ "Entity(MECHANICAL_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #721 */ "Entity(NEXT_ASSEMBLY_USAGE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #722 */ "Entity(OFFSET_CURVE_2D,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #723 */ "ExplicitAttr(BASIS_CURVE)\0"
+/* #724 */ "ExplicitAttr(DISTANCE)\0"
+/* #725 */ "ExplicitAttr(SELF_INTERSECT)\0"
+/* #726 */ "Entity(OFFSET_CURVE_3D,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #727 */ "ExplicitAttr(BASIS_CURVE)\0"
+/* #728 */ "ExplicitAttr(DISTANCE)\0"
+/* #729 */ "ExplicitAttr(SELF_INTERSECT)\0"
+/* #730 */ "ExplicitAttr(REF_DIRECTION)\0"
+/* #731 */ "Entity(OFFSET_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #732 */ "ExplicitAttr(BASIS_SURFACE)\0"
+/* #733 */ "ExplicitAttr(DISTANCE)\0"
+/* #734 */ "ExplicitAttr(SELF_INTERSECT)\0"
+/* #735 */ "Entity(ORDINAL_DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #736 */ "ExplicitAttr(DAY_COMPONENT)\0"
+/* #737 */ "Entity(ORGANIZATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #738 */ "ExplicitAttr(NAME)\0"
+/* #739 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #740 */ "ExplicitAttr(RELATING_ORGANIZATION)\0"
+/* #741 */ "ExplicitAttr(RELATED_ORGANIZATION)\0"
+/* #742 */ "Entity(ORGANIZATIONAL_ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #743 */ "ExplicitAttr(ORGANIZATIONS)\0"
+/* #744 */ "SetType(#257,1,-1)\0"
+/* #745 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #746 */ "Entity(ORGANIZATIONAL_PROJECT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #747 */ "ExplicitAttr(NAME)\0"
+/* #748 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #749 */ "ExplicitAttr(RESPONSIBLE_ORGANIZATIONS)\0"
+/* #750 */ "SetType(#257,1,-1)\0"
+/* #751 */ "Entity(ORIENTED_FACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #752 */ "ExplicitAttr(FACE_ELEMENT)\0"
+/* #753 */ "ExplicitAttr(ORIENTATION)\0"
+/* #754 */ "DerivedAttr(BOUNDS)\0"
+/* #755 */ "SetType(#317,1,-1)\0"
+/* #756 */ "Entity(ORIENTED_OPEN_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #757 */ "ExplicitAttr(OPEN_SHELL_ELEMENT)\0"
+/* #758 */ "ExplicitAttr(ORIENTATION)\0"
+/* #759 */ "DerivedAttr(CFS_FACES)\0"
+/* #760 */ "SetType(#315,1,-1)\0"
+/* #761 */ "Entity(ORIENTED_PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #762 */ "ExplicitAttr(PATH_ELEMENT)\0"
+/* #763 */ "ExplicitAttr(ORIENTATION)\0"
+/* #764 */ "DerivedAttr(EDGE_LIST)\0"
+/* #765 */ "ListType(#309,1,-1,UNIQ)\0"
+/* #766 */ "Entity(OUTER_BOUNDARY_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #767 */ "Entity(PARABOLA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #768 */ "ExplicitAttr(FOCAL_DIST)\0"
+/* #769 */ "Entity(PARAMETRIC_REPRESENTATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #770 */ "Entity(PERSONAL_ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #771 */ "ExplicitAttr(PEOPLE)\0"
+/* #772 */ "SetType(#245,1,-1)\0"
+/* #773 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #774 */ "Entity(PLANE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #775 */ "Entity(PLANE_ANGLE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #776 */ "Entity(PLANE_ANGLE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #777 */ "Entity(POINT_ON_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #778 */ "ExplicitAttr(BASIS_CURVE)\0"
+/* #779 */ "ExplicitAttr(POINT_PARAMETER)\0"
+/* #780 */ "Entity(POINT_ON_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #781 */ "ExplicitAttr(BASIS_SURFACE)\0"
+/* #782 */ "ExplicitAttr(POINT_PARAMETER_U)\0"
+/* #783 */ "ExplicitAttr(POINT_PARAMETER_V)\0"
+/* #784 */ "Entity(POINT_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #785 */ "ExplicitAttr(PARENT_PT)\0"
+/* #786 */ "ExplicitAttr(TRANSFORMATION)\0"
+/* #787 */ "Entity(POLY_LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #788 */ "ExplicitAttr(POLYGON)\0"
+/* #789 */ "ListType(#132,3,-1,UNIQ)\0"
+/* #790 */ "Entity(POLYLINE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #791 */ "ExplicitAttr(POINTS)\0"
+/* #792 */ "ListType(#132,2,-1,DUPL)\0"
+/* #793 */ "Entity(PRODUCT_CATEGORY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #794 */ "ExplicitAttr(NAME)\0"
+/* #795 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #796 */ "Entity(PRODUCT_CATEGORY_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #797 */ "ExplicitAttr(NAME)\0"
+/* #798 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #799 */ "ExplicitAttr(CATEGORY)\0"
+/* #800 */ "ExplicitAttr(SUB_CATEGORY)\0"
+/* #801 */ "Entity(PRODUCT_DEFINITION_FORMATION_WITH_SPECIFIED_SOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #802 */ "ExplicitAttr(MAKE_OR_BUY)\0"
+/* #803 */ "Entity(PRODUCT_DEFINITION_WITH_ASSOCIATED_DOCUMENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #804 */ "ExplicitAttr(DOCUMENTATION_IDS)\0"
+/* #805 */ "SetType(#597,1,-1)\0"
+/* #806 */ "Entity(PRODUCT_RELATED_PRODUCT_CATEGORY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #807 */ "ExplicitAttr(PRODUCTS)\0"
+/* #808 */ "SetType(#10,1,-1)\0"
+/* #809 */ "Entity(PROMISSORY_USAGE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #810 */ "Entity(PROPERTY_DEFINITION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #811 */ "ExplicitAttr(DEFINITION)\0"
+/* #812 */ "ExplicitAttr(USED_REPRESENTATION)\0"
+/* #813 */ "Entity(QUANTIFIED_ASSEMBLY_COMPONENT_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #814 */ "ExplicitAttr(QUANTITY)\0"
+/* #815 */ "Entity(QUASI_UNIFORM_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #816 */ "Entity(QUASI_UNIFORM_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #817 */ "Entity(RATIONAL_B_SPLINE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #818 */ "ExplicitAttr(WEIGHTS_DATA)\0"
+/* #819 */ "ListType(RealType(8),2,-1,DUPL)\0"
+/* #820 */ "DerivedAttr(WEIGHTS)\0"
+/* #821 */ "ArrayType(RealType(8),0,0,DUPL,REQ)\0"
+/* #822 */ "Entity(RATIONAL_B_SPLINE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #823 */ "ExplicitAttr(WEIGHTS_DATA)\0"
+/* #824 */ "ListType(RealType(8),2,-1,DUPL)\0"
+/* #825 */ "ListType(#824,2,-1,DUPL)\0"
+/* #826 */ "DerivedAttr(WEIGHTS)\0"
+/* #827 */ "ArrayType(RealType(8),0,0,DUPL,REQ)\0"
+/* #828 */ "ArrayType(#827,0,0,DUPL,REQ)\0"
+/* #829 */ "Entity(RECTANGULAR_COMPOSITE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #830 */ "ExplicitAttr(SEGMENTS)\0"
+/* #831 */ "Entity(SURFACE_PATCH,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #832 */ "ExplicitAttr(PARENT_SURFACE)\0"
+/* #833 */ "ExplicitAttr(U_TRANSITION)\0"
+/* #834 */ "ExplicitAttr(V_TRANSITION)\0"
+/* #835 */ "ExplicitAttr(U_SENSE)\0"
+/* #836 */ "ExplicitAttr(V_SENSE)\0"
+/* #837 */ "InverseAttr(USING_SURFACES)\0"
+/* #838 */ "ListType(#831,1,-1,DUPL)\0"
+/* #839 */ "ListType(#838,1,-1,DUPL)\0"
+/* #840 */ "DerivedAttr(N_U)\0"
+/* #841 */ "DerivedAttr(N_V)\0"
+/* #842 */ "Entity(RECTANGULAR_TRIMMED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #843 */ "ExplicitAttr(BASIS_SURFACE)\0"
+/* #844 */ "ExplicitAttr(U1)\0"
+/* #845 */ "ExplicitAttr(U2)\0"
+/* #846 */ "ExplicitAttr(V1)\0"
+/* #847 */ "ExplicitAttr(V2)\0"
+/* #848 */ "ExplicitAttr(USENSE)\0"
+/* #849 */ "ExplicitAttr(VSENSE)\0"
+/* #850 */ "Entity(REPARAMETRISED_COMPOSITE_CURVE_SEGMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #851 */ "ExplicitAttr(PARAM_LENGTH)\0"
+/* #852 */ "Entity(REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #853 */ "ExplicitAttr(TRANSFORMATION_OPERATOR)\0"
+/* #854 */ "Entity(SEAM_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #855 */ "Entity(SERIAL_NUMBERED_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #856 */ "ExplicitAttr(EFFECTIVITY_START_ID)\0"
+/* #857 */ "ExplicitAttr(EFFECTIVITY_END_ID)\0"
+/* #858 */ "Entity(SHAPE_DEFINITION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #859 */ "Entity(SHELL_BASED_WIREFRAME_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #860 */ "Entity(SI_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #861 */ "ExplicitAttr(PREFIX)\0"
+/* #862 */ "ExplicitAttr(NAME)\0"
+/* #863 */ "DerivedAttr(DIMENSIONS)\0"
+/* #864 */ "Entity(SPECIFIED_HIGHER_USAGE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #865 */ "ExplicitAttr(UPPER_USAGE)\0"
+/* #866 */ "ExplicitAttr(NEXT_USAGE)\0"
+/* #867 */ "UniquenessRule(UR1)\0"
+/* #868 */ "Entity(SOLID_ANGLE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #869 */ "Entity(SOLID_ANGLE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #870 */ "Entity(SPHERICAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #871 */ "ExplicitAttr(RADIUS)\0"
+/* #872 */ "Entity(SURFACE_OF_LINEAR_EXTRUSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #873 */ "Entity(SWEPT_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #874 */ "ExplicitAttr(SWEPT_CURVE)\0"
+/* #875 */ "ExplicitAttr(EXTRUSION_AXIS)\0"
+/* #876 */ "Entity(SURFACE_OF_REVOLUTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #877 */ "ExplicitAttr(AXIS_POSITION)\0"
+/* #878 */ "DerivedAttr(AXIS_LINE)\0"
+/* #879 */ "Entity(SURFACE_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #880 */ "ExplicitAttr(PARENT_SURFACE)\0"
+/* #881 */ "ExplicitAttr(TRANSFORMATION)\0"
+/* #882 */ "Entity(TRIMMED_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #883 */ "ExplicitAttr(BASIS_CURVE)\0"
+/* #884 */ "ExplicitAttr(TRIM_1)\0"
+/* #885 */ "SetType(#391,1,2)\0"
+/* #886 */ "ExplicitAttr(TRIM_2)\0"
+/* #887 */ "SetType(#391,1,2)\0"
+/* #888 */ "ExplicitAttr(SENSE_AGREEMENT)\0"
+/* #889 */ "ExplicitAttr(MASTER_REPRESENTATION)\0"
+/* #890 */ "Entity(UNIFORM_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #891 */ "Entity(UNIFORM_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #892 */ "Entity(VERTEX_POINT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #893 */ "ExplicitAttr(VERTEX_GEOMETRY)\0"
+/* #894 */ "Entity(VOLUME_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #895 */ "Entity(VOLUME_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #896 */ "Entity(WEEK_OF_YEAR_AND_DAY_DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #897 */ "ExplicitAttr(WEEK_COMPONENT)\0"
+/* #898 */ "ExplicitAttr(DAY_COMPONENT)\0"
+/* #899 */ "Entity(BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+REPRESENTATION_ITEM+SURFACE_CURVE,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #900 */ "Entity(B_SPLINE_CURVE+B_SPLINE_CURVE_WITH_KNOTS+BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_CURVE+REPRESENTATION_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #901 */ "Entity(B_SPLINE_CURVE+BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+QUASI_UNIFORM_CURVE+RATIONAL_B_SPLINE_CURVE+REPRESENTATION_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #902 */ "Entity(B_SPLINE_CURVE+BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_CURVE+REPRESENTATION_ITEM+UNIFORM_CURVE,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #903 */ "Entity(B_SPLINE_SURFACE+B_SPLINE_SURFACE_WITH_KNOTS+BOUNDED_SURFACE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_SURFACE+REPRESENTATION_ITEM+SURFACE,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #904 */ "Entity(B_SPLINE_SURFACE+BOUNDED_SURFACE+GEOMETRIC_REPRESENTATION_ITEM+QUASI_UNIFORM_SURFACE+RATIONAL_B_SPLINE_SURFACE+REPRESENTATION_ITEM+SURFACE,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #905 */ "Entity(B_SPLINE_SURFACE+BOUNDED_SURFACE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_SURFACE+REPRESENTATION_ITEM+SURFACE+UNIFORM_SURFACE,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #906 */ "Entity(BREP_WITH_VOIDS+FACETED_BREP+GEOMETRIC_REPRESENTATION_ITEM+MANIFOLD_SOLID_BREP+REPRESENTATION_ITEM+SOLID_MODEL,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #907 */ "Entity(LENGTH_UNIT+NAMED_UNIT+SI_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #908 */ "Entity(NAMED_UNIT+PLANE_ANGLE_UNIT+SI_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #909 */ "Entity(NAMED_UNIT+SI_UNIT+SOLID_ANGLE_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #910 */ "Entity(CONVERSION_BASED_UNIT+LENGTH_UNIT+NAMED_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #911 */ "Entity(CONVERSION_BASED_UNIT+NAMED_UNIT+PLANE_ANGLE_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #912 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT+GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT+GLOBAL_UNIT_ASSIGNED_CONTEXT+REPRESENTATION_CONTEXT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #913 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT+GLOBAL_UNIT_ASSIGNED_CONTEXT+REPRESENTATION_CONTEXT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #914 */ "Entity(REPRESENTATION_RELATIONSHIP+REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION+SHAPE_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+;
 
-constexpr const char* kProperties[] = {
-"#1.SchemaVersionRelease(1,1)",
-"#4.Composition(#4)",
-"#5.ExplAttrInfos(#6,REQ)",
-"#7.ExplAttrInfos(#8,REQ)",
-"#10.Composition(#10)",
-"#11.ExplAttrInfos(#6,REQ)",
-"#12.ExplAttrInfos(#13,REQ)",
-"#14.ExplAttrInfos(#8,REQ)",
-"#17.Composition(#17)",
-"#18.ExplAttrInfos(#13,REQ)",
-"#20.Composition(#20)",
-"#21.ExplAttrInfos(#8,REQ)",
-"#22.InvAttrInfos(#17,#19,1,-1,UNIQ,2)",
-"#20.Attributes(#21,#22)",
-"#19.ExplAttrInfos(#20,REQ)",
-"#17.Attributes(#18,#19)",
-"#16.Supertypes(#17)",
-"#16.Composition(#17,#16)",
-"#23.ExplAttrInfos(#13,REQ)",
-"#16.Attributes(#23)",
-"#15.ExplAttrInfos(#24,REQ)",
-"#10.Attributes(#11,#12,#14,#15)",
-"#25.UniqRuleInfos(#11)",
-"#10.Uniqueness_rules(#25)",
-"#9.ExplAttrInfos(#10,REQ)",
-"#4.Attributes(#5,#7,#9)",
-"#26.UniqRuleInfos(#5,#9)",
-"#4.Uniqueness_rules(#26)",
-"#27.Composition(#27)",
-"#28.ExplAttrInfos(#6,REQ)",
-"#29.ExplAttrInfos(#8,REQ)",
-"#30.ExplAttrInfos(#4,REQ)",
-"#32.Supertypes(#17)",
-"#32.Composition(#17,#32)",
-"#33.ExplAttrInfos(#13,REQ)",
-"#32.Attributes(#33)",
-"#31.ExplAttrInfos(#32,REQ)",
-"#27.Attributes(#28,#29,#30,#31)",
-"#36.Composition(#36)",
-"#37.ExplAttrInfos(#6,REQ)",
-"#36.Attributes(#37)",
-"#35.Supertypes(#36)",
-"#35.Composition(#36,#35)",
-"#39.Composition(#39)",
-"#40.ExplAttrInfos(#6,REQ)",
-"#41.ExplAttrInfos(#13,REQ)",
-"#42.ExplAttrInfos(#8,REQ)",
-"#43.ExplAttrInfos(#27,REQ)",
-"#44.ExplAttrInfos(#27,REQ)",
-"#39.Attributes(#40,#41,#42,#43,#44)",
-"#38.ExplAttrInfos(#39,REQ)",
-"#35.Attributes(#38)",
-"#45.UniqRuleInfos(#38,#37)",
-"#35.Uniqueness_rules(#45)",
-"#34.Supertypes(#35)",
-"#34.Composition(#34,#36,#35)",
-"#47.Composition(#47)",
-"#49.Composition(#49)",
-"#50.ExplAttrInfos(#6,REQ)",
-"#51.ExplAttrInfos(#13,REQ)",
-"#52.ExplAttrInfos(#8,OPT)",
-"#54.Composition(#54)",
-"#55.ExplAttrInfos(#6,REQ)",
-"#56.ExplAttrInfos(#13,REQ)",
-"#57.ExplAttrInfos(#8,REQ)",
-"#59.Supertypes(#17)",
-"#59.Composition(#17,#59)",
-"#60.ExplAttrInfos(#13,REQ)",
-"#59.Attributes(#60)",
-"#58.ExplAttrInfos(#59,REQ)",
-"#54.Attributes(#55,#56,#57,#58)",
-"#61.UniqRuleInfos(#55)",
-"#54.Uniqueness_rules(#61)",
-"#53.ExplAttrInfos(#54,REQ)",
-"#62.ExplAttrInfos(#13,OPT)",
-"#49.Attributes(#50,#51,#52,#53,#62)",
-"#63.UniqRuleInfos(#50)",
-"#49.Uniqueness_rules(#63)",
-"#48.ExplAttrInfos(#49,REQ)",
-"#64.ExplAttrInfos(#4,REQ)",
-"#47.Attributes(#48,#64)",
-"#65.UniqRuleInfos(#48,#64)",
-"#47.Uniqueness_rules(#65)",
-"#46.ExplAttrInfos(#47,REQ)",
-"#34.Attributes(#46)",
-"#66.UniqRuleInfos(#46,#38,#37)",
-"#34.Uniqueness_rules(#66)",
-"#67.Composition(#67)",
-"#68.ExplAttrInfos(#13,REQ)",
-"#69.ExplAttrInfos(#8,REQ)",
-"#71.Composition(#71)",
-"#72.ExplAttrInfos(#13,REQ)",
-"#71.Attributes(#72)",
-"#70.ExplAttrInfos(#71,REQ)",
-"#67.Attributes(#68,#69,#70)",
-"#74.Composition(#74)",
-"#76.Composition(#76)",
-"#77.ExplAttrInfos(#6,REQ)",
-"#78.ExplAttrInfos(#13,REQ)",
-"#79.ExplAttrInfos(#8,REQ)",
-"#80.ExplAttrInfos(#8,REQ)",
-"#76.Attributes(#77,#78,#79,#80)",
-"#75.ExplAttrInfos(#76,REQ)",
-"#74.Attributes(#75)",
-"#73.Supertypes(#74)",
-"#73.Composition(#74,#73)",
-"#81.ExplAttrInfos(#84,REQ)",
-"#73.Attributes(#81)",
-"#86.Composition(#86)",
-"#88.Composition(#88)",
-"#89.ExplAttrInfos(#13,REQ)",
-"#90.ExplAttrInfos(#8,REQ)",
-"#92.Composition(#92)",
-"#93.ExplAttrInfos(#13,REQ)",
-"#94.ExplAttrInfos(#8,REQ)",
-"#95.ExplAttrInfos(#8,REQ)",
-"#96.ExplAttrInfos(#8,REQ)",
-"#92.Attributes(#93,#94,#95,#96)",
-"#91.ExplAttrInfos(#92,REQ)",
-"#88.Attributes(#89,#90,#91)",
-"#87.ExplAttrInfos(#88,REQ)",
-"#86.Attributes(#87)",
-"#85.Supertypes(#86)",
-"#85.Composition(#86,#85)",
-"#97.ExplAttrInfos(#100,REQ)",
-"#85.Attributes(#97)",
-"#101.Supertypes(#74)",
-"#101.Composition(#74,#101)",
-"#102.ExplAttrInfos(#105,REQ)",
-"#101.Attributes(#102)",
-"#106.Supertypes(#86)",
-"#106.Composition(#86,#106)",
-"#107.ExplAttrInfos(#108,REQ)",
-"#106.Attributes(#107)",
-"#109.Composition(#109)",
-"#110.ExplAttrInfos(#13,REQ)",
-"#111.ExplAttrInfos(#8,REQ)",
-"#113.Composition(#113)",
-"#114.ExplAttrInfos(#13,REQ)",
-"#113.Attributes(#114)",
-"#112.ExplAttrInfos(#113,REQ)",
-"#109.Attributes(#110,#111,#112)",
-"#115.Composition(#115)",
-"#116.ExplAttrInfos(#13,REQ)",
-"#117.ExplAttrInfos(#8,REQ)",
-"#119.Composition(#119)",
-"#120.ExplAttrInfos(#13,REQ)",
-"#119.Attributes(#120)",
-"#118.ExplAttrInfos(#119,REQ)",
-"#115.Attributes(#116,#117,#118)",
-"#127.Composition(#127)",
-"#128.ExplAttrInfos(#13,REQ)",
-"#127.Attributes(#128)",
-"#126.Supertypes(#127)",
-"#126.Composition(#126,#127)",
-"#129.DerivAttrInfos(#130)",
-"#126.Attributes(#129)",
-"#125.Supertypes(#126)",
-"#125.Composition(#126,#125,#127)",
-"#133.Supertypes(#126)",
-"#133.Composition(#126,#133,#127)",
-"#132.Supertypes(#133)",
-"#132.Composition(#132,#126,#133,#127)",
-"#134.ExplAttrInfos(#136,REQ)",
-"#132.Attributes(#134)",
-"#131.ExplAttrInfos(#132,REQ)",
-"#125.Attributes(#131)",
-"#124.Supertypes(#125)",
-"#124.Composition(#124,#126,#125,#127)",
-"#138.Supertypes(#126)",
-"#138.Composition(#138,#126,#127)",
-"#139.ExplAttrInfos(#140,REQ)",
-"#138.Attributes(#139)",
-"#137.ExplAttrInfos(#138,OPT)",
-"#141.DerivAttrInfos(#142)",
-"#124.Attributes(#137,#141)",
-"#143.Supertypes(#125)",
-"#143.Composition(#143,#126,#125,#127)",
-"#144.ExplAttrInfos(#138,OPT)",
-"#145.ExplAttrInfos(#138,OPT)",
-"#146.DerivAttrInfos(#147)",
-"#143.Attributes(#144,#145,#146)",
-"#154.Supertypes(#126)",
-"#154.Composition(#126,#127,#154)",
-"#157.Supertypes(#39)",
-"#157.Composition(#39,#157)",
-"#163.Composition(#163)",
-"#164.ExplAttrInfos(#13,REQ)",
-"#165.ExplAttrInfos(#8,REQ)",
-"#167.Composition(#167)",
-"#168.ExplAttrInfos(#13,REQ)",
-"#169.ExplAttrInfos(#8,REQ)",
-"#170.ExplAttrInfos(#162,REQ)",
-"#171.ExplAttrInfos(LogicalType,REQ)",
-"#167.Attributes(#168,#169,#170,#171)",
-"#172.Composition(#172)",
-"#173.ExplAttrInfos(#13,REQ)",
-"#174.ExplAttrInfos(#8,REQ)",
-"#175.ExplAttrInfos(#167,REQ)",
-"#176.ExplAttrInfos(#167,REQ)",
-"#172.Attributes(#173,#174,#175,#176)",
-"#166.ExplAttrInfos(#180,REQ)",
-"#163.Attributes(#164,#165,#166)",
-"#162.Supertypes(#163)",
-"#162.Composition(#162,#163)",
-"#181.UniqRuleInfos(#166)",
-"#162.Uniqueness_rules(#181)",
-"#187.Supertypes(#39)",
-"#187.Composition(#39,#187)",
-"#188.UniqRuleInfos(#40,#43,#44)",
-"#187.Uniqueness_rules(#188)",
-"#186.Supertypes(#187)",
-"#186.Composition(#186,#39,#187)",
-"#189.ExplAttrInfos(#6,OPT)",
-"#186.Attributes(#189)",
-"#197.Supertypes(#126)",
-"#197.Composition(#197,#126,#127)",
-"#196.Supertypes(#197)",
-"#196.Composition(#197,#126,#196,#127)",
-"#199.Supertypes(#126)",
-"#199.Composition(#126,#127,#199)",
-"#198.ExplAttrInfos(#199,REQ)",
-"#202.Composition(#202)",
-"#203.ExplAttrInfos(#13,REQ)",
-"#204.ExplAttrInfos(#205,REQ)",
-"#207.Composition(#207)",
-"#208.ExplAttrInfos(#6,REQ)",
-"#209.ExplAttrInfos(#8,REQ)",
-"#210.InvAttrInfos(#202,#206,1,-1,UNIQ,2)",
-"#207.Attributes(#208,#209,#210)",
-"#206.ExplAttrInfos(#207,REQ)",
-"#202.Attributes(#203,#204,#206)",
-"#201.Supertypes(#202)",
-"#201.Composition(#201,#202)",
-"#200.ExplAttrInfos(#201,REQ)",
-"#196.Attributes(#198,#200)",
-"#211.Supertypes(#197)",
-"#211.Composition(#197,#126,#127,#211)",
-"#212.ExplAttrInfos(#197,REQ)",
-"#213.ExplAttrInfos(#216,REQ)",
-"#217.ExplAttrInfos(#219,REQ)",
-"#220.DerivAttrInfos(#221)",
-"#211.Attributes(#212,#213,#217,#220)",
-"#224.Supertypes(#197)",
-"#224.Composition(#224,#197,#126,#127)",
-"#223.Supertypes(#224)",
-"#223.Composition(#224,#223,#197,#126,#127)",
-"#226.Composition(#226)",
-"#227.ExplAttrInfos(#229,REQ)",
-"#230.ExplAttrInfos(BooleanType,REQ)",
-"#231.ExplAttrInfos(#197,REQ)",
-"#232.InvAttrInfos(#223,#225,1,-1,DUPL,1)",
-"#226.Attributes(#227,#230,#231,#232)",
-"#225.ExplAttrInfos(#233,REQ)",
-"#234.ExplAttrInfos(LogicalType,REQ)",
-"#235.DerivAttrInfos(IntegerType)",
-"#236.DerivAttrInfos(LogicalType)",
-"#223.Attributes(#225,#234,#235,#236)",
-"#222.Supertypes(#223)",
-"#222.Composition(#224,#223,#222,#197,#126,#127)",
-"#237.DerivAttrInfos(#238)",
-"#222.Attributes(#237)",
-"#241.Composition(#241)",
-"#243.Composition(#243)",
-"#245.Composition(#245)",
-"#246.ExplAttrInfos(#6,REQ)",
-"#247.ExplAttrInfos(#13,OPT)",
-"#248.ExplAttrInfos(#13,OPT)",
-"#249.ExplAttrInfos(#250,OPT)",
-"#251.ExplAttrInfos(#252,OPT)",
-"#253.ExplAttrInfos(#254,OPT)",
-"#245.Attributes(#246,#247,#248,#249,#251,#253)",
-"#255.UniqRuleInfos(#246)",
-"#245.Uniqueness_rules(#255)",
-"#244.ExplAttrInfos(#245,REQ)",
-"#257.Composition(#257)",
-"#258.ExplAttrInfos(#6,OPT)",
-"#259.ExplAttrInfos(#13,REQ)",
-"#260.ExplAttrInfos(#8,REQ)",
-"#257.Attributes(#258,#259,#260)",
-"#256.ExplAttrInfos(#257,REQ)",
-"#243.Attributes(#244,#256)",
-"#242.ExplAttrInfos(#262,REQ)",
-"#264.Composition(#264)",
-"#266.Composition(#266)",
-"#267.ExplAttrInfos(#13,REQ)",
-"#266.Attributes(#267)",
-"#265.ExplAttrInfos(#266,REQ)",
-"#268.ExplAttrInfos(#13,REQ)",
-"#264.Attributes(#265,#268)",
-"#263.ExplAttrInfos(#264,REQ)",
-"#270.Composition(#270)",
-"#271.ExplAttrInfos(#13,REQ)",
-"#270.Attributes(#271)",
-"#269.ExplAttrInfos(#270,REQ)",
-"#241.Attributes(#242,#263,#269)",
-"#274.Composition(#274)",
-"#276.Composition(#276)",
-"#277.ExplAttrInfos(#278,REQ)",
-"#276.Attributes(#277)",
-"#275.ExplAttrInfos(#276,REQ)",
-"#280.Composition(#280)",
-"#281.ExplAttrInfos(#282,REQ)",
-"#283.ExplAttrInfos(#284,OPT)",
-"#285.ExplAttrInfos(#286,OPT)",
-"#288.Composition(#288)",
-"#289.ExplAttrInfos(#282,REQ)",
-"#290.ExplAttrInfos(#284,OPT)",
-"#291.ExplAttrInfos(#3,REQ)",
-"#288.Attributes(#289,#290,#291)",
-"#287.ExplAttrInfos(#288,REQ)",
-"#280.Attributes(#281,#283,#285,#287)",
-"#279.ExplAttrInfos(#280,REQ)",
-"#274.Attributes(#275,#279)",
-"#303.Supertypes(#127)",
-"#303.Composition(#127,#303)",
-"#302.Supertypes(#303)",
-"#302.Composition(#302,#127,#303)",
-"#305.Supertypes(#303)",
-"#305.Composition(#127,#303,#305)",
-"#304.ExplAttrInfos(#305,REQ)",
-"#306.ExplAttrInfos(#305,REQ)",
-"#302.Attributes(#304,#306)",
-"#307.Supertypes(#303)",
-"#307.Composition(#307,#127,#303)",
-"#309.Supertypes(#302)",
-"#309.Composition(#302,#309,#127,#303)",
-"#310.ExplAttrInfos(#302,REQ)",
-"#311.ExplAttrInfos(BooleanType,REQ)",
-"#312.DerivAttrInfos(#305)",
-"#313.DerivAttrInfos(#305)",
-"#309.Attributes(#310,#311,#312,#313)",
-"#308.ExplAttrInfos(#314,REQ)",
-"#307.Attributes(#308)",
-"#315.Supertypes(#303)",
-"#315.Composition(#315,#127,#303)",
-"#317.Supertypes(#303)",
-"#317.Composition(#317,#127,#303)",
-"#319.Supertypes(#303)",
-"#319.Composition(#319,#127,#303)",
-"#318.ExplAttrInfos(#319,REQ)",
-"#320.ExplAttrInfos(BooleanType,REQ)",
-"#317.Attributes(#318,#320)",
-"#316.ExplAttrInfos(#321,REQ)",
-"#315.Attributes(#316)",
-"#323.Supertypes(#303)",
-"#323.Composition(#323,#127,#303)",
-"#324.ExplAttrInfos(#325,REQ)",
-"#323.Attributes(#324)",
-"#322.Supertypes(#323)",
-"#322.Composition(#322,#323,#127,#303)",
-"#326.Supertypes(#323)",
-"#326.Composition(#323,#326,#127,#303)",
-"#347.Supertypes(#303)",
-"#347.Composition(#127,#303,#347)",
-"#349.Supertypes(#319)",
-"#349.Composition(#319,#127,#303,#349)",
-"#350.ExplAttrInfos(#305,REQ)",
-"#349.Attributes(#350)",
-"#348.ExplAttrInfos(#349,REQ)",
-"#347.Attributes(#348)",
-"#351.Supertypes(#303)",
-"#351.Composition(#127,#303,#351)",
-"#352.ExplAttrInfos(#353,REQ)",
-"#351.Attributes(#352)",
-"#364.Composition(#364)",
-"#365.ExplAttrInfos(#13,REQ)",
-"#366.ExplAttrInfos(#8,REQ)",
-"#367.ExplAttrInfos(#8,REQ)",
-"#368.ExplAttrInfos(#8,REQ)",
-"#369.ExplAttrInfos(#370,REQ)",
-"#364.Attributes(#365,#366,#367,#368,#369)",
-"#373.Supertypes(#126)",
-"#373.Composition(#126,#127,#373)",
-"#374.ExplAttrInfos(#375,REQ)",
-"#373.Attributes(#374)",
-"#378.Composition(#378)",
-"#379.ExplAttrInfos(#13,REQ)",
-"#380.ExplAttrInfos(#8,REQ)",
-"#381.ExplAttrInfos(#127,REQ)",
-"#382.ExplAttrInfos(#127,REQ)",
-"#378.Attributes(#379,#380,#381,#382)",
-"#383.Composition(#383)",
-"#384.ExplAttrInfos(#13,REQ)",
-"#385.ExplAttrInfos(#8,REQ)",
-"#383.Attributes(#384,#385)",
-"#392.Composition(#392)",
-"#394.Composition(#394)",
-"#395.ExplAttrInfos(RealType(8),REQ)",
-"#396.ExplAttrInfos(RealType(8),REQ)",
-"#397.ExplAttrInfos(RealType(8),REQ)",
-"#398.ExplAttrInfos(RealType(8),REQ)",
-"#399.ExplAttrInfos(RealType(8),REQ)",
-"#400.ExplAttrInfos(RealType(8),REQ)",
-"#401.ExplAttrInfos(RealType(8),REQ)",
-"#394.Attributes(#395,#396,#397,#398,#399,#400,#401)",
-"#393.ExplAttrInfos(#394,REQ)",
-"#392.Attributes(#393)",
-"#404.Supertypes(#126)",
-"#404.Composition(#126,#127,#404)",
-"#405.ExplAttrInfos(#138,REQ)",
-"#406.ExplAttrInfos(#135,REQ)",
-"#404.Attributes(#405,#406)",
-"#410.Supertypes(#126)",
-"#410.Composition(#126,#127,#410)",
-"#411.ExplAttrInfos(#412,REQ)",
-"#410.Attributes(#411)",
-"#413.Supertypes(#126)",
-"#413.Composition(#413,#126,#127)",
-"#415.Supertypes(#303)",
-"#415.Composition(#415,#127,#303)",
-"#416.ExplAttrInfos(#417,REQ)",
-"#415.Attributes(#416)",
-"#414.ExplAttrInfos(#418,REQ)",
-"#413.Attributes(#414)",
-"#1.DefTypes(#3,#122,#123,#149,#151,#153,#156,#159,#83,#185,#161,#191,#192,#194,#195,#240,#273,#293,#294,#295,#296,#297,#130,#299,#282,#6,#301,#13,#135,#330,#331,#339,#284,#340,#333,#215,#342,#262,#332,#334,#335,#219,#346,#328,#286,#344,#178,#355,#357,#359,#336,#361,#363,#104,#372,#377,#8,#387,#229,#389,#391,#403,#408,#337,#409,#420,#99,#278)",
-"#421.Composition(#421)",
-"#422.ExplAttrInfos(#92,REQ)",
-"#423.ExplAttrInfos(#76,REQ)",
-"#421.Attributes(#422,#423)",
-"#424.Composition(#424)",
-"#425.ExplAttrInfos(#13,REQ)",
-"#426.ExplAttrInfos(#76,REQ)",
-"#424.Attributes(#425,#426)",
-"#427.Composition(#427)",
-"#428.ExplAttrInfos(#13,REQ)",
-"#430.Supertypes(#88)",
-"#430.Composition(#88,#430)",
-"#429.ExplAttrInfos(#430,REQ)",
-"#427.Attributes(#428,#429)",
-"#431.Composition(#431)",
-"#432.ExplAttrInfos(#13,OPT)",
-"#433.ExplAttrInfos(#13,OPT)",
-"#434.ExplAttrInfos(#13,OPT)",
-"#435.ExplAttrInfos(#13,OPT)",
-"#436.ExplAttrInfos(#13,OPT)",
-"#437.ExplAttrInfos(#13,OPT)",
-"#438.ExplAttrInfos(#13,OPT)",
-"#439.ExplAttrInfos(#13,OPT)",
-"#440.ExplAttrInfos(#13,OPT)",
-"#441.ExplAttrInfos(#13,OPT)",
-"#442.ExplAttrInfos(#13,OPT)",
-"#443.ExplAttrInfos(#13,OPT)",
-"#431.Attributes(#432,#433,#434,#435,#436,#437,#438,#439,#440,#441,#442,#443)",
-"#445.Supertypes(#202)",
-"#445.Composition(#202,#445)",
-"#444.Supertypes(#445)",
-"#444.Composition(#444,#202,#445)",
-"#447.Supertypes(#315,#126)",
-"#447.Composition(#315,#447,#126,#127,#303)",
-"#448.ExplAttrInfos(#199,REQ)",
-"#449.ExplAttrInfos(BooleanType,REQ)",
-"#447.Attributes(#448,#449)",
-"#446.Supertypes(#447)",
-"#446.Composition(#446,#315,#447,#126,#127,#303)",
-"#450.Composition(#450)",
-"#451.ExplAttrInfos(#13,REQ)",
-"#452.ExplAttrInfos(#8,REQ)",
-"#453.ExplAttrInfos(#10,REQ)",
-"#454.ExplAttrInfos(#10,REQ)",
-"#455.ExplAttrInfos(#8,REQ)",
-"#450.Attributes(#451,#452,#453,#454,#455)",
-"#456.UniqRuleInfos(#453,#454)",
-"#450.Uniqueness_rules(#456)",
-"#457.Composition(#457)",
-"#458.ExplAttrInfos(#13,REQ)",
-"#459.ExplAttrInfos(#13,REQ)",
-"#460.ExplAttrInfos(#278,REQ)",
-"#461.ExplAttrInfos(#20,REQ)",
-"#457.Attributes(#458,#459,#460,#461)",
-"#462.Composition(#462)",
-"#463.ExplAttrInfos(#264,REQ)",
-"#462.Attributes(#463)",
-"#464.Composition(#464)",
-"#465.ExplAttrInfos(#293,REQ)",
-"#466.ExplAttrInfos(#264,REQ)",
-"#464.Attributes(#465,#466)",
-"#467.Composition(#467)",
-"#468.ExplAttrInfos(#13,REQ)",
-"#469.ExplAttrInfos(#8,REQ)",
-"#470.ExplAttrInfos(#264,REQ)",
-"#471.ExplAttrInfos(#264,REQ)",
-"#467.Attributes(#468,#469,#470,#471)",
-"#473.Composition(#473)",
-"#474.ExplAttrInfos(#339,REQ)",
-"#475.ExplAttrInfos(#403,REQ)",
-"#473.Attributes(#474,#475)",
-"#472.Supertypes(#473)",
-"#472.Composition(#472,#473)",
-"#476.Supertypes(#392)",
-"#476.Composition(#476,#392)",
-"#477.Composition(#477)",
-"#478.ExplAttrInfos(#13,REQ)",
-"#479.ExplAttrInfos(#8,REQ)",
-"#480.ExplAttrInfos(#186,REQ)",
-"#481.ExplAttrInfos(#186,REQ)",
-"#477.Attributes(#478,#479,#480,#481)",
-"#482.UniqRuleInfos(#480,#481)",
-"#477.Uniqueness_rules(#482)",
-"#483.Supertypes(#125)",
-"#483.Composition(#483,#126,#125,#127)",
-"#484.ExplAttrInfos(#138,OPT)",
-"#485.DerivAttrInfos(#138)",
-"#483.Attributes(#484,#485)",
-"#486.Supertypes(#224)",
-"#486.Composition(#224,#486,#197,#126,#127)",
-"#487.ExplAttrInfos(IntegerType,REQ)",
-"#488.ExplAttrInfos(#489,REQ)",
-"#490.ExplAttrInfos(#151,REQ)",
-"#491.ExplAttrInfos(LogicalType,REQ)",
-"#492.ExplAttrInfos(LogicalType,REQ)",
-"#493.DerivAttrInfos(IntegerType)",
-"#494.DerivAttrInfos(#495)",
-"#486.Attributes(#487,#488,#490,#491,#492,#493,#494)",
-"#496.Supertypes(#486)",
-"#496.Composition(#224,#486,#496,#197,#126,#127)",
-"#497.ExplAttrInfos(#498,REQ)",
-"#499.ExplAttrInfos(#500,REQ)",
-"#501.ExplAttrInfos(#301,REQ)",
-"#502.DerivAttrInfos(IntegerType)",
-"#496.Attributes(#497,#499,#501,#502)",
-"#504.Supertypes(#199)",
-"#504.Composition(#504,#126,#127,#199)",
-"#503.Supertypes(#504)",
-"#503.Composition(#504,#503,#126,#127,#199)",
-"#505.ExplAttrInfos(IntegerType,REQ)",
-"#506.ExplAttrInfos(IntegerType,REQ)",
-"#507.ExplAttrInfos(#509,REQ)",
-"#510.ExplAttrInfos(#153,REQ)",
-"#511.ExplAttrInfos(LogicalType,REQ)",
-"#512.ExplAttrInfos(LogicalType,REQ)",
-"#513.ExplAttrInfos(LogicalType,REQ)",
-"#514.DerivAttrInfos(IntegerType)",
-"#515.DerivAttrInfos(IntegerType)",
-"#516.DerivAttrInfos(#518)",
-"#503.Attributes(#505,#506,#507,#510,#511,#512,#513,#514,#515,#516)",
-"#519.Supertypes(#503)",
-"#519.Composition(#504,#503,#519,#126,#127,#199)",
-"#520.ExplAttrInfos(#521,REQ)",
-"#522.ExplAttrInfos(#523,REQ)",
-"#524.ExplAttrInfos(#525,REQ)",
-"#526.ExplAttrInfos(#527,REQ)",
-"#528.ExplAttrInfos(#301,REQ)",
-"#529.DerivAttrInfos(IntegerType)",
-"#530.DerivAttrInfos(IntegerType)",
-"#519.Attributes(#520,#522,#524,#526,#528,#529,#530)",
-"#531.Supertypes(#486)",
-"#531.Composition(#531,#224,#486,#197,#126,#127)",
-"#532.Supertypes(#503)",
-"#532.Composition(#532,#504,#503,#126,#127,#199)",
-"#533.Supertypes(#222)",
-"#533.Composition(#533,#224,#223,#222,#197,#126,#127)",
-"#535.Supertypes(#154)",
-"#535.Composition(#126,#535,#127,#154)",
-"#536.ExplAttrInfos(#322,REQ)",
-"#535.Attributes(#536)",
-"#534.Supertypes(#535)",
-"#534.Composition(#534,#126,#535,#127,#154)",
-"#538.Supertypes(#322)",
-"#538.Composition(#322,#323,#538,#127,#303)",
-"#539.ExplAttrInfos(#322,REQ)",
-"#540.ExplAttrInfos(BooleanType,REQ)",
-"#541.DerivAttrInfos(#542)",
-"#538.Attributes(#539,#540,#541)",
-"#537.ExplAttrInfos(#543,REQ)",
-"#534.Attributes(#537)",
-"#544.Supertypes(#276)",
-"#544.Composition(#544,#276)",
-"#545.ExplAttrInfos(#294,REQ)",
-"#546.ExplAttrInfos(#340,REQ)",
-"#544.Attributes(#545,#546)",
-"#547.Supertypes(#126,#383)",
-"#547.Composition(#547,#383,#126,#127)",
-"#548.ExplAttrInfos(#138,OPT)",
-"#549.ExplAttrInfos(#138,OPT)",
-"#550.ExplAttrInfos(#132,REQ)",
-"#551.ExplAttrInfos(RealType(8),OPT)",
-"#552.DerivAttrInfos(RealType(8))",
-"#547.Attributes(#548,#549,#550,#551,#552)",
-"#553.Supertypes(#547)",
-"#553.Composition(#547,#553,#383,#126,#127)",
-"#554.DerivAttrInfos(#555)",
-"#553.Attributes(#554)",
-"#556.Supertypes(#547)",
-"#556.Composition(#547,#556,#383,#126,#127)",
-"#557.ExplAttrInfos(#138,OPT)",
-"#558.DerivAttrInfos(#559)",
-"#556.Attributes(#557,#558)",
-"#560.Supertypes(#462)",
-"#560.Composition(#462,#560)",
-"#561.ExplAttrInfos(#562,REQ)",
-"#560.Attributes(#561)",
-"#564.Composition(#564)",
-"#565.ExplAttrInfos(#109,REQ)",
-"#564.Attributes(#565)",
-"#563.Supertypes(#564)",
-"#563.Composition(#563,#564)",
-"#566.ExplAttrInfos(#567,REQ)",
-"#563.Attributes(#566)",
-"#569.Composition(#569)",
-"#570.ExplAttrInfos(#115,REQ)",
-"#569.Attributes(#570)",
-"#568.Supertypes(#569)",
-"#568.Composition(#568,#569)",
-"#571.ExplAttrInfos(#572,REQ)",
-"#568.Attributes(#571)",
-"#574.Composition(#574)",
-"#575.ExplAttrInfos(#274,REQ)",
-"#577.Composition(#577)",
-"#578.ExplAttrInfos(#13,REQ)",
-"#577.Attributes(#578)",
-"#576.ExplAttrInfos(#577,REQ)",
-"#574.Attributes(#575,#576)",
-"#573.Supertypes(#574)",
-"#573.Composition(#573,#574)",
-"#579.ExplAttrInfos(#580,REQ)",
-"#573.Attributes(#579)",
-"#582.Composition(#582)",
-"#583.ExplAttrInfos(#243,REQ)",
-"#585.Composition(#585)",
-"#586.ExplAttrInfos(#13,REQ)",
-"#585.Attributes(#586)",
-"#584.ExplAttrInfos(#585,REQ)",
-"#582.Attributes(#583,#584)",
-"#581.Supertypes(#582)",
-"#581.Composition(#581,#582)",
-"#587.ExplAttrInfos(#588,REQ)",
-"#581.Attributes(#587)",
-"#590.Composition(#590)",
-"#591.ExplAttrInfos(#67,REQ)",
-"#590.Attributes(#591)",
-"#589.Supertypes(#590)",
-"#589.Composition(#589,#590)",
-"#592.ExplAttrInfos(#593,REQ)",
-"#589.Attributes(#592)",
-"#595.Composition(#595)",
-"#597.Composition(#597)",
-"#598.ExplAttrInfos(#6,REQ)",
-"#599.ExplAttrInfos(#13,REQ)",
-"#600.ExplAttrInfos(#8,REQ)",
-"#602.Composition(#602)",
-"#603.ExplAttrInfos(#13,REQ)",
-"#602.Attributes(#603)",
-"#601.ExplAttrInfos(#602,REQ)",
-"#597.Attributes(#598,#599,#600,#601)",
-"#604.UniqRuleInfos(#598)",
-"#597.Uniqueness_rules(#604)",
-"#596.ExplAttrInfos(#597,REQ)",
-"#605.ExplAttrInfos(#13,REQ)",
-"#595.Attributes(#596,#605)",
-"#594.Supertypes(#595)",
-"#594.Composition(#594,#595)",
-"#606.ExplAttrInfos(#607,REQ)",
-"#594.Attributes(#606)",
-"#609.Supertypes(#197)",
-"#609.Composition(#609,#197,#126,#127)",
-"#610.ExplAttrInfos(#149,REQ)",
-"#609.Attributes(#610)",
-"#608.Supertypes(#609)",
-"#608.Composition(#608,#609,#197,#126,#127)",
-"#611.ExplAttrInfos(#334,REQ)",
-"#608.Attributes(#611)",
-"#613.Supertypes(#199)",
-"#613.Composition(#613,#126,#127,#199)",
-"#614.ExplAttrInfos(#143,REQ)",
-"#613.Attributes(#614)",
-"#612.Supertypes(#613)",
-"#612.Composition(#612,#613,#126,#127,#199)",
-"#615.ExplAttrInfos(#135,REQ)",
-"#616.ExplAttrInfos(#332,REQ)",
-"#612.Attributes(#615,#616)",
-"#617.Composition(#617)",
-"#620.Composition(#620)",
-"#621.ExplAttrInfos(#13,REQ)",
-"#622.ExplAttrInfos(#8,REQ)",
-"#623.ExplAttrInfos(#202,REQ)",
-"#624.ExplAttrInfos(#202,REQ)",
-"#620.Attributes(#621,#622,#623,#624)",
-"#619.Supertypes(#620)",
-"#619.Composition(#620,#619)",
-"#618.ExplAttrInfos(#619,REQ)",
-"#625.ExplAttrInfos(#162,REQ)",
-"#617.Attributes(#618,#625)",
-"#626.Supertypes(#392)",
-"#626.Composition(#626,#392)",
-"#627.ExplAttrInfos(#13,REQ)",
-"#626.Attributes(#627)",
-"#628.Supertypes(#392)",
-"#628.Composition(#628,#392)",
-"#629.ExplAttrInfos(#13,REQ)",
-"#630.ExplAttrInfos(#473,REQ)",
-"#628.Attributes(#629,#630)",
-"#631.Supertypes(#504)",
-"#631.Composition(#504,#631,#126,#127,#199)",
-"#632.ExplAttrInfos(#199,REQ)",
-"#633.ExplAttrInfos(#634,REQ)",
-"#635.ExplAttrInfos(BooleanType,REQ)",
-"#631.Attributes(#632,#633,#635)",
-"#636.Supertypes(#197)",
-"#636.Composition(#197,#636,#126,#127)",
-"#637.ExplAttrInfos(#197,REQ)",
-"#638.ExplAttrInfos(#547,REQ)",
-"#636.Attributes(#637,#638)",
-"#639.Supertypes(#613)",
-"#639.Composition(#639,#613,#126,#127,#199)",
-"#640.ExplAttrInfos(#334,REQ)",
-"#639.Attributes(#640)",
-"#641.Supertypes(#36)",
-"#641.Composition(#641,#36)",
-"#642.ExplAttrInfos(#274,REQ)",
-"#643.ExplAttrInfos(#274,OPT)",
-"#641.Attributes(#642,#643)",
-"#644.Supertypes(#133)",
-"#644.Composition(#644,#126,#133,#127)",
-"#645.ExplAttrInfos(#199,REQ)",
-"#646.ExplAttrInfos(#201,REQ)",
-"#644.Attributes(#645,#646)",
-"#648.Supertypes(#613)",
-"#648.Composition(#613,#126,#127,#199,#648)",
-"#649.ExplAttrInfos(#334,REQ)",
-"#650.ExplAttrInfos(#334,REQ)",
-"#648.Attributes(#649,#650)",
-"#647.Supertypes(#648)",
-"#647.Composition(#647,#613,#126,#127,#199,#648)",
-"#651.ExplAttrInfos(BooleanType,REQ)",
-"#647.Attributes(#651)",
-"#652.Supertypes(#32)",
-"#652.Composition(#17,#652,#32)",
-"#653.Supertypes(#39)",
-"#653.Composition(#653,#39)",
-"#654.Supertypes(#430)",
-"#654.Composition(#88,#654,#430)",
-"#655.ExplAttrInfos(#364,REQ)",
-"#654.Attributes(#655)",
-"#656.Composition(#656)",
-"#657.ExplAttrInfos(#13,REQ)",
-"#658.ExplAttrInfos(#8,REQ)",
-"#659.ExplAttrInfos(#597,REQ)",
-"#660.ExplAttrInfos(#597,REQ)",
-"#656.Attributes(#657,#658,#659,#660)",
-"#661.Composition(#661)",
-"#662.ExplAttrInfos(#597,REQ)",
-"#663.ExplAttrInfos(#13,REQ)",
-"#664.ExplAttrInfos(#8,REQ)",
-"#661.Attributes(#662,#663,#664)",
-"#665.Supertypes(#597)",
-"#665.Composition(#597,#665)",
-"#666.ExplAttrInfos(#6,REQ)",
-"#665.Attributes(#666)",
-"#1.Entities(#88,#86,#364,#92,#74,#421,#424,#427,#431,#444,#446,#450,#20,#17,#457,#264,#462,#464,#241,#467,#270,#266,#472,#476,#186,#477,#483,#124,#143,#486,#496,#503,#519,#531,#532,#533,#224,#504,#534,#544,#132,#547,#553,#556,#560,#563,#568,#573,#581,#589,#594,#109,#564,#113,#85,#73,#608,#322,#223,#222,#226,#47,#34,#49,#609,#612,#415,#323,#617,#626,#115,#569,#119,#628,#288,#197,#631,#636,#639,#276,#274,#574,#577,#641,#201,#644,#647,#652,#653,#394,#654,#138,#597,#595,#656,#602,#661,#665,#302,#413)",
-"#667.Supertypes(#445)",
-"#667.Composition(#667,#202,#445)",
-"#668.Supertypes(#302,#126)",
-"#668.Composition(#302,#668,#126,#127,#303)",
-"#669.ExplAttrInfos(#197,REQ)",
-"#670.ExplAttrInfos(BooleanType,REQ)",
-"#668.Attributes(#669,#670)",
-"#671.Supertypes(#319,#307)",
-"#671.Composition(#671,#319,#307,#127,#303)",
-"#672.DerivAttrInfos(IntegerType)",
-"#671.Attributes(#672)",
-"#673.Supertypes(#609)",
-"#673.Composition(#609,#197,#673,#126,#127)",
-"#674.ExplAttrInfos(#334,REQ)",
-"#675.ExplAttrInfos(#334,REQ)",
-"#673.Attributes(#674,#675)",
-"#676.Supertypes(#644)",
-"#676.Composition(#644,#676,#126,#133,#127)",
-"#677.ExplAttrInfos(#132,REQ)",
-"#676.Attributes(#677)",
-"#678.Supertypes(#317)",
-"#678.Composition(#317,#678,#127,#303)",
-"#679.Supertypes(#535)",
-"#679.Composition(#679,#126,#535,#127,#154)",
-"#680.Supertypes(#445)",
-"#680.Composition(#680,#202,#445)",
-"#682.Supertypes(#126)",
-"#682.Composition(#126,#682,#127)",
-"#683.ExplAttrInfos(#684,REQ)",
-"#682.Attributes(#683)",
-"#681.Supertypes(#682)",
-"#681.Composition(#681,#126,#682,#127)",
-"#685.Supertypes(#207)",
-"#685.Composition(#685,#207)",
-"#686.ExplAttrInfos(#130,REQ)",
-"#685.Attributes(#686)",
-"#687.Supertypes(#445)",
-"#687.Composition(#687,#202,#445)",
-"#688.Supertypes(#445)",
-"#688.Composition(#688,#202,#445)",
-"#689.Supertypes(#207)",
-"#689.Composition(#689,#207)",
-"#691.Supertypes(#473)",
-"#691.Composition(#473,#691)",
-"#692.ExplAttrInfos(#13,REQ)",
-"#693.ExplAttrInfos(#8,REQ)",
-"#691.Attributes(#692,#693)",
-"#690.ExplAttrInfos(#694,REQ)",
-"#689.Attributes(#690)",
-"#695.Supertypes(#207)",
-"#695.Composition(#695,#207)",
-"#696.ExplAttrInfos(#697,REQ)",
-"#695.Attributes(#696)",
-"#698.Supertypes(#609)",
-"#698.Composition(#609,#197,#126,#698,#127)",
-"#699.ExplAttrInfos(#334,REQ)",
-"#700.ExplAttrInfos(#334,REQ)",
-"#698.Attributes(#699,#700)",
-"#701.Supertypes(#211)",
-"#701.Composition(#197,#126,#701,#127,#211)",
-"#702.Supertypes(#473)",
-"#702.Composition(#702,#473)",
-"#703.Supertypes(#392)",
-"#703.Composition(#703,#392)",
-"#704.Supertypes(#197)",
-"#704.Composition(#197,#126,#704,#127)",
-"#705.ExplAttrInfos(#132,REQ)",
-"#706.ExplAttrInfos(#404,REQ)",
-"#704.Attributes(#705,#706)",
-"#707.Supertypes(#36)",
-"#707.Composition(#36,#707)",
-"#708.ExplAttrInfos(#6,REQ)",
-"#709.ExplAttrInfos(#473,REQ)",
-"#707.Attributes(#708,#709)",
-"#710.Supertypes(#445)",
-"#710.Composition(#710,#202,#445)",
-"#711.Supertypes(#127)",
-"#711.Composition(#711,#127)",
-"#713.Composition(#713)",
-"#714.ExplAttrInfos(#127,REQ)",
-"#715.ExplAttrInfos(#202,REQ)",
-"#716.InvAttrInfos(#711,#712,1,-1,UNIQ,2)",
-"#713.Attributes(#714,#715,#716)",
-"#712.ExplAttrInfos(#713,REQ)",
-"#717.ExplAttrInfos(#127,REQ)",
-"#711.Attributes(#712,#717)",
-"#718.Supertypes(#473)",
-"#718.Composition(#718,#473)",
-"#719.Supertypes(#392)",
-"#719.Composition(#719,#392)",
-"#720.Supertypes(#16)",
-"#720.Composition(#17,#720,#16)",
-"#721.Supertypes(#186)",
-"#721.Composition(#186,#721,#39,#187)",
-"#722.Supertypes(#197)",
-"#722.Composition(#197,#126,#722,#127)",
-"#723.ExplAttrInfos(#197,REQ)",
-"#724.ExplAttrInfos(#135,REQ)",
-"#725.ExplAttrInfos(LogicalType,REQ)",
-"#722.Attributes(#723,#724,#725)",
-"#726.Supertypes(#197)",
-"#726.Composition(#197,#126,#726,#127)",
-"#727.ExplAttrInfos(#197,REQ)",
-"#728.ExplAttrInfos(#135,REQ)",
-"#729.ExplAttrInfos(LogicalType,REQ)",
-"#730.ExplAttrInfos(#138,REQ)",
-"#726.Attributes(#727,#728,#729,#730)",
-"#731.Supertypes(#199)",
-"#731.Composition(#126,#731,#127,#199)",
-"#732.ExplAttrInfos(#199,REQ)",
-"#733.ExplAttrInfos(#135,REQ)",
-"#734.ExplAttrInfos(LogicalType,REQ)",
-"#731.Attributes(#732,#733,#734)",
-"#735.Supertypes(#276)",
-"#735.Composition(#276,#735)",
-"#736.ExplAttrInfos(#296,REQ)",
-"#735.Attributes(#736)",
-"#737.Composition(#737)",
-"#738.ExplAttrInfos(#13,REQ)",
-"#739.ExplAttrInfos(#8,REQ)",
-"#740.ExplAttrInfos(#257,REQ)",
-"#741.ExplAttrInfos(#257,REQ)",
-"#737.Attributes(#738,#739,#740,#741)",
-"#742.Supertypes(#431)",
-"#742.Composition(#431,#742)",
-"#743.ExplAttrInfos(#744,REQ)",
-"#745.ExplAttrInfos(#8,REQ)",
-"#742.Attributes(#743,#745)",
-"#746.Composition(#746)",
-"#747.ExplAttrInfos(#13,REQ)",
-"#748.ExplAttrInfos(#8,REQ)",
-"#749.ExplAttrInfos(#750,REQ)",
-"#746.Attributes(#747,#748,#749)",
-"#751.Supertypes(#315)",
-"#751.Composition(#315,#751,#127,#303)",
-"#752.ExplAttrInfos(#315,REQ)",
-"#753.ExplAttrInfos(BooleanType,REQ)",
-"#754.DerivAttrInfos(#755)",
-"#751.Attributes(#752,#753,#754)",
-"#756.Supertypes(#326)",
-"#756.Composition(#323,#326,#756,#127,#303)",
-"#757.ExplAttrInfos(#326,REQ)",
-"#758.ExplAttrInfos(BooleanType,REQ)",
-"#759.DerivAttrInfos(#760)",
-"#756.Attributes(#757,#758,#759)",
-"#761.Supertypes(#307)",
-"#761.Composition(#761,#307,#127,#303)",
-"#762.ExplAttrInfos(#307,REQ)",
-"#763.ExplAttrInfos(BooleanType,REQ)",
-"#764.DerivAttrInfos(#765)",
-"#761.Attributes(#762,#763,#764)",
-"#766.Supertypes(#533)",
-"#766.Composition(#533,#224,#223,#222,#197,#126,#766,#127)",
-"#767.Supertypes(#609)",
-"#767.Composition(#609,#197,#126,#767,#127)",
-"#768.ExplAttrInfos(#135,REQ)",
-"#767.Attributes(#768)",
-"#769.Supertypes(#207)",
-"#769.Composition(#769,#207)",
-"#770.Supertypes(#431)",
-"#770.Composition(#431,#770)",
-"#771.ExplAttrInfos(#772,REQ)",
-"#773.ExplAttrInfos(#8,REQ)",
-"#770.Attributes(#771,#773)",
-"#774.Supertypes(#613)",
-"#774.Composition(#613,#126,#774,#127,#199)",
-"#775.Supertypes(#473)",
-"#775.Composition(#473,#775)",
-"#776.Supertypes(#392)",
-"#776.Composition(#392,#776)",
-"#777.Supertypes(#133)",
-"#777.Composition(#126,#133,#777,#127)",
-"#778.ExplAttrInfos(#197,REQ)",
-"#779.ExplAttrInfos(#333,REQ)",
-"#777.Attributes(#778,#779)",
-"#780.Supertypes(#133)",
-"#780.Composition(#126,#133,#780,#127)",
-"#781.ExplAttrInfos(#199,REQ)",
-"#782.ExplAttrInfos(#333,REQ)",
-"#783.ExplAttrInfos(#333,REQ)",
-"#780.Attributes(#781,#782,#783)",
-"#784.Supertypes(#133)",
-"#784.Composition(#126,#133,#784,#127)",
-"#785.ExplAttrInfos(#133,REQ)",
-"#786.ExplAttrInfos(#547,REQ)",
-"#784.Attributes(#785,#786)",
-"#787.Supertypes(#319,#126)",
-"#787.Composition(#126,#319,#787,#127,#303)",
-"#788.ExplAttrInfos(#789,REQ)",
-"#787.Attributes(#788)",
-"#790.Supertypes(#224)",
-"#790.Composition(#224,#197,#126,#790,#127)",
-"#791.ExplAttrInfos(#792,REQ)",
-"#790.Attributes(#791)",
-"#793.Composition(#793)",
-"#794.ExplAttrInfos(#13,REQ)",
-"#795.ExplAttrInfos(#8,OPT)",
-"#793.Attributes(#794,#795)",
-"#796.Composition(#796)",
-"#797.ExplAttrInfos(#13,REQ)",
-"#798.ExplAttrInfos(#8,REQ)",
-"#799.ExplAttrInfos(#793,REQ)",
-"#800.ExplAttrInfos(#793,REQ)",
-"#796.Attributes(#797,#798,#799,#800)",
-"#801.Supertypes(#4)",
-"#801.Composition(#4,#801)",
-"#802.ExplAttrInfos(#361,REQ)",
-"#801.Attributes(#802)",
-"#803.Supertypes(#27)",
-"#803.Composition(#27,#803)",
-"#804.ExplAttrInfos(#805,REQ)",
-"#803.Attributes(#804)",
-"#806.Supertypes(#793)",
-"#806.Composition(#793,#806)",
-"#807.ExplAttrInfos(#808,REQ)",
-"#806.Attributes(#807)",
-"#809.Supertypes(#186)",
-"#809.Composition(#186,#39,#187,#809)",
-"#810.Composition(#810)",
-"#811.ExplAttrInfos(#163,REQ)",
-"#812.ExplAttrInfos(#202,REQ)",
-"#810.Attributes(#811,#812)",
-"#813.Supertypes(#186)",
-"#813.Composition(#186,#39,#187,#813)",
-"#814.ExplAttrInfos(#473,REQ)",
-"#813.Attributes(#814)",
-"#815.Supertypes(#486)",
-"#815.Composition(#224,#486,#197,#126,#815,#127)",
-"#816.Supertypes(#503)",
-"#816.Composition(#504,#503,#126,#816,#127,#199)",
-"#817.Supertypes(#486)",
-"#817.Composition(#224,#486,#197,#126,#817,#127)",
-"#818.ExplAttrInfos(#819,REQ)",
-"#820.DerivAttrInfos(#821)",
-"#817.Attributes(#818,#820)",
-"#822.Supertypes(#503)",
-"#822.Composition(#504,#503,#126,#822,#127,#199)",
-"#823.ExplAttrInfos(#825,REQ)",
-"#826.DerivAttrInfos(#828)",
-"#822.Attributes(#823,#826)",
-"#829.Supertypes(#504)",
-"#829.Composition(#504,#126,#829,#127,#199)",
-"#831.Composition(#831)",
-"#832.ExplAttrInfos(#504,REQ)",
-"#833.ExplAttrInfos(#229,REQ)",
-"#834.ExplAttrInfos(#229,REQ)",
-"#835.ExplAttrInfos(BooleanType,REQ)",
-"#836.ExplAttrInfos(BooleanType,REQ)",
-"#837.InvAttrInfos(#829,#830,1,-1,DUPL,1)",
-"#831.Attributes(#832,#833,#834,#835,#836,#837)",
-"#830.ExplAttrInfos(#839,REQ)",
-"#840.DerivAttrInfos(IntegerType)",
-"#841.DerivAttrInfos(IntegerType)",
-"#829.Attributes(#830,#840,#841)",
-"#1.Entities(#667,#668,#671,#36,#613,#673,#676,#430,#315,#317,#678,#447,#679,#680,#383,#681,#685,#126,#682,#687,#688,#689,#695,#698,#701,#378,#702,#703,#704,#280,#319,#707,#535,#710,#711,#718,#719,#473,#720,#392,#721,#722,#726,#731,#326,#735,#257,#737,#742,#746,#538,#309,#751,#756,#761,#766,#767,#769,#307,#196,#245,#243,#582,#585,#770,#125,#774,#775,#776,#133,#777,#780,#784,#787,#790,#10,#793,#796,#54,#59,#16,#27,#32,#35,#4,#801,#39,#162,#187,#803,#806,#809,#163,#810,#813,#815,#816,#817,#822,#829)",
-"#842.Supertypes(#504)",
-"#842.Composition(#504,#126,#842,#127,#199)",
-"#843.ExplAttrInfos(#199,REQ)",
-"#844.ExplAttrInfos(#333,REQ)",
-"#845.ExplAttrInfos(#333,REQ)",
-"#846.ExplAttrInfos(#333,REQ)",
-"#847.ExplAttrInfos(#333,REQ)",
-"#848.ExplAttrInfos(BooleanType,REQ)",
-"#849.ExplAttrInfos(BooleanType,REQ)",
-"#842.Attributes(#843,#844,#845,#846,#847,#848,#849)",
-"#850.Supertypes(#226)",
-"#850.Composition(#226,#850)",
-"#851.ExplAttrInfos(#333,REQ)",
-"#850.Attributes(#851)",
-"#852.Supertypes(#620)",
-"#852.Composition(#620,#852)",
-"#853.ExplAttrInfos(#387,REQ)",
-"#852.Attributes(#853)",
-"#854.Supertypes(#211)",
-"#854.Composition(#197,#126,#127,#854,#211)",
-"#855.Supertypes(#36)",
-"#855.Composition(#36,#855)",
-"#856.ExplAttrInfos(#6,REQ)",
-"#857.ExplAttrInfos(#6,OPT)",
-"#855.Attributes(#856,#857)",
-"#858.Supertypes(#810)",
-"#858.Composition(#810,#858)",
-"#859.Supertypes(#445)",
-"#859.Composition(#202,#445,#859)",
-"#860.Supertypes(#392)",
-"#860.Composition(#392,#860)",
-"#861.ExplAttrInfos(#357,OPT)",
-"#862.ExplAttrInfos(#359,REQ)",
-"#863.DerivAttrInfos(#394)",
-"#860.Attributes(#861,#862,#863)",
-"#864.Supertypes(#186)",
-"#864.Composition(#186,#39,#187,#864)",
-"#865.ExplAttrInfos(#186,REQ)",
-"#866.ExplAttrInfos(#721,REQ)",
-"#864.Attributes(#865,#866)",
-"#867.UniqRuleInfos(#865,#866)",
-"#864.Uniqueness_rules(#867)",
-"#868.Supertypes(#473)",
-"#868.Composition(#473,#868)",
-"#869.Supertypes(#392)",
-"#869.Composition(#392,#869)",
-"#870.Supertypes(#613)",
-"#870.Composition(#613,#126,#127,#870,#199)",
-"#871.ExplAttrInfos(#334,REQ)",
-"#870.Attributes(#871)",
-"#873.Supertypes(#199)",
-"#873.Composition(#126,#127,#199,#873)",
-"#874.ExplAttrInfos(#197,REQ)",
-"#873.Attributes(#874)",
-"#872.Supertypes(#873)",
-"#872.Composition(#126,#127,#199,#872,#873)",
-"#875.ExplAttrInfos(#404,REQ)",
-"#872.Attributes(#875)",
-"#876.Supertypes(#873)",
-"#876.Composition(#126,#127,#199,#876,#873)",
-"#877.ExplAttrInfos(#483,REQ)",
-"#878.DerivAttrInfos(#704)",
-"#876.Attributes(#877,#878)",
-"#879.Supertypes(#199)",
-"#879.Composition(#126,#127,#199,#879)",
-"#880.ExplAttrInfos(#199,REQ)",
-"#881.ExplAttrInfos(#556,REQ)",
-"#879.Attributes(#880,#881)",
-"#882.Supertypes(#224)",
-"#882.Composition(#224,#197,#126,#127,#882)",
-"#883.ExplAttrInfos(#197,REQ)",
-"#884.ExplAttrInfos(#885,REQ)",
-"#886.ExplAttrInfos(#887,REQ)",
-"#888.ExplAttrInfos(BooleanType,REQ)",
-"#889.ExplAttrInfos(#389,REQ)",
-"#882.Attributes(#883,#884,#886,#888,#889)",
-"#890.Supertypes(#486)",
-"#890.Composition(#224,#486,#197,#126,#127,#890)",
-"#891.Supertypes(#503)",
-"#891.Composition(#504,#503,#126,#127,#199,#891)",
-"#892.Supertypes(#305,#126)",
-"#892.Composition(#126,#127,#303,#305,#892)",
-"#893.ExplAttrInfos(#133,REQ)",
-"#892.Attributes(#893)",
-"#894.Supertypes(#473)",
-"#894.Composition(#473,#894)",
-"#895.Supertypes(#392)",
-"#895.Composition(#392,#895)",
-"#896.Supertypes(#276)",
-"#896.Composition(#276,#896)",
-"#897.ExplAttrInfos(#409,REQ)",
-"#898.ExplAttrInfos(#295,OPT)",
-"#896.Attributes(#897,#898)",
-"#899.Supertypes(#224,#211)",
-"#899.Composition(#224,#197,#126,#127,#211)",
-"#900.Supertypes(#496,#817)",
-"#900.Composition(#224,#486,#496,#197,#126,#817,#127)",
-"#901.Supertypes(#815,#817)",
-"#901.Composition(#224,#486,#197,#126,#815,#817,#127)",
-"#902.Supertypes(#817,#890)",
-"#902.Composition(#224,#486,#197,#126,#817,#127,#890)",
-"#903.Supertypes(#519,#822)",
-"#903.Composition(#504,#503,#519,#126,#822,#127,#199)",
-"#904.Supertypes(#816,#822)",
-"#904.Composition(#504,#503,#126,#816,#822,#127,#199)",
-"#905.Supertypes(#822,#891)",
-"#905.Composition(#504,#503,#126,#822,#127,#199,#891)",
-"#906.Supertypes(#534,#679)",
-"#906.Composition(#534,#679,#126,#535,#127,#154)",
-"#907.Supertypes(#703,#860)",
-"#907.Composition(#703,#392,#860)",
-"#908.Supertypes(#776,#860)",
-"#908.Composition(#392,#776,#860)",
-"#909.Supertypes(#860,#869)",
-"#909.Composition(#392,#860,#869)",
-"#910.Supertypes(#628,#703)",
-"#910.Composition(#628,#703,#392)",
-"#911.Supertypes(#628,#776)",
-"#911.Composition(#628,#392,#776)",
-"#912.Supertypes(#685,#689,#695)",
-"#912.Composition(#685,#689,#695,#207)",
-"#913.Supertypes(#685,#695)",
-"#913.Composition(#685,#695,#207)",
-"#914.Supertypes(#852,#619)",
-"#914.Composition(#620,#852,#619)",
-"#1.Entities(#842,#850,#202,#207,#127,#713,#620,#852,#854,#67,#590,#71,#855,#167,#172,#858,#445,#619,#373,#410,#859,#860,#864,#868,#869,#154,#870,#101,#106,#157,#199,#211,#872,#876,#831,#879,#873,#303,#648,#882,#691,#890,#891,#404,#76,#305,#349,#892,#347,#894,#895,#896,#351,#899,#900,#901,#902,#903,#904,#905,#906,#907,#908,#909,#910,#911,#912,#913,#914)",
-};
+constexpr char kProperties[] =
+"#1.SchemaVersionRelease(1,1)\0"
+"#4.Composition(#4)\0"
+"#5.ExplAttrInfos(#6,REQ)\0"
+"#7.ExplAttrInfos(#8,REQ)\0"
+"#10.Composition(#10)\0"
+"#11.ExplAttrInfos(#6,REQ)\0"
+"#12.ExplAttrInfos(#13,REQ)\0"
+"#14.ExplAttrInfos(#8,REQ)\0"
+"#17.Composition(#17)\0"
+"#18.ExplAttrInfos(#13,REQ)\0"
+"#20.Composition(#20)\0"
+"#21.ExplAttrInfos(#8,REQ)\0"
+"#22.InvAttrInfos(#17,#19,1,-1,UNIQ,2)\0"
+"#20.Attributes(#21,#22)\0"
+"#19.ExplAttrInfos(#20,REQ)\0"
+"#17.Attributes(#18,#19)\0"
+"#16.Supertypes(#17)\0"
+"#16.Composition(#17,#16)\0"
+"#23.ExplAttrInfos(#13,REQ)\0"
+"#16.Attributes(#23)\0"
+"#15.ExplAttrInfos(#24,REQ)\0"
+"#10.Attributes(#11,#12,#14,#15)\0"
+"#25.UniqRuleInfos(#11)\0"
+"#10.Uniqueness_rules(#25)\0"
+"#9.ExplAttrInfos(#10,REQ)\0"
+"#4.Attributes(#5,#7,#9)\0"
+"#26.UniqRuleInfos(#5,#9)\0"
+"#4.Uniqueness_rules(#26)\0"
+"#27.Composition(#27)\0"
+"#28.ExplAttrInfos(#6,REQ)\0"
+"#29.ExplAttrInfos(#8,REQ)\0"
+"#30.ExplAttrInfos(#4,REQ)\0"
+"#32.Supertypes(#17)\0"
+"#32.Composition(#17,#32)\0"
+"#33.ExplAttrInfos(#13,REQ)\0"
+"#32.Attributes(#33)\0"
+"#31.ExplAttrInfos(#32,REQ)\0"
+"#27.Attributes(#28,#29,#30,#31)\0"
+"#36.Composition(#36)\0"
+"#37.ExplAttrInfos(#6,REQ)\0"
+"#36.Attributes(#37)\0"
+"#35.Supertypes(#36)\0"
+"#35.Composition(#36,#35)\0"
+"#39.Composition(#39)\0"
+"#40.ExplAttrInfos(#6,REQ)\0"
+"#41.ExplAttrInfos(#13,REQ)\0"
+"#42.ExplAttrInfos(#8,REQ)\0"
+"#43.ExplAttrInfos(#27,REQ)\0"
+"#44.ExplAttrInfos(#27,REQ)\0"
+"#39.Attributes(#40,#41,#42,#43,#44)\0"
+"#38.ExplAttrInfos(#39,REQ)\0"
+"#35.Attributes(#38)\0"
+"#45.UniqRuleInfos(#38,#37)\0"
+"#35.Uniqueness_rules(#45)\0"
+"#34.Supertypes(#35)\0"
+"#34.Composition(#34,#36,#35)\0"
+"#47.Composition(#47)\0"
+"#49.Composition(#49)\0"
+"#50.ExplAttrInfos(#6,REQ)\0"
+"#51.ExplAttrInfos(#13,REQ)\0"
+"#52.ExplAttrInfos(#8,OPT)\0"
+"#54.Composition(#54)\0"
+"#55.ExplAttrInfos(#6,REQ)\0"
+"#56.ExplAttrInfos(#13,REQ)\0"
+"#57.ExplAttrInfos(#8,REQ)\0"
+"#59.Supertypes(#17)\0"
+"#59.Composition(#17,#59)\0"
+"#60.ExplAttrInfos(#13,REQ)\0"
+"#59.Attributes(#60)\0"
+"#58.ExplAttrInfos(#59,REQ)\0"
+"#54.Attributes(#55,#56,#57,#58)\0"
+"#61.UniqRuleInfos(#55)\0"
+"#54.Uniqueness_rules(#61)\0"
+"#53.ExplAttrInfos(#54,REQ)\0"
+"#62.ExplAttrInfos(#13,OPT)\0"
+"#49.Attributes(#50,#51,#52,#53,#62)\0"
+"#63.UniqRuleInfos(#50)\0"
+"#49.Uniqueness_rules(#63)\0"
+"#48.ExplAttrInfos(#49,REQ)\0"
+"#64.ExplAttrInfos(#4,REQ)\0"
+"#47.Attributes(#48,#64)\0"
+"#65.UniqRuleInfos(#48,#64)\0"
+"#47.Uniqueness_rules(#65)\0"
+"#46.ExplAttrInfos(#47,REQ)\0"
+"#34.Attributes(#46)\0"
+"#66.UniqRuleInfos(#46,#38,#37)\0"
+"#34.Uniqueness_rules(#66)\0"
+"#67.Composition(#67)\0"
+"#68.ExplAttrInfos(#13,REQ)\0"
+"#69.ExplAttrInfos(#8,REQ)\0"
+"#71.Composition(#71)\0"
+"#72.ExplAttrInfos(#13,REQ)\0"
+"#71.Attributes(#72)\0"
+"#70.ExplAttrInfos(#71,REQ)\0"
+"#67.Attributes(#68,#69,#70)\0"
+"#74.Composition(#74)\0"
+"#76.Composition(#76)\0"
+"#77.ExplAttrInfos(#6,REQ)\0"
+"#78.ExplAttrInfos(#13,REQ)\0"
+"#79.ExplAttrInfos(#8,REQ)\0"
+"#80.ExplAttrInfos(#8,REQ)\0"
+"#76.Attributes(#77,#78,#79,#80)\0"
+"#75.ExplAttrInfos(#76,REQ)\0"
+"#74.Attributes(#75)\0"
+"#73.Supertypes(#74)\0"
+"#73.Composition(#74,#73)\0"
+"#81.ExplAttrInfos(#84,REQ)\0"
+"#73.Attributes(#81)\0"
+"#86.Composition(#86)\0"
+"#88.Composition(#88)\0"
+"#89.ExplAttrInfos(#13,REQ)\0"
+"#90.ExplAttrInfos(#8,REQ)\0"
+"#92.Composition(#92)\0"
+"#93.ExplAttrInfos(#13,REQ)\0"
+"#94.ExplAttrInfos(#8,REQ)\0"
+"#95.ExplAttrInfos(#8,REQ)\0"
+"#96.ExplAttrInfos(#8,REQ)\0"
+"#92.Attributes(#93,#94,#95,#96)\0"
+"#91.ExplAttrInfos(#92,REQ)\0"
+"#88.Attributes(#89,#90,#91)\0"
+"#87.ExplAttrInfos(#88,REQ)\0"
+"#86.Attributes(#87)\0"
+"#85.Supertypes(#86)\0"
+"#85.Composition(#86,#85)\0"
+"#97.ExplAttrInfos(#100,REQ)\0"
+"#85.Attributes(#97)\0"
+"#101.Supertypes(#74)\0"
+"#101.Composition(#74,#101)\0"
+"#102.ExplAttrInfos(#105,REQ)\0"
+"#101.Attributes(#102)\0"
+"#106.Supertypes(#86)\0"
+"#106.Composition(#86,#106)\0"
+"#107.ExplAttrInfos(#108,REQ)\0"
+"#106.Attributes(#107)\0"
+"#109.Composition(#109)\0"
+"#110.ExplAttrInfos(#13,REQ)\0"
+"#111.ExplAttrInfos(#8,REQ)\0"
+"#113.Composition(#113)\0"
+"#114.ExplAttrInfos(#13,REQ)\0"
+"#113.Attributes(#114)\0"
+"#112.ExplAttrInfos(#113,REQ)\0"
+"#109.Attributes(#110,#111,#112)\0"
+"#115.Composition(#115)\0"
+"#116.ExplAttrInfos(#13,REQ)\0"
+"#117.ExplAttrInfos(#8,REQ)\0"
+"#119.Composition(#119)\0"
+"#120.ExplAttrInfos(#13,REQ)\0"
+"#119.Attributes(#120)\0"
+"#118.ExplAttrInfos(#119,REQ)\0"
+"#115.Attributes(#116,#117,#118)\0"
+"#127.Composition(#127)\0"
+"#128.ExplAttrInfos(#13,REQ)\0"
+"#127.Attributes(#128)\0"
+"#126.Supertypes(#127)\0"
+"#126.Composition(#126,#127)\0"
+"#129.DerivAttrInfos(#130)\0"
+"#126.Attributes(#129)\0"
+"#125.Supertypes(#126)\0"
+"#125.Composition(#126,#125,#127)\0"
+"#133.Supertypes(#126)\0"
+"#133.Composition(#126,#133,#127)\0"
+"#132.Supertypes(#133)\0"
+"#132.Composition(#132,#126,#133,#127)\0"
+"#134.ExplAttrInfos(#136,REQ)\0"
+"#132.Attributes(#134)\0"
+"#131.ExplAttrInfos(#132,REQ)\0"
+"#125.Attributes(#131)\0"
+"#124.Supertypes(#125)\0"
+"#124.Composition(#124,#126,#125,#127)\0"
+"#138.Supertypes(#126)\0"
+"#138.Composition(#138,#126,#127)\0"
+"#139.ExplAttrInfos(#140,REQ)\0"
+"#138.Attributes(#139)\0"
+"#137.ExplAttrInfos(#138,OPT)\0"
+"#141.DerivAttrInfos(#142)\0"
+"#124.Attributes(#137,#141)\0"
+"#143.Supertypes(#125)\0"
+"#143.Composition(#143,#126,#125,#127)\0"
+"#144.ExplAttrInfos(#138,OPT)\0"
+"#145.ExplAttrInfos(#138,OPT)\0"
+"#146.DerivAttrInfos(#147)\0"
+"#143.Attributes(#144,#145,#146)\0"
+"#154.Supertypes(#126)\0"
+"#154.Composition(#126,#127,#154)\0"
+"#157.Supertypes(#39)\0"
+"#157.Composition(#39,#157)\0"
+"#163.Composition(#163)\0"
+"#164.ExplAttrInfos(#13,REQ)\0"
+"#165.ExplAttrInfos(#8,REQ)\0"
+"#167.Composition(#167)\0"
+"#168.ExplAttrInfos(#13,REQ)\0"
+"#169.ExplAttrInfos(#8,REQ)\0"
+"#170.ExplAttrInfos(#162,REQ)\0"
+"#171.ExplAttrInfos(LogicalType,REQ)\0"
+"#167.Attributes(#168,#169,#170,#171)\0"
+"#172.Composition(#172)\0"
+"#173.ExplAttrInfos(#13,REQ)\0"
+"#174.ExplAttrInfos(#8,REQ)\0"
+"#175.ExplAttrInfos(#167,REQ)\0"
+"#176.ExplAttrInfos(#167,REQ)\0"
+"#172.Attributes(#173,#174,#175,#176)\0"
+"#166.ExplAttrInfos(#180,REQ)\0"
+"#163.Attributes(#164,#165,#166)\0"
+"#162.Supertypes(#163)\0"
+"#162.Composition(#162,#163)\0"
+"#181.UniqRuleInfos(#166)\0"
+"#162.Uniqueness_rules(#181)\0"
+"#187.Supertypes(#39)\0"
+"#187.Composition(#39,#187)\0"
+"#188.UniqRuleInfos(#40,#43,#44)\0"
+"#187.Uniqueness_rules(#188)\0"
+"#186.Supertypes(#187)\0"
+"#186.Composition(#186,#39,#187)\0"
+"#189.ExplAttrInfos(#6,OPT)\0"
+"#186.Attributes(#189)\0"
+"#197.Supertypes(#126)\0"
+"#197.Composition(#197,#126,#127)\0"
+"#196.Supertypes(#197)\0"
+"#196.Composition(#197,#126,#196,#127)\0"
+"#199.Supertypes(#126)\0"
+"#199.Composition(#126,#127,#199)\0"
+"#198.ExplAttrInfos(#199,REQ)\0"
+"#202.Composition(#202)\0"
+"#203.ExplAttrInfos(#13,REQ)\0"
+"#204.ExplAttrInfos(#205,REQ)\0"
+"#207.Composition(#207)\0"
+"#208.ExplAttrInfos(#6,REQ)\0"
+"#209.ExplAttrInfos(#8,REQ)\0"
+"#210.InvAttrInfos(#202,#206,1,-1,UNIQ,2)\0"
+"#207.Attributes(#208,#209,#210)\0"
+"#206.ExplAttrInfos(#207,REQ)\0"
+"#202.Attributes(#203,#204,#206)\0"
+"#201.Supertypes(#202)\0"
+"#201.Composition(#201,#202)\0"
+"#200.ExplAttrInfos(#201,REQ)\0"
+"#196.Attributes(#198,#200)\0"
+"#211.Supertypes(#197)\0"
+"#211.Composition(#197,#126,#127,#211)\0"
+"#212.ExplAttrInfos(#197,REQ)\0"
+"#213.ExplAttrInfos(#216,REQ)\0"
+"#217.ExplAttrInfos(#219,REQ)\0"
+"#220.DerivAttrInfos(#221)\0"
+"#211.Attributes(#212,#213,#217,#220)\0"
+"#224.Supertypes(#197)\0"
+"#224.Composition(#224,#197,#126,#127)\0"
+"#223.Supertypes(#224)\0"
+"#223.Composition(#224,#223,#197,#126,#127)\0"
+"#226.Composition(#226)\0"
+"#227.ExplAttrInfos(#229,REQ)\0"
+"#230.ExplAttrInfos(BooleanType,REQ)\0"
+"#231.ExplAttrInfos(#197,REQ)\0"
+"#232.InvAttrInfos(#223,#225,1,-1,DUPL,1)\0"
+"#226.Attributes(#227,#230,#231,#232)\0"
+"#225.ExplAttrInfos(#233,REQ)\0"
+"#234.ExplAttrInfos(LogicalType,REQ)\0"
+"#235.DerivAttrInfos(IntegerType)\0"
+"#236.DerivAttrInfos(LogicalType)\0"
+"#223.Attributes(#225,#234,#235,#236)\0"
+"#222.Supertypes(#223)\0"
+"#222.Composition(#224,#223,#222,#197,#126,#127)\0"
+"#237.DerivAttrInfos(#238)\0"
+"#222.Attributes(#237)\0"
+"#241.Composition(#241)\0"
+"#243.Composition(#243)\0"
+"#245.Composition(#245)\0"
+"#246.ExplAttrInfos(#6,REQ)\0"
+"#247.ExplAttrInfos(#13,OPT)\0"
+"#248.ExplAttrInfos(#13,OPT)\0"
+"#249.ExplAttrInfos(#250,OPT)\0"
+"#251.ExplAttrInfos(#252,OPT)\0"
+"#253.ExplAttrInfos(#254,OPT)\0"
+"#245.Attributes(#246,#247,#248,#249,#251,#253)\0"
+"#255.UniqRuleInfos(#246)\0"
+"#245.Uniqueness_rules(#255)\0"
+"#244.ExplAttrInfos(#245,REQ)\0"
+"#257.Composition(#257)\0"
+"#258.ExplAttrInfos(#6,OPT)\0"
+"#259.ExplAttrInfos(#13,REQ)\0"
+"#260.ExplAttrInfos(#8,REQ)\0"
+"#257.Attributes(#258,#259,#260)\0"
+"#256.ExplAttrInfos(#257,REQ)\0"
+"#243.Attributes(#244,#256)\0"
+"#242.ExplAttrInfos(#262,REQ)\0"
+"#264.Composition(#264)\0"
+"#266.Composition(#266)\0"
+"#267.ExplAttrInfos(#13,REQ)\0"
+"#266.Attributes(#267)\0"
+"#265.ExplAttrInfos(#266,REQ)\0"
+"#268.ExplAttrInfos(#13,REQ)\0"
+"#264.Attributes(#265,#268)\0"
+"#263.ExplAttrInfos(#264,REQ)\0"
+"#270.Composition(#270)\0"
+"#271.ExplAttrInfos(#13,REQ)\0"
+"#270.Attributes(#271)\0"
+"#269.ExplAttrInfos(#270,REQ)\0"
+"#241.Attributes(#242,#263,#269)\0"
+"#274.Composition(#274)\0"
+"#276.Composition(#276)\0"
+"#277.ExplAttrInfos(#278,REQ)\0"
+"#276.Attributes(#277)\0"
+"#275.ExplAttrInfos(#276,REQ)\0"
+"#280.Composition(#280)\0"
+"#281.ExplAttrInfos(#282,REQ)\0"
+"#283.ExplAttrInfos(#284,OPT)\0"
+"#285.ExplAttrInfos(#286,OPT)\0"
+"#288.Composition(#288)\0"
+"#289.ExplAttrInfos(#282,REQ)\0"
+"#290.ExplAttrInfos(#284,OPT)\0"
+"#291.ExplAttrInfos(#3,REQ)\0"
+"#288.Attributes(#289,#290,#291)\0"
+"#287.ExplAttrInfos(#288,REQ)\0"
+"#280.Attributes(#281,#283,#285,#287)\0"
+"#279.ExplAttrInfos(#280,REQ)\0"
+"#274.Attributes(#275,#279)\0"
+"#303.Supertypes(#127)\0"
+"#303.Composition(#127,#303)\0"
+"#302.Supertypes(#303)\0"
+"#302.Composition(#302,#127,#303)\0"
+"#305.Supertypes(#303)\0"
+"#305.Composition(#127,#303,#305)\0"
+"#304.ExplAttrInfos(#305,REQ)\0"
+"#306.ExplAttrInfos(#305,REQ)\0"
+"#302.Attributes(#304,#306)\0"
+"#307.Supertypes(#303)\0"
+"#307.Composition(#307,#127,#303)\0"
+"#309.Supertypes(#302)\0"
+"#309.Composition(#302,#309,#127,#303)\0"
+"#310.ExplAttrInfos(#302,REQ)\0"
+"#311.ExplAttrInfos(BooleanType,REQ)\0"
+"#312.DerivAttrInfos(#305)\0"
+"#313.DerivAttrInfos(#305)\0"
+"#309.Attributes(#310,#311,#312,#313)\0"
+"#308.ExplAttrInfos(#314,REQ)\0"
+"#307.Attributes(#308)\0"
+"#315.Supertypes(#303)\0"
+"#315.Composition(#315,#127,#303)\0"
+"#317.Supertypes(#303)\0"
+"#317.Composition(#317,#127,#303)\0"
+"#319.Supertypes(#303)\0"
+"#319.Composition(#319,#127,#303)\0"
+"#318.ExplAttrInfos(#319,REQ)\0"
+"#320.ExplAttrInfos(BooleanType,REQ)\0"
+"#317.Attributes(#318,#320)\0"
+"#316.ExplAttrInfos(#321,REQ)\0"
+"#315.Attributes(#316)\0"
+"#323.Supertypes(#303)\0"
+"#323.Composition(#323,#127,#303)\0"
+"#324.ExplAttrInfos(#325,REQ)\0"
+"#323.Attributes(#324)\0"
+"#322.Supertypes(#323)\0"
+"#322.Composition(#322,#323,#127,#303)\0"
+"#326.Supertypes(#323)\0"
+"#326.Composition(#323,#326,#127,#303)\0"
+"#347.Supertypes(#303)\0"
+"#347.Composition(#127,#303,#347)\0"
+"#349.Supertypes(#319)\0"
+"#349.Composition(#319,#127,#303,#349)\0"
+"#350.ExplAttrInfos(#305,REQ)\0"
+"#349.Attributes(#350)\0"
+"#348.ExplAttrInfos(#349,REQ)\0"
+"#347.Attributes(#348)\0"
+"#351.Supertypes(#303)\0"
+"#351.Composition(#127,#303,#351)\0"
+"#352.ExplAttrInfos(#353,REQ)\0"
+"#351.Attributes(#352)\0"
+"#364.Composition(#364)\0"
+"#365.ExplAttrInfos(#13,REQ)\0"
+"#366.ExplAttrInfos(#8,REQ)\0"
+"#367.ExplAttrInfos(#8,REQ)\0"
+"#368.ExplAttrInfos(#8,REQ)\0"
+"#369.ExplAttrInfos(#370,REQ)\0"
+"#364.Attributes(#365,#366,#367,#368,#369)\0"
+"#373.Supertypes(#126)\0"
+"#373.Composition(#126,#127,#373)\0"
+"#374.ExplAttrInfos(#375,REQ)\0"
+"#373.Attributes(#374)\0"
+"#378.Composition(#378)\0"
+"#379.ExplAttrInfos(#13,REQ)\0"
+"#380.ExplAttrInfos(#8,REQ)\0"
+"#381.ExplAttrInfos(#127,REQ)\0"
+"#382.ExplAttrInfos(#127,REQ)\0"
+"#378.Attributes(#379,#380,#381,#382)\0"
+"#383.Composition(#383)\0"
+"#384.ExplAttrInfos(#13,REQ)\0"
+"#385.ExplAttrInfos(#8,REQ)\0"
+"#383.Attributes(#384,#385)\0"
+"#392.Composition(#392)\0"
+"#394.Composition(#394)\0"
+"#395.ExplAttrInfos(RealType(8),REQ)\0"
+"#396.ExplAttrInfos(RealType(8),REQ)\0"
+"#397.ExplAttrInfos(RealType(8),REQ)\0"
+"#398.ExplAttrInfos(RealType(8),REQ)\0"
+"#399.ExplAttrInfos(RealType(8),REQ)\0"
+"#400.ExplAttrInfos(RealType(8),REQ)\0"
+"#401.ExplAttrInfos(RealType(8),REQ)\0"
+"#394.Attributes(#395,#396,#397,#398,#399,#400,#401)\0"
+"#393.ExplAttrInfos(#394,REQ)\0"
+"#392.Attributes(#393)\0"
+"#404.Supertypes(#126)\0"
+"#404.Composition(#126,#127,#404)\0"
+"#405.ExplAttrInfos(#138,REQ)\0"
+"#406.ExplAttrInfos(#135,REQ)\0"
+"#404.Attributes(#405,#406)\0"
+"#410.Supertypes(#126)\0"
+"#410.Composition(#126,#127,#410)\0"
+"#411.ExplAttrInfos(#412,REQ)\0"
+"#410.Attributes(#411)\0"
+"#413.Supertypes(#126)\0"
+"#413.Composition(#413,#126,#127)\0"
+"#415.Supertypes(#303)\0"
+"#415.Composition(#415,#127,#303)\0"
+"#416.ExplAttrInfos(#417,REQ)\0"
+"#415.Attributes(#416)\0"
+"#414.ExplAttrInfos(#418,REQ)\0"
+"#413.Attributes(#414)\0"
+"#1.DefTypes(#3,#122,#123,#149,#151,#153,#156,#159,#83,#185,#161,#191,#192,#194,#195,#240,#273,#293,#294,#295,#296,#297,#130,#299,#282,#6,#301,#13,#135,#330,#331,#339,#284,#340,#333,#215,#342,#262,#332,#334,#335,#219,#346,#328,#286,#344,#178,#355,#357,#359,#336,#361,#363,#104,#372,#377,#8,#387,#229,#389,#391,#403,#408,#337,#409,#420,#99,#278)\0"
+"#421.Composition(#421)\0"
+"#422.ExplAttrInfos(#92,REQ)\0"
+"#423.ExplAttrInfos(#76,REQ)\0"
+"#421.Attributes(#422,#423)\0"
+"#424.Composition(#424)\0"
+"#425.ExplAttrInfos(#13,REQ)\0"
+"#426.ExplAttrInfos(#76,REQ)\0"
+"#424.Attributes(#425,#426)\0"
+"#427.Composition(#427)\0"
+"#428.ExplAttrInfos(#13,REQ)\0"
+"#430.Supertypes(#88)\0"
+"#430.Composition(#88,#430)\0"
+"#429.ExplAttrInfos(#430,REQ)\0"
+"#427.Attributes(#428,#429)\0"
+"#431.Composition(#431)\0"
+"#432.ExplAttrInfos(#13,OPT)\0"
+"#433.ExplAttrInfos(#13,OPT)\0"
+"#434.ExplAttrInfos(#13,OPT)\0"
+"#435.ExplAttrInfos(#13,OPT)\0"
+"#436.ExplAttrInfos(#13,OPT)\0"
+"#437.ExplAttrInfos(#13,OPT)\0"
+"#438.ExplAttrInfos(#13,OPT)\0"
+"#439.ExplAttrInfos(#13,OPT)\0"
+"#440.ExplAttrInfos(#13,OPT)\0"
+"#441.ExplAttrInfos(#13,OPT)\0"
+"#442.ExplAttrInfos(#13,OPT)\0"
+"#443.ExplAttrInfos(#13,OPT)\0"
+"#431.Attributes(#432,#433,#434,#435,#436,#437,#438,#439,#440,#441,#442,#443)\0"
+"#445.Supertypes(#202)\0"
+"#445.Composition(#202,#445)\0"
+"#444.Supertypes(#445)\0"
+"#444.Composition(#444,#202,#445)\0"
+"#447.Supertypes(#315,#126)\0"
+"#447.Composition(#315,#447,#126,#127,#303)\0"
+"#448.ExplAttrInfos(#199,REQ)\0"
+"#449.ExplAttrInfos(BooleanType,REQ)\0"
+"#447.Attributes(#448,#449)\0"
+"#446.Supertypes(#447)\0"
+"#446.Composition(#446,#315,#447,#126,#127,#303)\0"
+"#450.Composition(#450)\0"
+"#451.ExplAttrInfos(#13,REQ)\0"
+"#452.ExplAttrInfos(#8,REQ)\0"
+"#453.ExplAttrInfos(#10,REQ)\0"
+"#454.ExplAttrInfos(#10,REQ)\0"
+"#455.ExplAttrInfos(#8,REQ)\0"
+"#450.Attributes(#451,#452,#453,#454,#455)\0"
+"#456.UniqRuleInfos(#453,#454)\0"
+"#450.Uniqueness_rules(#456)\0"
+"#457.Composition(#457)\0"
+"#458.ExplAttrInfos(#13,REQ)\0"
+"#459.ExplAttrInfos(#13,REQ)\0"
+"#460.ExplAttrInfos(#278,REQ)\0"
+"#461.ExplAttrInfos(#20,REQ)\0"
+"#457.Attributes(#458,#459,#460,#461)\0"
+"#462.Composition(#462)\0"
+"#463.ExplAttrInfos(#264,REQ)\0"
+"#462.Attributes(#463)\0"
+"#464.Composition(#464)\0"
+"#465.ExplAttrInfos(#293,REQ)\0"
+"#466.ExplAttrInfos(#264,REQ)\0"
+"#464.Attributes(#465,#466)\0"
+"#467.Composition(#467)\0"
+"#468.ExplAttrInfos(#13,REQ)\0"
+"#469.ExplAttrInfos(#8,REQ)\0"
+"#470.ExplAttrInfos(#264,REQ)\0"
+"#471.ExplAttrInfos(#264,REQ)\0"
+"#467.Attributes(#468,#469,#470,#471)\0"
+"#473.Composition(#473)\0"
+"#474.ExplAttrInfos(#339,REQ)\0"
+"#475.ExplAttrInfos(#403,REQ)\0"
+"#473.Attributes(#474,#475)\0"
+"#472.Supertypes(#473)\0"
+"#472.Composition(#472,#473)\0"
+"#476.Supertypes(#392)\0"
+"#476.Composition(#476,#392)\0"
+"#477.Composition(#477)\0"
+"#478.ExplAttrInfos(#13,REQ)\0"
+"#479.ExplAttrInfos(#8,REQ)\0"
+"#480.ExplAttrInfos(#186,REQ)\0"
+"#481.ExplAttrInfos(#186,REQ)\0"
+"#477.Attributes(#478,#479,#480,#481)\0"
+"#482.UniqRuleInfos(#480,#481)\0"
+"#477.Uniqueness_rules(#482)\0"
+"#483.Supertypes(#125)\0"
+"#483.Composition(#483,#126,#125,#127)\0"
+"#484.ExplAttrInfos(#138,OPT)\0"
+"#485.DerivAttrInfos(#138)\0"
+"#483.Attributes(#484,#485)\0"
+"#486.Supertypes(#224)\0"
+"#486.Composition(#224,#486,#197,#126,#127)\0"
+"#487.ExplAttrInfos(IntegerType,REQ)\0"
+"#488.ExplAttrInfos(#489,REQ)\0"
+"#490.ExplAttrInfos(#151,REQ)\0"
+"#491.ExplAttrInfos(LogicalType,REQ)\0"
+"#492.ExplAttrInfos(LogicalType,REQ)\0"
+"#493.DerivAttrInfos(IntegerType)\0"
+"#494.DerivAttrInfos(#495)\0"
+"#486.Attributes(#487,#488,#490,#491,#492,#493,#494)\0"
+"#496.Supertypes(#486)\0"
+"#496.Composition(#224,#486,#496,#197,#126,#127)\0"
+"#497.ExplAttrInfos(#498,REQ)\0"
+"#499.ExplAttrInfos(#500,REQ)\0"
+"#501.ExplAttrInfos(#301,REQ)\0"
+"#502.DerivAttrInfos(IntegerType)\0"
+"#496.Attributes(#497,#499,#501,#502)\0"
+"#504.Supertypes(#199)\0"
+"#504.Composition(#504,#126,#127,#199)\0"
+"#503.Supertypes(#504)\0"
+"#503.Composition(#504,#503,#126,#127,#199)\0"
+"#505.ExplAttrInfos(IntegerType,REQ)\0"
+"#506.ExplAttrInfos(IntegerType,REQ)\0"
+"#507.ExplAttrInfos(#509,REQ)\0"
+"#510.ExplAttrInfos(#153,REQ)\0"
+"#511.ExplAttrInfos(LogicalType,REQ)\0"
+"#512.ExplAttrInfos(LogicalType,REQ)\0"
+"#513.ExplAttrInfos(LogicalType,REQ)\0"
+"#514.DerivAttrInfos(IntegerType)\0"
+"#515.DerivAttrInfos(IntegerType)\0"
+"#516.DerivAttrInfos(#518)\0"
+"#503.Attributes(#505,#506,#507,#510,#511,#512,#513,#514,#515,#516)\0"
+"#519.Supertypes(#503)\0"
+"#519.Composition(#504,#503,#519,#126,#127,#199)\0"
+"#520.ExplAttrInfos(#521,REQ)\0"
+"#522.ExplAttrInfos(#523,REQ)\0"
+"#524.ExplAttrInfos(#525,REQ)\0"
+"#526.ExplAttrInfos(#527,REQ)\0"
+"#528.ExplAttrInfos(#301,REQ)\0"
+"#529.DerivAttrInfos(IntegerType)\0"
+"#530.DerivAttrInfos(IntegerType)\0"
+"#519.Attributes(#520,#522,#524,#526,#528,#529,#530)\0"
+"#531.Supertypes(#486)\0"
+"#531.Composition(#531,#224,#486,#197,#126,#127)\0"
+"#532.Supertypes(#503)\0"
+"#532.Composition(#532,#504,#503,#126,#127,#199)\0"
+"#533.Supertypes(#222)\0"
+"#533.Composition(#533,#224,#223,#222,#197,#126,#127)\0"
+"#535.Supertypes(#154)\0"
+"#535.Composition(#126,#535,#127,#154)\0"
+"#536.ExplAttrInfos(#322,REQ)\0"
+"#535.Attributes(#536)\0"
+"#534.Supertypes(#535)\0"
+"#534.Composition(#534,#126,#535,#127,#154)\0"
+"#538.Supertypes(#322)\0"
+"#538.Composition(#322,#323,#538,#127,#303)\0"
+"#539.ExplAttrInfos(#322,REQ)\0"
+"#540.ExplAttrInfos(BooleanType,REQ)\0"
+"#541.DerivAttrInfos(#542)\0"
+"#538.Attributes(#539,#540,#541)\0"
+"#537.ExplAttrInfos(#543,REQ)\0"
+"#534.Attributes(#537)\0"
+"#544.Supertypes(#276)\0"
+"#544.Composition(#544,#276)\0"
+"#545.ExplAttrInfos(#294,REQ)\0"
+"#546.ExplAttrInfos(#340,REQ)\0"
+"#544.Attributes(#545,#546)\0"
+"#547.Supertypes(#126,#383)\0"
+"#547.Composition(#547,#383,#126,#127)\0"
+"#548.ExplAttrInfos(#138,OPT)\0"
+"#549.ExplAttrInfos(#138,OPT)\0"
+"#550.ExplAttrInfos(#132,REQ)\0"
+"#551.ExplAttrInfos(RealType(8),OPT)\0"
+"#552.DerivAttrInfos(RealType(8))\0"
+"#547.Attributes(#548,#549,#550,#551,#552)\0"
+"#553.Supertypes(#547)\0"
+"#553.Composition(#547,#553,#383,#126,#127)\0"
+"#554.DerivAttrInfos(#555)\0"
+"#553.Attributes(#554)\0"
+"#556.Supertypes(#547)\0"
+"#556.Composition(#547,#556,#383,#126,#127)\0"
+"#557.ExplAttrInfos(#138,OPT)\0"
+"#558.DerivAttrInfos(#559)\0"
+"#556.Attributes(#557,#558)\0"
+"#560.Supertypes(#462)\0"
+"#560.Composition(#462,#560)\0"
+"#561.ExplAttrInfos(#562,REQ)\0"
+"#560.Attributes(#561)\0"
+"#564.Composition(#564)\0"
+"#565.ExplAttrInfos(#109,REQ)\0"
+"#564.Attributes(#565)\0"
+"#563.Supertypes(#564)\0"
+"#563.Composition(#563,#564)\0"
+"#566.ExplAttrInfos(#567,REQ)\0"
+"#563.Attributes(#566)\0"
+"#569.Composition(#569)\0"
+"#570.ExplAttrInfos(#115,REQ)\0"
+"#569.Attributes(#570)\0"
+"#568.Supertypes(#569)\0"
+"#568.Composition(#568,#569)\0"
+"#571.ExplAttrInfos(#572,REQ)\0"
+"#568.Attributes(#571)\0"
+"#574.Composition(#574)\0"
+"#575.ExplAttrInfos(#274,REQ)\0"
+"#577.Composition(#577)\0"
+"#578.ExplAttrInfos(#13,REQ)\0"
+"#577.Attributes(#578)\0"
+"#576.ExplAttrInfos(#577,REQ)\0"
+"#574.Attributes(#575,#576)\0"
+"#573.Supertypes(#574)\0"
+"#573.Composition(#573,#574)\0"
+"#579.ExplAttrInfos(#580,REQ)\0"
+"#573.Attributes(#579)\0"
+"#582.Composition(#582)\0"
+"#583.ExplAttrInfos(#243,REQ)\0"
+"#585.Composition(#585)\0"
+"#586.ExplAttrInfos(#13,REQ)\0"
+"#585.Attributes(#586)\0"
+"#584.ExplAttrInfos(#585,REQ)\0"
+"#582.Attributes(#583,#584)\0"
+"#581.Supertypes(#582)\0"
+"#581.Composition(#581,#582)\0"
+"#587.ExplAttrInfos(#588,REQ)\0"
+"#581.Attributes(#587)\0"
+"#590.Composition(#590)\0"
+"#591.ExplAttrInfos(#67,REQ)\0"
+"#590.Attributes(#591)\0"
+"#589.Supertypes(#590)\0"
+"#589.Composition(#589,#590)\0"
+"#592.ExplAttrInfos(#593,REQ)\0"
+"#589.Attributes(#592)\0"
+"#595.Composition(#595)\0"
+"#597.Composition(#597)\0"
+"#598.ExplAttrInfos(#6,REQ)\0"
+"#599.ExplAttrInfos(#13,REQ)\0"
+"#600.ExplAttrInfos(#8,REQ)\0"
+"#602.Composition(#602)\0"
+"#603.ExplAttrInfos(#13,REQ)\0"
+"#602.Attributes(#603)\0"
+"#601.ExplAttrInfos(#602,REQ)\0"
+"#597.Attributes(#598,#599,#600,#601)\0"
+"#604.UniqRuleInfos(#598)\0"
+"#597.Uniqueness_rules(#604)\0"
+"#596.ExplAttrInfos(#597,REQ)\0"
+"#605.ExplAttrInfos(#13,REQ)\0"
+"#595.Attributes(#596,#605)\0"
+"#594.Supertypes(#595)\0"
+"#594.Composition(#594,#595)\0"
+"#606.ExplAttrInfos(#607,REQ)\0"
+"#594.Attributes(#606)\0"
+"#609.Supertypes(#197)\0"
+"#609.Composition(#609,#197,#126,#127)\0"
+"#610.ExplAttrInfos(#149,REQ)\0"
+"#609.Attributes(#610)\0"
+"#608.Supertypes(#609)\0"
+"#608.Composition(#608,#609,#197,#126,#127)\0"
+"#611.ExplAttrInfos(#334,REQ)\0"
+"#608.Attributes(#611)\0"
+"#613.Supertypes(#199)\0"
+"#613.Composition(#613,#126,#127,#199)\0"
+"#614.ExplAttrInfos(#143,REQ)\0"
+"#613.Attributes(#614)\0"
+"#612.Supertypes(#613)\0"
+"#612.Composition(#612,#613,#126,#127,#199)\0"
+"#615.ExplAttrInfos(#135,REQ)\0"
+"#616.ExplAttrInfos(#332,REQ)\0"
+"#612.Attributes(#615,#616)\0"
+"#617.Composition(#617)\0"
+"#620.Composition(#620)\0"
+"#621.ExplAttrInfos(#13,REQ)\0"
+"#622.ExplAttrInfos(#8,REQ)\0"
+"#623.ExplAttrInfos(#202,REQ)\0"
+"#624.ExplAttrInfos(#202,REQ)\0"
+"#620.Attributes(#621,#622,#623,#624)\0"
+"#619.Supertypes(#620)\0"
+"#619.Composition(#620,#619)\0"
+"#618.ExplAttrInfos(#619,REQ)\0"
+"#625.ExplAttrInfos(#162,REQ)\0"
+"#617.Attributes(#618,#625)\0"
+"#626.Supertypes(#392)\0"
+"#626.Composition(#626,#392)\0"
+"#627.ExplAttrInfos(#13,REQ)\0"
+"#626.Attributes(#627)\0"
+"#628.Supertypes(#392)\0"
+"#628.Composition(#628,#392)\0"
+"#629.ExplAttrInfos(#13,REQ)\0"
+"#630.ExplAttrInfos(#473,REQ)\0"
+"#628.Attributes(#629,#630)\0"
+"#631.Supertypes(#504)\0"
+"#631.Composition(#504,#631,#126,#127,#199)\0"
+"#632.ExplAttrInfos(#199,REQ)\0"
+"#633.ExplAttrInfos(#634,REQ)\0"
+"#635.ExplAttrInfos(BooleanType,REQ)\0"
+"#631.Attributes(#632,#633,#635)\0"
+"#636.Supertypes(#197)\0"
+"#636.Composition(#197,#636,#126,#127)\0"
+"#637.ExplAttrInfos(#197,REQ)\0"
+"#638.ExplAttrInfos(#547,REQ)\0"
+"#636.Attributes(#637,#638)\0"
+"#639.Supertypes(#613)\0"
+"#639.Composition(#639,#613,#126,#127,#199)\0"
+"#640.ExplAttrInfos(#334,REQ)\0"
+"#639.Attributes(#640)\0"
+"#641.Supertypes(#36)\0"
+"#641.Composition(#641,#36)\0"
+"#642.ExplAttrInfos(#274,REQ)\0"
+"#643.ExplAttrInfos(#274,OPT)\0"
+"#641.Attributes(#642,#643)\0"
+"#644.Supertypes(#133)\0"
+"#644.Composition(#644,#126,#133,#127)\0"
+"#645.ExplAttrInfos(#199,REQ)\0"
+"#646.ExplAttrInfos(#201,REQ)\0"
+"#644.Attributes(#645,#646)\0"
+"#648.Supertypes(#613)\0"
+"#648.Composition(#613,#126,#127,#199,#648)\0"
+"#649.ExplAttrInfos(#334,REQ)\0"
+"#650.ExplAttrInfos(#334,REQ)\0"
+"#648.Attributes(#649,#650)\0"
+"#647.Supertypes(#648)\0"
+"#647.Composition(#647,#613,#126,#127,#199,#648)\0"
+"#651.ExplAttrInfos(BooleanType,REQ)\0"
+"#647.Attributes(#651)\0"
+"#652.Supertypes(#32)\0"
+"#652.Composition(#17,#652,#32)\0"
+"#653.Supertypes(#39)\0"
+"#653.Composition(#653,#39)\0"
+"#654.Supertypes(#430)\0"
+"#654.Composition(#88,#654,#430)\0"
+"#655.ExplAttrInfos(#364,REQ)\0"
+"#654.Attributes(#655)\0"
+"#656.Composition(#656)\0"
+"#657.ExplAttrInfos(#13,REQ)\0"
+"#658.ExplAttrInfos(#8,REQ)\0"
+"#659.ExplAttrInfos(#597,REQ)\0"
+"#660.ExplAttrInfos(#597,REQ)\0"
+"#656.Attributes(#657,#658,#659,#660)\0"
+"#661.Composition(#661)\0"
+"#662.ExplAttrInfos(#597,REQ)\0"
+"#663.ExplAttrInfos(#13,REQ)\0"
+"#664.ExplAttrInfos(#8,REQ)\0"
+"#661.Attributes(#662,#663,#664)\0"
+"#665.Supertypes(#597)\0"
+"#665.Composition(#597,#665)\0"
+"#666.ExplAttrInfos(#6,REQ)\0"
+"#665.Attributes(#666)\0"
+"#1.Entities(#88,#86,#364,#92,#74,#421,#424,#427,#431,#444,#446,#450,#20,#17,#457,#264,#462,#464,#241,#467,#270,#266,#472,#476,#186,#477,#483,#124,#143,#486,#496,#503,#519,#531,#532,#533,#224,#504,#534,#544,#132,#547,#553,#556,#560,#563,#568,#573,#581,#589,#594,#109,#564,#113,#85,#73,#608,#322,#223,#222,#226,#47,#34,#49,#609,#612,#415,#323,#617,#626,#115,#569,#119,#628,#288,#197,#631,#636,#639,#276,#274,#574,#577,#641,#201,#644,#647,#652,#653,#394,#654,#138,#597,#595,#656,#602,#661,#665,#302,#413)\0"
+"#667.Supertypes(#445)\0"
+"#667.Composition(#667,#202,#445)\0"
+"#668.Supertypes(#302,#126)\0"
+"#668.Composition(#302,#668,#126,#127,#303)\0"
+"#669.ExplAttrInfos(#197,REQ)\0"
+"#670.ExplAttrInfos(BooleanType,REQ)\0"
+"#668.Attributes(#669,#670)\0"
+"#671.Supertypes(#319,#307)\0"
+"#671.Composition(#671,#319,#307,#127,#303)\0"
+"#672.DerivAttrInfos(IntegerType)\0"
+"#671.Attributes(#672)\0"
+"#673.Supertypes(#609)\0"
+"#673.Composition(#609,#197,#673,#126,#127)\0"
+"#674.ExplAttrInfos(#334,REQ)\0"
+"#675.ExplAttrInfos(#334,REQ)\0"
+"#673.Attributes(#674,#675)\0"
+"#676.Supertypes(#644)\0"
+"#676.Composition(#644,#676,#126,#133,#127)\0"
+"#677.ExplAttrInfos(#132,REQ)\0"
+"#676.Attributes(#677)\0"
+"#678.Supertypes(#317)\0"
+"#678.Composition(#317,#678,#127,#303)\0"
+"#679.Supertypes(#535)\0"
+"#679.Composition(#679,#126,#535,#127,#154)\0"
+"#680.Supertypes(#445)\0"
+"#680.Composition(#680,#202,#445)\0"
+"#682.Supertypes(#126)\0"
+"#682.Composition(#126,#682,#127)\0"
+"#683.ExplAttrInfos(#684,REQ)\0"
+"#682.Attributes(#683)\0"
+"#681.Supertypes(#682)\0"
+"#681.Composition(#681,#126,#682,#127)\0"
+"#685.Supertypes(#207)\0"
+"#685.Composition(#685,#207)\0"
+"#686.ExplAttrInfos(#130,REQ)\0"
+"#685.Attributes(#686)\0"
+"#687.Supertypes(#445)\0"
+"#687.Composition(#687,#202,#445)\0"
+"#688.Supertypes(#445)\0"
+"#688.Composition(#688,#202,#445)\0"
+"#689.Supertypes(#207)\0"
+"#689.Composition(#689,#207)\0"
+"#691.Supertypes(#473)\0"
+"#691.Composition(#473,#691)\0"
+"#692.ExplAttrInfos(#13,REQ)\0"
+"#693.ExplAttrInfos(#8,REQ)\0"
+"#691.Attributes(#692,#693)\0"
+"#690.ExplAttrInfos(#694,REQ)\0"
+"#689.Attributes(#690)\0"
+"#695.Supertypes(#207)\0"
+"#695.Composition(#695,#207)\0"
+"#696.ExplAttrInfos(#697,REQ)\0"
+"#695.Attributes(#696)\0"
+"#698.Supertypes(#609)\0"
+"#698.Composition(#609,#197,#126,#698,#127)\0"
+"#699.ExplAttrInfos(#334,REQ)\0"
+"#700.ExplAttrInfos(#334,REQ)\0"
+"#698.Attributes(#699,#700)\0"
+"#701.Supertypes(#211)\0"
+"#701.Composition(#197,#126,#701,#127,#211)\0"
+"#702.Supertypes(#473)\0"
+"#702.Composition(#702,#473)\0"
+"#703.Supertypes(#392)\0"
+"#703.Composition(#703,#392)\0"
+"#704.Supertypes(#197)\0"
+"#704.Composition(#197,#126,#704,#127)\0"
+"#705.ExplAttrInfos(#132,REQ)\0"
+"#706.ExplAttrInfos(#404,REQ)\0"
+"#704.Attributes(#705,#706)\0"
+"#707.Supertypes(#36)\0"
+"#707.Composition(#36,#707)\0"
+"#708.ExplAttrInfos(#6,REQ)\0"
+"#709.ExplAttrInfos(#473,REQ)\0"
+"#707.Attributes(#708,#709)\0"
+"#710.Supertypes(#445)\0"
+"#710.Composition(#710,#202,#445)\0"
+"#711.Supertypes(#127)\0"
+"#711.Composition(#711,#127)\0"
+"#713.Composition(#713)\0"
+"#714.ExplAttrInfos(#127,REQ)\0"
+"#715.ExplAttrInfos(#202,REQ)\0"
+"#716.InvAttrInfos(#711,#712,1,-1,UNIQ,2)\0"
+"#713.Attributes(#714,#715,#716)\0"
+"#712.ExplAttrInfos(#713,REQ)\0"
+"#717.ExplAttrInfos(#127,REQ)\0"
+"#711.Attributes(#712,#717)\0"
+"#718.Supertypes(#473)\0"
+"#718.Composition(#718,#473)\0"
+"#719.Supertypes(#392)\0"
+"#719.Composition(#719,#392)\0"
+"#720.Supertypes(#16)\0"
+"#720.Composition(#17,#720,#16)\0"
+"#721.Supertypes(#186)\0"
+"#721.Composition(#186,#721,#39,#187)\0"
+"#722.Supertypes(#197)\0"
+"#722.Composition(#197,#126,#722,#127)\0"
+"#723.ExplAttrInfos(#197,REQ)\0"
+"#724.ExplAttrInfos(#135,REQ)\0"
+"#725.ExplAttrInfos(LogicalType,REQ)\0"
+"#722.Attributes(#723,#724,#725)\0"
+"#726.Supertypes(#197)\0"
+"#726.Composition(#197,#126,#726,#127)\0"
+"#727.ExplAttrInfos(#197,REQ)\0"
+"#728.ExplAttrInfos(#135,REQ)\0"
+"#729.ExplAttrInfos(LogicalType,REQ)\0"
+"#730.ExplAttrInfos(#138,REQ)\0"
+"#726.Attributes(#727,#728,#729,#730)\0"
+"#731.Supertypes(#199)\0"
+"#731.Composition(#126,#731,#127,#199)\0"
+"#732.ExplAttrInfos(#199,REQ)\0"
+"#733.ExplAttrInfos(#135,REQ)\0"
+"#734.ExplAttrInfos(LogicalType,REQ)\0"
+"#731.Attributes(#732,#733,#734)\0"
+"#735.Supertypes(#276)\0"
+"#735.Composition(#276,#735)\0"
+"#736.ExplAttrInfos(#296,REQ)\0"
+"#735.Attributes(#736)\0"
+"#737.Composition(#737)\0"
+"#738.ExplAttrInfos(#13,REQ)\0"
+"#739.ExplAttrInfos(#8,REQ)\0"
+"#740.ExplAttrInfos(#257,REQ)\0"
+"#741.ExplAttrInfos(#257,REQ)\0"
+"#737.Attributes(#738,#739,#740,#741)\0"
+"#742.Supertypes(#431)\0"
+"#742.Composition(#431,#742)\0"
+"#743.ExplAttrInfos(#744,REQ)\0"
+"#745.ExplAttrInfos(#8,REQ)\0"
+"#742.Attributes(#743,#745)\0"
+"#746.Composition(#746)\0"
+"#747.ExplAttrInfos(#13,REQ)\0"
+"#748.ExplAttrInfos(#8,REQ)\0"
+"#749.ExplAttrInfos(#750,REQ)\0"
+"#746.Attributes(#747,#748,#749)\0"
+"#751.Supertypes(#315)\0"
+"#751.Composition(#315,#751,#127,#303)\0"
+"#752.ExplAttrInfos(#315,REQ)\0"
+"#753.ExplAttrInfos(BooleanType,REQ)\0"
+"#754.DerivAttrInfos(#755)\0"
+"#751.Attributes(#752,#753,#754)\0"
+"#756.Supertypes(#326)\0"
+"#756.Composition(#323,#326,#756,#127,#303)\0"
+"#757.ExplAttrInfos(#326,REQ)\0"
+"#758.ExplAttrInfos(BooleanType,REQ)\0"
+"#759.DerivAttrInfos(#760)\0"
+"#756.Attributes(#757,#758,#759)\0"
+"#761.Supertypes(#307)\0"
+"#761.Composition(#761,#307,#127,#303)\0"
+"#762.ExplAttrInfos(#307,REQ)\0"
+"#763.ExplAttrInfos(BooleanType,REQ)\0"
+"#764.DerivAttrInfos(#765)\0"
+"#761.Attributes(#762,#763,#764)\0"
+"#766.Supertypes(#533)\0"
+"#766.Composition(#533,#224,#223,#222,#197,#126,#766,#127)\0"
+"#767.Supertypes(#609)\0"
+"#767.Composition(#609,#197,#126,#767,#127)\0"
+"#768.ExplAttrInfos(#135,REQ)\0"
+"#767.Attributes(#768)\0"
+"#769.Supertypes(#207)\0"
+"#769.Composition(#769,#207)\0"
+"#770.Supertypes(#431)\0"
+"#770.Composition(#431,#770)\0"
+"#771.ExplAttrInfos(#772,REQ)\0"
+"#773.ExplAttrInfos(#8,REQ)\0"
+"#770.Attributes(#771,#773)\0"
+"#774.Supertypes(#613)\0"
+"#774.Composition(#613,#126,#774,#127,#199)\0"
+"#775.Supertypes(#473)\0"
+"#775.Composition(#473,#775)\0"
+"#776.Supertypes(#392)\0"
+"#776.Composition(#392,#776)\0"
+"#777.Supertypes(#133)\0"
+"#777.Composition(#126,#133,#777,#127)\0"
+"#778.ExplAttrInfos(#197,REQ)\0"
+"#779.ExplAttrInfos(#333,REQ)\0"
+"#777.Attributes(#778,#779)\0"
+"#780.Supertypes(#133)\0"
+"#780.Composition(#126,#133,#780,#127)\0"
+"#781.ExplAttrInfos(#199,REQ)\0"
+"#782.ExplAttrInfos(#333,REQ)\0"
+"#783.ExplAttrInfos(#333,REQ)\0"
+"#780.Attributes(#781,#782,#783)\0"
+"#784.Supertypes(#133)\0"
+"#784.Composition(#126,#133,#784,#127)\0"
+"#785.ExplAttrInfos(#133,REQ)\0"
+"#786.ExplAttrInfos(#547,REQ)\0"
+"#784.Attributes(#785,#786)\0"
+"#787.Supertypes(#319,#126)\0"
+"#787.Composition(#126,#319,#787,#127,#303)\0"
+"#788.ExplAttrInfos(#789,REQ)\0"
+"#787.Attributes(#788)\0"
+"#790.Supertypes(#224)\0"
+"#790.Composition(#224,#197,#126,#790,#127)\0"
+"#791.ExplAttrInfos(#792,REQ)\0"
+"#790.Attributes(#791)\0"
+"#793.Composition(#793)\0"
+"#794.ExplAttrInfos(#13,REQ)\0"
+"#795.ExplAttrInfos(#8,OPT)\0"
+"#793.Attributes(#794,#795)\0"
+"#796.Composition(#796)\0"
+"#797.ExplAttrInfos(#13,REQ)\0"
+"#798.ExplAttrInfos(#8,REQ)\0"
+"#799.ExplAttrInfos(#793,REQ)\0"
+"#800.ExplAttrInfos(#793,REQ)\0"
+"#796.Attributes(#797,#798,#799,#800)\0"
+"#801.Supertypes(#4)\0"
+"#801.Composition(#4,#801)\0"
+"#802.ExplAttrInfos(#361,REQ)\0"
+"#801.Attributes(#802)\0"
+"#803.Supertypes(#27)\0"
+"#803.Composition(#27,#803)\0"
+"#804.ExplAttrInfos(#805,REQ)\0"
+"#803.Attributes(#804)\0"
+"#806.Supertypes(#793)\0"
+"#806.Composition(#793,#806)\0"
+"#807.ExplAttrInfos(#808,REQ)\0"
+"#806.Attributes(#807)\0"
+"#809.Supertypes(#186)\0"
+"#809.Composition(#186,#39,#187,#809)\0"
+"#810.Composition(#810)\0"
+"#811.ExplAttrInfos(#163,REQ)\0"
+"#812.ExplAttrInfos(#202,REQ)\0"
+"#810.Attributes(#811,#812)\0"
+"#813.Supertypes(#186)\0"
+"#813.Composition(#186,#39,#187,#813)\0"
+"#814.ExplAttrInfos(#473,REQ)\0"
+"#813.Attributes(#814)\0"
+"#815.Supertypes(#486)\0"
+"#815.Composition(#224,#486,#197,#126,#815,#127)\0"
+"#816.Supertypes(#503)\0"
+"#816.Composition(#504,#503,#126,#816,#127,#199)\0"
+"#817.Supertypes(#486)\0"
+"#817.Composition(#224,#486,#197,#126,#817,#127)\0"
+"#818.ExplAttrInfos(#819,REQ)\0"
+"#820.DerivAttrInfos(#821)\0"
+"#817.Attributes(#818,#820)\0"
+"#822.Supertypes(#503)\0"
+"#822.Composition(#504,#503,#126,#822,#127,#199)\0"
+"#823.ExplAttrInfos(#825,REQ)\0"
+"#826.DerivAttrInfos(#828)\0"
+"#822.Attributes(#823,#826)\0"
+"#829.Supertypes(#504)\0"
+"#829.Composition(#504,#126,#829,#127,#199)\0"
+"#831.Composition(#831)\0"
+"#832.ExplAttrInfos(#504,REQ)\0"
+"#833.ExplAttrInfos(#229,REQ)\0"
+"#834.ExplAttrInfos(#229,REQ)\0"
+"#835.ExplAttrInfos(BooleanType,REQ)\0"
+"#836.ExplAttrInfos(BooleanType,REQ)\0"
+"#837.InvAttrInfos(#829,#830,1,-1,DUPL,1)\0"
+"#831.Attributes(#832,#833,#834,#835,#836,#837)\0"
+"#830.ExplAttrInfos(#839,REQ)\0"
+"#840.DerivAttrInfos(IntegerType)\0"
+"#841.DerivAttrInfos(IntegerType)\0"
+"#829.Attributes(#830,#840,#841)\0"
+"#1.Entities(#667,#668,#671,#36,#613,#673,#676,#430,#315,#317,#678,#447,#679,#680,#383,#681,#685,#126,#682,#687,#688,#689,#695,#698,#701,#378,#702,#703,#704,#280,#319,#707,#535,#710,#711,#718,#719,#473,#720,#392,#721,#722,#726,#731,#326,#735,#257,#737,#742,#746,#538,#309,#751,#756,#761,#766,#767,#769,#307,#196,#245,#243,#582,#585,#770,#125,#774,#775,#776,#133,#777,#780,#784,#787,#790,#10,#793,#796,#54,#59,#16,#27,#32,#35,#4,#801,#39,#162,#187,#803,#806,#809,#163,#810,#813,#815,#816,#817,#822,#829)\0"
+"#842.Supertypes(#504)\0"
+"#842.Composition(#504,#126,#842,#127,#199)\0"
+"#843.ExplAttrInfos(#199,REQ)\0"
+"#844.ExplAttrInfos(#333,REQ)\0"
+"#845.ExplAttrInfos(#333,REQ)\0"
+"#846.ExplAttrInfos(#333,REQ)\0"
+"#847.ExplAttrInfos(#333,REQ)\0"
+"#848.ExplAttrInfos(BooleanType,REQ)\0"
+"#849.ExplAttrInfos(BooleanType,REQ)\0"
+"#842.Attributes(#843,#844,#845,#846,#847,#848,#849)\0"
+"#850.Supertypes(#226)\0"
+"#850.Composition(#226,#850)\0"
+"#851.ExplAttrInfos(#333,REQ)\0"
+"#850.Attributes(#851)\0"
+"#852.Supertypes(#620)\0"
+"#852.Composition(#620,#852)\0"
+"#853.ExplAttrInfos(#387,REQ)\0"
+"#852.Attributes(#853)\0"
+"#854.Supertypes(#211)\0"
+"#854.Composition(#197,#126,#127,#854,#211)\0"
+"#855.Supertypes(#36)\0"
+"#855.Composition(#36,#855)\0"
+"#856.ExplAttrInfos(#6,REQ)\0"
+"#857.ExplAttrInfos(#6,OPT)\0"
+"#855.Attributes(#856,#857)\0"
+"#858.Supertypes(#810)\0"
+"#858.Composition(#810,#858)\0"
+"#859.Supertypes(#445)\0"
+"#859.Composition(#202,#445,#859)\0"
+"#860.Supertypes(#392)\0"
+"#860.Composition(#392,#860)\0"
+"#861.ExplAttrInfos(#357,OPT)\0"
+"#862.ExplAttrInfos(#359,REQ)\0"
+"#863.DerivAttrInfos(#394)\0"
+"#860.Attributes(#861,#862,#863)\0"
+"#864.Supertypes(#186)\0"
+"#864.Composition(#186,#39,#187,#864)\0"
+"#865.ExplAttrInfos(#186,REQ)\0"
+"#866.ExplAttrInfos(#721,REQ)\0"
+"#864.Attributes(#865,#866)\0"
+"#867.UniqRuleInfos(#865,#866)\0"
+"#864.Uniqueness_rules(#867)\0"
+"#868.Supertypes(#473)\0"
+"#868.Composition(#473,#868)\0"
+"#869.Supertypes(#392)\0"
+"#869.Composition(#392,#869)\0"
+"#870.Supertypes(#613)\0"
+"#870.Composition(#613,#126,#127,#870,#199)\0"
+"#871.ExplAttrInfos(#334,REQ)\0"
+"#870.Attributes(#871)\0"
+"#873.Supertypes(#199)\0"
+"#873.Composition(#126,#127,#199,#873)\0"
+"#874.ExplAttrInfos(#197,REQ)\0"
+"#873.Attributes(#874)\0"
+"#872.Supertypes(#873)\0"
+"#872.Composition(#126,#127,#199,#872,#873)\0"
+"#875.ExplAttrInfos(#404,REQ)\0"
+"#872.Attributes(#875)\0"
+"#876.Supertypes(#873)\0"
+"#876.Composition(#126,#127,#199,#876,#873)\0"
+"#877.ExplAttrInfos(#483,REQ)\0"
+"#878.DerivAttrInfos(#704)\0"
+"#876.Attributes(#877,#878)\0"
+"#879.Supertypes(#199)\0"
+"#879.Composition(#126,#127,#199,#879)\0"
+"#880.ExplAttrInfos(#199,REQ)\0"
+"#881.ExplAttrInfos(#556,REQ)\0"
+"#879.Attributes(#880,#881)\0"
+"#882.Supertypes(#224)\0"
+"#882.Composition(#224,#197,#126,#127,#882)\0"
+"#883.ExplAttrInfos(#197,REQ)\0"
+"#884.ExplAttrInfos(#885,REQ)\0"
+"#886.ExplAttrInfos(#887,REQ)\0"
+"#888.ExplAttrInfos(BooleanType,REQ)\0"
+"#889.ExplAttrInfos(#389,REQ)\0"
+"#882.Attributes(#883,#884,#886,#888,#889)\0"
+"#890.Supertypes(#486)\0"
+"#890.Composition(#224,#486,#197,#126,#127,#890)\0"
+"#891.Supertypes(#503)\0"
+"#891.Composition(#504,#503,#126,#127,#199,#891)\0"
+"#892.Supertypes(#305,#126)\0"
+"#892.Composition(#126,#127,#303,#305,#892)\0"
+"#893.ExplAttrInfos(#133,REQ)\0"
+"#892.Attributes(#893)\0"
+"#894.Supertypes(#473)\0"
+"#894.Composition(#473,#894)\0"
+"#895.Supertypes(#392)\0"
+"#895.Composition(#392,#895)\0"
+"#896.Supertypes(#276)\0"
+"#896.Composition(#276,#896)\0"
+"#897.ExplAttrInfos(#409,REQ)\0"
+"#898.ExplAttrInfos(#295,OPT)\0"
+"#896.Attributes(#897,#898)\0"
+"#899.Supertypes(#224,#211)\0"
+"#899.Composition(#224,#197,#126,#127,#211)\0"
+"#900.Supertypes(#496,#817)\0"
+"#900.Composition(#224,#486,#496,#197,#126,#817,#127)\0"
+"#901.Supertypes(#815,#817)\0"
+"#901.Composition(#224,#486,#197,#126,#815,#817,#127)\0"
+"#902.Supertypes(#817,#890)\0"
+"#902.Composition(#224,#486,#197,#126,#817,#127,#890)\0"
+"#903.Supertypes(#519,#822)\0"
+"#903.Composition(#504,#503,#519,#126,#822,#127,#199)\0"
+"#904.Supertypes(#816,#822)\0"
+"#904.Composition(#504,#503,#126,#816,#822,#127,#199)\0"
+"#905.Supertypes(#822,#891)\0"
+"#905.Composition(#504,#503,#126,#822,#127,#199,#891)\0"
+"#906.Supertypes(#534,#679)\0"
+"#906.Composition(#534,#679,#126,#535,#127,#154)\0"
+"#907.Supertypes(#703,#860)\0"
+"#907.Composition(#703,#392,#860)\0"
+"#908.Supertypes(#776,#860)\0"
+"#908.Composition(#392,#776,#860)\0"
+"#909.Supertypes(#860,#869)\0"
+"#909.Composition(#392,#860,#869)\0"
+"#910.Supertypes(#628,#703)\0"
+"#910.Composition(#628,#703,#392)\0"
+"#911.Supertypes(#628,#776)\0"
+"#911.Composition(#628,#392,#776)\0"
+"#912.Supertypes(#685,#689,#695)\0"
+"#912.Composition(#685,#689,#695,#207)\0"
+"#913.Supertypes(#685,#695)\0"
+"#913.Composition(#685,#695,#207)\0"
+"#914.Supertypes(#852,#619)\0"
+"#914.Composition(#620,#852,#619)\0"
+"#1.Entities(#842,#850,#202,#207,#127,#713,#620,#852,#854,#67,#590,#71,#855,#167,#172,#858,#445,#619,#373,#410,#859,#860,#864,#868,#869,#154,#870,#101,#106,#157,#199,#211,#872,#876,#831,#879,#873,#303,#648,#882,#691,#890,#891,#404,#76,#305,#349,#892,#347,#894,#895,#896,#351,#899,#900,#901,#902,#903,#904,#905,#906,#907,#908,#909,#910,#911,#912,#913,#914)\0"
+;
 
 }  // namespace
 
-constinit const RecordTables kTablesOfCONFIG_CONTROL_DESIGN = {kDeclarations, kProperties};
+constinit const PackedRecords kRecordsOfCONFIG_CONTROL_DESIGN = {kDeclarations, kProperties};
 
 }  // namespace pelorin

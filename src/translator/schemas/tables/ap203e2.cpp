@@ -6,6431 +6,6431 @@
 namespace pelorin {
 namespace {
 
-constexpr const char* kDeclarations[] = {
-/* #1 */ "Schema(AP203_CONFIGURATION_CONTROLLED_3D_DESIGN_OF_MECHANICAL_PARTS_AND_ASSEMBLIES_MIM_LF)",
-/* #2 */ "DefinedType(ABSORBED_DOSE_MEASURE,RealType(8))",
-/* #3 */ "DefinedType(ACCELERATION_MEASURE,RealType(8))",
-/* #4 */ "Entity(ACTION_DIRECTIVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #5 */ "ExplicitAttr(NAME)",
-/* #6 */ "DefinedType(LABEL,StringType)",
-/* #7 */ "ExplicitAttr(DESCRIPTION)",
-/* #8 */ "DefinedType(TEXT,StringType)",
-/* #9 */ "ExplicitAttr(ANALYSIS)",
-/* #10 */ "ExplicitAttr(COMMENT)",
-/* #11 */ "ExplicitAttr(REQUESTS)",
-/* #12 */ "Entity(VERSIONED_ACTION_REQUEST,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #13 */ "ExplicitAttr(ID)",
-/* #14 */ "DefinedType(IDENTIFIER,StringType)",
-/* #15 */ "ExplicitAttr(VERSION)",
-/* #16 */ "ExplicitAttr(PURPOSE)",
-/* #17 */ "ExplicitAttr(DESCRIPTION)",
-/* #18 */ "SetType(#12,1,-1)",
-/* #19 */ "Entity(ALTERNATE_PRODUCT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #20 */ "ExplicitAttr(NAME)",
-/* #21 */ "ExplicitAttr(DEFINITION)",
-/* #22 */ "ExplicitAttr(ALTERNATE)",
-/* #23 */ "Entity(PRODUCT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #24 */ "ExplicitAttr(ID)",
-/* #25 */ "ExplicitAttr(NAME)",
-/* #26 */ "ExplicitAttr(DESCRIPTION)",
-/* #27 */ "ExplicitAttr(PROD_CTX)",
-/* #28 */ "Entity(PRODUCT_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #29 */ "Entity(APPLICATION_CONTEXT_ELEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #30 */ "ExplicitAttr(NAME)",
-/* #31 */ "ExplicitAttr(FRAME_OF_REFERENCE)",
-/* #32 */ "Entity(APPLICATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #33 */ "ExplicitAttr(APPLICATION)",
-/* #34 */ "DerivedAttr(DESCRIPTION)",
-/* #35 */ "DerivedAttr(ID)",
-/* #36 */ "ExplicitAttr(DISCIPLINE_TYPE)",
-/* #37 */ "SetType(#28,1,-1)",
-/* #38 */ "ExplicitAttr(BASE)",
-/* #39 */ "ExplicitAttr(BASIS)",
-/* #40 */ "Entity(MAKE_FROM_USAGE_OPTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #41 */ "Entity(PRODUCT_DEFINITION_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #42 */ "Entity(PRODUCT_DEFINITION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #43 */ "ExplicitAttr(ID)",
-/* #44 */ "ExplicitAttr(NAME)",
-/* #45 */ "ExplicitAttr(DESCRIPTION)",
-/* #46 */ "ExplicitAttr(RELATING_PRODUCT_DEFINITION)",
-/* #47 */ "Entity(PRODUCT_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #48 */ "ExplicitAttr(ID)",
-/* #49 */ "ExplicitAttr(DESCRIPTION)",
-/* #50 */ "ExplicitAttr(FORMATION)",
-/* #51 */ "Entity(PRODUCT_DEFINITION_FORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #52 */ "ExplicitAttr(ID)",
-/* #53 */ "ExplicitAttr(DESCRIPTION)",
-/* #54 */ "ExplicitAttr(OF_PRODUCT)",
-/* #55 */ "ExplicitAttr(PROD_DEF_CTX)",
-/* #56 */ "Entity(PRODUCT_DEFINITION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #57 */ "ExplicitAttr(LIFE_CYCLE_STAGE)",
-/* #58 */ "DerivedAttr(NAME)",
-/* #59 */ "ExplicitAttr(RELATED_PRODUCT_DEFINITION)",
-/* #60 */ "ExplicitAttr(RANKING)",
-/* #61 */ "ExplicitAttr(RANKING_RATIONALE)",
-/* #62 */ "ExplicitAttr(QUANTITY)",
-/* #63 */ "Entity(MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #64 */ "ExplicitAttr(VALUE_COMPONENT)",
-/* #65 */ "DefinedType(DOSE_EQUIVALENT_MEASURE,RealType(8))",
-/* #66 */ "DefinedType(RADIOACTIVITY_MEASURE,RealType(8))",
-/* #67 */ "DefinedType(AMOUNT_OF_SUBSTANCE_MEASURE,RealType(8))",
-/* #68 */ "DefinedType(AREA_MEASURE,RealType(8))",
-/* #69 */ "DefinedType(CELSIUS_TEMPERATURE_MEASURE,RealType(8))",
-/* #70 */ "DefinedType(CONTEXT_DEPENDENT_MEASURE,RealType(8))",
-/* #71 */ "DefinedType(COUNT_MEASURE,RealType(8))",
-/* #72 */ "DefinedType(DESCRIPTIVE_MEASURE,StringType)",
-/* #73 */ "DefinedType(CAPACITANCE_MEASURE,RealType(8))",
-/* #74 */ "DefinedType(ELECTRIC_CHARGE_MEASURE,RealType(8))",
-/* #75 */ "DefinedType(CONDUCTANCE_MEASURE,RealType(8))",
-/* #76 */ "DefinedType(ELECTRIC_CURRENT_MEASURE,RealType(8))",
-/* #77 */ "DefinedType(ELECTRIC_POTENTIAL_MEASURE,RealType(8))",
-/* #78 */ "DefinedType(ENERGY_MEASURE,RealType(8))",
-/* #79 */ "DefinedType(MAGNETIC_FLUX_DENSITY_MEASURE,RealType(8))",
-/* #80 */ "DefinedType(FORCE_MEASURE,RealType(8))",
-/* #81 */ "DefinedType(FREQUENCY_MEASURE,RealType(8))",
-/* #82 */ "DefinedType(ILLUMINANCE_MEASURE,RealType(8))",
-/* #83 */ "DefinedType(INDUCTANCE_MEASURE,RealType(8))",
-/* #84 */ "DefinedType(LENGTH_MEASURE,RealType(8))",
-/* #85 */ "DefinedType(LUMINOUS_FLUX_MEASURE,RealType(8))",
-/* #86 */ "DefinedType(LUMINOUS_INTENSITY_MEASURE,RealType(8))",
-/* #87 */ "DefinedType(MAGNETIC_FLUX_MEASURE,RealType(8))",
-/* #88 */ "DefinedType(MASS_MEASURE,RealType(8))",
-/* #89 */ "DefinedType(NUMERIC_MEASURE,RealType(8))",
-/* #90 */ "DefinedType(NON_NEGATIVE_LENGTH_MEASURE,#84)",
-/* #91 */ "DefinedType(PARAMETER_VALUE,RealType(8))",
-/* #92 */ "DefinedType(PLANE_ANGLE_MEASURE,RealType(8))",
-/* #93 */ "DefinedType(POSITIVE_LENGTH_MEASURE,RealType(8))",
-/* #94 */ "DefinedType(POSITIVE_PLANE_ANGLE_MEASURE,#92)",
-/* #95 */ "DefinedType(RATIO_MEASURE,RealType(8))",
-/* #96 */ "DefinedType(POSITIVE_RATIO_MEASURE,#95)",
-/* #97 */ "DefinedType(POWER_MEASURE,RealType(8))",
-/* #98 */ "DefinedType(PRESSURE_MEASURE,RealType(8))",
-/* #99 */ "DefinedType(RESISTANCE_MEASURE,RealType(8))",
-/* #100 */ "DefinedType(SOLID_ANGLE_MEASURE,RealType(8))",
-/* #101 */ "DefinedType(THERMODYNAMIC_TEMPERATURE_MEASURE,RealType(8))",
-/* #102 */ "DefinedType(TIME_MEASURE,RealType(8))",
-/* #103 */ "DefinedType(VELOCITY_MEASURE,RealType(8))",
-/* #104 */ "DefinedType(VOLUME_MEASURE,RealType(8))",
-/* #105 */ "SelectType(#2,#65,#66,#3,#67,#68,#69,#70,#71,#72,#73,#74,#75,#76,#77,#78,#79,#80,#81,#82,#83,#84,#85,#86,#87,#88,#89,#90,#91,#92,#93,#94,#96,#97,#98,#95,#99,#100,#101,#102,#103,#104)",
-/* #106 */ "DefinedType(MEASURE_VALUE,#105)",
-/* #107 */ "ExplicitAttr(UNIT_COMPONENT)",
-/* #108 */ "Entity(DERIVED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #109 */ "ExplicitAttr(ELEMENTS)",
-/* #110 */ "Entity(DERIVED_UNIT_ELEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #111 */ "ExplicitAttr(UNIT)",
-/* #112 */ "Entity(NAMED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #113 */ "ExplicitAttr(DIMENSIONS)",
-/* #114 */ "Entity(DIMENSIONAL_EXPONENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #115 */ "ExplicitAttr(LENGTH_EXPONENT)",
-/* #116 */ "ExplicitAttr(MASS_EXPONENT)",
-/* #117 */ "ExplicitAttr(TIME_EXPONENT)",
-/* #118 */ "ExplicitAttr(ELECTRIC_CURRENT_EXPONENT)",
-/* #119 */ "ExplicitAttr(THERMODYNAMIC_TEMPERATURE_EXPONENT)",
-/* #120 */ "ExplicitAttr(AMOUNT_OF_SUBSTANCE_EXPONENT)",
-/* #121 */ "ExplicitAttr(LUMINOUS_INTENSITY_EXPONENT)",
-/* #122 */ "ExplicitAttr(EXPONENT)",
-/* #123 */ "SetType(#110,1,-1)",
-/* #124 */ "DerivedAttr(NAME)",
-/* #125 */ "SelectType(#108,#112)",
-/* #126 */ "DefinedType(UNIT,#125)",
-/* #127 */ "Entity(PRODUCT_DEFINITION_FORMATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #128 */ "ExplicitAttr(ID)",
-/* #129 */ "ExplicitAttr(NAME)",
-/* #130 */ "ExplicitAttr(DESCRIPTION)",
-/* #131 */ "ExplicitAttr(RELATING_PRODUCT_DEFINITION_FORMATION)",
-/* #132 */ "ExplicitAttr(RELATED_PRODUCT_DEFINITION_FORMATION)",
-/* #133 */ "SelectType(#19,#40,#51,#127)",
-/* #134 */ "DefinedType(CERTIFICATION_ITEM,#133)",
-/* #135 */ "Entity(CHARACTERIZED_OBJECT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #136 */ "ExplicitAttr(NAME_CO)",
-/* #137 */ "ExplicitAttr(DESCRIPTION_CO)",
-/* #138 */ "Entity(ACTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #139 */ "ExplicitAttr(NAME)",
-/* #140 */ "ExplicitAttr(DESCRIPTION)",
-/* #141 */ "ExplicitAttr(CHOSEN_METHOD)",
-/* #142 */ "Entity(ACTION_METHOD,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #143 */ "ExplicitAttr(NAME)",
-/* #144 */ "ExplicitAttr(DESCRIPTION)",
-/* #145 */ "ExplicitAttr(CONSEQUENCE)",
-/* #146 */ "ExplicitAttr(PURPOSE)",
-/* #147 */ "DerivedAttr(ID)",
-/* #148 */ "Entity(ACTION_PROPERTY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #149 */ "ExplicitAttr(NAME)",
-/* #150 */ "ExplicitAttr(DESCRIPTION)",
-/* #151 */ "ExplicitAttr(DEFINITION)",
-/* #152 */ "Entity(ACTION_METHOD_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #153 */ "ExplicitAttr(NAME)",
-/* #154 */ "ExplicitAttr(DESCRIPTION)",
-/* #155 */ "ExplicitAttr(RELATING_METHOD)",
-/* #156 */ "ExplicitAttr(RELATED_METHOD)",
-/* #157 */ "Entity(ACTION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #158 */ "ExplicitAttr(NAME)",
-/* #159 */ "ExplicitAttr(DESCRIPTION)",
-/* #160 */ "ExplicitAttr(RELATING_ACTION)",
-/* #161 */ "ExplicitAttr(RELATED_ACTION)",
-/* #162 */ "SelectType(#138,#142,#152,#157)",
-/* #163 */ "DefinedType(CHARACTERIZED_ACTION_DEFINITION,#162)",
-/* #164 */ "Entity(ACTION_REQUEST_SOLUTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #165 */ "ExplicitAttr(METHOD)",
-/* #166 */ "ExplicitAttr(REQUEST)",
-/* #167 */ "DerivedAttr(DESCRIPTION)",
-/* #168 */ "DerivedAttr(NAME)",
-/* #169 */ "Entity(ACTION_REQUEST_STATUS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #170 */ "ExplicitAttr(STATUS)",
-/* #171 */ "ExplicitAttr(ASSIGNED_REQUEST)",
-/* #172 */ "Entity(ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #173 */ "ExplicitAttr(INTERNAL_LOCATION)",
-/* #174 */ "ExplicitAttr(STREET_NUMBER)",
-/* #175 */ "ExplicitAttr(STREET)",
-/* #176 */ "ExplicitAttr(POSTAL_BOX)",
-/* #177 */ "ExplicitAttr(TOWN)",
-/* #178 */ "ExplicitAttr(REGION)",
-/* #179 */ "ExplicitAttr(POSTAL_CODE)",
-/* #180 */ "ExplicitAttr(COUNTRY)",
-/* #181 */ "ExplicitAttr(FACSIMILE_NUMBER)",
-/* #182 */ "ExplicitAttr(TELEPHONE_NUMBER)",
-/* #183 */ "ExplicitAttr(ELECTRONIC_MAIL_ADDRESS)",
-/* #184 */ "ExplicitAttr(TELEX_NUMBER)",
-/* #185 */ "DerivedAttr(NAME)",
-/* #186 */ "DerivedAttr(URL)",
-/* #187 */ "Entity(APPLIED_ACTION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #188 */ "Entity(ACTION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #189 */ "ExplicitAttr(ASSIGNED_ACTION)",
-/* #190 */ "DerivedAttr(ROLE)",
-/* #191 */ "Entity(OBJECT_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #192 */ "ExplicitAttr(NAME)",
-/* #193 */ "ExplicitAttr(DESCRIPTION)",
-/* #194 */ "ExplicitAttr(ITEMS)",
-/* #195 */ "Entity(APPLIED_ACTION_REQUEST_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #196 */ "Entity(ACTION_REQUEST_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #197 */ "ExplicitAttr(ASSIGNED_ACTION_REQUEST)",
-/* #198 */ "DerivedAttr(ROLE)",
-/* #199 */ "ExplicitAttr(ITEMS)",
-/* #200 */ "Entity(PROPERTY_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #201 */ "ExplicitAttr(NAME)",
-/* #202 */ "ExplicitAttr(DESCRIPTION)",
-/* #203 */ "ExplicitAttr(DEFINITION)",
-/* #204 */ "SelectType(#47,#42)",
-/* #205 */ "DefinedType(CHARACTERIZED_PRODUCT_DEFINITION,#204)",
-/* #206 */ "Entity(PRODUCT_DEFINITION_SHAPE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #207 */ "Entity(SHAPE_ASPECT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #208 */ "ExplicitAttr(NAME)",
-/* #209 */ "ExplicitAttr(DESCRIPTION)",
-/* #210 */ "ExplicitAttr(OF_SHAPE)",
-/* #211 */ "ExplicitAttr(PRODUCT_DEFINITIONAL)",
-/* #212 */ "DerivedAttr(ID)",
-/* #213 */ "Entity(SHAPE_ASPECT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #214 */ "ExplicitAttr(NAME)",
-/* #215 */ "ExplicitAttr(DESCRIPTION)",
-/* #216 */ "ExplicitAttr(RELATING_SHAPE_ASPECT)",
-/* #217 */ "ExplicitAttr(RELATED_SHAPE_ASPECT)",
-/* #218 */ "DerivedAttr(ID)",
-/* #219 */ "SelectType(#206,#207,#213)",
-/* #220 */ "DefinedType(SHAPE_DEFINITION,#219)",
-/* #221 */ "SelectType(#135,#205,#220)",
-/* #222 */ "DefinedType(CHARACTERIZED_DEFINITION,#221)",
-/* #223 */ "DerivedAttr(ID)",
-/* #224 */ "SelectType(#47,#51,#127,#42,#200,#12)",
-/* #225 */ "DefinedType(ACTION_REQUEST_ITEM,#224)",
-/* #226 */ "SetType(#225,1,-1)",
-/* #227 */ "Entity(APPLIED_APPROVAL_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #228 */ "Entity(APPROVAL_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #229 */ "ExplicitAttr(ASSIGNED_APPROVAL)",
-/* #230 */ "Entity(APPROVAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #231 */ "ExplicitAttr(STATUS)",
-/* #232 */ "Entity(APPROVAL_STATUS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #233 */ "ExplicitAttr(NAME)",
-/* #234 */ "ExplicitAttr(LEVEL)",
-/* #235 */ "DerivedAttr(ROLE)",
-/* #236 */ "ExplicitAttr(ITEMS)",
-/* #237 */ "Entity(APPLIED_USAGE_RIGHT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #238 */ "Entity(ASSEMBLY_COMPONENT_USAGE_SUBSTITUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #239 */ "ExplicitAttr(NAME)",
-/* #240 */ "ExplicitAttr(DEFINITION)",
-/* #241 */ "ExplicitAttr(BASE)",
-/* #242 */ "Entity(ASSEMBLY_COMPONENT_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #243 */ "ExplicitAttr(REFERENCE_DESIGNATOR)",
-/* #244 */ "ExplicitAttr(SUBSTITUTE)",
-/* #245 */ "Entity(CERTIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #246 */ "ExplicitAttr(NAME)",
-/* #247 */ "ExplicitAttr(PURPOSE)",
-/* #248 */ "ExplicitAttr(KIND)",
-/* #249 */ "Entity(CERTIFICATION_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #250 */ "ExplicitAttr(DESCRIPTION)",
-/* #251 */ "Entity(CONFIGURATION_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #252 */ "Entity(PRODUCT_DEFINITION_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #253 */ "Entity(EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #254 */ "ExplicitAttr(ID)",
-/* #255 */ "DerivedAttr(DESCRIPTION)",
-/* #256 */ "DerivedAttr(NAME)",
-/* #257 */ "ExplicitAttr(USAGE)",
-/* #258 */ "ExplicitAttr(CONFIGURATION)",
-/* #259 */ "Entity(CONFIGURATION_DESIGN,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #260 */ "ExplicitAttr(CONFIGURATION)",
-/* #261 */ "Entity(CONFIGURATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #262 */ "ExplicitAttr(ID)",
-/* #263 */ "ExplicitAttr(NAME)",
-/* #264 */ "ExplicitAttr(DESCRIPTION)",
-/* #265 */ "ExplicitAttr(ITEM_CONCEPT)",
-/* #266 */ "Entity(PRODUCT_CONCEPT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #267 */ "ExplicitAttr(ID)",
-/* #268 */ "ExplicitAttr(NAME)",
-/* #269 */ "ExplicitAttr(DESCRIPTION)",
-/* #270 */ "ExplicitAttr(MARKET_CONTEXT)",
-/* #271 */ "Entity(PRODUCT_CONCEPT_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #272 */ "ExplicitAttr(MARKET_SEGMENT_TYPE)",
-/* #273 */ "ExplicitAttr(PURPOSE)",
-/* #274 */ "ExplicitAttr(DESIGN)",
-/* #275 */ "SelectType(#47,#51)",
-/* #276 */ "DefinedType(CONFIGURATION_DESIGN_ITEM,#275)",
-/* #277 */ "DerivedAttr(DESCRIPTION)",
-/* #278 */ "DerivedAttr(NAME)",
-/* #279 */ "Entity(CONTRACT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #280 */ "ExplicitAttr(NAME)",
-/* #281 */ "ExplicitAttr(PURPOSE)",
-/* #282 */ "ExplicitAttr(KIND)",
-/* #283 */ "Entity(CONTRACT_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #284 */ "ExplicitAttr(DESCRIPTION)",
-/* #285 */ "Entity(DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #286 */ "ExplicitAttr(YEAR_COMPONENT)",
-/* #287 */ "DefinedType(YEAR_NUMBER,IntegerType)",
-/* #288 */ "Entity(DIRECTED_ACTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #289 */ "Entity(EXECUTED_ACTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #290 */ "ExplicitAttr(DIRECTIVE)",
-/* #291 */ "Entity(DOCUMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #292 */ "ExplicitAttr(ID)",
-/* #293 */ "ExplicitAttr(NAME)",
-/* #294 */ "ExplicitAttr(DESCRIPTION)",
-/* #295 */ "ExplicitAttr(KIND)",
-/* #296 */ "Entity(DOCUMENT_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #297 */ "ExplicitAttr(PRODUCT_DATA_TYPE)",
-/* #298 */ "Entity(DOCUMENT_FILE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #299 */ "Entity(GENERAL_PROPERTY_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #300 */ "ExplicitAttr(NAME)",
-/* #301 */ "ExplicitAttr(DESCRIPTION)",
-/* #302 */ "ExplicitAttr(RELATING_PROPERTY)",
-/* #303 */ "Entity(GENERAL_PROPERTY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #304 */ "ExplicitAttr(ID)",
-/* #305 */ "ExplicitAttr(NAME)",
-/* #306 */ "ExplicitAttr(DESCRIPTION)",
-/* #307 */ "ExplicitAttr(RELATED_PROPERTY)",
-/* #308 */ "Entity(GROUP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #309 */ "ExplicitAttr(NAME)",
-/* #310 */ "ExplicitAttr(DESCRIPTION)",
-/* #311 */ "DerivedAttr(ID)",
-/* #312 */ "Entity(GROUP_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #313 */ "ExplicitAttr(NAME)",
-/* #314 */ "ExplicitAttr(DESCRIPTION)",
-/* #315 */ "ExplicitAttr(RELATING_GROUP)",
-/* #316 */ "ExplicitAttr(RELATED_GROUP)",
-/* #317 */ "Entity(INFORMATION_USAGE_RIGHT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #318 */ "Entity(REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #319 */ "ExplicitAttr(NAME)",
-/* #320 */ "ExplicitAttr(ITEMS)",
-/* #321 */ "Entity(REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #322 */ "ExplicitAttr(NAME)",
-/* #323 */ "SetType(#321,1,-1)",
-/* #324 */ "ExplicitAttr(CONTEXT_OF_ITEMS)",
-/* #325 */ "Entity(REPRESENTATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #326 */ "ExplicitAttr(CONTEXT_IDENTIFIER)",
-/* #327 */ "ExplicitAttr(CONTEXT_TYPE)",
-/* #328 */ "DerivedAttr(DESCRIPTION)",
-/* #329 */ "DerivedAttr(ID)",
-/* #330 */ "Entity(REQUIREMENT_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #331 */ "Entity(SECURITY_CLASSIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #332 */ "ExplicitAttr(NAME)",
-/* #333 */ "ExplicitAttr(PURPOSE)",
-/* #334 */ "ExplicitAttr(SECURITY_LEVEL)",
-/* #335 */ "Entity(SECURITY_CLASSIFICATION_LEVEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #336 */ "ExplicitAttr(NAME)",
-/* #337 */ "SelectType(#138,#4,#19,#187,#237,#238,#245,#251,#261,#279,#285,#288,#291,#298,#253,#289,#299,#308,#312,#317,#23,#47,#51,#127,#42,#318,#330,#331,#213,#12)",
-/* #338 */ "DefinedType(APPROVAL_ITEM,#337)",
-/* #339 */ "SetType(#338,1,-1)",
-/* #340 */ "Entity(APPLIED_CERTIFICATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #341 */ "Entity(CERTIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #342 */ "ExplicitAttr(ASSIGNED_CERTIFICATION)",
-/* #343 */ "DerivedAttr(ROLE)",
-/* #344 */ "ExplicitAttr(ITEMS)",
-/* #345 */ "SetType(#134,1,-1)",
-/* #346 */ "Entity(APPLIED_CONTRACT_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #347 */ "Entity(CONTRACT_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #348 */ "ExplicitAttr(ASSIGNED_CONTRACT)",
-/* #349 */ "DerivedAttr(ROLE)",
-/* #350 */ "ExplicitAttr(ITEMS)",
-/* #351 */ "Entity(ORGANIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #352 */ "ExplicitAttr(ID)",
-/* #353 */ "ExplicitAttr(NAME)",
-/* #354 */ "ExplicitAttr(DESCRIPTION)",
-/* #355 */ "Entity(PERSON_AND_ORGANIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #356 */ "ExplicitAttr(THE_PERSON)",
-/* #357 */ "Entity(PERSON,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #358 */ "ExplicitAttr(ID)",
-/* #359 */ "ExplicitAttr(LAST_NAME)",
-/* #360 */ "ExplicitAttr(FIRST_NAME)",
-/* #361 */ "ExplicitAttr(MIDDLE_NAMES)",
-/* #362 */ "ListType(#6,1,-1,DUPL)",
-/* #363 */ "ExplicitAttr(PREFIX_TITLES)",
-/* #364 */ "ListType(#6,1,-1,DUPL)",
-/* #365 */ "ExplicitAttr(SUFFIX_TITLES)",
-/* #366 */ "ListType(#6,1,-1,DUPL)",
-/* #367 */ "ExplicitAttr(THE_ORGANIZATION)",
-/* #368 */ "DerivedAttr(DESCRIPTION)",
-/* #369 */ "DerivedAttr(NAME)",
-/* #370 */ "SelectType(#4,#19,#288,#289,#317,#351,#355,#23,#51)",
-/* #371 */ "DefinedType(CONTRACT_ITEM,#370)",
-/* #372 */ "SetType(#371,1,-1)",
-/* #373 */ "Entity(APPLIED_DATE_AND_TIME_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #374 */ "Entity(DATE_AND_TIME_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #375 */ "ExplicitAttr(ASSIGNED_DATE_AND_TIME)",
-/* #376 */ "Entity(DATE_AND_TIME,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #377 */ "ExplicitAttr(DATE_COMPONENT)",
-/* #378 */ "ExplicitAttr(TIME_COMPONENT)",
-/* #379 */ "Entity(LOCAL_TIME,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #380 */ "ExplicitAttr(HOUR_COMPONENT)",
-/* #381 */ "DefinedType(HOUR_IN_DAY,IntegerType)",
-/* #382 */ "ExplicitAttr(MINUTE_COMPONENT)",
-/* #383 */ "DefinedType(MINUTE_IN_HOUR,IntegerType)",
-/* #384 */ "ExplicitAttr(SECOND_COMPONENT)",
-/* #385 */ "DefinedType(SECOND_IN_MINUTE,RealType(8))",
-/* #386 */ "ExplicitAttr(ZONE)",
-/* #387 */ "Entity(COORDINATED_UNIVERSAL_TIME_OFFSET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #388 */ "ExplicitAttr(HOUR_OFFSET)",
-/* #389 */ "ExplicitAttr(MINUTE_OFFSET)",
-/* #390 */ "ExplicitAttr(SENSE)",
-/* #391 */ "EnumerationType(AHEAD,EXACT,BEHIND)",
-/* #392 */ "DefinedType(AHEAD_OR_BEHIND,#391)",
-/* #393 */ "DerivedAttr(ACTUAL_MINUTE_OFFSET)",
-/* #394 */ "ExplicitAttr(ROLE)",
-/* #395 */ "Entity(DATE_TIME_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #396 */ "ExplicitAttr(NAME)",
-/* #397 */ "DerivedAttr(DESCRIPTION)",
-/* #398 */ "ExplicitAttr(ITEMS)",
-/* #399 */ "Entity(APPLIED_ORGANIZATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #400 */ "Entity(ORGANIZATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #401 */ "ExplicitAttr(ASSIGNED_ORGANIZATION)",
-/* #402 */ "ExplicitAttr(ROLE)",
-/* #403 */ "Entity(ORGANIZATION_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #404 */ "ExplicitAttr(NAME)",
-/* #405 */ "DerivedAttr(DESCRIPTION)",
-/* #406 */ "ExplicitAttr(ITEMS)",
-/* #407 */ "Entity(APPLIED_CLASSIFICATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #408 */ "Entity(CLASSIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #409 */ "ExplicitAttr(ASSIGNED_CLASS)",
-/* #410 */ "ExplicitAttr(ROLE)",
-/* #411 */ "Entity(CLASSIFICATION_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #412 */ "ExplicitAttr(NAME)",
-/* #413 */ "ExplicitAttr(DESCRIPTION)",
-/* #414 */ "ExplicitAttr(ITEMS)",
-/* #415 */ "Entity(APPLIED_DATE_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #416 */ "Entity(DATE_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #417 */ "ExplicitAttr(ASSIGNED_DATE)",
-/* #418 */ "ExplicitAttr(ROLE)",
-/* #419 */ "Entity(DATE_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #420 */ "ExplicitAttr(NAME)",
-/* #421 */ "DerivedAttr(DESCRIPTION)",
-/* #422 */ "ExplicitAttr(ITEMS)",
-/* #423 */ "Entity(APPLIED_PERSON_AND_ORGANIZATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #424 */ "Entity(PERSON_AND_ORGANIZATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #425 */ "ExplicitAttr(ASSIGNED_PERSON_AND_ORGANIZATION)",
-/* #426 */ "ExplicitAttr(ROLE)",
-/* #427 */ "Entity(PERSON_AND_ORGANIZATION_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #428 */ "ExplicitAttr(NAME)",
-/* #429 */ "DerivedAttr(DESCRIPTION)",
-/* #430 */ "ExplicitAttr(ITEMS)",
-/* #431 */ "Entity(APPLIED_IDENTIFICATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #432 */ "Entity(IDENTIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #433 */ "ExplicitAttr(ASSIGNED_ID)",
-/* #434 */ "ExplicitAttr(ROLE)",
-/* #435 */ "Entity(IDENTIFICATION_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #436 */ "ExplicitAttr(NAME)",
-/* #437 */ "ExplicitAttr(DESCRIPTION)",
-/* #438 */ "ExplicitAttr(ITEMS)",
-/* #439 */ "Entity(CHARACTERIZED_CLASS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #440 */ "Entity(CLASS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #441 */ "Entity(DIMENSIONAL_SIZE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #442 */ "ExplicitAttr(APPLIES_TO)",
-/* #443 */ "ExplicitAttr(NAME)",
-/* #444 */ "Entity(INFORMATION_RIGHT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #445 */ "Entity(MATERIAL_DESIGNATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #446 */ "ExplicitAttr(NAME)",
-/* #447 */ "ExplicitAttr(DEFINITIONS)",
-/* #448 */ "SetType(#222,1,-1)",
-/* #449 */ "Entity(PRODUCT_CATEGORY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #450 */ "ExplicitAttr(NAME)",
-/* #451 */ "ExplicitAttr(DESCRIPTION)",
-/* #452 */ "DerivedAttr(ID)",
-/* #453 */ "Entity(PRODUCT_CLASS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #454 */ "Entity(PRODUCT_CONCEPT_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #455 */ "ExplicitAttr(ID)",
-/* #456 */ "ExplicitAttr(NAME)",
-/* #457 */ "ExplicitAttr(DESCRIPTION)",
-/* #458 */ "Entity(PRODUCT_IDENTIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #459 */ "Entity(RULE_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #460 */ "Entity(RULE_SOFTWARE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #461 */ "Entity(SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #462 */ "Entity(USAGE_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #463 */ "DerivedAttr(RELATED)",
-/* #464 */ "DerivedAttr(RELATING)",
-/* #465 */ "SelectType(#232,#439,#440,#261,#279,#441,#298,#303,#308,#312,#444,#317,#445,#351,#355,#23,#449,#453,#266,#454,#47,#51,#458,#318,#459,#331,#335,#213,#461,#462)",
-/* #466 */ "DefinedType(IDENTIFICATION_ITEM,#465)",
-/* #467 */ "SetType(#466,1,-1)",
-/* #468 */ "Entity(APPLIED_SECURITY_CLASSIFICATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #469 */ "Entity(SECURITY_CLASSIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #470 */ "ExplicitAttr(ASSIGNED_SECURITY_CLASSIFICATION)",
-/* #471 */ "DerivedAttr(ROLE)",
-/* #472 */ "ExplicitAttr(ITEMS)",
-/* #473 */ "SelectType(#242,#291,#298,#40,#23,#47,#51,#41)",
-/* #474 */ "DefinedType(SECURITY_CLASSIFICATION_ITEM,#473)",
-/* #475 */ "SetType(#474,1,-1)",
-/* #476 */ "Entity(ORGANIZATIONAL_PROJECT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #477 */ "ExplicitAttr(NAME)",
-/* #478 */ "ExplicitAttr(DESCRIPTION)",
-/* #479 */ "ExplicitAttr(RESPONSIBLE_ORGANIZATIONS)",
-/* #480 */ "SetType(#351,1,-1)",
-/* #481 */ "DerivedAttr(ID)",
-/* #482 */ "Entity(RULE_ACTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #483 */ "SelectType(#138,#4,#19,#187,#407,#431,#468,#230,#238,#245,#261,#279,#298,#289,#303,#317,#476,#355,#23,#47,#51,#127,#200,#482,#331,#461,#12)",
-/* #484 */ "DefinedType(PERSON_AND_ORGANIZATION_ITEM,#483)",
-/* #485 */ "SetType(#484,1,-1)",
-/* #486 */ "Entity(APPROVAL_PERSON_ORGANIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #487 */ "ExplicitAttr(PERSON_ORGANIZATION)",
-/* #488 */ "SelectType(#357,#351,#355)",
-/* #489 */ "DefinedType(PERSON_ORGANIZATION_SELECT,#488)",
-/* #490 */ "ExplicitAttr(AUTHORIZED_APPROVAL)",
-/* #491 */ "ExplicitAttr(ROLE)",
-/* #492 */ "Entity(APPROVAL_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #493 */ "ExplicitAttr(ROLE)",
-/* #494 */ "DerivedAttr(DESCRIPTION)",
-/* #495 */ "Entity(EVENT_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #496 */ "ExplicitAttr(ID)",
-/* #497 */ "ExplicitAttr(NAME)",
-/* #498 */ "ExplicitAttr(DESCRIPTION)",
-/* #499 */ "SelectType(#138,#4,#187,#399,#423,#468,#486,#245,#279,#288,#291,#298,#495,#289,#317,#476,#47,#51,#42,#331,#12)",
-/* #500 */ "DefinedType(DATE_ITEM,#499)",
-/* #501 */ "SetType(#500,1,-1)",
-/* #502 */ "Entity(APPLIED_DOCUMENT_REFERENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #503 */ "Entity(DOCUMENT_REFERENCE,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #504 */ "ExplicitAttr(ASSIGNED_DOCUMENT)",
-/* #505 */ "ExplicitAttr(SOURCE)",
-/* #506 */ "DerivedAttr(ROLE)",
-/* #507 */ "ExplicitAttr(ITEMS)",
-/* #508 */ "Entity(APPLIED_EXTERNAL_IDENTIFICATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #509 */ "Entity(EXTERNAL_IDENTIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #510 */ "ExplicitAttr(SOURCE)",
-/* #511 */ "Entity(EXTERNAL_SOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #512 */ "ExplicitAttr(SOURCE_ID)",
-/* #513 */ "DefinedType(MESSAGE,StringType)",
-/* #514 */ "SelectType(#14,#513)",
-/* #515 */ "DefinedType(SOURCE_ITEM,#514)",
-/* #516 */ "DerivedAttr(DESCRIPTION)",
-/* #517 */ "ExplicitAttr(ITEMS)",
-/* #518 */ "Entity(EXTERNALLY_DEFINED_CLASS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #519 */ "Entity(EXTERNALLY_DEFINED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #520 */ "ExplicitAttr(ITEM_ID)",
-/* #521 */ "ExplicitAttr(SOURCE)",
-/* #522 */ "Entity(EXTERNALLY_DEFINED_CONTEXT_DEPENDENT_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #523 */ "Entity(CONTEXT_DEPENDENT_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #524 */ "ExplicitAttr(NAME)",
-/* #525 */ "Entity(EXTERNALLY_DEFINED_CONVERSION_BASED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #526 */ "Entity(CONVERSION_BASED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #527 */ "ExplicitAttr(NAME)",
-/* #528 */ "ExplicitAttr(CONVERSION_FACTOR)",
-/* #529 */ "Entity(EXTERNALLY_DEFINED_GENERAL_PROPERTY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #530 */ "Entity(EXTERNALLY_DEFINED_PICTURE_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #531 */ "Entity(PICTURE_REPRESENTATION_ITEM,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #532 */ "Entity(BYTES_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #533 */ "Entity(BINARY_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #534 */ "ExplicitAttr(BINARY_VALUE)",
-/* #535 */ "DerivedAttr(NO_OF_BYTES)",
-/* #536 */ "Entity(EXTERNALLY_DEFINED_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #537 */ "Entity(ORGANIZATIONAL_ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #538 */ "ExplicitAttr(ORGANIZATIONS)",
-/* #539 */ "SetType(#351,1,-1)",
-/* #540 */ "ExplicitAttr(DESCRIPTION)",
-/* #541 */ "Entity(TRIMMED_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #542 */ "Entity(BOUNDED_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #543 */ "Entity(CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #544 */ "Entity(GEOMETRIC_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #545 */ "DerivedAttr(DIM)",
-/* #546 */ "DefinedType(DIMENSION_COUNT,IntegerType)",
-/* #547 */ "ExplicitAttr(BASIS_CURVE)",
-/* #548 */ "ExplicitAttr(TRIM_1)",
-/* #549 */ "Entity(CARTESIAN_POINT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #550 */ "Entity(POINT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #551 */ "ExplicitAttr(COORDINATES)",
-/* #552 */ "ListType(#84,1,3,DUPL)",
-/* #553 */ "SelectType(#549,#91)",
-/* #554 */ "DefinedType(TRIMMING_SELECT,#553)",
-/* #555 */ "SetType(#554,1,2)",
-/* #556 */ "ExplicitAttr(TRIM_2)",
-/* #557 */ "SetType(#554,1,2)",
-/* #558 */ "ExplicitAttr(SENSE_AGREEMENT)",
-/* #559 */ "ExplicitAttr(MASTER_REPRESENTATION)",
-/* #560 */ "EnumerationType(PARAMETER,UNSPECIFIED,CARTESIAN)",
-/* #561 */ "DefinedType(TRIMMING_PREFERENCE,#560)",
-/* #562 */ "SelectType(#157,#169,#399,#423,#230,#232,#374,#416,#298,#511,#518,#522,#525,#529,#530,#536,#537,#47,#331,#541,#12)",
-/* #563 */ "DefinedType(EXTERNAL_IDENTIFICATION_ITEM,#562)",
-/* #564 */ "SetType(#563,1,-1)",
-/* #565 */ "Entity(DESCRIPTIVE_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #566 */ "ExplicitAttr(DESCRIPTION)",
-/* #567 */ "Entity(EXTERNALLY_DEFINED_DIMENSION_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #568 */ "Entity(MEASURE_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #569 */ "SelectType(#142,#508,#242,#439,#135,#261,#565,#441,#289,#567,#519,#308,#312,#444,#317,#445,#568,#23,#449,#47,#51,#127,#42,#200,#318,#321,#459,#207,#213,#462,#12)",
-/* #570 */ "DefinedType(DOCUMENT_REFERENCE_ITEM,#569)",
-/* #571 */ "SetType(#570,1,-1)",
-/* #572 */ "Entity(APPLIED_DOCUMENT_USAGE_CONSTRAINT_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #573 */ "Entity(DOCUMENT_USAGE_CONSTRAINT_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #574 */ "ExplicitAttr(ASSIGNED_DOCUMENT_USAGE)",
-/* #575 */ "Entity(DOCUMENT_USAGE_CONSTRAINT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #576 */ "ExplicitAttr(SOURCE)",
-/* #577 */ "ExplicitAttr(SUBJECT_ELEMENT)",
-/* #578 */ "ExplicitAttr(SUBJECT_ELEMENT_VALUE)",
-/* #579 */ "ExplicitAttr(ROLE)",
-/* #580 */ "Entity(DOCUMENT_USAGE_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #581 */ "ExplicitAttr(NAME)",
-/* #582 */ "ExplicitAttr(DESCRIPTION)",
-/* #583 */ "ExplicitAttr(ITEMS)",
-/* #584 */ "SetType(#570,1,-1)",
-/* #585 */ "Entity(APPLIED_EFFECTIVITY_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #586 */ "Entity(EFFECTIVITY_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #587 */ "ExplicitAttr(ASSIGNED_EFFECTIVITY)",
-/* #588 */ "DerivedAttr(ROLE)",
-/* #589 */ "ExplicitAttr(ITEMS)",
-/* #590 */ "Entity(PRODUCT_DEFINITION_SUBSTITUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #591 */ "ExplicitAttr(DESCRIPTION)",
-/* #592 */ "ExplicitAttr(CONTEXT_RELATIONSHIP)",
-/* #593 */ "ExplicitAttr(SUBSTITUTE_DEFINITION)",
-/* #594 */ "DerivedAttr(NAME)",
-/* #595 */ "SelectType(#238,#23,#47,#51,#42,#590)",
-/* #596 */ "DefinedType(EFFECTIVITY_ITEM,#595)",
-/* #597 */ "SetType(#596,1,-1)",
-/* #598 */ "Entity(APPLIED_EVENT_OCCURRENCE_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #599 */ "Entity(EVENT_OCCURRENCE_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #600 */ "ExplicitAttr(ASSIGNED_EVENT_OCCURRENCE)",
-/* #601 */ "ExplicitAttr(ROLE)",
-/* #602 */ "Entity(EVENT_OCCURRENCE_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #603 */ "ExplicitAttr(NAME)",
-/* #604 */ "ExplicitAttr(DESCRIPTION)",
-/* #605 */ "ExplicitAttr(ITEMS)",
-/* #606 */ "SelectType(#476)",
-/* #607 */ "DefinedType(EVENT_OCCURRENCE_ITEM,#606)",
-/* #608 */ "SetType(#607,1,-1)",
-/* #609 */ "Entity(APPLIED_ORGANIZATIONAL_PROJECT_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #610 */ "Entity(ORGANIZATIONAL_PROJECT_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #611 */ "ExplicitAttr(ASSIGNED_ORGANIZATIONAL_PROJECT)",
-/* #612 */ "ExplicitAttr(ROLE)",
-/* #613 */ "Entity(ORGANIZATIONAL_PROJECT_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #614 */ "ExplicitAttr(NAME)",
-/* #615 */ "ExplicitAttr(DESCRIPTION)",
-/* #616 */ "ExplicitAttr(ITEMS)",
-/* #617 */ "SelectType(#289,#266)",
-/* #618 */ "DefinedType(PROJECT_ITEM,#617)",
-/* #619 */ "SetType(#618,1,-1)",
-/* #620 */ "Entity(APPROVAL_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #621 */ "ExplicitAttr(NAME)",
-/* #622 */ "ExplicitAttr(DESCRIPTION)",
-/* #623 */ "ExplicitAttr(RELATING_APPROVAL)",
-/* #624 */ "ExplicitAttr(RELATED_APPROVAL)",
-/* #625 */ "Entity(CALENDAR_DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #626 */ "ExplicitAttr(DAY_COMPONENT)",
-/* #627 */ "DefinedType(DAY_IN_MONTH_NUMBER,IntegerType)",
-/* #628 */ "ExplicitAttr(MONTH_COMPONENT)",
-/* #629 */ "DefinedType(MONTH_IN_YEAR_NUMBER,IntegerType)",
-/* #630 */ "SelectType(#23,#47,#51)",
-/* #631 */ "DefinedType(CLASSIFIED_ITEM,#630)",
-/* #632 */ "Entity(DOCUMENT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #633 */ "ExplicitAttr(NAME)",
-/* #634 */ "ExplicitAttr(DESCRIPTION)",
-/* #635 */ "ExplicitAttr(RELATING_DOCUMENT)",
-/* #636 */ "ExplicitAttr(RELATED_DOCUMENT)",
-/* #637 */ "Entity(LANGUAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #638 */ "Entity(MULTI_LANGUAGE_ATTRIBUTE_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #639 */ "Entity(ATTRIBUTE_VALUE_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #640 */ "ExplicitAttr(ATTRIBUTE_NAME)",
-/* #641 */ "ExplicitAttr(ATTRIBUTE_VALUE)",
-/* #642 */ "SelectType(#6,#8)",
-/* #643 */ "DefinedType(ATTRIBUTE_TYPE,#642)",
-/* #644 */ "ExplicitAttr(ROLE)",
-/* #645 */ "Entity(ATTRIBUTE_VALUE_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #646 */ "ExplicitAttr(NAME)",
-/* #647 */ "ExplicitAttr(DESCRIPTION)",
-/* #648 */ "ExplicitAttr(ITEMS)",
-/* #649 */ "Entity(COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #650 */ "Entity(EFFECTIVITY_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #651 */ "ExplicitAttr(NAME)",
-/* #652 */ "ExplicitAttr(DESCRIPTION)",
-/* #653 */ "ExplicitAttr(RELATED_EFFECTIVITY)",
-/* #654 */ "ExplicitAttr(RELATING_EFFECTIVITY)",
-/* #655 */ "Entity(GEOMETRIC_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #656 */ "ExplicitAttr(NAME)",
-/* #657 */ "ExplicitAttr(DESCRIPTION)",
-/* #658 */ "ExplicitAttr(MAGNITUDE)",
-/* #659 */ "ExplicitAttr(TOLERANCED_SHAPE_ASPECT)",
-/* #660 */ "Entity(MAPPED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #661 */ "ExplicitAttr(MAPPING_SOURCE)",
-/* #662 */ "Entity(REPRESENTATION_MAP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #663 */ "ExplicitAttr(MAPPING_ORIGIN)",
-/* #664 */ "ExplicitAttr(MAPPED_REPRESENTATION)",
-/* #665 */ "ExplicitAttr(MAPPING_TARGET)",
-/* #666 */ "Entity(ORGANIZATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #667 */ "ExplicitAttr(NAME)",
-/* #668 */ "ExplicitAttr(DESCRIPTION)",
-/* #669 */ "ExplicitAttr(RELATING_ORGANIZATION)",
-/* #670 */ "ExplicitAttr(RELATED_ORGANIZATION)",
-/* #671 */ "Entity(ORGANIZATIONAL_PROJECT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #672 */ "ExplicitAttr(NAME)",
-/* #673 */ "ExplicitAttr(DESCRIPTION)",
-/* #674 */ "ExplicitAttr(RELATING_ORGANIZATIONAL_PROJECT)",
-/* #675 */ "ExplicitAttr(RELATED_ORGANIZATIONAL_PROJECT)",
-/* #676 */ "Entity(PRODUCT_CONCEPT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #677 */ "ExplicitAttr(NAME)",
-/* #678 */ "ExplicitAttr(DESCRIPTION)",
-/* #679 */ "ExplicitAttr(RELATING_PRODUCT_CONCEPT)",
-/* #680 */ "ExplicitAttr(RELATED_PRODUCT_CONCEPT)",
-/* #681 */ "Entity(PRODUCT_RELATED_PRODUCT_CATEGORY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #682 */ "ExplicitAttr(PRODUCTS)",
-/* #683 */ "SetType(#23,1,-1)",
-/* #684 */ "Entity(REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #685 */ "ExplicitAttr(NAME)",
-/* #686 */ "ExplicitAttr(DESCRIPTION)",
-/* #687 */ "ExplicitAttr(REP_1)",
-/* #688 */ "ExplicitAttr(REP_2)",
-/* #689 */ "Entity(TIME_INTERVAL_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #690 */ "ExplicitAttr(NAME)",
-/* #691 */ "ExplicitAttr(DESCRIPTION)",
-/* #692 */ "Entity(TOPOLOGICAL_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #693 */ "Entity(UNCERTAINTY_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #694 */ "ExplicitAttr(NAME)",
-/* #695 */ "ExplicitAttr(DESCRIPTION)",
-/* #696 */ "SelectType(#19,#32,#340,#502,#572,#508,#431,#609,#230,#620,#232,#238,#639,#245,#249,#649,#259,#261,#279,#419,#395,#565,#632,#580,#253,#650,#495,#511,#303,#299,#544,#655,#435,#444,#317,#40,#660,#191,#666,#403,#476,#671,#613,#355,#427,#23,#266,#676,#47,#56,#51,#127,#42,#206,#681,#200,#318,#684,#331,#469,#207,#213,#461,#689,#692,#693,#462)",
-/* #697 */ "DefinedType(MULTI_LANGUAGE_ATTRIBUTE_ITEM,#696)",
-/* #698 */ "SetType(#697,1,-1)",
-/* #699 */ "DerivedAttr(TRANSLATION_LANGUAGE)",
-/* #700 */ "Entity(PERSON_AND_ORGANIZATION_ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #701 */ "Entity(PERSONAL_ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #702 */ "ExplicitAttr(PEOPLE)",
-/* #703 */ "SetType(#357,1,-1)",
-/* #704 */ "ExplicitAttr(DESCRIPTION)",
-/* #705 */ "Entity(PROPERTY_DEFINITION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #706 */ "ExplicitAttr(DEFINITION)",
-/* #707 */ "Entity(PROPERTY_DEFINITION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #708 */ "ExplicitAttr(NAME)",
-/* #709 */ "ExplicitAttr(DESCRIPTION)",
-/* #710 */ "ExplicitAttr(RELATING_PROPERTY_DEFINITION)",
-/* #711 */ "ExplicitAttr(RELATED_PROPERTY_DEFINITION)",
-/* #712 */ "SelectType(#303,#200,#707,#207,#213)",
-/* #713 */ "DefinedType(REPRESENTED_DEFINITION,#712)",
-/* #714 */ "ExplicitAttr(USED_REPRESENTATION)",
-/* #715 */ "DerivedAttr(DESCRIPTION)",
-/* #716 */ "DerivedAttr(NAME)",
-/* #717 */ "SelectType(#138,#4,#142,#148,#157,#164,#169,#172,#19,#187,#195,#227,#340,#346,#373,#415,#502,#572,#585,#598,#508,#431,#399,#609,#423,#468,#230,#486,#620,#232,#238,#625,#245,#439,#135,#440,#631,#261,#523,#279,#526,#376,#374,#416,#108,#565,#288,#298,#632,#253,#495,#289,#303,#299,#308,#432,#444,#317,#637,#568,#63,#638,#112,#351,#666,#537,#476,#671,#357,#700,#23,#266,#47,#56,#51,#127,#42,#200,#705,#318,#325,#321,#331,#693,#462,#12)",
-/* #718 */ "DefinedType(CLASSIFICATION_ITEM,#717)",
-/* #719 */ "SetType(#718,1,-1)",
-/* #720 */ "SelectType(#138,#4,#19,#187,#407,#431,#468,#230,#238,#245,#440,#261,#279,#298,#289,#303,#317,#476,#23,#47,#51,#127,#200,#482,#331,#461,#12)",
-/* #721 */ "DefinedType(ORGANIZATION_ITEM,#720)",
-/* #722 */ "SetType(#721,1,-1)",
-/* #723 */ "SelectType(#138,#4,#187,#399,#423,#468,#486,#245,#279,#288,#291,#298,#495,#289,#317,#476,#47,#51,#42,#482,#331,#12)",
-/* #724 */ "DefinedType(DATE_AND_TIME_ITEM,#723)",
-/* #725 */ "SetType(#724,1,-1)",
-/* #726 */ "SelectType(#138,#4,#142,#148,#157,#164,#169,#172,#19,#187,#195,#227,#340,#346,#373,#415,#502,#572,#585,#598,#508,#431,#399,#609,#423,#468,#230,#486,#620,#232,#238,#625,#245,#439,#135,#440,#631,#261,#523,#279,#526,#376,#374,#416,#108,#565,#288,#298,#632,#253,#495,#289,#303,#299,#308,#432,#444,#317,#637,#568,#63,#638,#112,#351,#666,#537,#476,#671,#357,#700,#23,#266,#47,#56,#51,#127,#42,#200,#705,#318,#325,#321,#331,#693,#462,#12)",
-/* #727 */ "DefinedType(CLASSIFICATION_ITEM,#726)",
-/* #728 */ "SelectType(#261,#565,#23,#453,#47,#51,#42,#318,#207)",
-/* #729 */ "DefinedType(REQUIREMENT_ASSIGNED_ITEM,#728)",
-/* #730 */ "SelectType(#4,#134,#135,#727,#251,#570,#466,#351,#355,#47,#51,#127,#42,#729)",
-/* #731 */ "DefinedType(ACTION_ITEMS,#730)",
-/* #732 */ "SetType(#731,1,-1)",
-/* #733 */ "SelectType(#138,#4,#142,#148,#157,#164,#169,#172,#19,#187,#195,#227,#340,#346,#373,#415,#502,#572,#585,#598,#508,#431,#399,#609,#423,#468,#230,#486,#620,#232,#238,#625,#245,#439,#135,#440,#631,#261,#523,#279,#526,#376,#374,#416,#108,#565,#288,#298,#632,#253,#495,#289,#303,#299,#308,#432,#444,#317,#637,#568,#63,#638,#112,#351,#666,#537,#476,#671,#357,#700,#23,#266,#47,#56,#51,#127,#42,#200,#705,#318,#325,#321,#331,#693,#462,#12)",
-/* #734 */ "DefinedType(CLASSIFICATION_ITEM,#733)",
-/* #735 */ "SelectType(#4,#134,#135,#734,#251,#570,#466,#351,#355,#47,#51,#127,#42,#729)",
-/* #736 */ "DefinedType(ACTION_ITEMS,#735)",
-/* #737 */ "SelectType(#23,#51)",
-/* #738 */ "DefinedType(ACTION_METHOD_ITEMS,#737)",
-/* #739 */ "Entity(DIRECTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #740 */ "ExplicitAttr(DIRECTION_RATIOS)",
-/* #741 */ "ListType(RealType(8),2,3,DUPL)",
-/* #742 */ "Entity(POINT_PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #743 */ "Entity(COMPOUND_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #744 */ "ExplicitAttr(ITEM_ELEMENT)",
-/* #745 */ "ListType(#321,1,-1,DUPL)",
-/* #746 */ "DefinedType(LIST_REPRESENTATION_ITEM,#745)",
-/* #747 */ "SetType(#321,1,-1)",
-/* #748 */ "DefinedType(SET_REPRESENTATION_ITEM,#747)",
-/* #749 */ "SelectType(#746,#748)",
-/* #750 */ "DefinedType(COMPOUND_ITEM_DEFINITION,#749)",
-/* #751 */ "SelectType(#739,#543,#742)",
-/* #752 */ "DefinedType(ANGLE_DIRECTION_REFERENCE_SELECT,#751)",
-/* #753 */ "Entity(AXIS2_PLACEMENT_3D,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #754 */ "Entity(PLACEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #755 */ "ExplicitAttr(LOCATION)",
-/* #756 */ "ExplicitAttr(AXIS)",
-/* #757 */ "ExplicitAttr(REF_DIRECTION)",
-/* #758 */ "DerivedAttr(P)",
-/* #759 */ "ListType(#739,3,3,DUPL)",
-/* #760 */ "SelectType(#752,#753)",
-/* #761 */ "DefinedType(ANGLE_DIRECTION_REFERENCE_WITH_A2P3D_SELECT,#760)",
-/* #762 */ "EnumerationType(EQUAL,LARGE,SMALL)",
-/* #763 */ "DefinedType(ANGLE_RELATOR,#762)",
-/* #764 */ "Entity(DRAUGHTING_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #765 */ "ExplicitAttr(CONTENTS)",
-/* #766 */ "Entity(ANNOTATION_TEXT_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #767 */ "Entity(ANNOTATION_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #768 */ "Entity(STYLED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #769 */ "ExplicitAttr(STYLES)",
-/* #770 */ "Entity(PRESENTATION_STYLE_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #771 */ "Entity(FOUNDED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #772 */ "DerivedAttr(USERS)",
-/* #773 */ "SelectType(#771,#321)",
-/* #774 */ "DefinedType(FOUNDED_ITEM_SELECT,#773)",
-/* #775 */ "SetType(#774,0,-1)",
-/* #776 */ "ExplicitAttr(STYLES)",
-/* #777 */ "Entity(POINT_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #778 */ "ExplicitAttr(NAME)",
-/* #779 */ "ExplicitAttr(MARKER)",
-/* #780 */ "EnumerationType(DOT,X,PLUS,ASTERISK,RING,SQUARE,TRIANGLE)",
-/* #781 */ "DefinedType(MARKER_TYPE,#780)",
-/* #782 */ "Entity(PRE_DEFINED_MARKER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #783 */ "Entity(PRE_DEFINED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #784 */ "ExplicitAttr(NAME)",
-/* #785 */ "SelectType(#781,#782)",
-/* #786 */ "DefinedType(MARKER_SELECT,#785)",
-/* #787 */ "ExplicitAttr(MARKER_SIZE)",
-/* #788 */ "SelectType(#93,#63,#72)",
-/* #789 */ "DefinedType(SIZE_SELECT,#788)",
-/* #790 */ "ExplicitAttr(MARKER_COLOUR)",
-/* #791 */ "Entity(CURVE_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #792 */ "ExplicitAttr(NAME)",
-/* #793 */ "ExplicitAttr(CURVE_FONT)",
-/* #794 */ "Entity(CURVE_STYLE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #795 */ "ExplicitAttr(NAME)",
-/* #796 */ "ExplicitAttr(PATTERN_LIST)",
-/* #797 */ "Entity(CURVE_STYLE_FONT_PATTERN,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #798 */ "ExplicitAttr(VISIBLE_SEGMENT_LENGTH)",
-/* #799 */ "ExplicitAttr(INVISIBLE_SEGMENT_LENGTH)",
-/* #800 */ "ListType(#797,1,-1,DUPL)",
-/* #801 */ "Entity(PRE_DEFINED_CURVE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #802 */ "Entity(EXTERNALLY_DEFINED_CURVE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #803 */ "SelectType(#794,#801,#802)",
-/* #804 */ "DefinedType(CURVE_STYLE_FONT_SELECT,#803)",
-/* #805 */ "Entity(CURVE_STYLE_FONT_AND_SCALING,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #806 */ "ExplicitAttr(NAME)",
-/* #807 */ "ExplicitAttr(CURVE_FONT)",
-/* #808 */ "ExplicitAttr(CURVE_FONT_SCALING)",
-/* #809 */ "SelectType(#804,#805)",
-/* #810 */ "DefinedType(CURVE_FONT_OR_SCALED_CURVE_FONT_SELECT,#809)",
-/* #811 */ "ExplicitAttr(CURVE_WIDTH)",
-/* #812 */ "ExplicitAttr(CURVE_COLOUR)",
-/* #813 */ "Entity(SURFACE_STYLE_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #814 */ "ExplicitAttr(SIDE)",
-/* #815 */ "EnumerationType(POSITIVE,NEGATIVE,BOTH)",
-/* #816 */ "DefinedType(SURFACE_SIDE,#815)",
-/* #817 */ "ExplicitAttr(STYLE)",
-/* #818 */ "Entity(SURFACE_SIDE_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #819 */ "ExplicitAttr(NAME)",
-/* #820 */ "ExplicitAttr(STYLES)",
-/* #821 */ "Entity(SURFACE_STYLE_FILL_AREA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #822 */ "ExplicitAttr(FILL_AREA)",
-/* #823 */ "Entity(FILL_AREA_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #824 */ "ExplicitAttr(NAME)",
-/* #825 */ "ExplicitAttr(FILL_STYLES)",
-/* #826 */ "Entity(FILL_AREA_STYLE_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #827 */ "ExplicitAttr(NAME)",
-/* #828 */ "ExplicitAttr(FILL_COLOUR)",
-/* #829 */ "Entity(EXTERNALLY_DEFINED_TILE_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #830 */ "Entity(FILL_AREA_STYLE_TILES,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #831 */ "ExplicitAttr(TILING_PATTERN)",
-/* #832 */ "Entity(TWO_DIRECTION_REPEAT_FACTOR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #833 */ "Entity(ONE_DIRECTION_REPEAT_FACTOR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #834 */ "ExplicitAttr(REPEAT_FACTOR)",
-/* #835 */ "Entity(VECTOR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #836 */ "ExplicitAttr(ORIENTATION)",
-/* #837 */ "ExplicitAttr(MAGNITUDE)",
-/* #838 */ "ExplicitAttr(SECOND_REPEAT_FACTOR)",
-/* #839 */ "ExplicitAttr(TILES)",
-/* #840 */ "Entity(FILL_AREA_STYLE_TILE_CURVE_WITH_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #841 */ "ExplicitAttr(STYLED_CURVE)",
-/* #842 */ "Entity(ANNOTATION_CURVE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #843 */ "Entity(FILL_AREA_STYLE_TILE_COLOURED_REGION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #844 */ "ExplicitAttr(CLOSED_CURVE)",
-/* #845 */ "SelectType(#543,#842)",
-/* #846 */ "DefinedType(CURVE_OR_ANNOTATION_CURVE_OCCURRENCE,#845)",
-/* #847 */ "ExplicitAttr(REGION_COLOUR)",
-/* #848 */ "Entity(FILL_AREA_STYLE_TILE_SYMBOL_WITH_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #849 */ "ExplicitAttr(SYMBOL)",
-/* #850 */ "Entity(ANNOTATION_SYMBOL_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #851 */ "Entity(PRE_DEFINED_TILE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #852 */ "Entity(EXTERNALLY_DEFINED_TILE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #853 */ "SelectType(#840,#843,#848,#851,#852)",
-/* #854 */ "DefinedType(FILL_AREA_STYLE_TILE_SHAPE_SELECT,#853)",
-/* #855 */ "SetType(#854,1,-1)",
-/* #856 */ "ExplicitAttr(TILING_SCALE)",
-/* #857 */ "Entity(EXTERNALLY_DEFINED_HATCH_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #858 */ "Entity(FILL_AREA_STYLE_HATCHING,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #859 */ "ExplicitAttr(HATCH_LINE_APPEARANCE)",
-/* #860 */ "ExplicitAttr(START_OF_NEXT_HATCH_LINE)",
-/* #861 */ "ExplicitAttr(POINT_OF_REFERENCE_HATCH_LINE)",
-/* #862 */ "ExplicitAttr(PATTERN_START)",
-/* #863 */ "ExplicitAttr(HATCH_LINE_ANGLE)",
-/* #864 */ "SelectType(#826,#829,#830,#857,#858)",
-/* #865 */ "DefinedType(FILL_STYLE_SELECT,#864)",
-/* #866 */ "SetType(#865,1,-1)",
-/* #867 */ "Entity(SURFACE_STYLE_BOUNDARY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #868 */ "ExplicitAttr(STYLE_OF_BOUNDARY)",
-/* #869 */ "Entity(CURVE_STYLE_RENDERING,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #870 */ "ExplicitAttr(RENDERING_METHOD)",
-/* #871 */ "EnumerationType(CONSTANT_COLOUR,LINEAR_COLOUR)",
-/* #872 */ "DefinedType(SHADING_CURVE_METHOD,#871)",
-/* #873 */ "ExplicitAttr(RENDERING_PROPERTIES)",
-/* #874 */ "Entity(SURFACE_RENDERING_PROPERTIES,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #875 */ "ExplicitAttr(RENDERED_COLOUR)",
-/* #876 */ "SelectType(#791,#869)",
-/* #877 */ "DefinedType(CURVE_OR_RENDER,#876)",
-/* #878 */ "Entity(SURFACE_STYLE_SILHOUETTE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #879 */ "ExplicitAttr(STYLE_OF_SILHOUETTE)",
-/* #880 */ "Entity(SURFACE_STYLE_SEGMENTATION_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #881 */ "ExplicitAttr(STYLE_OF_SEGMENTATION_CURVE)",
-/* #882 */ "Entity(SURFACE_STYLE_CONTROL_GRID,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #883 */ "ExplicitAttr(STYLE_OF_CONTROL_GRID)",
-/* #884 */ "Entity(SURFACE_STYLE_PARAMETER_LINE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #885 */ "ExplicitAttr(STYLE_OF_PARAMETER_LINES)",
-/* #886 */ "ExplicitAttr(DIRECTION_COUNTS)",
-/* #887 */ "DefinedType(U_DIRECTION_COUNT,IntegerType)",
-/* #888 */ "DefinedType(V_DIRECTION_COUNT,IntegerType)",
-/* #889 */ "SelectType(#887,#888)",
-/* #890 */ "DefinedType(DIRECTION_COUNT_SELECT,#889)",
-/* #891 */ "SetType(#890,1,2)",
-/* #892 */ "Entity(SURFACE_STYLE_RENDERING,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #893 */ "ExplicitAttr(RENDERING_METHOD)",
-/* #894 */ "EnumerationType(CONSTANT_SHADING,COLOUR_SHADING,DOT_SHADING,NORMAL_SHADING)",
-/* #895 */ "DefinedType(SHADING_SURFACE_METHOD,#894)",
-/* #896 */ "ExplicitAttr(SURFACE_COLOUR)",
-/* #897 */ "SelectType(#821,#867,#878,#880,#882,#884,#892)",
-/* #898 */ "DefinedType(SURFACE_STYLE_ELEMENT_SELECT,#897)",
-/* #899 */ "SetType(#898,1,7)",
-/* #900 */ "Entity(PRE_DEFINED_SURFACE_SIDE_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #901 */ "SelectType(#818,#900)",
-/* #902 */ "DefinedType(SURFACE_SIDE_STYLE_SELECT,#901)",
-/* #903 */ "Entity(SYMBOL_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #904 */ "ExplicitAttr(NAME)",
-/* #905 */ "ExplicitAttr(STYLE_OF_SYMBOL)",
-/* #906 */ "Entity(SYMBOL_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #907 */ "ExplicitAttr(COLOUR_OF_SYMBOL)",
-/* #908 */ "SelectType(#906)",
-/* #909 */ "DefinedType(SYMBOL_STYLE_SELECT,#908)",
-/* #910 */ "Entity(TEXT_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #911 */ "ExplicitAttr(NAME)",
-/* #912 */ "ExplicitAttr(CHARACTER_APPEARANCE)",
-/* #913 */ "Entity(CHARACTER_GLYPH_STYLE_STROKE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #914 */ "ExplicitAttr(STROKE_STYLE)",
-/* #915 */ "Entity(CHARACTER_GLYPH_STYLE_OUTLINE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #916 */ "ExplicitAttr(OUTLINE_STYLE)",
-/* #917 */ "Entity(TEXT_STYLE_FOR_DEFINED_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #918 */ "ExplicitAttr(TEXT_COLOUR)",
-/* #919 */ "SelectType(#913,#915,#917)",
-/* #920 */ "DefinedType(CHARACTER_STYLE_SELECT,#919)",
-/* #921 */ "EnumerationType(NULL)",
-/* #922 */ "DefinedType(NULL_STYLE,#921)",
-/* #923 */ "SelectType(#777,#791,#813,#903,#823,#910,#922)",
-/* #924 */ "DefinedType(PRESENTATION_STYLE_SELECT,#923)",
-/* #925 */ "SetType(#924,1,-1)",
-/* #926 */ "SetType(#770,1,-1)",
-/* #927 */ "ExplicitAttr(ITEM)",
-/* #928 */ "SelectType(#766,#850,#842)",
-/* #929 */ "DefinedType(DRAUGHTING_CALLOUT_ELEMENT,#928)",
-/* #930 */ "SetType(#929,1,-1)",
-/* #931 */ "SelectType(#764,#768)",
-/* #932 */ "DefinedType(ANNOTATION_PLANE_ELEMENT,#931)",
-/* #933 */ "Entity(PRESENTATION_AREA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #934 */ "Entity(PRESENTATION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #935 */ "Entity(PRESENTATION_VIEW,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #936 */ "Entity(SYMBOL_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #937 */ "SelectType(#933,#935,#936)",
-/* #938 */ "DefinedType(ANNOTATION_REPRESENTATION_SELECT,#937)",
-/* #939 */ "Entity(ANNOTATION_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #940 */ "Entity(DEFINED_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #941 */ "ExplicitAttr(DEFINITION)",
-/* #942 */ "Entity(PRE_DEFINED_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #943 */ "Entity(EXTERNALLY_DEFINED_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #944 */ "SelectType(#942,#943)",
-/* #945 */ "DefinedType(DEFINED_SYMBOL_SELECT,#944)",
-/* #946 */ "ExplicitAttr(TARGET)",
-/* #947 */ "Entity(SYMBOL_TARGET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #948 */ "ExplicitAttr(PLACEMENT)",
-/* #949 */ "Entity(AXIS2_PLACEMENT_2D,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #950 */ "ExplicitAttr(REF_DIRECTION)",
-/* #951 */ "DerivedAttr(P)",
-/* #952 */ "ListType(#739,2,2,DUPL)",
-/* #953 */ "SelectType(#949,#753)",
-/* #954 */ "DefinedType(AXIS2_PLACEMENT,#953)",
-/* #955 */ "ExplicitAttr(X_SCALE)",
-/* #956 */ "ExplicitAttr(Y_SCALE)",
-/* #957 */ "SelectType(#939,#940)",
-/* #958 */ "DefinedType(ANNOTATION_SYMBOL_OCCURRENCE_ITEM,#957)",
-/* #959 */ "Entity(TEXT_LITERAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #960 */ "ExplicitAttr(LITERAL)",
-/* #961 */ "DefinedType(PRESENTABLE_TEXT,StringType)",
-/* #962 */ "ExplicitAttr(PLACEMENT)",
-/* #963 */ "ExplicitAttr(ALIGNMENT)",
-/* #964 */ "DefinedType(TEXT_ALIGNMENT,#6)",
-/* #965 */ "ExplicitAttr(PATH)",
-/* #966 */ "EnumerationType(LEFT,RIGHT,UP,DOWN)",
-/* #967 */ "DefinedType(TEXT_PATH,#966)",
-/* #968 */ "ExplicitAttr(FONT)",
-/* #969 */ "Entity(PRE_DEFINED_TEXT_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #970 */ "Entity(EXTERNALLY_DEFINED_TEXT_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #971 */ "Entity(TEXT_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #972 */ "ExplicitAttr(ID)",
-/* #973 */ "ExplicitAttr(NAME)",
-/* #974 */ "ExplicitAttr(DESCRIPTION)",
-/* #975 */ "SelectType(#969,#970,#971)",
-/* #976 */ "DefinedType(FONT_SELECT,#975)",
-/* #977 */ "Entity(ANNOTATION_TEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #978 */ "Entity(ANNOTATION_TEXT_CHARACTER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #979 */ "ExplicitAttr(ALIGNMENT)",
-/* #980 */ "Entity(COMPOSITE_TEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #981 */ "ExplicitAttr(COLLECTED_TEXT)",
-/* #982 */ "SelectType(#977,#978,#980,#959)",
-/* #983 */ "DefinedType(TEXT_OR_CHARACTER,#982)",
-/* #984 */ "SetType(#983,2,-1)",
-/* #985 */ "SelectType(#959,#977,#978,#980)",
-/* #986 */ "DefinedType(ANNOTATION_TEXT_OCCURRENCE_ITEM,#985)",
-/* #987 */ "Entity(CHANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #988 */ "ExplicitAttr(ITEMS)",
-/* #989 */ "SelectType(#51)",
-/* #990 */ "DefinedType(WORK_ITEM,#989)",
-/* #991 */ "SetType(#990,1,-1)",
-/* #992 */ "Entity(CHANGE_REQUEST,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #993 */ "ExplicitAttr(ITEMS)",
-/* #994 */ "SelectType(#51)",
-/* #995 */ "DefinedType(CHANGE_REQUEST_ITEM,#994)",
-/* #996 */ "SetType(#995,1,-1)",
-/* #997 */ "Entity(START_REQUEST,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #998 */ "ExplicitAttr(ITEMS)",
-/* #999 */ "SelectType(#51)",
-/* #1000 */ "DefinedType(START_REQUEST_ITEM,#999)",
-/* #1001 */ "SetType(#1000,1,-1)",
-/* #1002 */ "Entity(START_WORK,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1003 */ "ExplicitAttr(ITEMS)",
-/* #1004 */ "SetType(#990,1,-1)",
-/* #1005 */ "SelectType(#245,#987,#992,#251,#261,#279,#23,#331,#997,#1002)",
-/* #1006 */ "DefinedType(APPROVED_ITEM,#1005)",
-/* #1007 */ "SelectType(#933,#935)",
-/* #1008 */ "DefinedType(AREA_OR_VIEW,#1007)",
-/* #1009 */ "Entity(ACTION_PROPERTY_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1010 */ "ExplicitAttr(NAME)",
-/* #1011 */ "ExplicitAttr(DESCRIPTION)",
-/* #1012 */ "ExplicitAttr(PROPERTY)",
-/* #1013 */ "ExplicitAttr(REPRESENTATION)",
-/* #1014 */ "Entity(EVENT_OCCURRENCE_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1015 */ "ExplicitAttr(NAME)",
-/* #1016 */ "ExplicitAttr(DESCRIPTION)",
-/* #1017 */ "ExplicitAttr(RELATING_EVENT)",
-/* #1018 */ "ExplicitAttr(RELATED_EVENT)",
-/* #1019 */ "Entity(TIME_INTERVAL_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1020 */ "ExplicitAttr(NAME)",
-/* #1021 */ "ExplicitAttr(DESCRIPTION)",
-/* #1022 */ "ExplicitAttr(RELATING_TIME_INTERVAL)",
-/* #1023 */ "Entity(TIME_INTERVAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1024 */ "ExplicitAttr(ID)",
-/* #1025 */ "ExplicitAttr(NAME)",
-/* #1026 */ "ExplicitAttr(DESCRIPTION)",
-/* #1027 */ "ExplicitAttr(RELATED_TIME_INTERVAL)",
-/* #1028 */ "SelectType(#4,#142,#148,#1009,#157,#164,#169,#19,#187,#195,#227,#340,#502,#572,#585,#598,#508,#431,#399,#609,#423,#230,#486,#620,#232,#245,#523,#279,#374,#416,#108,#565,#298,#632,#253,#1014,#289,#303,#299,#308,#312,#444,#317,#637,#568,#63,#112,#666,#537,#671,#355,#700,#23,#449,#266,#271,#47,#56,#51,#127,#42,#200,#707,#705,#318,#325,#321,#331,#1019,#693,#462,#12)",
-/* #1029 */ "DefinedType(ATTRIBUTE_CLASSIFICATION_ITEM,#1028)",
-/* #1030 */ "Entity(UNCERTAINTY_QUALIFIER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1031 */ "ExplicitAttr(MEASURE_NAME)",
-/* #1032 */ "ExplicitAttr(DESCRIPTION)",
-/* #1033 */ "SelectType(#19,#32,#340,#502,#572,#508,#431,#609,#468,#230,#620,#232,#238,#639,#245,#249,#259,#261,#279,#419,#395,#565,#632,#580,#253,#650,#495,#511,#303,#299,#544,#655,#435,#444,#317,#40,#660,#638,#191,#666,#403,#476,#671,#613,#355,#427,#23,#266,#676,#47,#56,#51,#127,#42,#206,#681,#200,#318,#331,#469,#207,#213,#461,#689,#692,#693,#1030,#462)",
-/* #1034 */ "DefinedType(ATTRIBUTE_LANGUAGE_ITEM,#1033)",
-/* #1035 */ "EnumerationType(ELLIPTIC_ARC,POLYLINE_FORM,PARABOLIC_ARC,CIRCULAR_ARC,UNSPECIFIED,HYPERBOLIC_ARC)",
-/* #1036 */ "DefinedType(B_SPLINE_CURVE_FORM,#1035)",
-/* #1037 */ "EnumerationType(SURF_OF_LINEAR_EXTRUSION,PLANE_SURF,GENERALISED_CONE,TOROIDAL_SURF,CONICAL_SURF,SPHERICAL_SURF,UNSPECIFIED,RULED_SURF,SURF_OF_REVOLUTION,CYLINDRICAL_SURF,QUADRIC_SURF)",
-/* #1038 */ "DefinedType(B_SPLINE_SURFACE_FORM,#1037)",
-/* #1039 */ "Entity(SOLID_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1040 */ "Entity(SPHERE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1041 */ "ExplicitAttr(RADIUS)",
-/* #1042 */ "ExplicitAttr(CENTRE)",
-/* #1043 */ "Entity(BLOCK,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1044 */ "ExplicitAttr(POSITION)",
-/* #1045 */ "ExplicitAttr(X)",
-/* #1046 */ "ExplicitAttr(Y)",
-/* #1047 */ "ExplicitAttr(Z)",
-/* #1048 */ "Entity(RIGHT_ANGULAR_WEDGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1049 */ "ExplicitAttr(POSITION)",
-/* #1050 */ "ExplicitAttr(X)",
-/* #1051 */ "ExplicitAttr(Y)",
-/* #1052 */ "ExplicitAttr(Z)",
-/* #1053 */ "ExplicitAttr(LTX)",
-/* #1054 */ "Entity(TORUS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1055 */ "ExplicitAttr(POSITION)",
-/* #1056 */ "Entity(AXIS1_PLACEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1057 */ "ExplicitAttr(AXIS)",
-/* #1058 */ "DerivedAttr(Z)",
-/* #1059 */ "ExplicitAttr(MAJOR_RADIUS)",
-/* #1060 */ "ExplicitAttr(MINOR_RADIUS)",
-/* #1061 */ "Entity(RIGHT_CIRCULAR_CONE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1062 */ "ExplicitAttr(POSITION)",
-/* #1063 */ "ExplicitAttr(HEIGHT)",
-/* #1064 */ "ExplicitAttr(RADIUS)",
-/* #1065 */ "ExplicitAttr(SEMI_ANGLE)",
-/* #1066 */ "Entity(RIGHT_CIRCULAR_CYLINDER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1067 */ "ExplicitAttr(POSITION)",
-/* #1068 */ "ExplicitAttr(HEIGHT)",
-/* #1069 */ "ExplicitAttr(RADIUS)",
-/* #1070 */ "SelectType(#1040,#1043,#1048,#1054,#1061,#1066)",
-/* #1071 */ "DefinedType(CSG_PRIMITIVE,#1070)",
-/* #1072 */ "Entity(BOOLEAN_RESULT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1073 */ "ExplicitAttr(OPERATOR)",
-/* #1074 */ "EnumerationType(UNION,INTERSECTION,DIFFERENCE)",
-/* #1075 */ "DefinedType(BOOLEAN_OPERATOR,#1074)",
-/* #1076 */ "ExplicitAttr(FIRST_OPERAND)",
-/* #1077 */ "Entity(HALF_SPACE_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1078 */ "ExplicitAttr(BASE_SURFACE)",
-/* #1079 */ "Entity(SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1080 */ "ExplicitAttr(AGREEMENT_FLAG)",
-/* #1081 */ "SelectType(#1039,#1077,#1071,#1072)",
-/* #1082 */ "DefinedType(BOOLEAN_OPERAND,#1081)",
-/* #1083 */ "ExplicitAttr(SECOND_OPERAND)",
-/* #1084 */ "SelectType(#1039,#1071,#1072)",
-/* #1085 */ "DefinedType(BASE_SOLID_SELECT,#1084)",
-/* #1086 */ "Entity(POINT_ON_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1087 */ "ExplicitAttr(BASIS_CURVE)",
-/* #1088 */ "ExplicitAttr(POINT_PARAMETER)",
-/* #1089 */ "Entity(EDGE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1090 */ "Entity(EDGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1091 */ "ExplicitAttr(EDGE_START)",
-/* #1092 */ "Entity(VERTEX,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1093 */ "ExplicitAttr(EDGE_END)",
-/* #1094 */ "ExplicitAttr(EDGE_GEOMETRY)",
-/* #1095 */ "ExplicitAttr(SAME_SENSE)",
-/* #1096 */ "SelectType(#1086,#1089,#1092)",
-/* #1097 */ "DefinedType(BLEND_END_CONDITION_SELECT,#1096)",
-/* #1098 */ "EnumerationType(LINEAR_BLEND,CUBIC_BLEND,UNSPECIFIED_BLEND)",
-/* #1099 */ "DefinedType(BLEND_RADIUS_VARIATION_TYPE,#1098)",
-/* #1100 */ "DefinedType(BOX_HEIGHT,#96)",
-/* #1101 */ "DefinedType(BOX_WIDTH,#96)",
-/* #1102 */ "DefinedType(BOX_SLANT_ANGLE,#92)",
-/* #1103 */ "DefinedType(BOX_ROTATE_ANGLE,#92)",
-/* #1104 */ "SelectType(#1100,#1101,#1102,#1103)",
-/* #1105 */ "DefinedType(BOX_CHARACTERISTIC_SELECT,#1104)",
-/* #1106 */ "Entity(CAMERA_MODEL_D3_MULTI_CLIPPING_UNION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1107 */ "ExplicitAttr(SHAPE_CLIPPING)",
-/* #1108 */ "Entity(CAMERA_MODEL_D3_MULTI_CLIPPING_INTERSECTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1109 */ "ExplicitAttr(SHAPE_CLIPPING)",
-/* #1110 */ "Entity(PLANE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1111 */ "Entity(ELEMENTARY_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1112 */ "ExplicitAttr(POSITION)",
-/* #1113 */ "SelectType(#1106,#1110)",
-/* #1114 */ "DefinedType(CAMERA_MODEL_D3_MULTI_CLIPPING_INTERECTION_SELECT,#1113)",
-/* #1115 */ "SetType(#1114,2,-1)",
-/* #1116 */ "SelectType(#1108,#1110)",
-/* #1117 */ "DefinedType(CAMERA_MODEL_D3_MULTI_CLIPPING_UNION_SELECT,#1116)",
-/* #1118 */ "SetType(#1117,2,-1)",
-/* #1119 */ "SelectType(#1106,#1110)",
-/* #1120 */ "DefinedType(CAMERA_MODEL_D3_MULTI_CLIPPING_INTERECTION_SELECT,#1119)",
-/* #1121 */ "SelectType(#453)",
-/* #1122 */ "DefinedType(CATEGORY_USAGE_ITEM,#1121)",
-/* #1123 */ "SelectType(#242,#51)",
-/* #1124 */ "DefinedType(CC_CLASSIFIED_ITEM,#1123)",
-/* #1125 */ "SelectType(#987,#992,#261,#279,#23,#47,#51,#331,#997,#1002)",
-/* #1126 */ "DefinedType(CC_PERSON_ORGANIZATION_ITEM,#1125)",
-/* #1127 */ "SelectType(#47,#207)",
-/* #1128 */ "DefinedType(CC_SPECIFIED_ITEM,#1127)",
-/* #1129 */ "EnumerationType(CENTRAL,PARALLEL)",
-/* #1130 */ "DefinedType(CENTRAL_OR_PARALLEL,#1129)",
-/* #1131 */ "Entity(SUPPLIED_PART_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1132 */ "SelectType(#1131)",
-/* #1133 */ "DefinedType(CERTIFIED_ITEM,#1132)",
-/* #1134 */ "SelectType(#84,#95,#63,#72)",
-/* #1135 */ "DefinedType(CHARACTER_SPACING_SELECT,#1134)",
-/* #1136 */ "Entity(MATERIAL_PROPERTY_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1137 */ "ExplicitAttr(DEPENDENT_ENVIRONMENT)",
-/* #1138 */ "Entity(DATA_ENVIRONMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1139 */ "ExplicitAttr(NAME)",
-/* #1140 */ "ExplicitAttr(DESCRIPTION)",
-/* #1141 */ "ExplicitAttr(ELEMENTS)",
-/* #1142 */ "SetType(#705,1,-1)",
-/* #1143 */ "Entity(PRODUCT_MATERIAL_COMPOSITION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1144 */ "ExplicitAttr(CLASS)",
-/* #1145 */ "ExplicitAttr(CONSTITUENT_AMOUNT)",
-/* #1146 */ "SelectType(#63)",
-/* #1147 */ "DefinedType(CHARACTERIZED_PRODUCT_COMPOSITION_VALUE,#1146)",
-/* #1148 */ "SetType(#1147,1,-1)",
-/* #1149 */ "ExplicitAttr(COMPOSITION_BASIS)",
-/* #1150 */ "ExplicitAttr(DETERMINATION_METHOD)",
-/* #1151 */ "SelectType(#1136,#1143)",
-/* #1152 */ "DefinedType(CHARACTERIZED_MATERIAL_PROPERTY,#1151)",
-/* #1153 */ "SelectType(#47)",
-/* #1154 */ "DefinedType(CLASS_USAGE_EFFECTIVITY_CONTEXT_ITEM,#1153)",
-/* #1155 */ "Entity(PRODUCT_CONCEPT_FEATURE_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1156 */ "ExplicitAttr(NAME)",
-/* #1157 */ "ExplicitAttr(DESCRIPTION)",
-/* #1158 */ "ExplicitAttr(CONCEPT)",
-/* #1159 */ "ExplicitAttr(FEATURE)",
-/* #1160 */ "SelectType(#1155)",
-/* #1161 */ "DefinedType(CONFIGURED_EFFECTIVITY_CONTEXT_ITEM,#1160)",
-/* #1162 */ "SelectType(#47)",
-/* #1163 */ "DefinedType(CONFIGURED_EFFECTIVITY_ITEM,#1162)",
-/* #1164 */ "Entity(CONSTRUCTIVE_GEOMETRY_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1165 */ "SelectType(#1164,#461)",
-/* #1166 */ "DefinedType(CONSTRUCTIVE_GEOMETRY_REPRESENTATION_OR_SHAPE_REPRESENATION,#1165)",
-/* #1167 */ "SelectType(#51)",
-/* #1168 */ "DefinedType(CONTRACTED_ITEM,#1167)",
-/* #1169 */ "SelectType(#1072,#1071)",
-/* #1170 */ "DefinedType(CSG_SELECT,#1169)",
-/* #1171 */ "Entity(PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1172 */ "ExplicitAttr(BASIS_SURFACE)",
-/* #1173 */ "ExplicitAttr(REFERENCE_TO_CURVE)",
-/* #1174 */ "Entity(DEFINITIONAL_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1175 */ "Entity(SURFACE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1176 */ "ExplicitAttr(CURVE_3D)",
-/* #1177 */ "ExplicitAttr(ASSOCIATED_GEOMETRY)",
-/* #1178 */ "SelectType(#1171,#1079)",
-/* #1179 */ "DefinedType(PCURVE_OR_SURFACE,#1178)",
-/* #1180 */ "ListType(#1179,1,2,DUPL)",
-/* #1181 */ "ExplicitAttr(MASTER_REPRESENTATION)",
-/* #1182 */ "EnumerationType(CURVE_3D,PCURVE_S1,PCURVE_S2)",
-/* #1183 */ "DefinedType(PREFERRED_SURFACE_CURVE_REPRESENTATION,#1182)",
-/* #1184 */ "DerivedAttr(BASIS_SURFACE)",
-/* #1185 */ "SetType(#1079,1,2)",
-/* #1186 */ "Entity(COMPOSITE_CURVE_ON_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1187 */ "Entity(COMPOSITE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1188 */ "ExplicitAttr(SEGMENTS)",
-/* #1189 */ "Entity(COMPOSITE_CURVE_SEGMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1190 */ "ExplicitAttr(TRANSITION)",
-/* #1191 */ "EnumerationType(DISCONTINUOUS,CONTINUOUS,CONT_SAME_GRADIENT,CONT_SAME_GRADIENT_SAME_CURVATURE)",
-/* #1192 */ "DefinedType(TRANSITION_CODE,#1191)",
-/* #1193 */ "ExplicitAttr(SAME_SENSE)",
-/* #1194 */ "ExplicitAttr(PARENT_CURVE)",
-/* #1195 */ "ListType(#1189,1,-1,DUPL)",
-/* #1196 */ "ExplicitAttr(SELF_INTERSECT)",
-/* #1197 */ "DerivedAttr(CLOSED_CURVE)",
-/* #1198 */ "DerivedAttr(N_SEGMENTS)",
-/* #1199 */ "DerivedAttr(BASIS_SURFACE)",
-/* #1200 */ "SetType(#1079,0,2)",
-/* #1201 */ "SelectType(#1171,#1175,#1186)",
-/* #1202 */ "DefinedType(CURVE_ON_SURFACE,#1201)",
-/* #1203 */ "SelectType(#486,#245,#987,#992,#279,#47,#331,#997,#1002)",
-/* #1204 */ "DefinedType(DATE_TIME_ITEM,#1203)",
-/* #1205 */ "SelectType(#285,#376,#379)",
-/* #1206 */ "DefinedType(DATE_TIME_SELECT,#1205)",
-/* #1207 */ "SelectType(#1206,#495)",
-/* #1208 */ "DefinedType(DATE_TIME_OR_EVENT_OCCURRENCE,#1207)",
-/* #1209 */ "DefinedType(DAY_IN_WEEK_NUMBER,IntegerType)",
-/* #1210 */ "DefinedType(DAY_IN_YEAR_NUMBER,IntegerType)",
-/* #1211 */ "SelectType(#200,#148)",
-/* #1212 */ "DefinedType(DERIVED_PROPERTY_SELECT,#1211)",
-/* #1213 */ "Entity(CONTEXT_DEPENDENT_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1214 */ "ExplicitAttr(REPRESENTATION_RELATION)",
-/* #1215 */ "Entity(SHAPE_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1216 */ "ExplicitAttr(REPRESENTED_PRODUCT_RELATION)",
-/* #1217 */ "DerivedAttr(DESCRIPTION)",
-/* #1218 */ "DerivedAttr(NAME)",
-/* #1219 */ "SelectType(#164,#32,#492,#259,#419,#395,#1213,#253,#511,#403,#427,#355,#705,#318)",
-/* #1220 */ "DefinedType(DESCRIPTION_ATTRIBUTE_SELECT,#1219)",
-/* #1221 */ "EnumerationType(ORIGIN,TARGET)",
-/* #1222 */ "DefinedType(DIMENSION_EXTENT_USAGE,#1221)",
-/* #1223 */ "Entity(DIMENSIONAL_LOCATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1224 */ "SelectType(#1223,#441)",
-/* #1225 */ "DefinedType(DIMENSIONAL_CHARACTERISTIC,#1224)",
-/* #1226 */ "SelectType(#291)",
-/* #1227 */ "DefinedType(DOCUMENT_IDENTIFIER_ASSIGNED_ITEM,#1226)",
-/* #1228 */ "SelectType(#767,#764)",
-/* #1229 */ "DefinedType(DRAUGHTING_MODEL_ITEM_ASSOCIATION_SELECT,#1228)",
-/* #1230 */ "Entity(CAMERA_MODEL,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1231 */ "SelectType(#660,#768,#954,#1230,#764)",
-/* #1232 */ "DefinedType(DRAUGHTING_MODEL_ITEM_SELECT,#1231)",
-/* #1233 */ "Entity(DRAWING_REVISION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1234 */ "Entity(PRESENTATION_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1235 */ "ExplicitAttr(REVISION_IDENTIFIER)",
-/* #1236 */ "ExplicitAttr(DRAWING_IDENTIFIER)",
-/* #1237 */ "Entity(DRAWING_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1238 */ "ExplicitAttr(DRAWING_NUMBER)",
-/* #1239 */ "ExplicitAttr(DRAWING_TYPE)",
-/* #1240 */ "ExplicitAttr(INTENDED_SCALE)",
-/* #1241 */ "Entity(DRAWING_SHEET_REVISION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1242 */ "ExplicitAttr(REVISION_IDENTIFIER)",
-/* #1243 */ "SelectType(#1233,#1241)",
-/* #1244 */ "DefinedType(DRAUGHTING_TITLED_ITEM,#1243)",
-/* #1245 */ "Entity(FACE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1246 */ "Entity(FACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1247 */ "ExplicitAttr(BOUNDS)",
-/* #1248 */ "Entity(FACE_BOUND,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1249 */ "ExplicitAttr(BOUND)",
-/* #1250 */ "Entity(LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1251 */ "ExplicitAttr(ORIENTATION)",
-/* #1252 */ "SetType(#1248,1,-1)",
-/* #1253 */ "ExplicitAttr(FACE_GEOMETRY)",
-/* #1254 */ "ExplicitAttr(SAME_SENSE)",
-/* #1255 */ "Entity(SURFACED_OPEN_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1256 */ "Entity(OPEN_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1257 */ "Entity(CONNECTED_FACE_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1258 */ "ExplicitAttr(CFS_FACES)",
-/* #1259 */ "SetType(#1246,1,-1)",
-/* #1260 */ "SelectType(#1079,#1245,#1255)",
-/* #1261 */ "DefinedType(GENERALIZED_SURFACE_SELECT,#1260)",
-/* #1262 */ "SelectType(#207,#213)",
-/* #1263 */ "DefinedType(GEOMETRIC_ITEM_SPECIFIC_USAGE_SELECT,#1262)",
-/* #1264 */ "SelectType(#550,#543,#1079)",
-/* #1265 */ "DefinedType(GEOMETRIC_SET_SELECT,#1264)",
-/* #1266 */ "Entity(PACKAGE_PRODUCT_CONCEPT_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1267 */ "Entity(REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1268 */ "ExplicitAttr(TRANSFORMATION_OPERATOR)",
-/* #1269 */ "Entity(ITEM_DEFINED_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1270 */ "ExplicitAttr(NAME)",
-/* #1271 */ "ExplicitAttr(DESCRIPTION)",
-/* #1272 */ "ExplicitAttr(TRANSFORM_ITEM_1)",
-/* #1273 */ "ExplicitAttr(TRANSFORM_ITEM_2)",
-/* #1274 */ "Entity(FUNCTIONALLY_DEFINED_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1275 */ "ExplicitAttr(NAME)",
-/* #1276 */ "ExplicitAttr(DESCRIPTION)",
-/* #1277 */ "SelectType(#1269,#1274)",
-/* #1278 */ "DefinedType(TRANSFORMATION,#1277)",
-/* #1279 */ "SelectType(#544,#312,#660,#1266,#454,#47,#51,#705,#318,#321,#1267,#207,#213,#1215,#768,#692)",
-/* #1280 */ "DefinedType(GROUPABLE_ITEM,#1279)",
-/* #1281 */ "SelectType(#138,#172,#449,#200,#207,#213,#32,#308,#476,#318)",
-/* #1282 */ "DefinedType(ID_ATTRIBUTE_SELECT,#1281)",
-/* #1283 */ "SelectType(#42,#41)",
-/* #1284 */ "DefinedType(INSTANCE_USAGE_CONTEXT_SELECT,#1283)",
-/* #1285 */ "Entity(DRAUGHTING_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1286 */ "SelectType(#1285,#934,#1234)",
-/* #1287 */ "DefinedType(INVISIBILITY_CONTEXT,#1286)",
-/* #1288 */ "Entity(PRESENTATION_LAYER_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1289 */ "ExplicitAttr(NAME)",
-/* #1290 */ "ExplicitAttr(DESCRIPTION)",
-/* #1291 */ "ExplicitAttr(ASSIGNED_ITEMS)",
-/* #1292 */ "SelectType(#934,#321)",
-/* #1293 */ "DefinedType(LAYERED_ITEM,#1292)",
-/* #1294 */ "SetType(#1293,1,-1)",
-/* #1295 */ "SelectType(#764,#1288,#318,#768)",
-/* #1296 */ "DefinedType(INVISIBLE_ITEM,#1295)",
-/* #1297 */ "DefinedType(IR_USAGE_ITEM,#731)",
-/* #1298 */ "EnumerationType(UNIFORM_KNOTS,QUASI_UNIFORM_KNOTS,PIECEWISE_BEZIER_KNOTS,UNSPECIFIED)",
-/* #1299 */ "DefinedType(KNOT_TYPE,#1298)",
-/* #1300 */ "EnumerationType(MAXIMUM_MATERIAL_CONDITION,LEAST_MATERIAL_CONDITION,REGARDLESS_OF_FEATURE_SIZE)",
-/* #1301 */ "DefinedType(LIMIT_CONDITION,#1300)",
-/* #1302 */ "Entity(PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1303 */ "ExplicitAttr(EDGE_LIST)",
-/* #1304 */ "Entity(ORIENTED_EDGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1305 */ "ExplicitAttr(EDGE_ELEMENT)",
-/* #1306 */ "ExplicitAttr(ORIENTATION)",
-/* #1307 */ "DerivedAttr(EDGE_END)",
-/* #1308 */ "DerivedAttr(EDGE_START)",
-/* #1309 */ "ListType(#1304,1,-1,UNIQ)",
-/* #1310 */ "Entity(CLOSED_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1311 */ "SelectType(#1090,#1302,#1246,#1248,#1310,#1256)",
-/* #1312 */ "DefinedType(REVERSIBLE_TOPOLOGY_ITEM,#1311)",
-/* #1313 */ "ListType(#1312,0,-1,DUPL)",
-/* #1314 */ "DefinedType(LIST_OF_REVERSIBLE_TOPOLOGY_ITEM,#1313)",
-/* #1315 */ "Entity(MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1316 */ "Entity(MECHANICAL_DESIGN_PRESENTATION_REPRESENTATION_WITH_DRAUGHTING,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1317 */ "Entity(MECHANICAL_DESIGN_SHADED_PRESENTATION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1318 */ "SelectType(#1285,#1315,#1316,#1317,#461)",
-/* #1319 */ "DefinedType(MECHANICAL_DESIGN_AND_DRAUGHTING_RELATIONSHIP_SELECT,#1318)",
-/* #1320 */ "SelectType(#954,#660)",
-/* #1321 */ "DefinedType(MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_AREA_ITEMS,#1320)",
-/* #1322 */ "Entity(CAMERA_MODEL_D3,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1323 */ "ExplicitAttr(VIEW_REFERENCE_SYSTEM)",
-/* #1324 */ "ExplicitAttr(PERSPECTIVE_OF_VOLUME)",
-/* #1325 */ "Entity(VIEW_VOLUME,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1326 */ "ExplicitAttr(PROJECTION_TYPE)",
-/* #1327 */ "ExplicitAttr(PROJECTION_POINT)",
-/* #1328 */ "ExplicitAttr(VIEW_PLANE_DISTANCE)",
-/* #1329 */ "ExplicitAttr(FRONT_PLANE_DISTANCE)",
-/* #1330 */ "ExplicitAttr(FRONT_PLANE_CLIPPING)",
-/* #1331 */ "ExplicitAttr(BACK_PLANE_DISTANCE)",
-/* #1332 */ "ExplicitAttr(BACK_PLANE_CLIPPING)",
-/* #1333 */ "ExplicitAttr(VIEW_VOLUME_SIDES_CLIPPING)",
-/* #1334 */ "ExplicitAttr(VIEW_WINDOW)",
-/* #1335 */ "Entity(PLANAR_BOX,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1336 */ "Entity(PLANAR_EXTENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1337 */ "ExplicitAttr(SIZE_IN_X)",
-/* #1338 */ "ExplicitAttr(SIZE_IN_Y)",
-/* #1339 */ "ExplicitAttr(PLACEMENT)",
-/* #1340 */ "SelectType(#954,#1322,#660,#768)",
-/* #1341 */ "DefinedType(MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_REPRESENTATION_ITEMS,#1340)",
-/* #1342 */ "SelectType(#164,#172,#259,#1213,#108,#253,#355,#47,#590,#705)",
-/* #1343 */ "DefinedType(NAME_ATTRIBUTE_SELECT,#1342)",
-/* #1344 */ "Entity(EXTERNAL_CLASS_LIBRARY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1345 */ "SelectType(#242,#1344,#308,#312,#23,#47)",
-/* #1346 */ "DefinedType(NAME_ITEM,#1345)",
-/* #1347 */ "DefinedType(NONNEGATIVE_INTEGER,IntegerType)",
-/* #1348 */ "Entity(MIN_AND_MAJOR_PLY_ORIENTATION_BASIS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1349 */ "Entity(REPRESENTATION_ITEM_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1350 */ "ExplicitAttr(NAME)",
-/* #1351 */ "ExplicitAttr(DESCRIPTION)",
-/* #1352 */ "ExplicitAttr(RELATING_REPRESENTATION_ITEM)",
-/* #1353 */ "ExplicitAttr(RELATED_REPRESENTATION_ITEM)",
-/* #1354 */ "DerivedAttr(MAJOR_ORIENTATION_BASIS)",
-/* #1355 */ "DerivedAttr(MINOR_ORIENTATION_BASIS)",
-/* #1356 */ "SelectType(#753,#1348)",
-/* #1357 */ "DefinedType(ORIENTATION_BASIS_SELECT,#1356)",
-/* #1358 */ "SelectType(#768,#1335,#949)",
-/* #1359 */ "DefinedType(PICTURE_REPRESENTATION_ITEM_SELECT,#1358)",
-/* #1360 */ "SelectType(#1110,#1335)",
-/* #1361 */ "DefinedType(PLANE_OR_PLANAR_BOX,#1360)",
-/* #1362 */ "SelectType(#550,#739)",
-/* #1363 */ "DefinedType(POINT_AND_VECTOR_MEMBER,#1362)",
-/* #1364 */ "ListType(#1363,2,3,DUPL)",
-/* #1365 */ "DefinedType(POINT_AND_VECTOR_MEMBERS,#1364)",
-/* #1366 */ "Entity(POINT_AND_VECTOR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1367 */ "ListType(#1366,1,-1,DUPL)",
-/* #1368 */ "DefinedType(POINT_PATH_MEMBERS,#1367)",
-/* #1369 */ "DefinedType(POSITIVE_INTEGER,#1347)",
-/* #1370 */ "SelectType(#934,#1234)",
-/* #1371 */ "DefinedType(PRESENTATION_REPRESENTATION_SELECT,#1370)",
-/* #1372 */ "Entity(AREA_IN_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1373 */ "ExplicitAttr(AREA)",
-/* #1374 */ "ExplicitAttr(IN_SET)",
-/* #1375 */ "SelectType(#935,#933,#1372)",
-/* #1376 */ "DefinedType(PRESENTATION_SIZE_ASSIGNMENT_SELECT,#1375)",
-/* #1377 */ "Entity(PRODUCT_CONCEPT_FEATURE_CATEGORY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1378 */ "SelectType(#138,#142,#157,#266,#454,#1377,#47,#51,#42)",
-/* #1379 */ "DefinedType(PRESENTED_ITEM_SELECT,#1378)",
-/* #1380 */ "SelectType(#242,#47)",
-/* #1381 */ "DefinedType(PRODUCT_DEFINITION_OR_ASSEMBLY_RELATIONSHIP,#1380)",
-/* #1382 */ "SelectType(#47,#41)",
-/* #1383 */ "DefinedType(PRODUCT_DEFINITION_OR_BREAKDOWN_ELEMENT_USAGE,#1382)",
-/* #1384 */ "SelectType(#47,#41)",
-/* #1385 */ "DefinedType(PRODUCT_DEFINITION_OR_PRODUCT_DEFINITION_RELATIONSHIP,#1384)",
-/* #1386 */ "SelectType(#23,#51,#47)",
-/* #1387 */ "DefinedType(PRODUCT_OR_FORMATION_OR_DEFINITION,#1386)",
-/* #1388 */ "Entity(SURFACE_STYLE_REFLECTANCE_AMBIENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1389 */ "ExplicitAttr(AMBIENT_REFLECTANCE)",
-/* #1390 */ "Entity(SURFACE_STYLE_TRANSPARENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1391 */ "ExplicitAttr(TRANSPARENCY)",
-/* #1392 */ "SelectType(#1388,#1390)",
-/* #1393 */ "DefinedType(RENDERING_PROPERTIES_SELECT,#1392)",
-/* #1394 */ "SelectType(#729)",
-/* #1395 */ "DefinedType(REQUIREMENT_SATISFACTION_ITEM,#1394)",
-/* #1396 */ "SelectType(#135,#308,#312,#23,#47,#51,#42,#207)",
-/* #1397 */ "DefinedType(REQUIREMENT_SOURCE_ITEM,#1396)",
-/* #1398 */ "SetType(#1312,0,-1)",
-/* #1399 */ "DefinedType(SET_OF_REVERSIBLE_TOPOLOGY_ITEM,#1398)",
-/* #1400 */ "SelectType(#1312,#1314,#1399)",
-/* #1401 */ "DefinedType(REVERSIBLE_TOPOLOGY,#1400)",
-/* #1402 */ "Entity(APPROVAL_DATE_TIME,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1403 */ "ExplicitAttr(DATE_TIME)",
-/* #1404 */ "ExplicitAttr(DATED_APPROVAL)",
-/* #1405 */ "DerivedAttr(ROLE)",
-/* #1406 */ "Entity(GROUP_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1407 */ "ExplicitAttr(ASSIGNED_GROUP)",
-/* #1408 */ "DerivedAttr(ROLE)",
-/* #1409 */ "Entity(NAME_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1410 */ "ExplicitAttr(ASSIGNED_NAME)",
-/* #1411 */ "DerivedAttr(ROLE)",
-/* #1412 */ "SelectType(#188,#196,#228,#1402,#341,#347,#503,#586,#1406,#1409,#469)",
-/* #1413 */ "DefinedType(ROLE_SELECT,#1412)",
-/* #1414 */ "SelectType(#51)",
-/* #1415 */ "DefinedType(RULE_SUPERSEDED_ITEM,#1414)",
-/* #1416 */ "Entity(VERTEX_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1417 */ "ExplicitAttr(VERTEX_SHELL_EXTENT)",
-/* #1418 */ "Entity(VERTEX_LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1419 */ "ExplicitAttr(LOOP_VERTEX)",
-/* #1420 */ "Entity(WIRE_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1421 */ "ExplicitAttr(WIRE_SHELL_EXTENT)",
-/* #1422 */ "SetType(#1250,1,-1)",
-/* #1423 */ "SelectType(#1416,#1420,#1256,#1310)",
-/* #1424 */ "DefinedType(SHELL,#1423)",
-/* #1425 */ "EnumerationType(EXA,PETA,TERA,GIGA,MEGA,KILO,HECTO,DECA,DECI,CENTI,MILLI,MICRO,NANO,PICO,FEMTO,ATTO)",
-/* #1426 */ "DefinedType(SI_PREFIX,#1425)",
-/* #1427 */ "EnumerationType(METRE,GRAM,SECOND,AMPERE,KELVIN,MOLE,CANDELA,RADIAN,STERADIAN,HERTZ,NEWTON,PASCAL,JOULE,WATT,COULOMB,VOLT,FARAD,OHM,SIEMENS,WEBER,TESLA,HENRY,DEGREE_CELSIUS,LUMEN,LUX,BECQUEREL,GRAY,SIEVERT)",
-/* #1428 */ "DefinedType(SI_UNIT_NAME,#1427)",
-/* #1429 */ "Entity(CURVE_BOUNDED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1430 */ "Entity(BOUNDED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1431 */ "ExplicitAttr(BASIS_SURFACE)",
-/* #1432 */ "ExplicitAttr(BOUNDARIES)",
-/* #1433 */ "Entity(BOUNDARY_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1434 */ "SetType(#1433,1,-1)",
-/* #1435 */ "ExplicitAttr(IMPLICIT_OUTER)",
-/* #1436 */ "SelectType(#1429,#1245)",
-/* #1437 */ "DefinedType(SKETCH_BASIS_SELECT,#1436)",
-/* #1438 */ "EnumerationType(MADE,BOUGHT,NOT_KNOWN)",
-/* #1439 */ "DefinedType(SOURCE,#1438)",
-/* #1440 */ "Entity(INCLUDED_TEXT_BLOCK,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1441 */ "Entity(STRUCTURED_TEXT_COMPOSITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1442 */ "SelectType(#565,#1440,#1441)",
-/* #1443 */ "DefinedType(STRING_REPRESENTATION_ITEM_SELECT,#1442)",
-/* #1444 */ "SelectType(#308,#1288,#1234,#318,#321,#684)",
-/* #1445 */ "DefinedType(STYLE_CONTEXT_SELECT,#1444)",
-/* #1446 */ "DefinedType(TEXT_DELINEATION,#6)",
-/* #1447 */ "SelectType(#959,#977,#978,#980,#954)",
-/* #1448 */ "DefinedType(TEXT_STRING_REPRESENTATION_ITEM,#1447)",
-/* #1449 */ "Entity(TIME_INTERVAL_BASED_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1450 */ "ExplicitAttr(EFFECTIVITY_PERIOD)",
-/* #1451 */ "SelectType(#138,#1449)",
-/* #1452 */ "DefinedType(TIME_INTERVAL_ITEM,#1451)",
-/* #1453 */ "Entity(TOLERANCE_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1454 */ "ExplicitAttr(LOWER_BOUND)",
-/* #1455 */ "ExplicitAttr(UPPER_BOUND)",
-/* #1456 */ "DerivedAttr(LBVC)",
-/* #1457 */ "DerivedAttr(UBVC)",
-/* #1458 */ "Entity(LIMITS_AND_FITS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1459 */ "ExplicitAttr(FORM_VARIANCE)",
-/* #1460 */ "ExplicitAttr(ZONE_VARIANCE)",
-/* #1461 */ "ExplicitAttr(GRADE)",
-/* #1462 */ "ExplicitAttr(SOURCE)",
-/* #1463 */ "SelectType(#1453,#1458)",
-/* #1464 */ "DefinedType(TOLERANCE_METHOD_DEFINITION,#1463)",
-/* #1465 */ "SelectType(#84,#92,#1261,#1039)",
-/* #1466 */ "DefinedType(TRIM_CONDITION_SELECT,#1465)",
-/* #1467 */ "EnumerationType(BLIND,OFFSET,THROUGH_ALL,UNSPECIFIED,UP_TO_NEXT)",
-/* #1468 */ "DefinedType(TRIM_INTENT,#1467)",
-/* #1469 */ "Entity(PRECISION_QUALIFIER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1470 */ "ExplicitAttr(PRECISION_VALUE)",
-/* #1471 */ "Entity(TYPE_QUALIFIER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1472 */ "ExplicitAttr(NAME)",
-/* #1473 */ "SelectType(#1469,#1471,#1030)",
-/* #1474 */ "DefinedType(VALUE_QUALIFIER,#1473)",
-/* #1475 */ "SelectType(#835,#739)",
-/* #1476 */ "DefinedType(VECTOR_OR_DIRECTION,#1475)",
-/* #1477 */ "DefinedType(WEEK_IN_YEAR_NUMBER,IntegerType)",
-/* #1478 */ "Entity(ABSORBED_DOSE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1479 */ "Entity(ABSORBED_DOSE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1480 */ "Entity(ABSTRACT_VARIABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1481 */ "Entity(ACCELERATION_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1482 */ "Entity(ACCELERATION_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1483 */ "Entity(ACTION_METHOD_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1484 */ "ExplicitAttr(ASSIGNED_ACTION_METHOD)",
-/* #1485 */ "ExplicitAttr(ROLE)",
-/* #1486 */ "Entity(ACTION_METHOD_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1487 */ "ExplicitAttr(NAME)",
-/* #1488 */ "ExplicitAttr(DESCRIPTION)",
-/* #1489 */ "Entity(ACTION_STATUS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1490 */ "ExplicitAttr(STATUS)",
-/* #1491 */ "ExplicitAttr(ASSIGNED_ACTION)",
-/* #1492 */ "Entity(ADVANCED_BREP_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1493 */ "Entity(ADVANCED_FACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1494 */ "Entity(AMOUNT_OF_SUBSTANCE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1495 */ "Entity(AMOUNT_OF_SUBSTANCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1496 */ "Entity(ANGLE_DIRECTION_REFERENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1497 */ "Entity(ANGULAR_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1498 */ "Entity(DIMENSION_CURVE_DIRECTED_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1499 */ "Entity(ANGULAR_LOCATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1500 */ "ExplicitAttr(ANGLE_SELECTION)",
-/* #1501 */ "Entity(ANGULAR_SIZE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1502 */ "ExplicitAttr(ANGLE_SELECTION)",
-/* #1503 */ "Entity(ANGULARITY_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1504 */ "Entity(GEOMETRIC_TOLERANCE_WITH_DATUM_REFERENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1505 */ "ExplicitAttr(DATUM_SYSTEM)",
-/* #1506 */ "Entity(DATUM_REFERENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1507 */ "ExplicitAttr(PRECEDENCE)",
-/* #1508 */ "ExplicitAttr(REFERENCED_DATUM)",
-/* #1509 */ "Entity(DATUM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1510 */ "ExplicitAttr(IDENTIFICATION)",
-/* #1511 */ "SetType(#1506,1,-1)",
-/* #1512 */ "Entity(ANNOTATION_FILL_AREA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1513 */ "ExplicitAttr(BOUNDARIES)",
-/* #1514 */ "SetType(#543,1,-1)",
-/* #1515 */ "Entity(ANNOTATION_FILL_AREA_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1516 */ "ExplicitAttr(FILL_STYLE_TARGET)",
-/* #1517 */ "Entity(ANNOTATION_OCCURRENCE_ASSOCIATIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1518 */ "Entity(ANNOTATION_OCCURRENCE_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1519 */ "ExplicitAttr(NAME)",
-/* #1520 */ "ExplicitAttr(DESCRIPTION)",
-/* #1521 */ "ExplicitAttr(RELATING_ANNOTATION_OCCURRENCE)",
-/* #1522 */ "ExplicitAttr(RELATED_ANNOTATION_OCCURRENCE)",
-/* #1523 */ "Entity(ANNOTATION_PLANE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1524 */ "ExplicitAttr(ELEMENTS)",
-/* #1525 */ "SetType(#932,1,-1)",
-/* #1526 */ "Entity(ANNOTATION_SUBFIGURE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1527 */ "Entity(APEX,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1528 */ "Entity(DERIVED_SHAPE_ASPECT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1529 */ "Entity(APPLICATION_PROTOCOL_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1530 */ "ExplicitAttr(STATUS)",
-/* #1531 */ "ExplicitAttr(APPLICATION_INTERPRETED_MODEL_SCHEMA_NAME)",
-/* #1532 */ "ExplicitAttr(APPLICATION_PROTOCOL_YEAR)",
-/* #1533 */ "ExplicitAttr(APPLICATION)",
-/* #1534 */ "Entity(APPLIED_ACTION_METHOD_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1535 */ "ExplicitAttr(ITEMS)",
-/* #1536 */ "SetType(#738,1,-1)",
-/* #1537 */ "Entity(APPLIED_ATTRIBUTE_CLASSIFICATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1538 */ "Entity(ATTRIBUTE_CLASSIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1539 */ "ExplicitAttr(ASSIGNED_CLASS)",
-/* #1540 */ "ExplicitAttr(ATTRIBUTE_NAME)",
-/* #1541 */ "ExplicitAttr(ROLE)",
-/* #1542 */ "ExplicitAttr(ITEMS)",
-/* #1543 */ "SetType(#1029,1,-1)",
-/* #1544 */ "Entity(APPLIED_GROUP_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1545 */ "ExplicitAttr(ITEMS)",
-/* #1546 */ "SetType(#1280,1,-1)",
-/* #1547 */ "Entity(APPLIED_NAME_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1548 */ "ExplicitAttr(ITEM)",
-/* #1549 */ "Entity(APPLIED_PRESENTED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1550 */ "Entity(PRESENTED_ITEM,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1551 */ "ExplicitAttr(ITEMS)",
-/* #1552 */ "SetType(#1379,1,-1)",
-/* #1553 */ "Entity(APPLIED_TIME_INTERVAL_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1554 */ "Entity(TIME_INTERVAL_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1555 */ "ExplicitAttr(ASSIGNED_TIME_INTERVAL)",
-/* #1556 */ "ExplicitAttr(ROLE)",
-/* #1557 */ "ExplicitAttr(ITEMS)",
-/* #1558 */ "SetType(#1452,0,-1)",
-/* #1559 */ "Entity(AREA_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1560 */ "Entity(AREA_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1561 */ "Entity(ASSIGNED_REQUIREMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1562 */ "ExplicitAttr(ITEMS)",
-/* #1563 */ "SetType(#47,1,1)",
-/* #1564 */ "Entity(ATOMIC_FORMULA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1565 */ "Entity(ATTRIBUTE_ASSERTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1566 */ "Entity(FACT_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1567 */ "Entity(ATTRIBUTE_LANGUAGE_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1568 */ "ExplicitAttr(ITEMS)",
-/* #1569 */ "SetType(#1034,1,-1)",
-/* #1570 */ "Entity(AUXILIARY_GEOMETRIC_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1571 */ "Entity(VARIATIONAL_REPRESENTATION_ITEM,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1572 */ "Entity(B_SPLINE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1573 */ "ExplicitAttr(DEGREE)",
-/* #1574 */ "ExplicitAttr(CONTROL_POINTS_LIST)",
-/* #1575 */ "ListType(#549,2,-1,DUPL)",
-/* #1576 */ "ExplicitAttr(CURVE_FORM)",
-/* #1577 */ "ExplicitAttr(CLOSED_CURVE)",
-/* #1578 */ "ExplicitAttr(SELF_INTERSECT)",
-/* #1579 */ "DerivedAttr(CONTROL_POINTS)",
-/* #1580 */ "ArrayType(#549,0,0,DUPL,REQ)",
-/* #1581 */ "DerivedAttr(UPPER_INDEX_ON_CONTROL_POINTS)",
-/* #1582 */ "Entity(B_SPLINE_CURVE_WITH_KNOTS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1583 */ "ExplicitAttr(KNOT_MULTIPLICITIES)",
-/* #1584 */ "ListType(IntegerType,2,-1,DUPL)",
-/* #1585 */ "ExplicitAttr(KNOTS)",
-/* #1586 */ "ListType(#91,2,-1,DUPL)",
-/* #1587 */ "ExplicitAttr(KNOT_SPEC)",
-/* #1588 */ "DerivedAttr(UPPER_INDEX_ON_KNOTS)",
-/* #1589 */ "Entity(B_SPLINE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1590 */ "ExplicitAttr(U_DEGREE)",
-/* #1591 */ "ExplicitAttr(V_DEGREE)",
-/* #1592 */ "ExplicitAttr(CONTROL_POINTS_LIST)",
-/* #1593 */ "ListType(#549,2,-1,DUPL)",
-/* #1594 */ "ListType(#1593,2,-1,DUPL)",
-/* #1595 */ "ExplicitAttr(SURFACE_FORM)",
-/* #1596 */ "ExplicitAttr(U_CLOSED)",
-/* #1597 */ "ExplicitAttr(V_CLOSED)",
-/* #1598 */ "ExplicitAttr(SELF_INTERSECT)",
-/* #1599 */ "DerivedAttr(CONTROL_POINTS)",
-/* #1600 */ "ArrayType(#549,0,0,DUPL,REQ)",
-/* #1601 */ "ArrayType(#1600,0,0,DUPL,REQ)",
-/* #1602 */ "DerivedAttr(U_UPPER)",
-/* #1603 */ "DerivedAttr(V_UPPER)",
-/* #1604 */ "Entity(B_SPLINE_SURFACE_WITH_KNOTS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1605 */ "ExplicitAttr(U_MULTIPLICITIES)",
-/* #1606 */ "ListType(IntegerType,2,-1,DUPL)",
-/* #1607 */ "ExplicitAttr(V_MULTIPLICITIES)",
-/* #1608 */ "ListType(IntegerType,2,-1,DUPL)",
-/* #1609 */ "ExplicitAttr(U_KNOTS)",
-/* #1610 */ "ListType(#91,2,-1,DUPL)",
-/* #1611 */ "ExplicitAttr(V_KNOTS)",
-/* #1612 */ "ListType(#91,2,-1,DUPL)",
-/* #1613 */ "ExplicitAttr(KNOT_SPEC)",
-/* #1614 */ "DerivedAttr(KNOT_U_UPPER)",
-/* #1615 */ "DerivedAttr(KNOT_V_UPPER)",
-/* #1616 */ "Entity(BACK_CHAINING_RULE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1617 */ "Entity(RULE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1618 */ "Entity(BACK_CHAINING_RULE_BODY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1619 */ "Entity(BACKGROUND_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1620 */ "ExplicitAttr(PRESENTATION)",
-/* #1621 */ "Entity(BEVELED_SHEET_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1622 */ "Entity(BEZIER_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1623 */ "Entity(BEZIER_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1624 */ "Entity(BINARY_GENERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1625 */ "Entity(GENERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1626 */ "ExplicitAttr(OPERANDS)",
-/* #1627 */ "ListType(#1625,2,2,DUPL)",
-/* #1628 */ "Entity(BINARY_NUMERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1629 */ "Entity(NUMERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1630 */ "Entity(EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1631 */ "DerivedAttr(IS_INT)",
-/* #1632 */ "DerivedAttr(SQL_MAPPABLE)",
-/* #1633 */ "Entity(BOOLEAN_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1634 */ "Entity(BOOLEAN_LITERAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1635 */ "Entity(SIMPLE_BOOLEAN_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1636 */ "Entity(SIMPLE_GENERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1637 */ "Entity(GENERIC_LITERAL,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1638 */ "ExplicitAttr(THE_VALUE)",
-/* #1639 */ "Entity(BOOLEAN_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1640 */ "Entity(BOUNDED_PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1641 */ "Entity(BOUNDED_SURFACE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1642 */ "Entity(BOX_DOMAIN,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1643 */ "ExplicitAttr(CORNER)",
-/* #1644 */ "ExplicitAttr(XLENGTH)",
-/* #1645 */ "ExplicitAttr(YLENGTH)",
-/* #1646 */ "ExplicitAttr(ZLENGTH)",
-/* #1647 */ "Entity(BOXED_HALF_SPACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1648 */ "ExplicitAttr(ENCLOSURE)",
-/* #1649 */ "Entity(BREAKDOWN_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1650 */ "Entity(BREAKDOWN_ELEMENT_GROUP_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1651 */ "ExplicitAttr(ITEMS)",
-/* #1652 */ "SetType(#1383,1,1)",
-/* #1653 */ "Entity(BREAKDOWN_ELEMENT_REALIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1654 */ "Entity(PRODUCT_DEFINITION_ELEMENT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1655 */ "Entity(BREAKDOWN_ELEMENT_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1656 */ "Entity(BREAKDOWN_OF,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1657 */ "Entity(BREP_WITH_VOIDS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1658 */ "Entity(MANIFOLD_SOLID_BREP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1659 */ "ExplicitAttr(OUTER)",
-/* #1660 */ "ExplicitAttr(VOIDS)",
-/* #1661 */ "Entity(ORIENTED_CLOSED_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1662 */ "ExplicitAttr(CLOSED_SHELL_ELEMENT)",
-/* #1663 */ "ExplicitAttr(ORIENTATION)",
-/* #1664 */ "DerivedAttr(CFS_FACES)",
-/* #1665 */ "SetType(#1246,1,-1)",
-/* #1666 */ "SetType(#1661,1,-1)",
-/* #1667 */ "Entity(CAMERA_IMAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1668 */ "Entity(CAMERA_IMAGE_3D_WITH_SCALE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1669 */ "DerivedAttr(SCALE)",
-/* #1670 */ "Entity(CAMERA_MODEL_D3_MULTI_CLIPPING,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1671 */ "ExplicitAttr(SHAPE_CLIPPING)",
-/* #1672 */ "SetType(#1114,1,-1)",
-/* #1673 */ "Entity(CAMERA_MODEL_D3_WITH_HLHSR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1674 */ "ExplicitAttr(HIDDEN_LINE_SURFACE_REMOVAL)",
-/* #1675 */ "Entity(CAMERA_MODEL_WITH_LIGHT_SOURCES,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1676 */ "ExplicitAttr(SOURCES)",
-/* #1677 */ "Entity(LIGHT_SOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1678 */ "ExplicitAttr(LIGHT_COLOUR)",
-/* #1679 */ "SetType(#1677,1,-1)",
-/* #1680 */ "Entity(CAMERA_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1681 */ "Entity(CAPACITANCE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1682 */ "Entity(CAPACITANCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1683 */ "Entity(CARTESIAN_TRANSFORMATION_OPERATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1684 */ "ExplicitAttr(AXIS1)",
-/* #1685 */ "ExplicitAttr(AXIS2)",
-/* #1686 */ "ExplicitAttr(LOCAL_ORIGIN)",
-/* #1687 */ "ExplicitAttr(SCALE)",
-/* #1688 */ "DerivedAttr(SCL)",
-/* #1689 */ "Entity(CARTESIAN_TRANSFORMATION_OPERATOR_2D,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1690 */ "DerivedAttr(U)",
-/* #1691 */ "ListType(#739,2,2,DUPL)",
-/* #1692 */ "Entity(CARTESIAN_TRANSFORMATION_OPERATOR_3D,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1693 */ "ExplicitAttr(AXIS3)",
-/* #1694 */ "DerivedAttr(U)",
-/* #1695 */ "ListType(#739,3,3,DUPL)",
-/* #1696 */ "Entity(CC_DESIGN_APPROVAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1697 */ "ExplicitAttr(ITEMS)",
-/* #1698 */ "SetType(#1006,1,-1)",
-/* #1699 */ "Entity(CC_DESIGN_CERTIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1700 */ "ExplicitAttr(ITEMS)",
-/* #1701 */ "SetType(#1133,1,-1)",
-/* #1702 */ "Entity(CC_DESIGN_CONTRACT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1703 */ "ExplicitAttr(ITEMS)",
-/* #1704 */ "SetType(#1168,1,-1)",
-/* #1705 */ "Entity(CC_DESIGN_DATE_AND_TIME_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1706 */ "ExplicitAttr(ITEMS)",
-/* #1707 */ "SetType(#1204,1,-1)",
-/* #1708 */ "Entity(CC_DESIGN_PERSON_AND_ORGANIZATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1709 */ "ExplicitAttr(ITEMS)",
-/* #1710 */ "SetType(#1126,1,-1)",
-/* #1711 */ "Entity(CC_DESIGN_SECURITY_CLASSIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1712 */ "ExplicitAttr(ITEMS)",
-/* #1713 */ "SetType(#1124,1,-1)",
-/* #1714 */ "Entity(CC_DESIGN_SPECIFICATION_REFERENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1715 */ "ExplicitAttr(ITEMS)",
-/* #1716 */ "SetType(#1128,1,-1)",
-/* #1717 */ "Entity(CELSIUS_TEMPERATURE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1718 */ "Entity(CENTRE_OF_SYMMETRY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1719 */ "Entity(CHARACTER_GLYPH_FONT_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1720 */ "ExplicitAttr(CHARACTER)",
-/* #1721 */ "Entity(GENERIC_CHARACTER_GLYPH_SYMBOL,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1722 */ "ExplicitAttr(FONT)",
-/* #1723 */ "Entity(CHARACTER_GLYPH_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1724 */ "ExplicitAttr(CHARACTER_BOX)",
-/* #1725 */ "ExplicitAttr(BASELINE_RATIO)",
-/* #1726 */ "DerivedAttr(BOX_HEIGHT)",
-/* #1727 */ "Entity(CHARACTER_GLYPH_SYMBOL_OUTLINE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1728 */ "ExplicitAttr(OUTLINES)",
-/* #1729 */ "SetType(#1512,1,-1)",
-/* #1730 */ "Entity(CHARACTER_GLYPH_SYMBOL_STROKE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1731 */ "ExplicitAttr(STROKES)",
-/* #1732 */ "SetType(#543,1,-1)",
-/* #1733 */ "Entity(CHARACTERISTIC_DATA_COLUMN_HEADER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1734 */ "Entity(CHARACTERISTIC_DATA_COLUMN_HEADER_LINK,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1735 */ "Entity(CHARACTERISTIC_DATA_TABLE_HEADER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1736 */ "Entity(CHARACTERISTIC_DATA_TABLE_HEADER_DECOMPOSITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1737 */ "Entity(CHARACTERISTIC_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1738 */ "Entity(CIRCLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1739 */ "Entity(CONIC,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1740 */ "ExplicitAttr(POSITION)",
-/* #1741 */ "ExplicitAttr(RADIUS)",
-/* #1742 */ "Entity(CIRCULAR_RUNOUT_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1743 */ "Entity(CLASS_BY_EXTENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1744 */ "Entity(CLASS_BY_INTENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1745 */ "Entity(CLASS_SYSTEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1746 */ "Entity(CLASS_USAGE_EFFECTIVITY_CONTEXT_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1747 */ "Entity(EFFECTIVITY_CONTEXT_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1748 */ "ExplicitAttr(ASSIGNED_EFFECTIVITY_ASSIGNMENT)",
-/* #1749 */ "ExplicitAttr(ROLE)",
-/* #1750 */ "Entity(EFFECTIVITY_CONTEXT_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1751 */ "ExplicitAttr(NAME)",
-/* #1752 */ "ExplicitAttr(DESCRIPTION)",
-/* #1753 */ "ExplicitAttr(ITEMS)",
-/* #1754 */ "SetType(#1154,1,-1)",
-/* #1755 */ "Entity(COAXIALITY_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1756 */ "Entity(COLOUR_RGB,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1757 */ "Entity(COLOUR_SPECIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1758 */ "ExplicitAttr(NAME)",
-/* #1759 */ "ExplicitAttr(RED)",
-/* #1760 */ "ExplicitAttr(GREEN)",
-/* #1761 */ "ExplicitAttr(BLUE)",
-/* #1762 */ "Entity(COMMON_DATUM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1763 */ "Entity(COMPOSITE_SHAPE_ASPECT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1764 */ "Entity(COMPARISON_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1765 */ "Entity(COMPLEX_CLAUSE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1766 */ "Entity(COMPLEX_CONJUNCTIVE_CLAUSE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1767 */ "Entity(COMPLEX_DISJUNCTIVE_CLAUSE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1768 */ "Entity(COMPLEX_SHELLED_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1769 */ "Entity(SHELLED_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1770 */ "Entity(MODIFIED_SOLID,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1771 */ "ExplicitAttr(RATIONALE)",
-/* #1772 */ "ExplicitAttr(BASE_SOLID)",
-/* #1773 */ "ExplicitAttr(DELETED_FACE_SET)",
-/* #1774 */ "SetType(#1245,1,-1)",
-/* #1775 */ "ExplicitAttr(THICKNESS)",
-/* #1776 */ "ExplicitAttr(THICKENED_FACE_LIST)",
-/* #1777 */ "SetType(#1245,1,-1)",
-/* #1778 */ "ListType(#1777,1,-1,DUPL)",
-/* #1779 */ "ExplicitAttr(THICKNESS_LIST)",
-/* #1780 */ "ListType(#84,1,-1,DUPL)",
-/* #1781 */ "Entity(COMPOSITE_ASSEMBLY_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1782 */ "Entity(COMPOSITE_ASSEMBLY_SEQUENCE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1783 */ "Entity(COMPOSITE_ASSEMBLY_TABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1784 */ "Entity(PART_LAMINATE_TABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1785 */ "Entity(LAMINATE_TABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1786 */ "Entity(COMPOSITE_MATERIAL_DESIGNATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1787 */ "Entity(COMPOSITE_SHEET_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1788 */ "Entity(COMPOSITE_TEXT_WITH_ASSOCIATED_CURVES,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1789 */ "ExplicitAttr(ASSOCIATED_CURVES)",
-/* #1790 */ "SetType(#543,1,-1)",
-/* #1791 */ "Entity(COMPOSITE_TEXT_WITH_BLANKING_BOX,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1792 */ "ExplicitAttr(BLANKING)",
-/* #1793 */ "Entity(COMPOSITE_TEXT_WITH_DELINEATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1794 */ "ExplicitAttr(DELINEATION)",
-/* #1795 */ "Entity(COMPOSITE_TEXT_WITH_EXTENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1796 */ "ExplicitAttr(EXTENT)",
-/* #1797 */ "Entity(COMPOUND_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1798 */ "Entity(CONCENTRICITY_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1799 */ "Entity(CONCEPT_FEATURE_OPERATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1800 */ "ExplicitAttr(NAME)",
-/* #1801 */ "ExplicitAttr(DESCRIPTION)",
-/* #1802 */ "Entity(CONCEPT_FEATURE_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1803 */ "ExplicitAttr(NAME)",
-/* #1804 */ "ExplicitAttr(DESCRIPTION)",
-/* #1805 */ "ExplicitAttr(RELATING_PRODUCT_CONCEPT_FEATURE)",
-/* #1806 */ "ExplicitAttr(RELATED_PRODUCT_CONCEPT_FEATURE)",
-/* #1807 */ "Entity(CONCEPT_FEATURE_RELATIONSHIP_WITH_CONDITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1808 */ "ExplicitAttr(CONDITIONAL_OPERATOR)",
-/* #1809 */ "Entity(CONDITIONAL_CONCEPT_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1810 */ "ExplicitAttr(CONDITION)",
-/* #1811 */ "Entity(CONDUCTANCE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1812 */ "Entity(CONDUCTANCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1813 */ "Entity(CONFIGURABLE_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1814 */ "ExplicitAttr(ITEM_CONCEPT_FEATURE)",
-/* #1815 */ "SetType(#1155,1,-1)",
-/* #1816 */ "Entity(CONFIGURATION_ITEM_HIERARCHICAL_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1817 */ "Entity(CONFIGURATION_ITEM_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1818 */ "ExplicitAttr(NAME)",
-/* #1819 */ "ExplicitAttr(DESCRIPTION)",
-/* #1820 */ "ExplicitAttr(RELATING_CONFIGURATION_ITEM)",
-/* #1821 */ "ExplicitAttr(RELATED_CONFIGURATION_ITEM)",
-/* #1822 */ "Entity(CONFIGURATION_ITEM_REVISION_SEQUENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1823 */ "Entity(CONFIGURED_EFFECTIVITY_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1824 */ "ExplicitAttr(ITEMS)",
-/* #1825 */ "SetType(#1163,1,-1)",
-/* #1826 */ "Entity(CONFIGURED_EFFECTIVITY_CONTEXT_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1827 */ "ExplicitAttr(ITEMS)",
-/* #1828 */ "SetType(#1161,1,-1)",
-/* #1829 */ "Entity(CONICAL_STEPPED_HOLE_TRANSITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1830 */ "ExplicitAttr(TRANSITION_NUMBER)",
-/* #1831 */ "ExplicitAttr(CONE_APEX_ANGLE)",
-/* #1832 */ "ExplicitAttr(CONE_BASE_RADIUS)",
-/* #1833 */ "Entity(CONICAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1834 */ "ExplicitAttr(RADIUS)",
-/* #1835 */ "ExplicitAttr(SEMI_ANGLE)",
-/* #1836 */ "Entity(CONNECTED_EDGE_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1837 */ "ExplicitAttr(CES_EDGES)",
-/* #1838 */ "SetType(#1090,1,-1)",
-/* #1839 */ "Entity(CONNECTED_FACE_SUB_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1840 */ "ExplicitAttr(PARENT_FACE_SET)",
-/* #1841 */ "Entity(CONSTRUCTIVE_GEOMETRY_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1842 */ "Entity(CONTACT_RATIO_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1843 */ "Entity(CONTEXT_DEPENDENT_INVISIBILITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1844 */ "Entity(INVISIBILITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1845 */ "ExplicitAttr(INVISIBLE_ITEMS)",
-/* #1846 */ "SetType(#1296,1,-1)",
-/* #1847 */ "ExplicitAttr(PRESENTATION_CONTEXT)",
-/* #1848 */ "Entity(CONTEXT_DEPENDENT_OVER_RIDING_STYLED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1849 */ "Entity(OVER_RIDING_STYLED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1850 */ "ExplicitAttr(OVER_RIDDEN_STYLE)",
-/* #1851 */ "ExplicitAttr(STYLE_CONTEXT)",
-/* #1852 */ "ListType(#1445,1,-1,DUPL)",
-/* #1853 */ "Entity(CONTRACT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1854 */ "ExplicitAttr(ID)",
-/* #1855 */ "ExplicitAttr(NAME)",
-/* #1856 */ "ExplicitAttr(DESCRIPTION)",
-/* #1857 */ "ExplicitAttr(RELATING_CONTRACT)",
-/* #1858 */ "ExplicitAttr(RELATED_CONTRACT)",
-/* #1859 */ "Entity(CSG_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1860 */ "Entity(CSG_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1861 */ "ExplicitAttr(TREE_ROOT_EXPRESSION)",
-/* #1862 */ "Entity(CURRENCY,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1863 */ "Entity(CURRENCY_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1864 */ "Entity(CURVE_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1865 */ "Entity(CURVE_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1866 */ "ExplicitAttr(PARENT_CURVE)",
-/* #1867 */ "ExplicitAttr(TRANSFORMATION)",
-/* #1868 */ "Entity(CURVE_SWEPT_SOLID_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1869 */ "Entity(CYLINDRICAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1870 */ "ExplicitAttr(RADIUS)",
-/* #1871 */ "Entity(CYLINDRICITY_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1872 */ "Entity(DATE_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1873 */ "Entity(DATE_TIME_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1874 */ "Entity(DATED_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1875 */ "ExplicitAttr(EFFECTIVITY_END_DATE)",
-/* #1876 */ "ExplicitAttr(EFFECTIVITY_START_DATE)",
-/* #1877 */ "Entity(DATUM_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1878 */ "Entity(DATUM_FEATURE_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1879 */ "Entity(DATUM_TARGET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1880 */ "ExplicitAttr(TARGET_ID)",
-/* #1881 */ "Entity(DATUM_TARGET_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1882 */ "Entity(DEFAULT_TOLERANCE_TABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1883 */ "Entity(DEFAULT_TOLERANCE_TABLE_CELL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1884 */ "Entity(DEFINITIONAL_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1885 */ "Entity(DEFINITIONAL_REPRESENTATION_RELATIONSHIP_WITH_SAME_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1886 */ "Entity(DEGENERATE_PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1887 */ "ExplicitAttr(BASIS_SURFACE)",
-/* #1888 */ "ExplicitAttr(REFERENCE_TO_CURVE)",
-/* #1889 */ "Entity(DEGENERATE_TOROIDAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1890 */ "Entity(TOROIDAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1891 */ "ExplicitAttr(MAJOR_RADIUS)",
-/* #1892 */ "ExplicitAttr(MINOR_RADIUS)",
-/* #1893 */ "ExplicitAttr(SELECT_OUTER)",
-/* #1894 */ "Entity(DESCRIPTION_ATTRIBUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1895 */ "ExplicitAttr(ATTRIBUTE_VALUE)",
-/* #1896 */ "ExplicitAttr(DESCRIBED_ITEM)",
-/* #1897 */ "Entity(DESIGN_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1898 */ "Entity(DESIGN_MAKE_FROM_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1899 */ "Entity(DIAMETER_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1900 */ "Entity(DIELECTRIC_CONSTANT_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1901 */ "Entity(RATIO_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1902 */ "Entity(DIMENSION_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1903 */ "Entity(DIMENSION_CALLOUT_COMPONENT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1904 */ "Entity(DRAUGHTING_CALLOUT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1905 */ "ExplicitAttr(NAME)",
-/* #1906 */ "ExplicitAttr(DESCRIPTION)",
-/* #1907 */ "ExplicitAttr(RELATING_DRAUGHTING_CALLOUT)",
-/* #1908 */ "ExplicitAttr(RELATED_DRAUGHTING_CALLOUT)",
-/* #1909 */ "Entity(DIMENSION_CALLOUT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1910 */ "Entity(DIMENSION_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1911 */ "Entity(DIMENSION_CURVE_TERMINATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1912 */ "Entity(TERMINATOR_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1913 */ "ExplicitAttr(ANNOTATED_CURVE)",
-/* #1914 */ "ExplicitAttr(ROLE)",
-/* #1915 */ "Entity(DIMENSION_CURVE_TERMINATOR_TO_PROJECTION_CURVE_ASSOCIATIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1916 */ "Entity(DIMENSION_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1917 */ "Entity(DIMENSION_RELATED_TOLERANCE_ZONE_ELEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1918 */ "ExplicitAttr(RELATED_DIMENSION)",
-/* #1919 */ "ExplicitAttr(RELATED_ELEMENT)",
-/* #1920 */ "Entity(TOLERANCE_ZONE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1921 */ "ExplicitAttr(ZONE)",
-/* #1922 */ "Entity(TOLERANCE_ZONE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1923 */ "ExplicitAttr(DEFINING_TOLERANCE)",
-/* #1924 */ "SetType(#655,1,-1)",
-/* #1925 */ "ExplicitAttr(FORM)",
-/* #1926 */ "Entity(TOLERANCE_ZONE_FORM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1927 */ "ExplicitAttr(NAME)",
-/* #1928 */ "ExplicitAttr(BOUNDARIES)",
-/* #1929 */ "SetType(#207,1,-1)",
-/* #1930 */ "Entity(DIMENSION_TEXT_ASSOCIATIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1931 */ "Entity(DIMENSIONAL_CHARACTERISTIC_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1932 */ "ExplicitAttr(DIMENSION)",
-/* #1933 */ "ExplicitAttr(REPRESENTATION)",
-/* #1934 */ "Entity(SHAPE_DIMENSION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1935 */ "Entity(DIMENSIONAL_LOCATION_WITH_PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1936 */ "ExplicitAttr(PATH)",
-/* #1937 */ "Entity(DIMENSIONAL_SIZE_WITH_PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1938 */ "ExplicitAttr(PATH)",
-/* #1939 */ "Entity(DIRECTED_DIMENSIONAL_LOCATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1940 */ "Entity(DOCUMENT_IDENTIFIER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1941 */ "Entity(DOCUMENT_IDENTIFIER_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1942 */ "ExplicitAttr(ITEMS)",
-/* #1943 */ "SetType(#1227,1,-1)",
-/* #1944 */ "Entity(DOCUMENT_PRODUCT_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1945 */ "ExplicitAttr(NAME)",
-/* #1946 */ "ExplicitAttr(DESCRIPTION)",
-/* #1947 */ "ExplicitAttr(RELATING_DOCUMENT)",
-/* #1948 */ "ExplicitAttr(RELATED_PRODUCT)",
-/* #1949 */ "Entity(DOCUMENT_PRODUCT_EQUIVALENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1950 */ "Entity(DOCUMENT_REPRESENTATION_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1951 */ "ExplicitAttr(NAME)",
-/* #1952 */ "ExplicitAttr(REPRESENTED_DOCUMENT)",
-/* #1953 */ "Entity(DOSE_EQUIVALENT_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1954 */ "Entity(DOSE_EQUIVALENT_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1955 */ "Entity(DOUBLE_OFFSET_SHELLED_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1956 */ "ExplicitAttr(THICKNESS2)",
-/* #1957 */ "Entity(DRAPED_DEFINED_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1958 */ "Entity(TRANSFORMATION_WITH_DERIVED_ANGLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1959 */ "DerivedAttr(ORIENTATION_ANGLE)",
-/* #1960 */ "Entity(DRAUGHTING_ANNOTATION_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1961 */ "Entity(DRAUGHTING_ELEMENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1962 */ "Entity(DRAUGHTING_MODEL_ITEM_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1963 */ "Entity(ITEM_IDENTIFIED_REPRESENTATION_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1964 */ "ExplicitAttr(NAME)",
-/* #1965 */ "ExplicitAttr(DESCRIPTION)",
-/* #1966 */ "ExplicitAttr(DEFINITION)",
-/* #1967 */ "ExplicitAttr(USED_REPRESENTATION)",
-/* #1968 */ "ExplicitAttr(IDENTIFIED_ITEM)",
-/* #1969 */ "Entity(DRAUGHTING_PRE_DEFINED_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1970 */ "Entity(PRE_DEFINED_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1971 */ "Entity(DRAUGHTING_PRE_DEFINED_CURVE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1972 */ "Entity(DRAUGHTING_PRE_DEFINED_TEXT_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1973 */ "Entity(DRAUGHTING_SUBFIGURE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1974 */ "Entity(DRAUGHTING_SYMBOL_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1975 */ "Entity(DRAUGHTING_TEXT_LITERAL_WITH_DELINEATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1976 */ "Entity(TEXT_LITERAL_WITH_DELINEATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1977 */ "ExplicitAttr(DELINEATION)",
-/* #1978 */ "Entity(DRAUGHTING_TITLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1979 */ "ExplicitAttr(ITEMS)",
-/* #1980 */ "SetType(#1244,1,-1)",
-/* #1981 */ "ExplicitAttr(LANGUAGE)",
-/* #1982 */ "ExplicitAttr(CONTENTS)",
-/* #1983 */ "Entity(DRAWING_REVISION_SEQUENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1984 */ "ExplicitAttr(PREDECESSOR)",
-/* #1985 */ "ExplicitAttr(SUCCESSOR)",
-/* #1986 */ "Entity(DRAWING_SHEET_REVISION_SEQUENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1987 */ "Entity(DRAWING_SHEET_REVISION_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1988 */ "ExplicitAttr(SHEET_NUMBER)",
-/* #1989 */ "Entity(EDGE_BASED_WIREFRAME_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1990 */ "ExplicitAttr(EBWM_BOUNDARY)",
-/* #1991 */ "SetType(#1836,1,-1)",
-/* #1992 */ "Entity(EDGE_BASED_WIREFRAME_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1993 */ "Entity(EDGE_BLENDED_SOLID,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1994 */ "ExplicitAttr(BLENDED_EDGES)",
-/* #1995 */ "ListType(#1089,1,-1,UNIQ)",
-/* #1996 */ "Entity(EDGE_LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1997 */ "DerivedAttr(NE)",
-/* #1998 */ "Entity(ELECTRIC_CHARGE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1999 */ "Entity(ELECTRIC_CHARGE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2000 */ "Entity(ELECTRIC_CURRENT_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2001 */ "Entity(ELECTRIC_CURRENT_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2002 */ "Entity(ELECTRIC_POTENTIAL_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2003 */ "Entity(ELECTRIC_POTENTIAL_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2004 */ "Entity(ELEMENTARY_BREP_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2005 */ "Entity(ELLIPSE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2006 */ "ExplicitAttr(SEMI_AXIS_1)",
-/* #2007 */ "ExplicitAttr(SEMI_AXIS_2)",
-/* #2008 */ "Entity(ENERGY_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2009 */ "Entity(ENERGY_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2010 */ "Entity(ENTITY_ASSERTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2011 */ "Entity(ENUM_REFERENCE_PREFIX,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2012 */ "Entity(ENVIRONMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2013 */ "ExplicitAttr(SYNTACTIC_REPRESENTATION)",
-/* #2014 */ "Entity(GENERIC_VARIABLE,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #2015 */ "ExplicitAttr(SEMANTICS)",
-/* #2016 */ "Entity(VARIABLE_SEMANTICS,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #2017 */ "Entity(EVALUATED_CHARACTERISTIC,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2018 */ "Entity(EVALUATED_DEGENERATE_PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2019 */ "ExplicitAttr(EQUIVALENT_POINT)",
-/* #2020 */ "Entity(EVALUATION_PRODUCT_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2021 */ "Entity(EXCLUSIVE_PRODUCT_CONCEPT_FEATURE_CATEGORY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2022 */ "Entity(EXPANDED_UNCERTAINTY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2023 */ "Entity(STANDARD_UNCERTAINTY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2024 */ "ExplicitAttr(UNCERTAINTY_VALUE)",
-/* #2025 */ "ExplicitAttr(COVERAGE_FACTOR)",
-/* #2026 */ "Entity(EXPLICIT_PROCEDURAL_GEOMETRIC_REPRESENTATION_ITEM_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2027 */ "Entity(EXPLICIT_PROCEDURAL_REPRESENTATION_ITEM_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2028 */ "Entity(EXPLICIT_PROCEDURAL_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2029 */ "Entity(EXPLICIT_PROCEDURAL_SHAPE_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2030 */ "Entity(EXPRESSION_CONVERSION_BASED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2031 */ "Entity(EXTENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2032 */ "Entity(EXTENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2033 */ "Entity(EXTERNAL_SOURCE_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2034 */ "ExplicitAttr(NAME)",
-/* #2035 */ "ExplicitAttr(DESCRIPTION)",
-/* #2036 */ "ExplicitAttr(RELATING_SOURCE)",
-/* #2037 */ "ExplicitAttr(RELATED_SOURCE)",
-/* #2038 */ "Entity(EXTERNALLY_DEFINED_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2039 */ "Entity(EXTERNALLY_DEFINED_CURRENCY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2040 */ "Entity(EXTERNALLY_DEFINED_ITEM_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2041 */ "ExplicitAttr(NAME)",
-/* #2042 */ "ExplicitAttr(DESCRIPTION)",
-/* #2043 */ "ExplicitAttr(RELATING_ITEM)",
-/* #2044 */ "ExplicitAttr(RELATED_ITEM)",
-/* #2045 */ "Entity(EXTERNALLY_DEFINED_MARKER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2046 */ "Entity(EXTERNALLY_DEFINED_STRING,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2047 */ "Entity(EXTERNALLY_DEFINED_TERMINATOR_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2048 */ "Entity(EXTRUDED_AREA_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2049 */ "Entity(SWEPT_AREA_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2050 */ "ExplicitAttr(SWEPT_AREA)",
-/* #2051 */ "ExplicitAttr(EXTRUDED_DIRECTION)",
-/* #2052 */ "ExplicitAttr(DEPTH)",
-/* #2053 */ "Entity(EXTRUDED_FACE_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2054 */ "Entity(SWEPT_FACE_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2055 */ "ExplicitAttr(SWEPT_FACE)",
-/* #2056 */ "ExplicitAttr(EXTRUDED_DIRECTION)",
-/* #2057 */ "ExplicitAttr(DEPTH)",
-/* #2058 */ "Entity(EXTRUDED_FACE_SOLID_WITH_DRAFT_ANGLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2059 */ "Entity(EXTRUDED_FACE_SOLID_WITH_TRIM_CONDITIONS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2060 */ "ExplicitAttr(FIRST_TRIM_CONDITION)",
-/* #2061 */ "ExplicitAttr(SECOND_TRIM_CONDITION)",
-/* #2062 */ "ExplicitAttr(FIRST_TRIM_INTENT)",
-/* #2063 */ "ExplicitAttr(SECOND_TRIM_INTENT)",
-/* #2064 */ "ExplicitAttr(FIRST_OFFSET)",
-/* #2065 */ "ExplicitAttr(SECOND_OFFSET)",
-/* #2066 */ "ExplicitAttr(DRAFT_ANGLE)",
-/* #2067 */ "Entity(EXTRUDED_FACE_SOLID_WITH_MULTIPLE_DRAFT_ANGLES,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2068 */ "ExplicitAttr(DRAFTED_EDGES)",
-/* #2069 */ "SetType(#1089,1,-1)",
-/* #2070 */ "ListType(#2069,2,-1,DUPL)",
-/* #2071 */ "ExplicitAttr(DRAFT_ANGLES)",
-/* #2072 */ "ListType(#92,2,-1,DUPL)",
-/* #2073 */ "Entity(FACE_BASED_SURFACE_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2074 */ "ExplicitAttr(FBSM_FACES)",
-/* #2075 */ "SetType(#1257,1,-1)",
-/* #2076 */ "Entity(FACE_OUTER_BOUND,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2077 */ "Entity(FACETED_BREP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2078 */ "Entity(FACETED_BREP_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2079 */ "Entity(FLAT_PATTERN_PLY_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2080 */ "Entity(FLATNESS_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2081 */ "Entity(FORCE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2082 */ "Entity(FORCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2083 */ "Entity(FORWARD_CHAINING_RULE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2084 */ "Entity(FORWARD_CHAINING_RULE_PREMISE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2085 */ "Entity(FREQUENCY_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2086 */ "Entity(FREQUENCY_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2087 */ "Entity(FUNC,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2088 */ "Entity(FUNCTIONAL_BREAKDOWN_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2089 */ "Entity(FUNCTIONAL_ELEMENT_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2090 */ "Entity(GENERAL_MATERIAL_PROPERTY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2091 */ "Entity(GENERAL_PROPERTY_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2092 */ "ExplicitAttr(NAME)",
-/* #2093 */ "ExplicitAttr(DESCRIPTION)",
-/* #2094 */ "ExplicitAttr(BASE_DEFINITION)",
-/* #2095 */ "ExplicitAttr(DERIVED_DEFINITION)",
-/* #2096 */ "Entity(GEOMETRIC_ALIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2097 */ "Entity(GEOMETRIC_CURVE_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2098 */ "Entity(GEOMETRIC_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2099 */ "ExplicitAttr(ELEMENTS)",
-/* #2100 */ "SetType(#1265,1,-1)",
-/* #2101 */ "Entity(GEOMETRIC_INTERSECTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2102 */ "Entity(GEOMETRIC_ITEM_SPECIFIC_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2103 */ "Entity(GEOMETRIC_MODEL_ELEMENT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2104 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2105 */ "ExplicitAttr(COORDINATE_SPACE_DIMENSION)",
-/* #2106 */ "Entity(GEOMETRIC_TOLERANCE_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2107 */ "ExplicitAttr(NAME)",
-/* #2108 */ "ExplicitAttr(DESCRIPTION)",
-/* #2109 */ "ExplicitAttr(RELATING_GEOMETRIC_TOLERANCE)",
-/* #2110 */ "ExplicitAttr(RELATED_GEOMETRIC_TOLERANCE)",
-/* #2111 */ "Entity(GEOMETRIC_TOLERANCE_WITH_DEFINED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2112 */ "ExplicitAttr(UNIT_SIZE)",
-/* #2113 */ "Entity(GEOMETRICAL_TOLERANCE_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2114 */ "Entity(GEOMETRICALLY_BOUNDED_2D_WIREFRAME_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2115 */ "Entity(GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2116 */ "Entity(GEOMETRICALLY_BOUNDED_WIREFRAME_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2117 */ "Entity(GLOBAL_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2118 */ "Entity(GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2119 */ "ExplicitAttr(UNCERTAINTY)",
-/* #2120 */ "SetType(#693,1,-1)",
-/* #2121 */ "Entity(GLOBAL_UNIT_ASSIGNED_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2122 */ "ExplicitAttr(UNITS)",
-/* #2123 */ "SetType(#126,1,-1)",
-/* #2124 */ "Entity(GROUND_FACT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2125 */ "Entity(HARDNESS_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2126 */ "Entity(HIDDEN_ELEMENT_OVER_RIDING_STYLED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2127 */ "Entity(HYPERBOLA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2128 */ "ExplicitAttr(SEMI_AXIS)",
-/* #2129 */ "ExplicitAttr(SEMI_IMAG_AXIS)",
-/* #2130 */ "Entity(ID_ATTRIBUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2131 */ "ExplicitAttr(ATTRIBUTE_VALUE)",
-/* #2132 */ "ExplicitAttr(IDENTIFIED_ITEM)",
-/* #2133 */ "Entity(ILLUMINANCE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2134 */ "Entity(ILLUMINANCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2135 */ "Entity(INCLUSION_PRODUCT_CONCEPT_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2136 */ "Entity(INDIRECTLY_SELECTED_ELEMENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2137 */ "Entity(USER_SELECTED_ELEMENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2138 */ "ExplicitAttr(PICKED_ITEMS)",
-/* #2139 */ "SetType(#321,1,-1)",
-/* #2140 */ "ExplicitAttr(INDIRECTLY_PICKED_ITEMS)",
-/* #2141 */ "SetType(#321,1,-1)",
-/* #2142 */ "Entity(INDIRECTLY_SELECTED_SHAPE_ELEMENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2143 */ "Entity(USER_SELECTED_SHAPE_ELEMENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2144 */ "Entity(INDUCTANCE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2145 */ "Entity(INDUCTANCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2146 */ "Entity(INSTANCE_USAGE_CONTEXT_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2147 */ "ExplicitAttr(ITEMS)",
-/* #2148 */ "SetType(#1284,1,-1)",
-/* #2149 */ "Entity(INSTANCED_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2150 */ "Entity(SHAPE_FEATURE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2151 */ "Entity(INT_LITERAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2152 */ "Entity(LITERAL_NUMBER,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #2153 */ "Entity(SIMPLE_NUMERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #2154 */ "ExplicitAttr(THE_VALUE)",
-/* #2155 */ "Entity(INTEGER_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2156 */ "ExplicitAttr(THE_VALUE)",
-/* #2157 */ "Entity(INTERSECTION_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2158 */ "Entity(INTERVAL_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2159 */ "Entity(MULTIPLE_ARITY_GENERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #2160 */ "ExplicitAttr(OPERANDS)",
-/* #2161 */ "ListType(#1625,2,-1,DUPL)",
-/* #2162 */ "DerivedAttr(INTERVAL_HIGH)",
-/* #2163 */ "DerivedAttr(INTERVAL_ITEM)",
-/* #2164 */ "DerivedAttr(INTERVAL_LOW)",
-/* #2165 */ "Entity(ISO4217_CURRENCY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2166 */ "Entity(KNOWN_SOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2167 */ "Entity(LAID_DEFINED_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2168 */ "Entity(LEADER_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2169 */ "Entity(LEADER_DIRECTED_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2170 */ "Entity(LEADER_DIRECTED_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2171 */ "Entity(LEADER_TERMINATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2172 */ "Entity(LENGTH_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2173 */ "Entity(LENGTH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2174 */ "Entity(LIGHT_SOURCE_AMBIENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2175 */ "Entity(LIGHT_SOURCE_DIRECTIONAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2176 */ "ExplicitAttr(ORIENTATION)",
-/* #2177 */ "Entity(LIGHT_SOURCE_POSITIONAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2178 */ "ExplicitAttr(POSITION)",
-/* #2179 */ "ExplicitAttr(CONSTANT_ATTENUATION)",
-/* #2180 */ "ExplicitAttr(DISTANCE_ATTENUATION)",
-/* #2181 */ "Entity(LIGHT_SOURCE_SPOT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2182 */ "ExplicitAttr(POSITION)",
-/* #2183 */ "ExplicitAttr(ORIENTATION)",
-/* #2184 */ "ExplicitAttr(CONCENTRATION_EXPONENT)",
-/* #2185 */ "ExplicitAttr(CONSTANT_ATTENUATION)",
-/* #2186 */ "ExplicitAttr(DISTANCE_ATTENUATION)",
-/* #2187 */ "ExplicitAttr(SPREAD_ANGLE)",
-/* #2188 */ "Entity(LINE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2189 */ "ExplicitAttr(PNT)",
-/* #2190 */ "ExplicitAttr(DIR)",
-/* #2191 */ "Entity(LINE_PROFILE_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2192 */ "Entity(LINEAR_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2193 */ "Entity(LITERAL_CONJUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2194 */ "Entity(SIMPLE_CLAUSE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2195 */ "Entity(LITERAL_DISJUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2196 */ "Entity(LOGICAL_LITERAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2197 */ "ExplicitAttr(LIT_VALUE)",
-/* #2198 */ "Entity(LOGICAL_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2199 */ "Entity(LOSS_TANGENT_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2200 */ "Entity(LOT_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2201 */ "ExplicitAttr(EFFECTIVITY_LOT_ID)",
-/* #2202 */ "ExplicitAttr(EFFECTIVITY_LOT_SIZE)",
-/* #2203 */ "Entity(LUMINOUS_FLUX_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2204 */ "Entity(LUMINOUS_FLUX_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2205 */ "Entity(LUMINOUS_INTENSITY_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2206 */ "Entity(LUMINOUS_INTENSITY_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2207 */ "Entity(MAGNETIC_FLUX_DENSITY_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2208 */ "Entity(MAGNETIC_FLUX_DENSITY_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2209 */ "Entity(MAGNETIC_FLUX_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2210 */ "Entity(MAGNETIC_FLUX_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2211 */ "Entity(MANIFOLD_SUBSURFACE_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2212 */ "Entity(MANIFOLD_SURFACE_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2213 */ "Entity(MASS_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2214 */ "Entity(MASS_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2215 */ "Entity(MATERIAL_DESIGNATION_CHARACTERIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2216 */ "ExplicitAttr(NAME)",
-/* #2217 */ "ExplicitAttr(DESCRIPTION)",
-/* #2218 */ "ExplicitAttr(DESIGNATION)",
-/* #2219 */ "ExplicitAttr(PROPERTY)",
-/* #2220 */ "Entity(MATERIAL_PROPERTY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2221 */ "Entity(MEASURE_QUALIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2222 */ "ExplicitAttr(NAME)",
-/* #2223 */ "ExplicitAttr(DESCRIPTION)",
-/* #2224 */ "ExplicitAttr(QUALIFIED_MEASURE)",
-/* #2225 */ "ExplicitAttr(QUALIFIERS)",
-/* #2226 */ "SetType(#1474,1,-1)",
-/* #2227 */ "Entity(MECHANICAL_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2228 */ "Entity(MECHANICAL_DESIGN_AND_DRAUGHTING_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2229 */ "Entity(MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_AREA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2230 */ "Entity(MECHANICAL_DESIGN_SHADED_PRESENTATION_AREA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2231 */ "Entity(MODIFIED_GEOMETRIC_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2232 */ "ExplicitAttr(MODIFIER)",
-/* #2233 */ "Entity(MODIFIED_SOLID_WITH_PLACED_CONFIGURATION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #2234 */ "ExplicitAttr(PLACING)",
-/* #2235 */ "Entity(MOMENTS_OF_INERTIA_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2236 */ "Entity(MULTIPLE_ARITY_BOOLEAN_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #2237 */ "Entity(MULTIPLE_ARITY_NUMERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #2238 */ "Entity(NAME_ATTRIBUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2239 */ "ExplicitAttr(ATTRIBUTE_VALUE)",
-/* #2240 */ "ExplicitAttr(NAMED_ITEM)",
-/* #2241 */ "Entity(NEXT_ASSEMBLY_USAGE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2242 */ "Entity(NON_MANIFOLD_SURFACE_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2243 */ "Entity(NULL_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2244 */ "Entity(OFFSET_CURVE_2D,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2245 */ "ExplicitAttr(BASIS_CURVE)",
-/* #2246 */ "ExplicitAttr(DISTANCE)",
-/* #2247 */ "ExplicitAttr(SELF_INTERSECT)",
-/* #2248 */ "Entity(OFFSET_CURVE_3D,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2249 */ "ExplicitAttr(BASIS_CURVE)",
-/* #2250 */ "ExplicitAttr(DISTANCE)",
-/* #2251 */ "ExplicitAttr(SELF_INTERSECT)",
-/* #2252 */ "ExplicitAttr(REF_DIRECTION)",
-/* #2253 */ "Entity(OFFSET_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2254 */ "ExplicitAttr(BASIS_SURFACE)",
-/* #2255 */ "ExplicitAttr(DISTANCE)",
-/* #2256 */ "ExplicitAttr(SELF_INTERSECT)",
-/* #2257 */ "Entity(ORDINAL_DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2258 */ "ExplicitAttr(DAY_COMPONENT)",
-/* #2259 */ "Entity(ORDINATE_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2260 */ "Entity(PROJECTION_DIRECTED_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2261 */ "Entity(ORIENTED_FACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2262 */ "ExplicitAttr(FACE_ELEMENT)",
-/* #2263 */ "ExplicitAttr(ORIENTATION)",
-/* #2264 */ "DerivedAttr(BOUNDS)",
-/* #2265 */ "SetType(#1248,1,-1)",
-/* #2266 */ "Entity(ORIENTED_OPEN_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2267 */ "ExplicitAttr(OPEN_SHELL_ELEMENT)",
-/* #2268 */ "ExplicitAttr(ORIENTATION)",
-/* #2269 */ "DerivedAttr(CFS_FACES)",
-/* #2270 */ "SetType(#1246,1,-1)",
-/* #2271 */ "Entity(ORIENTED_PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2272 */ "ExplicitAttr(PATH_ELEMENT)",
-/* #2273 */ "ExplicitAttr(ORIENTATION)",
-/* #2274 */ "DerivedAttr(EDGE_LIST)",
-/* #2275 */ "ListType(#1304,1,-1,UNIQ)",
-/* #2276 */ "Entity(ORIENTED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2277 */ "ExplicitAttr(ORIENTATION)",
-/* #2278 */ "Entity(OUTER_BOUNDARY_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2279 */ "Entity(PARABOLA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2280 */ "ExplicitAttr(FOCAL_DIST)",
-/* #2281 */ "Entity(PARALLEL_OFFSET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2282 */ "ExplicitAttr(OFFSET)",
-/* #2283 */ "Entity(PARALLELISM_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2284 */ "Entity(PARAMETRIC_REPRESENTATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2285 */ "Entity(PARTIAL_DOCUMENT_WITH_STRUCTURED_TEXT_REPRESENTATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2286 */ "Entity(PERCENTAGE_LAMINATE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2287 */ "Entity(PERCENTAGE_LAMINATE_TABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2288 */ "Entity(ZONE_STRUCTURAL_MAKEUP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2289 */ "Entity(PERCENTAGE_PLY_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2290 */ "Entity(PERPENDICULAR_TO,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2291 */ "Entity(PERPENDICULARITY_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2292 */ "Entity(PHYSICAL_BREAKDOWN_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2293 */ "Entity(PHYSICAL_ELEMENT_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2294 */ "Entity(PICTURE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2295 */ "Entity(PLACED_DATUM_TARGET_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2296 */ "DerivedAttr(REPRESENTATION_ASSOCIATIONS)",
-/* #2297 */ "SetType(#705,0,-1)",
-/* #2298 */ "Entity(PLACED_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2299 */ "Entity(PLANE_ANGLE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2300 */ "Entity(PLANE_ANGLE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2301 */ "Entity(PLUS_MINUS_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2302 */ "ExplicitAttr(RANGE)",
-/* #2303 */ "ExplicitAttr(TOLERANCED_DIMENSION)",
-/* #2304 */ "Entity(PLY_LAMINATE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2305 */ "Entity(PLY_LAMINATE_SEQUENCE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2306 */ "Entity(PLY_LAMINATE_TABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2307 */ "Entity(POINT_ON_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2308 */ "ExplicitAttr(BASIS_SURFACE)",
-/* #2309 */ "ExplicitAttr(POINT_PARAMETER_U)",
-/* #2310 */ "ExplicitAttr(POINT_PARAMETER_V)",
-/* #2311 */ "Entity(POINT_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2312 */ "ExplicitAttr(PARENT_PT)",
-/* #2313 */ "ExplicitAttr(TRANSFORMATION)",
-/* #2314 */ "Entity(POLAR_COMPLEX_NUMBER_LITERAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2315 */ "ExplicitAttr(RADIUS)",
-/* #2316 */ "ExplicitAttr(ANGLE)",
-/* #2317 */ "Entity(POLY_LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2318 */ "ExplicitAttr(POLYGON)",
-/* #2319 */ "ListType(#549,3,-1,UNIQ)",
-/* #2320 */ "Entity(POLYLINE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2321 */ "ExplicitAttr(POINTS)",
-/* #2322 */ "ListType(#549,2,-1,DUPL)",
-/* #2323 */ "Entity(POSITION_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2324 */ "Entity(POSITIONED_SKETCH,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2325 */ "ExplicitAttr(SKETCH_BASIS)",
-/* #2326 */ "ExplicitAttr(AUXILIARY_ELEMENTS)",
-/* #2327 */ "SetType(#1570,0,-1)",
-/* #2328 */ "Entity(POWER_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2329 */ "Entity(POWER_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2330 */ "Entity(PRE_DEFINED_DIMENSION_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2331 */ "Entity(PRE_DEFINED_GEOMETRICAL_TOLERANCE_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2332 */ "Entity(PRE_DEFINED_POINT_MARKER_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2333 */ "Entity(PRE_DEFINED_SURFACE_CONDITION_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2334 */ "Entity(PRE_DEFINED_TERMINATOR_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2335 */ "Entity(PREDEFINED_PICTURE_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2336 */ "Entity(PRESENTATION_SIZE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2337 */ "ExplicitAttr(UNIT)",
-/* #2338 */ "ExplicitAttr(SIZE)",
-/* #2339 */ "Entity(PRESENTATION_STYLE_BY_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2340 */ "ExplicitAttr(STYLE_CONTEXT)",
-/* #2341 */ "Entity(PRESENTED_ITEM_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2342 */ "ExplicitAttr(PRESENTATION)",
-/* #2343 */ "ExplicitAttr(ITEM)",
-/* #2344 */ "Entity(PRESSURE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2345 */ "Entity(PRESSURE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2346 */ "Entity(PROCEDURAL_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2347 */ "Entity(PROCEDURAL_REPRESENTATION_SEQUENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2348 */ "ExplicitAttr(ELEMENTS)",
-/* #2349 */ "ListType(#321,1,-1,DUPL)",
-/* #2350 */ "ExplicitAttr(SUPPRESSED_ITEMS)",
-/* #2351 */ "SetType(#321,0,-1)",
-/* #2352 */ "ExplicitAttr(RATIONALE)",
-/* #2353 */ "Entity(PROCEDURAL_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2354 */ "Entity(PROCEDURAL_SHAPE_REPRESENTATION_SEQUENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2355 */ "Entity(PRODUCT_CONCEPT_FEATURE_CATEGORY_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2356 */ "ExplicitAttr(ITEMS)",
-/* #2357 */ "SetType(#1122,1,-1)",
-/* #2358 */ "Entity(PRODUCT_DEFINITION_CONTEXT_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2359 */ "ExplicitAttr(DEFINITION)",
-/* #2360 */ "ExplicitAttr(FRAME_OF_REFERENCE)",
-/* #2361 */ "ExplicitAttr(ROLE)",
-/* #2362 */ "Entity(PRODUCT_DEFINITION_CONTEXT_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2363 */ "ExplicitAttr(NAME)",
-/* #2364 */ "ExplicitAttr(DESCRIPTION)",
-/* #2365 */ "Entity(PRODUCT_DEFINITION_FORMATION_WITH_SPECIFIED_SOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2366 */ "ExplicitAttr(MAKE_OR_BUY)",
-/* #2367 */ "Entity(PRODUCT_DEFINITION_GROUP_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2368 */ "ExplicitAttr(ITEMS)",
-/* #2369 */ "SetType(#1385,1,1)",
-/* #2370 */ "Entity(PRODUCT_DEFINITION_OCCURRENCE_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2371 */ "ExplicitAttr(NAME)",
-/* #2372 */ "ExplicitAttr(DESCRIPTION)",
-/* #2373 */ "ExplicitAttr(OCCURRENCE)",
-/* #2374 */ "ExplicitAttr(OCCURRENCE_USAGE)",
-/* #2375 */ "Entity(PRODUCT_DEFINITION_WITH_ASSOCIATED_DOCUMENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2376 */ "ExplicitAttr(DOCUMENTATION_IDS)",
-/* #2377 */ "SetType(#291,1,-1)",
-/* #2378 */ "Entity(PRODUCT_SPECIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2379 */ "Entity(PROJECTED_ZONE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2380 */ "ExplicitAttr(PROJECTION_END)",
-/* #2381 */ "ExplicitAttr(PROJECTED_LENGTH)",
-/* #2382 */ "Entity(PROJECTION_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2383 */ "Entity(PROMISSORY_USAGE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2384 */ "Entity(QUALIFIED_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2385 */ "ExplicitAttr(QUALIFIERS)",
-/* #2386 */ "SetType(#1474,1,-1)",
-/* #2387 */ "Entity(QUALITATIVE_UNCERTAINTY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2388 */ "ExplicitAttr(UNCERTAINTY_VALUE)",
-/* #2389 */ "Entity(QUANTIFIED_ASSEMBLY_COMPONENT_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2390 */ "ExplicitAttr(QUANTITY)",
-/* #2391 */ "Entity(QUASI_UNIFORM_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2392 */ "Entity(QUASI_UNIFORM_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2393 */ "Entity(RADIOACTIVITY_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2394 */ "Entity(RADIOACTIVITY_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2395 */ "Entity(RADIUS_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2396 */ "Entity(RANGE_CHARACTERISTIC,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2397 */ "Entity(RATIO_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2398 */ "Entity(RATIONAL_B_SPLINE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2399 */ "ExplicitAttr(WEIGHTS_DATA)",
-/* #2400 */ "ListType(RealType(8),2,-1,DUPL)",
-/* #2401 */ "DerivedAttr(WEIGHTS)",
-/* #2402 */ "ArrayType(RealType(8),0,0,DUPL,REQ)",
-/* #2403 */ "Entity(RATIONAL_B_SPLINE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2404 */ "ExplicitAttr(WEIGHTS_DATA)",
-/* #2405 */ "ListType(RealType(8),2,-1,DUPL)",
-/* #2406 */ "ListType(#2405,2,-1,DUPL)",
-/* #2407 */ "DerivedAttr(WEIGHTS)",
-/* #2408 */ "ArrayType(RealType(8),0,0,DUPL,REQ)",
-/* #2409 */ "ArrayType(#2408,0,0,DUPL,REQ)",
-/* #2410 */ "Entity(RATIONAL_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2411 */ "Entity(SLASH_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2412 */ "Entity(REAL_LITERAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2413 */ "Entity(REAL_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2414 */ "Entity(RECTANGULAR_COMPOSITE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2415 */ "ExplicitAttr(SEGMENTS)",
-/* #2416 */ "Entity(SURFACE_PATCH,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2417 */ "ExplicitAttr(PARENT_SURFACE)",
-/* #2418 */ "ExplicitAttr(U_TRANSITION)",
-/* #2419 */ "ExplicitAttr(V_TRANSITION)",
-/* #2420 */ "ExplicitAttr(U_SENSE)",
-/* #2421 */ "ExplicitAttr(V_SENSE)",
-/* #2422 */ "ListType(#2416,1,-1,DUPL)",
-/* #2423 */ "ListType(#2422,1,-1,DUPL)",
-/* #2424 */ "DerivedAttr(N_U)",
-/* #2425 */ "DerivedAttr(N_V)",
-/* #2426 */ "Entity(RECTANGULAR_TRIMMED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2427 */ "ExplicitAttr(BASIS_SURFACE)",
-/* #2428 */ "ExplicitAttr(U1)",
-/* #2429 */ "ExplicitAttr(U2)",
-/* #2430 */ "ExplicitAttr(V1)",
-/* #2431 */ "ExplicitAttr(V2)",
-/* #2432 */ "ExplicitAttr(USENSE)",
-/* #2433 */ "ExplicitAttr(VSENSE)",
-/* #2434 */ "Entity(REFERENCED_MODIFIED_DATUM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2435 */ "ExplicitAttr(MODIFIER)",
-/* #2436 */ "Entity(RELATIVE_EVENT_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2437 */ "ExplicitAttr(BASE_EVENT)",
-/* #2438 */ "ExplicitAttr(OFFSET)",
-/* #2439 */ "Entity(TIME_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2440 */ "Entity(REP_ITEM_GROUP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2441 */ "Entity(REPARAMETRISED_COMPOSITE_CURVE_SEGMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2442 */ "ExplicitAttr(PARAM_LENGTH)",
-/* #2443 */ "Entity(REQUIREMENT_ASSIGNED_OBJECT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2444 */ "ExplicitAttr(ITEMS)",
-/* #2445 */ "SetType(#729,1,1)",
-/* #2446 */ "Entity(REQUIREMENT_SOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2447 */ "Entity(REQUIREMENT_VIEW_DEFINITION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2448 */ "Entity(RESISTANCE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2449 */ "Entity(RESISTANCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2450 */ "Entity(REVOLVED_AREA_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2451 */ "ExplicitAttr(AXIS)",
-/* #2452 */ "ExplicitAttr(ANGLE)",
-/* #2453 */ "DerivedAttr(AXIS_LINE)",
-/* #2454 */ "Entity(REVOLVED_FACE_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2455 */ "ExplicitAttr(AXIS)",
-/* #2456 */ "ExplicitAttr(ANGLE)",
-/* #2457 */ "DerivedAttr(AXIS_LINE)",
-/* #2458 */ "Entity(REVOLVED_FACE_SOLID_WITH_TRIM_CONDITIONS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2459 */ "ExplicitAttr(FIRST_TRIM_CONDITION)",
-/* #2460 */ "ExplicitAttr(SECOND_TRIM_CONDITION)",
-/* #2461 */ "Entity(RIGHT_TO_USAGE_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2462 */ "DerivedAttr(RIGHT_APPLIED)",
-/* #2463 */ "DerivedAttr(RIGHT_USAGE)",
-/* #2464 */ "Entity(ROLE_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2465 */ "ExplicitAttr(ROLE)",
-/* #2466 */ "ExplicitAttr(ITEM_WITH_ROLE)",
-/* #2467 */ "Entity(ROUNDNESS_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2468 */ "Entity(ROW_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2469 */ "Entity(ROW_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2470 */ "Entity(ROW_VARIABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2471 */ "Entity(RULE_CONDITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2472 */ "Entity(RULE_SET_GROUP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2473 */ "Entity(RULE_SUPERSEDED_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2474 */ "ExplicitAttr(ITEMS)",
-/* #2475 */ "SetType(#1415,1,-1)",
-/* #2476 */ "Entity(RULE_SUPERSEDENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2477 */ "Entity(RULED_SURFACE_SWEPT_AREA_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2478 */ "Entity(SURFACE_CURVE_SWEPT_AREA_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2479 */ "ExplicitAttr(DIRECTRIX)",
-/* #2480 */ "ExplicitAttr(START_PARAM)",
-/* #2481 */ "ExplicitAttr(END_PARAM)",
-/* #2482 */ "ExplicitAttr(REFERENCE_SURFACE)",
-/* #2483 */ "Entity(RUNOUT_ZONE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2484 */ "ExplicitAttr(ORIENTATION)",
-/* #2485 */ "Entity(RUNOUT_ZONE_ORIENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2486 */ "ExplicitAttr(ANGLE)",
-/* #2487 */ "Entity(RUNOUT_ZONE_ORIENTATION_REFERENCE_DIRECTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2488 */ "ExplicitAttr(ORIENTATION_DEFINING_RELATIONSHIP)",
-/* #2489 */ "Entity(SATISFIED_REQUIREMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2490 */ "ExplicitAttr(ITEMS)",
-/* #2491 */ "SetType(#47,1,1)",
-/* #2492 */ "Entity(SATISFIES_REQUIREMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2493 */ "Entity(SATISFYING_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2494 */ "ExplicitAttr(ITEMS)",
-/* #2495 */ "SetType(#1395,1,1)",
-/* #2496 */ "Entity(SCALAR_VARIABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2497 */ "Entity(SCATTERING_PARAMETER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2498 */ "Entity(SCULPTURED_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2499 */ "ExplicitAttr(SCULPTURING_ELEMENT)",
-/* #2500 */ "ExplicitAttr(POSITIVE_SIDE)",
-/* #2501 */ "Entity(SEAM_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2502 */ "Entity(SERIAL_NUMBERED_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2503 */ "ExplicitAttr(EFFECTIVITY_START_ID)",
-/* #2504 */ "ExplicitAttr(EFFECTIVITY_END_ID)",
-/* #2505 */ "Entity(SHAPE_ASPECT_ASSOCIATIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2506 */ "Entity(SHAPE_ASPECT_DERIVING_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2507 */ "Entity(SHAPE_DEFINITION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2508 */ "Entity(SHAPE_REPRESENTATION_WITH_PARAMETERS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2509 */ "Entity(SHELL_BASED_SURFACE_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2510 */ "ExplicitAttr(SBSM_BOUNDARY)",
-/* #2511 */ "SetType(#1424,1,-1)",
-/* #2512 */ "Entity(SHELL_BASED_WIREFRAME_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2513 */ "ExplicitAttr(SBWM_BOUNDARY)",
-/* #2514 */ "SetType(#1424,1,-1)",
-/* #2515 */ "Entity(SHELL_BASED_WIREFRAME_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2516 */ "Entity(SI_ABSORBED_DOSE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2517 */ "Entity(SI_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2518 */ "ExplicitAttr(PREFIX)",
-/* #2519 */ "ExplicitAttr(NAME)",
-/* #2520 */ "DerivedAttr(DIMENSIONS)",
-/* #2521 */ "Entity(SI_CAPACITANCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2522 */ "Entity(SI_CONDUCTANCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2523 */ "Entity(SI_DOSE_EQUIVALENT_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2524 */ "Entity(SI_ELECTRIC_CHARGE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2525 */ "Entity(SI_ELECTRIC_POTENTIAL_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2526 */ "Entity(SI_ENERGY_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2527 */ "Entity(SI_FORCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2528 */ "Entity(SI_FREQUENCY_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2529 */ "Entity(SI_ILLUMINANCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2530 */ "Entity(SI_INDUCTANCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2531 */ "Entity(SI_MAGNETIC_FLUX_DENSITY_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2532 */ "Entity(SI_MAGNETIC_FLUX_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2533 */ "Entity(SI_POWER_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2534 */ "Entity(SI_PRESSURE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2535 */ "Entity(SI_RADIOACTIVITY_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2536 */ "Entity(SI_RESISTANCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2537 */ "Entity(SMEARED_MATERIAL_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2538 */ "Entity(SOLID_ANGLE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2539 */ "Entity(SOLID_ANGLE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2540 */ "Entity(SOLID_CURVE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2541 */ "Entity(SOLID_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2542 */ "ExplicitAttr(PARENT_SOLID)",
-/* #2543 */ "ExplicitAttr(TRANSFORMATION)",
-/* #2544 */ "Entity(SOLID_WITH_ANGLE_BASED_CHAMFER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2545 */ "Entity(SOLID_WITH_CHAMFERED_EDGES,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #2546 */ "ExplicitAttr(OFFSET_DISTANCE)",
-/* #2547 */ "ExplicitAttr(LEFT_OFFSET)",
-/* #2548 */ "ExplicitAttr(OFFSET_ANGLE)",
-/* #2549 */ "Entity(SOLID_WITH_CIRCULAR_PATTERN,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2550 */ "Entity(SOLID_WITH_SHAPE_ELEMENT_PATTERN,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #2551 */ "ExplicitAttr(REPLICATED_ELEMENT)",
-/* #2552 */ "ExplicitAttr(REPLICATE_COUNT)",
-/* #2553 */ "ExplicitAttr(ANGULAR_SPACING)",
-/* #2554 */ "ExplicitAttr(RADIAL_ALIGNMENT)",
-/* #2555 */ "ExplicitAttr(REFERENCE_POINT)",
-/* #2556 */ "Entity(SOLID_WITH_CIRCULAR_POCKET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2557 */ "Entity(SOLID_WITH_POCKET,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #2558 */ "Entity(SOLID_WITH_DEPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #2559 */ "ExplicitAttr(DEPTH)",
-/* #2560 */ "ExplicitAttr(FLOOR_BLEND_RADIUS)",
-/* #2561 */ "ExplicitAttr(DRAFT_ANGLE)",
-/* #2562 */ "ExplicitAttr(POCKET_RADIUS)",
-/* #2563 */ "Entity(SOLID_WITH_CIRCULAR_PROTRUSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2564 */ "Entity(SOLID_WITH_PROTRUSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #2565 */ "ExplicitAttr(PROTRUSION_HEIGHT)",
-/* #2566 */ "ExplicitAttr(PROTRUSION_DRAFT_ANGLE)",
-/* #2567 */ "ExplicitAttr(PROTRUSION_RADIUS)",
-/* #2568 */ "Entity(SOLID_WITH_CONICAL_BOTTOM_ROUND_HOLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2569 */ "Entity(SOLID_WITH_STEPPED_ROUND_HOLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2570 */ "Entity(SOLID_WITH_HOLE,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #2571 */ "ExplicitAttr(SEGMENTS)",
-/* #2572 */ "ExplicitAttr(SEGMENT_RADII)",
-/* #2573 */ "ListType(#93,1,-1,DUPL)",
-/* #2574 */ "ExplicitAttr(SEGMENT_DEPTHS)",
-/* #2575 */ "ListType(#93,1,-1,DUPL)",
-/* #2576 */ "DerivedAttr(DEPTH)",
-/* #2577 */ "ExplicitAttr(SEMI_APEX_ANGLE)",
-/* #2578 */ "ExplicitAttr(TIP_RADIUS)",
-/* #2579 */ "Entity(SOLID_WITH_CONSTANT_RADIUS_EDGE_BLEND,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2580 */ "ExplicitAttr(RADIUS)",
-/* #2581 */ "Entity(SOLID_WITH_CURVED_SLOT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2582 */ "Entity(SOLID_WITH_SLOT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #2583 */ "ExplicitAttr(SLOT_WIDTH)",
-/* #2584 */ "ExplicitAttr(CLOSED_ENDS)",
-/* #2585 */ "ListType(LogicalType,2,2,DUPL)",
-/* #2586 */ "ExplicitAttr(END_EXIT_FACES)",
-/* #2587 */ "SetType(#1245,0,-1)",
-/* #2588 */ "ListType(#2587,2,2,DUPL)",
-/* #2589 */ "ExplicitAttr(SLOT_CENTRELINE)",
-/* #2590 */ "Entity(SOLID_WITH_DOUBLE_OFFSET_CHAMFER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2591 */ "ExplicitAttr(LEFT_OFFSET_DISTANCE)",
-/* #2592 */ "ExplicitAttr(RIGHT_OFFSET_DISTANCE)",
-/* #2593 */ "Entity(SOLID_WITH_FLAT_BOTTOM_ROUND_HOLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2594 */ "ExplicitAttr(FILLET_RADIUS)",
-/* #2595 */ "Entity(SOLID_WITH_GENERAL_POCKET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2596 */ "ExplicitAttr(PROFILE)",
-/* #2597 */ "ExplicitAttr(REFERENCE_POINT)",
-/* #2598 */ "Entity(SOLID_WITH_GENERAL_PROTRUSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2599 */ "ExplicitAttr(PROFILE)",
-/* #2600 */ "ExplicitAttr(REFERENCE_POINT)",
-/* #2601 */ "Entity(SOLID_WITH_GROOVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2602 */ "ExplicitAttr(GROOVE_RADIUS)",
-/* #2603 */ "ExplicitAttr(GROOVE_WIDTH)",
-/* #2604 */ "ExplicitAttr(DRAFT_ANGLE)",
-/* #2605 */ "ExplicitAttr(FLOOR_FILLET_RADIUS)",
-/* #2606 */ "ExplicitAttr(EXTERNAL_GROOVE)",
-/* #2607 */ "Entity(SOLID_WITH_INCOMPLETE_CIRCULAR_PATTERN,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2608 */ "ExplicitAttr(OMITTED_INSTANCES)",
-/* #2609 */ "SetType(#1369,1,-1)",
-/* #2610 */ "Entity(SOLID_WITH_INCOMPLETE_RECTANGULAR_PATTERN,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2611 */ "Entity(SOLID_WITH_RECTANGULAR_PATTERN,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2612 */ "ExplicitAttr(ROW_COUNT)",
-/* #2613 */ "ExplicitAttr(COLUMN_COUNT)",
-/* #2614 */ "ExplicitAttr(ROW_SPACING)",
-/* #2615 */ "ExplicitAttr(COLUMN_SPACING)",
-/* #2616 */ "ExplicitAttr(OMITTED_INSTANCES)",
-/* #2617 */ "ListType(#1369,2,2,DUPL)",
-/* #2618 */ "SetType(#2617,1,-1)",
-/* #2619 */ "Entity(SOLID_WITH_RECTANGULAR_POCKET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2620 */ "ExplicitAttr(POCKET_LENGTH)",
-/* #2621 */ "ExplicitAttr(POCKET_WIDTH)",
-/* #2622 */ "ExplicitAttr(CORNER_RADIUS)",
-/* #2623 */ "Entity(SOLID_WITH_RECTANGULAR_PROTRUSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2624 */ "ExplicitAttr(PROTRUSION_LENGTH)",
-/* #2625 */ "ExplicitAttr(PROTRUSION_WIDTH)",
-/* #2626 */ "ExplicitAttr(PROTRUSION_CORNER_RADIUS)",
-/* #2627 */ "Entity(SOLID_WITH_SINGLE_OFFSET_CHAMFER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2628 */ "ExplicitAttr(OFFSET_DISTANCE)",
-/* #2629 */ "Entity(SOLID_WITH_SPHERICAL_BOTTOM_ROUND_HOLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2630 */ "ExplicitAttr(SPHERE_RADIUS)",
-/* #2631 */ "Entity(SOLID_WITH_STEPPED_ROUND_HOLE_AND_CONICAL_TRANSITIONS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2632 */ "ExplicitAttr(CONICAL_TRANSITIONS)",
-/* #2633 */ "SetType(#1829,1,-1)",
-/* #2634 */ "Entity(SOLID_WITH_STRAIGHT_SLOT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2635 */ "ExplicitAttr(SLOT_LENGTH)",
-/* #2636 */ "Entity(SOLID_WITH_TEE_SECTION_SLOT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2637 */ "ExplicitAttr(TEE_SECTION_WIDTH)",
-/* #2638 */ "ExplicitAttr(COLLAR_DEPTH)",
-/* #2639 */ "Entity(SOLID_WITH_THROUGH_DEPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2640 */ "ExplicitAttr(EXIT_FACES)",
-/* #2641 */ "SetType(#1245,1,-1)",
-/* #2642 */ "Entity(SOLID_WITH_TRAPEZOIDAL_SECTION_SLOT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2643 */ "ExplicitAttr(DRAFT_ANGLE)",
-/* #2644 */ "ExplicitAttr(FLOOR_FILLET_RADIUS)",
-/* #2645 */ "Entity(SOLID_WITH_VARIABLE_RADIUS_EDGE_BLEND,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2646 */ "Entity(TRACK_BLENDED_SOLID,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #2647 */ "ExplicitAttr(POINT_LIST)",
-/* #2648 */ "ListType(#550,2,-1,DUPL)",
-/* #2649 */ "ExplicitAttr(RADIUS_LIST)",
-/* #2650 */ "ListType(#93,2,-1,DUPL)",
-/* #2651 */ "ExplicitAttr(EDGE_FUNCTION_LIST)",
-/* #2652 */ "ListType(#1099,1,-1,DUPL)",
-/* #2653 */ "Entity(SOURCE_FOR_REQUIREMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2654 */ "ExplicitAttr(ITEMS)",
-/* #2655 */ "SetType(#1397,1,1)",
-/* #2656 */ "Entity(SOURCED_REQUIREMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2657 */ "ExplicitAttr(ITEMS)",
-/* #2658 */ "SetType(#47,1,1)",
-/* #2659 */ "Entity(SPECIFICATION_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2660 */ "Entity(SPECIFIED_HIGHER_USAGE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2661 */ "ExplicitAttr(UPPER_USAGE)",
-/* #2662 */ "ExplicitAttr(NEXT_USAGE)",
-/* #2663 */ "Entity(SPHERICAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2664 */ "ExplicitAttr(RADIUS)",
-/* #2665 */ "Entity(STRAIGHTNESS_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2666 */ "Entity(STRUCTURED_DIMENSION_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2667 */ "Entity(STRUCTURED_TEXT_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2668 */ "Entity(SUBEDGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2669 */ "ExplicitAttr(PARENT_EDGE)",
-/* #2670 */ "Entity(SUBFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2671 */ "ExplicitAttr(PARENT_FACE)",
-/* #2672 */ "Entity(SURFACE_CONDITION_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2673 */ "Entity(SURFACE_OF_LINEAR_EXTRUSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2674 */ "Entity(SWEPT_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2675 */ "ExplicitAttr(SWEPT_CURVE)",
-/* #2676 */ "ExplicitAttr(EXTRUSION_AXIS)",
-/* #2677 */ "Entity(SURFACE_OF_REVOLUTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2678 */ "ExplicitAttr(AXIS_POSITION)",
-/* #2679 */ "DerivedAttr(AXIS_LINE)",
-/* #2680 */ "Entity(SURFACE_PROFILE_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2681 */ "Entity(SURFACE_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2682 */ "ExplicitAttr(PARENT_SURFACE)",
-/* #2683 */ "ExplicitAttr(TRANSFORMATION)",
-/* #2684 */ "Entity(SURFACE_STYLE_REFLECTANCE_AMBIENT_DIFFUSE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2685 */ "ExplicitAttr(DIFFUSE_REFLECTANCE)",
-/* #2686 */ "Entity(SURFACE_STYLE_REFLECTANCE_AMBIENT_DIFFUSE_SPECULAR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2687 */ "ExplicitAttr(SPECULAR_REFLECTANCE)",
-/* #2688 */ "ExplicitAttr(SPECULAR_EXPONENT)",
-/* #2689 */ "ExplicitAttr(SPECULAR_COLOUR)",
-/* #2690 */ "Entity(SURFACE_STYLE_RENDERING_WITH_PROPERTIES,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2691 */ "ExplicitAttr(PROPERTIES)",
-/* #2692 */ "SetType(#1393,1,2)",
-/* #2693 */ "Entity(SURFACE_TEXTURE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2694 */ "Entity(SWEPT_DISK_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2695 */ "ExplicitAttr(DIRECTRIX)",
-/* #2696 */ "ExplicitAttr(RADIUS)",
-/* #2697 */ "ExplicitAttr(INNER_RADIUS)",
-/* #2698 */ "ExplicitAttr(START_PARAM)",
-/* #2699 */ "ExplicitAttr(END_PARAM)",
-/* #2700 */ "Entity(SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2701 */ "Entity(SYMBOL_REPRESENTATION_MAP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2702 */ "Entity(SYMMETRIC_SHAPE_ASPECT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2703 */ "Entity(SYMMETRY_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2704 */ "Entity(TABLE_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2705 */ "Entity(TACTILE_APPEARANCE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2706 */ "Entity(TAGGED_TEXT_FORMAT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2707 */ "Entity(TAGGED_TEXT_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2708 */ "Entity(TANGENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2709 */ "Entity(TEXT_FONT_FAMILY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2710 */ "ExplicitAttr(ID)",
-/* #2711 */ "ExplicitAttr(NAME)",
-/* #2712 */ "ExplicitAttr(DESCRIPTION)",
-/* #2713 */ "Entity(TEXT_FONT_IN_FAMILY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2714 */ "ExplicitAttr(FONT)",
-/* #2715 */ "ExplicitAttr(FAMILY)",
-/* #2716 */ "Entity(TEXT_LITERAL_WITH_ASSOCIATED_CURVES,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2717 */ "ExplicitAttr(ASSOCIATED_CURVES)",
-/* #2718 */ "SetType(#543,1,-1)",
-/* #2719 */ "Entity(TEXT_LITERAL_WITH_BLANKING_BOX,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2720 */ "ExplicitAttr(BLANKING)",
-/* #2721 */ "Entity(TEXT_LITERAL_WITH_EXTENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2722 */ "ExplicitAttr(EXTENT)",
-/* #2723 */ "Entity(TEXT_STRING_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2724 */ "Entity(TEXT_STYLE_WITH_BOX_CHARACTERISTICS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2725 */ "ExplicitAttr(CHARACTERISTICS)",
-/* #2726 */ "SetType(#1105,1,4)",
-/* #2727 */ "Entity(TEXT_STYLE_WITH_MIRROR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2728 */ "ExplicitAttr(MIRROR_PLACEMENT)",
-/* #2729 */ "Entity(TEXT_STYLE_WITH_SPACING,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2730 */ "ExplicitAttr(CHARACTER_SPACING)",
-/* #2731 */ "Entity(THERMAL_RESISTANCE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2732 */ "Entity(THERMAL_RESISTANCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2733 */ "Entity(THERMODYNAMIC_TEMPERATURE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2734 */ "Entity(THERMODYNAMIC_TEMPERATURE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2735 */ "Entity(THICKENED_FACE_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2736 */ "ExplicitAttr(BASE_ELEMENT)",
-/* #2737 */ "ExplicitAttr(OFFSET1)",
-/* #2738 */ "ExplicitAttr(OFFSET2)",
-/* #2739 */ "Entity(THICKNESS_LAMINATE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2740 */ "Entity(THICKNESS_LAMINATE_TABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2741 */ "Entity(TIME_INTERVAL_WITH_BOUNDS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2742 */ "ExplicitAttr(PRIMARY_BOUND)",
-/* #2743 */ "ExplicitAttr(SECONDARY_BOUND)",
-/* #2744 */ "ExplicitAttr(DURATION)",
-/* #2745 */ "Entity(TIME_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2746 */ "Entity(TOTAL_RUNOUT_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2747 */ "Entity(TRACK_BLENDED_SOLID_WITH_END_CONDITIONS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2748 */ "ExplicitAttr(END_CONDITIONS)",
-/* #2749 */ "ListType(#1097,2,2,DUPL)",
-/* #2750 */ "Entity(UNARY_GENERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #2751 */ "ExplicitAttr(OPERAND)",
-/* #2752 */ "Entity(UNARY_NUMERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #2753 */ "Entity(UNCERTAINTY_ASSIGNED_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2754 */ "ExplicitAttr(UNCERTAINTY)",
-/* #2755 */ "SetType(#693,1,-1)",
-/* #2756 */ "Entity(UNIFORM_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2757 */ "Entity(UNIFORM_RESOURCE_IDENTIFIER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2758 */ "Entity(UNIFORM_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2759 */ "Entity(USER_DEFINED_CURVE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2760 */ "Entity(USER_DEFINED_MARKER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2761 */ "Entity(USER_DEFINED_TERMINATOR_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2762 */ "Entity(VALUE_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2763 */ "Entity(VALUE_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2764 */ "ExplicitAttr(VALUE_COMPONENT)",
-/* #2765 */ "Entity(VECTOR_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2766 */ "Entity(VELOCITY_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2767 */ "Entity(VELOCITY_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2768 */ "Entity(VERTEX_POINT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2769 */ "ExplicitAttr(VERTEX_GEOMETRY)",
-/* #2770 */ "Entity(VISUAL_APPEARANCE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2771 */ "Entity(VOLUME_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2772 */ "Entity(VOLUME_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2773 */ "Entity(WEEK_OF_YEAR_AND_DAY_DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2774 */ "ExplicitAttr(WEEK_COMPONENT)",
-/* #2775 */ "ExplicitAttr(DAY_COMPONENT)",
-/* #2776 */ "Entity(YEAR_MONTH,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2777 */ "ExplicitAttr(MONTH_COMPONENT)",
-/* #2778 */ "Entity(BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+REPRESENTATION_ITEM+SURFACE_CURVE,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2779 */ "Entity(B_SPLINE_CURVE+B_SPLINE_CURVE_WITH_KNOTS+BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_CURVE+REPRESENTATION_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2780 */ "Entity(B_SPLINE_CURVE+BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+QUASI_UNIFORM_CURVE+RATIONAL_B_SPLINE_CURVE+REPRESENTATION_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2781 */ "Entity(B_SPLINE_CURVE+BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_CURVE+REPRESENTATION_ITEM+UNIFORM_CURVE,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2782 */ "Entity(B_SPLINE_SURFACE+B_SPLINE_SURFACE_WITH_KNOTS+BOUNDED_SURFACE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_SURFACE+REPRESENTATION_ITEM+SURFACE,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2783 */ "Entity(B_SPLINE_SURFACE+BOUNDED_SURFACE+GEOMETRIC_REPRESENTATION_ITEM+QUASI_UNIFORM_SURFACE+RATIONAL_B_SPLINE_SURFACE+REPRESENTATION_ITEM+SURFACE,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2784 */ "Entity(B_SPLINE_SURFACE+BOUNDED_SURFACE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_SURFACE+REPRESENTATION_ITEM+SURFACE+UNIFORM_SURFACE,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2785 */ "Entity(BREP_WITH_VOIDS+FACETED_BREP+GEOMETRIC_REPRESENTATION_ITEM+MANIFOLD_SOLID_BREP+REPRESENTATION_ITEM+SOLID_MODEL,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2786 */ "Entity(LENGTH_UNIT+NAMED_UNIT+SI_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2787 */ "Entity(MASS_UNIT+NAMED_UNIT+SI_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2788 */ "Entity(NAMED_UNIT+SI_UNIT+TIME_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2789 */ "Entity(ELECTRIC_CURRENT_UNIT+NAMED_UNIT+SI_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2790 */ "Entity(NAMED_UNIT+SI_UNIT+THERMODYNAMIC_TEMPERATURE_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2791 */ "Entity(AMOUNT_OF_SUBSTANCE_UNIT+NAMED_UNIT+SI_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2792 */ "Entity(LUMINOUS_INTENSITY_UNIT+NAMED_UNIT+SI_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2793 */ "Entity(NAMED_UNIT+PLANE_ANGLE_UNIT+SI_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2794 */ "Entity(NAMED_UNIT+SI_UNIT+SOLID_ANGLE_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2795 */ "Entity(CONVERSION_BASED_UNIT+LENGTH_UNIT+NAMED_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2796 */ "Entity(CONVERSION_BASED_UNIT+NAMED_UNIT+PLANE_ANGLE_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2797 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT+GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT+GLOBAL_UNIT_ASSIGNED_CONTEXT+REPRESENTATION_CONTEXT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2798 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT+GLOBAL_UNIT_ASSIGNED_CONTEXT+REPRESENTATION_CONTEXT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2799 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT+PARAMETRIC_REPRESENTATION_CONTEXT+REPRESENTATION_CONTEXT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2800 */ "Entity(REPRESENTATION_RELATIONSHIP+REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION+SHAPE_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2801 */ "Entity(LENGTH_MEASURE_WITH_UNIT+MEASURE_WITH_UNIT+UNCERTAINTY_MEASURE_WITH_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2802 */ "Entity(ANNOTATION_OCCURRENCE+OVER_RIDING_STYLED_ITEM+REPRESENTATION_ITEM+STYLED_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2803 */ "Entity(ANNOTATION_OCCURRENCE+CHARACTERIZED_OBJECT+OVER_RIDING_STYLED_ITEM+REPRESENTATION_ITEM+STYLED_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2804 */ "Entity(ANNOTATION_OCCURRENCE+CHARACTERIZED_OBJECT+REPRESENTATION_ITEM+STYLED_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2805 */ "Entity(CHARACTERIZED_OBJECT+DRAUGHTING_MODEL+REPRESENTATION,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2806 */ "Entity(COMPOSITE_SHEET_REPRESENTATION+MANIFOLD_SURFACE_SHAPE_REPRESENTATION+REPRESENTATION+SHAPE_REPRESENTATION,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-};
+constexpr char kDeclarations[] =
+/* #1 */ "Schema(AP203_CONFIGURATION_CONTROLLED_3D_DESIGN_OF_MECHANICAL_PARTS_AND_ASSEMBLIES_MIM_LF)\0"
+/* #2 */ "DefinedType(ABSORBED_DOSE_MEASURE,RealType(8))\0"
+/* #3 */ "DefinedType(ACCELERATION_MEASURE,RealType(8))\0"
+/* #4 */ "Entity(ACTION_DIRECTIVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #5 */ "ExplicitAttr(NAME)\0"
+/* #6 */ "DefinedType(LABEL,StringType)\0"
+/* #7 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #8 */ "DefinedType(TEXT,StringType)\0"
+/* #9 */ "ExplicitAttr(ANALYSIS)\0"
+/* #10 */ "ExplicitAttr(COMMENT)\0"
+/* #11 */ "ExplicitAttr(REQUESTS)\0"
+/* #12 */ "Entity(VERSIONED_ACTION_REQUEST,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #13 */ "ExplicitAttr(ID)\0"
+/* #14 */ "DefinedType(IDENTIFIER,StringType)\0"
+/* #15 */ "ExplicitAttr(VERSION)\0"
+/* #16 */ "ExplicitAttr(PURPOSE)\0"
+/* #17 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #18 */ "SetType(#12,1,-1)\0"
+/* #19 */ "Entity(ALTERNATE_PRODUCT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #20 */ "ExplicitAttr(NAME)\0"
+/* #21 */ "ExplicitAttr(DEFINITION)\0"
+/* #22 */ "ExplicitAttr(ALTERNATE)\0"
+/* #23 */ "Entity(PRODUCT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #24 */ "ExplicitAttr(ID)\0"
+/* #25 */ "ExplicitAttr(NAME)\0"
+/* #26 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #27 */ "ExplicitAttr(PROD_CTX)\0"
+/* #28 */ "Entity(PRODUCT_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #29 */ "Entity(APPLICATION_CONTEXT_ELEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #30 */ "ExplicitAttr(NAME)\0"
+/* #31 */ "ExplicitAttr(FRAME_OF_REFERENCE)\0"
+/* #32 */ "Entity(APPLICATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #33 */ "ExplicitAttr(APPLICATION)\0"
+/* #34 */ "DerivedAttr(DESCRIPTION)\0"
+/* #35 */ "DerivedAttr(ID)\0"
+/* #36 */ "ExplicitAttr(DISCIPLINE_TYPE)\0"
+/* #37 */ "SetType(#28,1,-1)\0"
+/* #38 */ "ExplicitAttr(BASE)\0"
+/* #39 */ "ExplicitAttr(BASIS)\0"
+/* #40 */ "Entity(MAKE_FROM_USAGE_OPTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #41 */ "Entity(PRODUCT_DEFINITION_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #42 */ "Entity(PRODUCT_DEFINITION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #43 */ "ExplicitAttr(ID)\0"
+/* #44 */ "ExplicitAttr(NAME)\0"
+/* #45 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #46 */ "ExplicitAttr(RELATING_PRODUCT_DEFINITION)\0"
+/* #47 */ "Entity(PRODUCT_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #48 */ "ExplicitAttr(ID)\0"
+/* #49 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #50 */ "ExplicitAttr(FORMATION)\0"
+/* #51 */ "Entity(PRODUCT_DEFINITION_FORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #52 */ "ExplicitAttr(ID)\0"
+/* #53 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #54 */ "ExplicitAttr(OF_PRODUCT)\0"
+/* #55 */ "ExplicitAttr(PROD_DEF_CTX)\0"
+/* #56 */ "Entity(PRODUCT_DEFINITION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #57 */ "ExplicitAttr(LIFE_CYCLE_STAGE)\0"
+/* #58 */ "DerivedAttr(NAME)\0"
+/* #59 */ "ExplicitAttr(RELATED_PRODUCT_DEFINITION)\0"
+/* #60 */ "ExplicitAttr(RANKING)\0"
+/* #61 */ "ExplicitAttr(RANKING_RATIONALE)\0"
+/* #62 */ "ExplicitAttr(QUANTITY)\0"
+/* #63 */ "Entity(MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #64 */ "ExplicitAttr(VALUE_COMPONENT)\0"
+/* #65 */ "DefinedType(DOSE_EQUIVALENT_MEASURE,RealType(8))\0"
+/* #66 */ "DefinedType(RADIOACTIVITY_MEASURE,RealType(8))\0"
+/* #67 */ "DefinedType(AMOUNT_OF_SUBSTANCE_MEASURE,RealType(8))\0"
+/* #68 */ "DefinedType(AREA_MEASURE,RealType(8))\0"
+/* #69 */ "DefinedType(CELSIUS_TEMPERATURE_MEASURE,RealType(8))\0"
+/* #70 */ "DefinedType(CONTEXT_DEPENDENT_MEASURE,RealType(8))\0"
+/* #71 */ "DefinedType(COUNT_MEASURE,RealType(8))\0"
+/* #72 */ "DefinedType(DESCRIPTIVE_MEASURE,StringType)\0"
+/* #73 */ "DefinedType(CAPACITANCE_MEASURE,RealType(8))\0"
+/* #74 */ "DefinedType(ELECTRIC_CHARGE_MEASURE,RealType(8))\0"
+/* #75 */ "DefinedType(CONDUCTANCE_MEASURE,RealType(8))\0"
+/* #76 */ "DefinedType(ELECTRIC_CURRENT_MEASURE,RealType(8))\0"
+/* #77 */ "DefinedType(ELECTRIC_POTENTIAL_MEASURE,RealType(8))\0"
+/* #78 */ "DefinedType(ENERGY_MEASURE,RealType(8))\0"
+/* #79 */ "DefinedType(MAGNETIC_FLUX_DENSITY_MEASURE,RealType(8))\0"
+/* #80 */ "DefinedType(FORCE_MEASURE,RealType(8))\0"
+/* #81 */ "DefinedType(FREQUENCY_MEASURE,RealType(8))\0"
+/* #82 */ "DefinedType(ILLUMINANCE_MEASURE,RealType(8))\0"
+/* #83 */ "DefinedType(INDUCTANCE_MEASURE,RealType(8))\0"
+/* #84 */ "DefinedType(LENGTH_MEASURE,RealType(8))\0"
+/* #85 */ "DefinedType(LUMINOUS_FLUX_MEASURE,RealType(8))\0"
+/* #86 */ "DefinedType(LUMINOUS_INTENSITY_MEASURE,RealType(8))\0"
+/* #87 */ "DefinedType(MAGNETIC_FLUX_MEASURE,RealType(8))\0"
+/* #88 */ "DefinedType(MASS_MEASURE,RealType(8))\0"
+/* #89 */ "DefinedType(NUMERIC_MEASURE,RealType(8))\0"
+/* #90 */ "DefinedType(NON_NEGATIVE_LENGTH_MEASURE,#84)\0"
+/* #91 */ "DefinedType(PARAMETER_VALUE,RealType(8))\0"
+/* #92 */ "DefinedType(PLANE_ANGLE_MEASURE,RealType(8))\0"
+/* #93 */ "DefinedType(POSITIVE_LENGTH_MEASURE,RealType(8))\0"
+/* #94 */ "DefinedType(POSITIVE_PLANE_ANGLE_MEASURE,#92)\0"
+/* #95 */ "DefinedType(RATIO_MEASURE,RealType(8))\0"
+/* #96 */ "DefinedType(POSITIVE_RATIO_MEASURE,#95)\0"
+/* #97 */ "DefinedType(POWER_MEASURE,RealType(8))\0"
+/* #98 */ "DefinedType(PRESSURE_MEASURE,RealType(8))\0"
+/* #99 */ "DefinedType(RESISTANCE_MEASURE,RealType(8))\0"
+/* #100 */ "DefinedType(SOLID_ANGLE_MEASURE,RealType(8))\0"
+/* #101 */ "DefinedType(THERMODYNAMIC_TEMPERATURE_MEASURE,RealType(8))\0"
+/* #102 */ "DefinedType(TIME_MEASURE,RealType(8))\0"
+/* #103 */ "DefinedType(VELOCITY_MEASURE,RealType(8))\0"
+/* #104 */ "DefinedType(VOLUME_MEASURE,RealType(8))\0"
+/* #105 */ "SelectType(#2,#65,#66,#3,#67,#68,#69,#70,#71,#72,#73,#74,#75,#76,#77,#78,#79,#80,#81,#82,#83,#84,#85,#86,#87,#88,#89,#90,#91,#92,#93,#94,#96,#97,#98,#95,#99,#100,#101,#102,#103,#104)\0"
+/* #106 */ "DefinedType(MEASURE_VALUE,#105)\0"
+/* #107 */ "ExplicitAttr(UNIT_COMPONENT)\0"
+/* #108 */ "Entity(DERIVED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #109 */ "ExplicitAttr(ELEMENTS)\0"
+/* #110 */ "Entity(DERIVED_UNIT_ELEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #111 */ "ExplicitAttr(UNIT)\0"
+/* #112 */ "Entity(NAMED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #113 */ "ExplicitAttr(DIMENSIONS)\0"
+/* #114 */ "Entity(DIMENSIONAL_EXPONENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #115 */ "ExplicitAttr(LENGTH_EXPONENT)\0"
+/* #116 */ "ExplicitAttr(MASS_EXPONENT)\0"
+/* #117 */ "ExplicitAttr(TIME_EXPONENT)\0"
+/* #118 */ "ExplicitAttr(ELECTRIC_CURRENT_EXPONENT)\0"
+/* #119 */ "ExplicitAttr(THERMODYNAMIC_TEMPERATURE_EXPONENT)\0"
+/* #120 */ "ExplicitAttr(AMOUNT_OF_SUBSTANCE_EXPONENT)\0"
+/* #121 */ "ExplicitAttr(LUMINOUS_INTENSITY_EXPONENT)\0"
+/* #122 */ "ExplicitAttr(EXPONENT)\0"
+/* #123 */ "SetType(#110,1,-1)\0"
+/* #124 */ "DerivedAttr(NAME)\0"
+/* #125 */ "SelectType(#108,#112)\0"
+/* #126 */ "DefinedType(UNIT,#125)\0"
+/* #127 */ "Entity(PRODUCT_DEFINITION_FORMATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #128 */ "ExplicitAttr(ID)\0"
+/* #129 */ "ExplicitAttr(NAME)\0"
+/* #130 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #131 */ "ExplicitAttr(RELATING_PRODUCT_DEFINITION_FORMATION)\0"
+/* #132 */ "ExplicitAttr(RELATED_PRODUCT_DEFINITION_FORMATION)\0"
+/* #133 */ "SelectType(#19,#40,#51,#127)\0"
+/* #134 */ "DefinedType(CERTIFICATION_ITEM,#133)\0"
+/* #135 */ "Entity(CHARACTERIZED_OBJECT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #136 */ "ExplicitAttr(NAME_CO)\0"
+/* #137 */ "ExplicitAttr(DESCRIPTION_CO)\0"
+/* #138 */ "Entity(ACTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #139 */ "ExplicitAttr(NAME)\0"
+/* #140 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #141 */ "ExplicitAttr(CHOSEN_METHOD)\0"
+/* #142 */ "Entity(ACTION_METHOD,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #143 */ "ExplicitAttr(NAME)\0"
+/* #144 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #145 */ "ExplicitAttr(CONSEQUENCE)\0"
+/* #146 */ "ExplicitAttr(PURPOSE)\0"
+/* #147 */ "DerivedAttr(ID)\0"
+/* #148 */ "Entity(ACTION_PROPERTY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #149 */ "ExplicitAttr(NAME)\0"
+/* #150 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #151 */ "ExplicitAttr(DEFINITION)\0"
+/* #152 */ "Entity(ACTION_METHOD_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #153 */ "ExplicitAttr(NAME)\0"
+/* #154 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #155 */ "ExplicitAttr(RELATING_METHOD)\0"
+/* #156 */ "ExplicitAttr(RELATED_METHOD)\0"
+/* #157 */ "Entity(ACTION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #158 */ "ExplicitAttr(NAME)\0"
+/* #159 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #160 */ "ExplicitAttr(RELATING_ACTION)\0"
+/* #161 */ "ExplicitAttr(RELATED_ACTION)\0"
+/* #162 */ "SelectType(#138,#142,#152,#157)\0"
+/* #163 */ "DefinedType(CHARACTERIZED_ACTION_DEFINITION,#162)\0"
+/* #164 */ "Entity(ACTION_REQUEST_SOLUTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #165 */ "ExplicitAttr(METHOD)\0"
+/* #166 */ "ExplicitAttr(REQUEST)\0"
+/* #167 */ "DerivedAttr(DESCRIPTION)\0"
+/* #168 */ "DerivedAttr(NAME)\0"
+/* #169 */ "Entity(ACTION_REQUEST_STATUS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #170 */ "ExplicitAttr(STATUS)\0"
+/* #171 */ "ExplicitAttr(ASSIGNED_REQUEST)\0"
+/* #172 */ "Entity(ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #173 */ "ExplicitAttr(INTERNAL_LOCATION)\0"
+/* #174 */ "ExplicitAttr(STREET_NUMBER)\0"
+/* #175 */ "ExplicitAttr(STREET)\0"
+/* #176 */ "ExplicitAttr(POSTAL_BOX)\0"
+/* #177 */ "ExplicitAttr(TOWN)\0"
+/* #178 */ "ExplicitAttr(REGION)\0"
+/* #179 */ "ExplicitAttr(POSTAL_CODE)\0"
+/* #180 */ "ExplicitAttr(COUNTRY)\0"
+/* #181 */ "ExplicitAttr(FACSIMILE_NUMBER)\0"
+/* #182 */ "ExplicitAttr(TELEPHONE_NUMBER)\0"
+/* #183 */ "ExplicitAttr(ELECTRONIC_MAIL_ADDRESS)\0"
+/* #184 */ "ExplicitAttr(TELEX_NUMBER)\0"
+/* #185 */ "DerivedAttr(NAME)\0"
+/* #186 */ "DerivedAttr(URL)\0"
+/* #187 */ "Entity(APPLIED_ACTION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #188 */ "Entity(ACTION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #189 */ "ExplicitAttr(ASSIGNED_ACTION)\0"
+/* #190 */ "DerivedAttr(ROLE)\0"
+/* #191 */ "Entity(OBJECT_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #192 */ "ExplicitAttr(NAME)\0"
+/* #193 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #194 */ "ExplicitAttr(ITEMS)\0"
+/* #195 */ "Entity(APPLIED_ACTION_REQUEST_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #196 */ "Entity(ACTION_REQUEST_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #197 */ "ExplicitAttr(ASSIGNED_ACTION_REQUEST)\0"
+/* #198 */ "DerivedAttr(ROLE)\0"
+/* #199 */ "ExplicitAttr(ITEMS)\0"
+/* #200 */ "Entity(PROPERTY_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #201 */ "ExplicitAttr(NAME)\0"
+/* #202 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #203 */ "ExplicitAttr(DEFINITION)\0"
+/* #204 */ "SelectType(#47,#42)\0"
+/* #205 */ "DefinedType(CHARACTERIZED_PRODUCT_DEFINITION,#204)\0"
+/* #206 */ "Entity(PRODUCT_DEFINITION_SHAPE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #207 */ "Entity(SHAPE_ASPECT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #208 */ "ExplicitAttr(NAME)\0"
+/* #209 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #210 */ "ExplicitAttr(OF_SHAPE)\0"
+/* #211 */ "ExplicitAttr(PRODUCT_DEFINITIONAL)\0"
+/* #212 */ "DerivedAttr(ID)\0"
+/* #213 */ "Entity(SHAPE_ASPECT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #214 */ "ExplicitAttr(NAME)\0"
+/* #215 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #216 */ "ExplicitAttr(RELATING_SHAPE_ASPECT)\0"
+/* #217 */ "ExplicitAttr(RELATED_SHAPE_ASPECT)\0"
+/* #218 */ "DerivedAttr(ID)\0"
+/* #219 */ "SelectType(#206,#207,#213)\0"
+/* #220 */ "DefinedType(SHAPE_DEFINITION,#219)\0"
+/* #221 */ "SelectType(#135,#205,#220)\0"
+/* #222 */ "DefinedType(CHARACTERIZED_DEFINITION,#221)\0"
+/* #223 */ "DerivedAttr(ID)\0"
+/* #224 */ "SelectType(#47,#51,#127,#42,#200,#12)\0"
+/* #225 */ "DefinedType(ACTION_REQUEST_ITEM,#224)\0"
+/* #226 */ "SetType(#225,1,-1)\0"
+/* #227 */ "Entity(APPLIED_APPROVAL_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #228 */ "Entity(APPROVAL_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #229 */ "ExplicitAttr(ASSIGNED_APPROVAL)\0"
+/* #230 */ "Entity(APPROVAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #231 */ "ExplicitAttr(STATUS)\0"
+/* #232 */ "Entity(APPROVAL_STATUS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #233 */ "ExplicitAttr(NAME)\0"
+/* #234 */ "ExplicitAttr(LEVEL)\0"
+/* #235 */ "DerivedAttr(ROLE)\0"
+/* #236 */ "ExplicitAttr(ITEMS)\0"
+/* #237 */ "Entity(APPLIED_USAGE_RIGHT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #238 */ "Entity(ASSEMBLY_COMPONENT_USAGE_SUBSTITUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #239 */ "ExplicitAttr(NAME)\0"
+/* #240 */ "ExplicitAttr(DEFINITION)\0"
+/* #241 */ "ExplicitAttr(BASE)\0"
+/* #242 */ "Entity(ASSEMBLY_COMPONENT_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #243 */ "ExplicitAttr(REFERENCE_DESIGNATOR)\0"
+/* #244 */ "ExplicitAttr(SUBSTITUTE)\0"
+/* #245 */ "Entity(CERTIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #246 */ "ExplicitAttr(NAME)\0"
+/* #247 */ "ExplicitAttr(PURPOSE)\0"
+/* #248 */ "ExplicitAttr(KIND)\0"
+/* #249 */ "Entity(CERTIFICATION_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #250 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #251 */ "Entity(CONFIGURATION_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #252 */ "Entity(PRODUCT_DEFINITION_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #253 */ "Entity(EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #254 */ "ExplicitAttr(ID)\0"
+/* #255 */ "DerivedAttr(DESCRIPTION)\0"
+/* #256 */ "DerivedAttr(NAME)\0"
+/* #257 */ "ExplicitAttr(USAGE)\0"
+/* #258 */ "ExplicitAttr(CONFIGURATION)\0"
+/* #259 */ "Entity(CONFIGURATION_DESIGN,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #260 */ "ExplicitAttr(CONFIGURATION)\0"
+/* #261 */ "Entity(CONFIGURATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #262 */ "ExplicitAttr(ID)\0"
+/* #263 */ "ExplicitAttr(NAME)\0"
+/* #264 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #265 */ "ExplicitAttr(ITEM_CONCEPT)\0"
+/* #266 */ "Entity(PRODUCT_CONCEPT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #267 */ "ExplicitAttr(ID)\0"
+/* #268 */ "ExplicitAttr(NAME)\0"
+/* #269 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #270 */ "ExplicitAttr(MARKET_CONTEXT)\0"
+/* #271 */ "Entity(PRODUCT_CONCEPT_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #272 */ "ExplicitAttr(MARKET_SEGMENT_TYPE)\0"
+/* #273 */ "ExplicitAttr(PURPOSE)\0"
+/* #274 */ "ExplicitAttr(DESIGN)\0"
+/* #275 */ "SelectType(#47,#51)\0"
+/* #276 */ "DefinedType(CONFIGURATION_DESIGN_ITEM,#275)\0"
+/* #277 */ "DerivedAttr(DESCRIPTION)\0"
+/* #278 */ "DerivedAttr(NAME)\0"
+/* #279 */ "Entity(CONTRACT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #280 */ "ExplicitAttr(NAME)\0"
+/* #281 */ "ExplicitAttr(PURPOSE)\0"
+/* #282 */ "ExplicitAttr(KIND)\0"
+/* #283 */ "Entity(CONTRACT_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #284 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #285 */ "Entity(DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #286 */ "ExplicitAttr(YEAR_COMPONENT)\0"
+/* #287 */ "DefinedType(YEAR_NUMBER,IntegerType)\0"
+/* #288 */ "Entity(DIRECTED_ACTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #289 */ "Entity(EXECUTED_ACTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #290 */ "ExplicitAttr(DIRECTIVE)\0"
+/* #291 */ "Entity(DOCUMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #292 */ "ExplicitAttr(ID)\0"
+/* #293 */ "ExplicitAttr(NAME)\0"
+/* #294 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #295 */ "ExplicitAttr(KIND)\0"
+/* #296 */ "Entity(DOCUMENT_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #297 */ "ExplicitAttr(PRODUCT_DATA_TYPE)\0"
+/* #298 */ "Entity(DOCUMENT_FILE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #299 */ "Entity(GENERAL_PROPERTY_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #300 */ "ExplicitAttr(NAME)\0"
+/* #301 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #302 */ "ExplicitAttr(RELATING_PROPERTY)\0"
+/* #303 */ "Entity(GENERAL_PROPERTY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #304 */ "ExplicitAttr(ID)\0"
+/* #305 */ "ExplicitAttr(NAME)\0"
+/* #306 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #307 */ "ExplicitAttr(RELATED_PROPERTY)\0"
+/* #308 */ "Entity(GROUP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #309 */ "ExplicitAttr(NAME)\0"
+/* #310 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #311 */ "DerivedAttr(ID)\0"
+/* #312 */ "Entity(GROUP_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #313 */ "ExplicitAttr(NAME)\0"
+/* #314 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #315 */ "ExplicitAttr(RELATING_GROUP)\0"
+/* #316 */ "ExplicitAttr(RELATED_GROUP)\0"
+/* #317 */ "Entity(INFORMATION_USAGE_RIGHT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #318 */ "Entity(REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #319 */ "ExplicitAttr(NAME)\0"
+/* #320 */ "ExplicitAttr(ITEMS)\0"
+/* #321 */ "Entity(REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #322 */ "ExplicitAttr(NAME)\0"
+/* #323 */ "SetType(#321,1,-1)\0"
+/* #324 */ "ExplicitAttr(CONTEXT_OF_ITEMS)\0"
+/* #325 */ "Entity(REPRESENTATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #326 */ "ExplicitAttr(CONTEXT_IDENTIFIER)\0"
+/* #327 */ "ExplicitAttr(CONTEXT_TYPE)\0"
+/* #328 */ "DerivedAttr(DESCRIPTION)\0"
+/* #329 */ "DerivedAttr(ID)\0"
+/* #330 */ "Entity(REQUIREMENT_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #331 */ "Entity(SECURITY_CLASSIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #332 */ "ExplicitAttr(NAME)\0"
+/* #333 */ "ExplicitAttr(PURPOSE)\0"
+/* #334 */ "ExplicitAttr(SECURITY_LEVEL)\0"
+/* #335 */ "Entity(SECURITY_CLASSIFICATION_LEVEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #336 */ "ExplicitAttr(NAME)\0"
+/* #337 */ "SelectType(#138,#4,#19,#187,#237,#238,#245,#251,#261,#279,#285,#288,#291,#298,#253,#289,#299,#308,#312,#317,#23,#47,#51,#127,#42,#318,#330,#331,#213,#12)\0"
+/* #338 */ "DefinedType(APPROVAL_ITEM,#337)\0"
+/* #339 */ "SetType(#338,1,-1)\0"
+/* #340 */ "Entity(APPLIED_CERTIFICATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #341 */ "Entity(CERTIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #342 */ "ExplicitAttr(ASSIGNED_CERTIFICATION)\0"
+/* #343 */ "DerivedAttr(ROLE)\0"
+/* #344 */ "ExplicitAttr(ITEMS)\0"
+/* #345 */ "SetType(#134,1,-1)\0"
+/* #346 */ "Entity(APPLIED_CONTRACT_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #347 */ "Entity(CONTRACT_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #348 */ "ExplicitAttr(ASSIGNED_CONTRACT)\0"
+/* #349 */ "DerivedAttr(ROLE)\0"
+/* #350 */ "ExplicitAttr(ITEMS)\0"
+/* #351 */ "Entity(ORGANIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #352 */ "ExplicitAttr(ID)\0"
+/* #353 */ "ExplicitAttr(NAME)\0"
+/* #354 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #355 */ "Entity(PERSON_AND_ORGANIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #356 */ "ExplicitAttr(THE_PERSON)\0"
+/* #357 */ "Entity(PERSON,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #358 */ "ExplicitAttr(ID)\0"
+/* #359 */ "ExplicitAttr(LAST_NAME)\0"
+/* #360 */ "ExplicitAttr(FIRST_NAME)\0"
+/* #361 */ "ExplicitAttr(MIDDLE_NAMES)\0"
+/* #362 */ "ListType(#6,1,-1,DUPL)\0"
+/* #363 */ "ExplicitAttr(PREFIX_TITLES)\0"
+/* #364 */ "ListType(#6,1,-1,DUPL)\0"
+/* #365 */ "ExplicitAttr(SUFFIX_TITLES)\0"
+/* #366 */ "ListType(#6,1,-1,DUPL)\0"
+/* #367 */ "ExplicitAttr(THE_ORGANIZATION)\0"
+/* #368 */ "DerivedAttr(DESCRIPTION)\0"
+/* #369 */ "DerivedAttr(NAME)\0"
+/* #370 */ "SelectType(#4,#19,#288,#289,#317,#351,#355,#23,#51)\0"
+/* #371 */ "DefinedType(CONTRACT_ITEM,#370)\0"
+/* #372 */ "SetType(#371,1,-1)\0"
+/* #373 */ "Entity(APPLIED_DATE_AND_TIME_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #374 */ "Entity(DATE_AND_TIME_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #375 */ "ExplicitAttr(ASSIGNED_DATE_AND_TIME)\0"
+/* #376 */ "Entity(DATE_AND_TIME,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #377 */ "ExplicitAttr(DATE_COMPONENT)\0"
+/* #378 */ "ExplicitAttr(TIME_COMPONENT)\0"
+/* #379 */ "Entity(LOCAL_TIME,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #380 */ "ExplicitAttr(HOUR_COMPONENT)\0"
+/* #381 */ "DefinedType(HOUR_IN_DAY,IntegerType)\0"
+/* #382 */ "ExplicitAttr(MINUTE_COMPONENT)\0"
+/* #383 */ "DefinedType(MINUTE_IN_HOUR,IntegerType)\0"
+/* #384 */ "ExplicitAttr(SECOND_COMPONENT)\0"
+/* #385 */ "DefinedType(SECOND_IN_MINUTE,RealType(8))\0"
+/* #386 */ "ExplicitAttr(ZONE)\0"
+/* #387 */ "Entity(COORDINATED_UNIVERSAL_TIME_OFFSET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #388 */ "ExplicitAttr(HOUR_OFFSET)\0"
+/* #389 */ "ExplicitAttr(MINUTE_OFFSET)\0"
+/* #390 */ "ExplicitAttr(SENSE)\0"
+/* #391 */ "EnumerationType(AHEAD,EXACT,BEHIND)\0"
+/* #392 */ "DefinedType(AHEAD_OR_BEHIND,#391)\0"
+/* #393 */ "DerivedAttr(ACTUAL_MINUTE_OFFSET)\0"
+/* #394 */ "ExplicitAttr(ROLE)\0"
+/* #395 */ "Entity(DATE_TIME_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #396 */ "ExplicitAttr(NAME)\0"
+/* #397 */ "DerivedAttr(DESCRIPTION)\0"
+/* #398 */ "ExplicitAttr(ITEMS)\0"
+/* #399 */ "Entity(APPLIED_ORGANIZATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #400 */ "Entity(ORGANIZATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #401 */ "ExplicitAttr(ASSIGNED_ORGANIZATION)\0"
+/* #402 */ "ExplicitAttr(ROLE)\0"
+/* #403 */ "Entity(ORGANIZATION_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #404 */ "ExplicitAttr(NAME)\0"
+/* #405 */ "DerivedAttr(DESCRIPTION)\0"
+/* #406 */ "ExplicitAttr(ITEMS)\0"
+/* #407 */ "Entity(APPLIED_CLASSIFICATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #408 */ "Entity(CLASSIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #409 */ "ExplicitAttr(ASSIGNED_CLASS)\0"
+/* #410 */ "ExplicitAttr(ROLE)\0"
+/* #411 */ "Entity(CLASSIFICATION_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #412 */ "ExplicitAttr(NAME)\0"
+/* #413 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #414 */ "ExplicitAttr(ITEMS)\0"
+/* #415 */ "Entity(APPLIED_DATE_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #416 */ "Entity(DATE_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #417 */ "ExplicitAttr(ASSIGNED_DATE)\0"
+/* #418 */ "ExplicitAttr(ROLE)\0"
+/* #419 */ "Entity(DATE_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #420 */ "ExplicitAttr(NAME)\0"
+/* #421 */ "DerivedAttr(DESCRIPTION)\0"
+/* #422 */ "ExplicitAttr(ITEMS)\0"
+/* #423 */ "Entity(APPLIED_PERSON_AND_ORGANIZATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #424 */ "Entity(PERSON_AND_ORGANIZATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #425 */ "ExplicitAttr(ASSIGNED_PERSON_AND_ORGANIZATION)\0"
+/* #426 */ "ExplicitAttr(ROLE)\0"
+/* #427 */ "Entity(PERSON_AND_ORGANIZATION_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #428 */ "ExplicitAttr(NAME)\0"
+/* #429 */ "DerivedAttr(DESCRIPTION)\0"
+/* #430 */ "ExplicitAttr(ITEMS)\0"
+/* #431 */ "Entity(APPLIED_IDENTIFICATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #432 */ "Entity(IDENTIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #433 */ "ExplicitAttr(ASSIGNED_ID)\0"
+/* #434 */ "ExplicitAttr(ROLE)\0"
+/* #435 */ "Entity(IDENTIFICATION_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #436 */ "ExplicitAttr(NAME)\0"
+/* #437 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #438 */ "ExplicitAttr(ITEMS)\0"
+/* #439 */ "Entity(CHARACTERIZED_CLASS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #440 */ "Entity(CLASS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #441 */ "Entity(DIMENSIONAL_SIZE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #442 */ "ExplicitAttr(APPLIES_TO)\0"
+/* #443 */ "ExplicitAttr(NAME)\0"
+/* #444 */ "Entity(INFORMATION_RIGHT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #445 */ "Entity(MATERIAL_DESIGNATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #446 */ "ExplicitAttr(NAME)\0"
+/* #447 */ "ExplicitAttr(DEFINITIONS)\0"
+/* #448 */ "SetType(#222,1,-1)\0"
+/* #449 */ "Entity(PRODUCT_CATEGORY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #450 */ "ExplicitAttr(NAME)\0"
+/* #451 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #452 */ "DerivedAttr(ID)\0"
+/* #453 */ "Entity(PRODUCT_CLASS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #454 */ "Entity(PRODUCT_CONCEPT_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #455 */ "ExplicitAttr(ID)\0"
+/* #456 */ "ExplicitAttr(NAME)\0"
+/* #457 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #458 */ "Entity(PRODUCT_IDENTIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #459 */ "Entity(RULE_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #460 */ "Entity(RULE_SOFTWARE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #461 */ "Entity(SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #462 */ "Entity(USAGE_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #463 */ "DerivedAttr(RELATED)\0"
+/* #464 */ "DerivedAttr(RELATING)\0"
+/* #465 */ "SelectType(#232,#439,#440,#261,#279,#441,#298,#303,#308,#312,#444,#317,#445,#351,#355,#23,#449,#453,#266,#454,#47,#51,#458,#318,#459,#331,#335,#213,#461,#462)\0"
+/* #466 */ "DefinedType(IDENTIFICATION_ITEM,#465)\0"
+/* #467 */ "SetType(#466,1,-1)\0"
+/* #468 */ "Entity(APPLIED_SECURITY_CLASSIFICATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #469 */ "Entity(SECURITY_CLASSIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #470 */ "ExplicitAttr(ASSIGNED_SECURITY_CLASSIFICATION)\0"
+/* #471 */ "DerivedAttr(ROLE)\0"
+/* #472 */ "ExplicitAttr(ITEMS)\0"
+/* #473 */ "SelectType(#242,#291,#298,#40,#23,#47,#51,#41)\0"
+/* #474 */ "DefinedType(SECURITY_CLASSIFICATION_ITEM,#473)\0"
+/* #475 */ "SetType(#474,1,-1)\0"
+/* #476 */ "Entity(ORGANIZATIONAL_PROJECT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #477 */ "ExplicitAttr(NAME)\0"
+/* #478 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #479 */ "ExplicitAttr(RESPONSIBLE_ORGANIZATIONS)\0"
+/* #480 */ "SetType(#351,1,-1)\0"
+/* #481 */ "DerivedAttr(ID)\0"
+/* #482 */ "Entity(RULE_ACTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #483 */ "SelectType(#138,#4,#19,#187,#407,#431,#468,#230,#238,#245,#261,#279,#298,#289,#303,#317,#476,#355,#23,#47,#51,#127,#200,#482,#331,#461,#12)\0"
+/* #484 */ "DefinedType(PERSON_AND_ORGANIZATION_ITEM,#483)\0"
+/* #485 */ "SetType(#484,1,-1)\0"
+/* #486 */ "Entity(APPROVAL_PERSON_ORGANIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #487 */ "ExplicitAttr(PERSON_ORGANIZATION)\0"
+/* #488 */ "SelectType(#357,#351,#355)\0"
+/* #489 */ "DefinedType(PERSON_ORGANIZATION_SELECT,#488)\0"
+/* #490 */ "ExplicitAttr(AUTHORIZED_APPROVAL)\0"
+/* #491 */ "ExplicitAttr(ROLE)\0"
+/* #492 */ "Entity(APPROVAL_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #493 */ "ExplicitAttr(ROLE)\0"
+/* #494 */ "DerivedAttr(DESCRIPTION)\0"
+/* #495 */ "Entity(EVENT_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #496 */ "ExplicitAttr(ID)\0"
+/* #497 */ "ExplicitAttr(NAME)\0"
+/* #498 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #499 */ "SelectType(#138,#4,#187,#399,#423,#468,#486,#245,#279,#288,#291,#298,#495,#289,#317,#476,#47,#51,#42,#331,#12)\0"
+/* #500 */ "DefinedType(DATE_ITEM,#499)\0"
+/* #501 */ "SetType(#500,1,-1)\0"
+/* #502 */ "Entity(APPLIED_DOCUMENT_REFERENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #503 */ "Entity(DOCUMENT_REFERENCE,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #504 */ "ExplicitAttr(ASSIGNED_DOCUMENT)\0"
+/* #505 */ "ExplicitAttr(SOURCE)\0"
+/* #506 */ "DerivedAttr(ROLE)\0"
+/* #507 */ "ExplicitAttr(ITEMS)\0"
+/* #508 */ "Entity(APPLIED_EXTERNAL_IDENTIFICATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #509 */ "Entity(EXTERNAL_IDENTIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #510 */ "ExplicitAttr(SOURCE)\0"
+/* #511 */ "Entity(EXTERNAL_SOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #512 */ "ExplicitAttr(SOURCE_ID)\0"
+/* #513 */ "DefinedType(MESSAGE,StringType)\0"
+/* #514 */ "SelectType(#14,#513)\0"
+/* #515 */ "DefinedType(SOURCE_ITEM,#514)\0"
+/* #516 */ "DerivedAttr(DESCRIPTION)\0"
+/* #517 */ "ExplicitAttr(ITEMS)\0"
+/* #518 */ "Entity(EXTERNALLY_DEFINED_CLASS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #519 */ "Entity(EXTERNALLY_DEFINED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #520 */ "ExplicitAttr(ITEM_ID)\0"
+/* #521 */ "ExplicitAttr(SOURCE)\0"
+/* #522 */ "Entity(EXTERNALLY_DEFINED_CONTEXT_DEPENDENT_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #523 */ "Entity(CONTEXT_DEPENDENT_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #524 */ "ExplicitAttr(NAME)\0"
+/* #525 */ "Entity(EXTERNALLY_DEFINED_CONVERSION_BASED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #526 */ "Entity(CONVERSION_BASED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #527 */ "ExplicitAttr(NAME)\0"
+/* #528 */ "ExplicitAttr(CONVERSION_FACTOR)\0"
+/* #529 */ "Entity(EXTERNALLY_DEFINED_GENERAL_PROPERTY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #530 */ "Entity(EXTERNALLY_DEFINED_PICTURE_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #531 */ "Entity(PICTURE_REPRESENTATION_ITEM,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #532 */ "Entity(BYTES_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #533 */ "Entity(BINARY_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #534 */ "ExplicitAttr(BINARY_VALUE)\0"
+/* #535 */ "DerivedAttr(NO_OF_BYTES)\0"
+/* #536 */ "Entity(EXTERNALLY_DEFINED_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #537 */ "Entity(ORGANIZATIONAL_ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #538 */ "ExplicitAttr(ORGANIZATIONS)\0"
+/* #539 */ "SetType(#351,1,-1)\0"
+/* #540 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #541 */ "Entity(TRIMMED_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #542 */ "Entity(BOUNDED_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #543 */ "Entity(CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #544 */ "Entity(GEOMETRIC_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #545 */ "DerivedAttr(DIM)\0"
+/* #546 */ "DefinedType(DIMENSION_COUNT,IntegerType)\0"
+/* #547 */ "ExplicitAttr(BASIS_CURVE)\0"
+/* #548 */ "ExplicitAttr(TRIM_1)\0"
+/* #549 */ "Entity(CARTESIAN_POINT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #550 */ "Entity(POINT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #551 */ "ExplicitAttr(COORDINATES)\0"
+/* #552 */ "ListType(#84,1,3,DUPL)\0"
+/* #553 */ "SelectType(#549,#91)\0"
+/* #554 */ "DefinedType(TRIMMING_SELECT,#553)\0"
+/* #555 */ "SetType(#554,1,2)\0"
+/* #556 */ "ExplicitAttr(TRIM_2)\0"
+/* #557 */ "SetType(#554,1,2)\0"
+/* #558 */ "ExplicitAttr(SENSE_AGREEMENT)\0"
+/* #559 */ "ExplicitAttr(MASTER_REPRESENTATION)\0"
+/* #560 */ "EnumerationType(PARAMETER,UNSPECIFIED,CARTESIAN)\0"
+/* #561 */ "DefinedType(TRIMMING_PREFERENCE,#560)\0"
+/* #562 */ "SelectType(#157,#169,#399,#423,#230,#232,#374,#416,#298,#511,#518,#522,#525,#529,#530,#536,#537,#47,#331,#541,#12)\0"
+/* #563 */ "DefinedType(EXTERNAL_IDENTIFICATION_ITEM,#562)\0"
+/* #564 */ "SetType(#563,1,-1)\0"
+/* #565 */ "Entity(DESCRIPTIVE_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #566 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #567 */ "Entity(EXTERNALLY_DEFINED_DIMENSION_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #568 */ "Entity(MEASURE_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #569 */ "SelectType(#142,#508,#242,#439,#135,#261,#565,#441,#289,#567,#519,#308,#312,#444,#317,#445,#568,#23,#449,#47,#51,#127,#42,#200,#318,#321,#459,#207,#213,#462,#12)\0"
+/* #570 */ "DefinedType(DOCUMENT_REFERENCE_ITEM,#569)\0"
+/* #571 */ "SetType(#570,1,-1)\0"
+/* #572 */ "Entity(APPLIED_DOCUMENT_USAGE_CONSTRAINT_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #573 */ "Entity(DOCUMENT_USAGE_CONSTRAINT_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #574 */ "ExplicitAttr(ASSIGNED_DOCUMENT_USAGE)\0"
+/* #575 */ "Entity(DOCUMENT_USAGE_CONSTRAINT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #576 */ "ExplicitAttr(SOURCE)\0"
+/* #577 */ "ExplicitAttr(SUBJECT_ELEMENT)\0"
+/* #578 */ "ExplicitAttr(SUBJECT_ELEMENT_VALUE)\0"
+/* #579 */ "ExplicitAttr(ROLE)\0"
+/* #580 */ "Entity(DOCUMENT_USAGE_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #581 */ "ExplicitAttr(NAME)\0"
+/* #582 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #583 */ "ExplicitAttr(ITEMS)\0"
+/* #584 */ "SetType(#570,1,-1)\0"
+/* #585 */ "Entity(APPLIED_EFFECTIVITY_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #586 */ "Entity(EFFECTIVITY_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #587 */ "ExplicitAttr(ASSIGNED_EFFECTIVITY)\0"
+/* #588 */ "DerivedAttr(ROLE)\0"
+/* #589 */ "ExplicitAttr(ITEMS)\0"
+/* #590 */ "Entity(PRODUCT_DEFINITION_SUBSTITUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #591 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #592 */ "ExplicitAttr(CONTEXT_RELATIONSHIP)\0"
+/* #593 */ "ExplicitAttr(SUBSTITUTE_DEFINITION)\0"
+/* #594 */ "DerivedAttr(NAME)\0"
+/* #595 */ "SelectType(#238,#23,#47,#51,#42,#590)\0"
+/* #596 */ "DefinedType(EFFECTIVITY_ITEM,#595)\0"
+/* #597 */ "SetType(#596,1,-1)\0"
+/* #598 */ "Entity(APPLIED_EVENT_OCCURRENCE_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #599 */ "Entity(EVENT_OCCURRENCE_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #600 */ "ExplicitAttr(ASSIGNED_EVENT_OCCURRENCE)\0"
+/* #601 */ "ExplicitAttr(ROLE)\0"
+/* #602 */ "Entity(EVENT_OCCURRENCE_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #603 */ "ExplicitAttr(NAME)\0"
+/* #604 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #605 */ "ExplicitAttr(ITEMS)\0"
+/* #606 */ "SelectType(#476)\0"
+/* #607 */ "DefinedType(EVENT_OCCURRENCE_ITEM,#606)\0"
+/* #608 */ "SetType(#607,1,-1)\0"
+/* #609 */ "Entity(APPLIED_ORGANIZATIONAL_PROJECT_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #610 */ "Entity(ORGANIZATIONAL_PROJECT_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #611 */ "ExplicitAttr(ASSIGNED_ORGANIZATIONAL_PROJECT)\0"
+/* #612 */ "ExplicitAttr(ROLE)\0"
+/* #613 */ "Entity(ORGANIZATIONAL_PROJECT_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #614 */ "ExplicitAttr(NAME)\0"
+/* #615 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #616 */ "ExplicitAttr(ITEMS)\0"
+/* #617 */ "SelectType(#289,#266)\0"
+/* #618 */ "DefinedType(PROJECT_ITEM,#617)\0"
+/* #619 */ "SetType(#618,1,-1)\0"
+/* #620 */ "Entity(APPROVAL_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #621 */ "ExplicitAttr(NAME)\0"
+/* #622 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #623 */ "ExplicitAttr(RELATING_APPROVAL)\0"
+/* #624 */ "ExplicitAttr(RELATED_APPROVAL)\0"
+/* #625 */ "Entity(CALENDAR_DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #626 */ "ExplicitAttr(DAY_COMPONENT)\0"
+/* #627 */ "DefinedType(DAY_IN_MONTH_NUMBER,IntegerType)\0"
+/* #628 */ "ExplicitAttr(MONTH_COMPONENT)\0"
+/* #629 */ "DefinedType(MONTH_IN_YEAR_NUMBER,IntegerType)\0"
+/* #630 */ "SelectType(#23,#47,#51)\0"
+/* #631 */ "DefinedType(CLASSIFIED_ITEM,#630)\0"
+/* #632 */ "Entity(DOCUMENT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #633 */ "ExplicitAttr(NAME)\0"
+/* #634 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #635 */ "ExplicitAttr(RELATING_DOCUMENT)\0"
+/* #636 */ "ExplicitAttr(RELATED_DOCUMENT)\0"
+/* #637 */ "Entity(LANGUAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #638 */ "Entity(MULTI_LANGUAGE_ATTRIBUTE_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #639 */ "Entity(ATTRIBUTE_VALUE_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #640 */ "ExplicitAttr(ATTRIBUTE_NAME)\0"
+/* #641 */ "ExplicitAttr(ATTRIBUTE_VALUE)\0"
+/* #642 */ "SelectType(#6,#8)\0"
+/* #643 */ "DefinedType(ATTRIBUTE_TYPE,#642)\0"
+/* #644 */ "ExplicitAttr(ROLE)\0"
+/* #645 */ "Entity(ATTRIBUTE_VALUE_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #646 */ "ExplicitAttr(NAME)\0"
+/* #647 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #648 */ "ExplicitAttr(ITEMS)\0"
+/* #649 */ "Entity(COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #650 */ "Entity(EFFECTIVITY_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #651 */ "ExplicitAttr(NAME)\0"
+/* #652 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #653 */ "ExplicitAttr(RELATED_EFFECTIVITY)\0"
+/* #654 */ "ExplicitAttr(RELATING_EFFECTIVITY)\0"
+/* #655 */ "Entity(GEOMETRIC_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #656 */ "ExplicitAttr(NAME)\0"
+/* #657 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #658 */ "ExplicitAttr(MAGNITUDE)\0"
+/* #659 */ "ExplicitAttr(TOLERANCED_SHAPE_ASPECT)\0"
+/* #660 */ "Entity(MAPPED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #661 */ "ExplicitAttr(MAPPING_SOURCE)\0"
+/* #662 */ "Entity(REPRESENTATION_MAP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #663 */ "ExplicitAttr(MAPPING_ORIGIN)\0"
+/* #664 */ "ExplicitAttr(MAPPED_REPRESENTATION)\0"
+/* #665 */ "ExplicitAttr(MAPPING_TARGET)\0"
+/* #666 */ "Entity(ORGANIZATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #667 */ "ExplicitAttr(NAME)\0"
+/* #668 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #669 */ "ExplicitAttr(RELATING_ORGANIZATION)\0"
+/* #670 */ "ExplicitAttr(RELATED_ORGANIZATION)\0"
+/* #671 */ "Entity(ORGANIZATIONAL_PROJECT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #672 */ "ExplicitAttr(NAME)\0"
+/* #673 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #674 */ "ExplicitAttr(RELATING_ORGANIZATIONAL_PROJECT)\0"
+/* #675 */ "ExplicitAttr(RELATED_ORGANIZATIONAL_PROJECT)\0"
+/* #676 */ "Entity(PRODUCT_CONCEPT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #677 */ "ExplicitAttr(NAME)\0"
+/* #678 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #679 */ "ExplicitAttr(RELATING_PRODUCT_CONCEPT)\0"
+/* #680 */ "ExplicitAttr(RELATED_PRODUCT_CONCEPT)\0"
+/* #681 */ "Entity(PRODUCT_RELATED_PRODUCT_CATEGORY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #682 */ "ExplicitAttr(PRODUCTS)\0"
+/* #683 */ "SetType(#23,1,-1)\0"
+/* #684 */ "Entity(REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #685 */ "ExplicitAttr(NAME)\0"
+/* #686 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #687 */ "ExplicitAttr(REP_1)\0"
+/* #688 */ "ExplicitAttr(REP_2)\0"
+/* #689 */ "Entity(TIME_INTERVAL_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #690 */ "ExplicitAttr(NAME)\0"
+/* #691 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #692 */ "Entity(TOPOLOGICAL_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #693 */ "Entity(UNCERTAINTY_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #694 */ "ExplicitAttr(NAME)\0"
+/* #695 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #696 */ "SelectType(#19,#32,#340,#502,#572,#508,#431,#609,#230,#620,#232,#238,#639,#245,#249,#649,#259,#261,#279,#419,#395,#565,#632,#580,#253,#650,#495,#511,#303,#299,#544,#655,#435,#444,#317,#40,#660,#191,#666,#403,#476,#671,#613,#355,#427,#23,#266,#676,#47,#56,#51,#127,#42,#206,#681,#200,#318,#684,#331,#469,#207,#213,#461,#689,#692,#693,#462)\0"
+/* #697 */ "DefinedType(MULTI_LANGUAGE_ATTRIBUTE_ITEM,#696)\0"
+/* #698 */ "SetType(#697,1,-1)\0"
+/* #699 */ "DerivedAttr(TRANSLATION_LANGUAGE)\0"
+/* #700 */ "Entity(PERSON_AND_ORGANIZATION_ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #701 */ "Entity(PERSONAL_ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #702 */ "ExplicitAttr(PEOPLE)\0"
+/* #703 */ "SetType(#357,1,-1)\0"
+/* #704 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #705 */ "Entity(PROPERTY_DEFINITION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #706 */ "ExplicitAttr(DEFINITION)\0"
+/* #707 */ "Entity(PROPERTY_DEFINITION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #708 */ "ExplicitAttr(NAME)\0"
+/* #709 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #710 */ "ExplicitAttr(RELATING_PROPERTY_DEFINITION)\0"
+/* #711 */ "ExplicitAttr(RELATED_PROPERTY_DEFINITION)\0"
+/* #712 */ "SelectType(#303,#200,#707,#207,#213)\0"
+/* #713 */ "DefinedType(REPRESENTED_DEFINITION,#712)\0"
+/* #714 */ "ExplicitAttr(USED_REPRESENTATION)\0"
+/* #715 */ "DerivedAttr(DESCRIPTION)\0"
+/* #716 */ "DerivedAttr(NAME)\0"
+/* #717 */ "SelectType(#138,#4,#142,#148,#157,#164,#169,#172,#19,#187,#195,#227,#340,#346,#373,#415,#502,#572,#585,#598,#508,#431,#399,#609,#423,#468,#230,#486,#620,#232,#238,#625,#245,#439,#135,#440,#631,#261,#523,#279,#526,#376,#374,#416,#108,#565,#288,#298,#632,#253,#495,#289,#303,#299,#308,#432,#444,#317,#637,#568,#63,#638,#112,#351,#666,#537,#476,#671,#357,#700,#23,#266,#47,#56,#51,#127,#42,#200,#705,#318,#325,#321,#331,#693,#462,#12)\0"
+/* #718 */ "DefinedType(CLASSIFICATION_ITEM,#717)\0"
+/* #719 */ "SetType(#718,1,-1)\0"
+/* #720 */ "SelectType(#138,#4,#19,#187,#407,#431,#468,#230,#238,#245,#440,#261,#279,#298,#289,#303,#317,#476,#23,#47,#51,#127,#200,#482,#331,#461,#12)\0"
+/* #721 */ "DefinedType(ORGANIZATION_ITEM,#720)\0"
+/* #722 */ "SetType(#721,1,-1)\0"
+/* #723 */ "SelectType(#138,#4,#187,#399,#423,#468,#486,#245,#279,#288,#291,#298,#495,#289,#317,#476,#47,#51,#42,#482,#331,#12)\0"
+/* #724 */ "DefinedType(DATE_AND_TIME_ITEM,#723)\0"
+/* #725 */ "SetType(#724,1,-1)\0"
+/* #726 */ "SelectType(#138,#4,#142,#148,#157,#164,#169,#172,#19,#187,#195,#227,#340,#346,#373,#415,#502,#572,#585,#598,#508,#431,#399,#609,#423,#468,#230,#486,#620,#232,#238,#625,#245,#439,#135,#440,#631,#261,#523,#279,#526,#376,#374,#416,#108,#565,#288,#298,#632,#253,#495,#289,#303,#299,#308,#432,#444,#317,#637,#568,#63,#638,#112,#351,#666,#537,#476,#671,#357,#700,#23,#266,#47,#56,#51,#127,#42,#200,#705,#318,#325,#321,#331,#693,#462,#12)\0"
+/* #727 */ "DefinedType(CLASSIFICATION_ITEM,#726)\0"
+/* #728 */ "SelectType(#261,#565,#23,#453,#47,#51,#42,#318,#207)\0"
+/* #729 */ "DefinedType(REQUIREMENT_ASSIGNED_ITEM,#728)\0"
+/* #730 */ "SelectType(#4,#134,#135,#727,#251,#570,#466,#351,#355,#47,#51,#127,#42,#729)\0"
+/* #731 */ "DefinedType(ACTION_ITEMS,#730)\0"
+/* #732 */ "SetType(#731,1,-1)\0"
+/* #733 */ "SelectType(#138,#4,#142,#148,#157,#164,#169,#172,#19,#187,#195,#227,#340,#346,#373,#415,#502,#572,#585,#598,#508,#431,#399,#609,#423,#468,#230,#486,#620,#232,#238,#625,#245,#439,#135,#440,#631,#261,#523,#279,#526,#376,#374,#416,#108,#565,#288,#298,#632,#253,#495,#289,#303,#299,#308,#432,#444,#317,#637,#568,#63,#638,#112,#351,#666,#537,#476,#671,#357,#700,#23,#266,#47,#56,#51,#127,#42,#200,#705,#318,#325,#321,#331,#693,#462,#12)\0"
+/* #734 */ "DefinedType(CLASSIFICATION_ITEM,#733)\0"
+/* #735 */ "SelectType(#4,#134,#135,#734,#251,#570,#466,#351,#355,#47,#51,#127,#42,#729)\0"
+/* #736 */ "DefinedType(ACTION_ITEMS,#735)\0"
+/* #737 */ "SelectType(#23,#51)\0"
+/* #738 */ "DefinedType(ACTION_METHOD_ITEMS,#737)\0"
+/* #739 */ "Entity(DIRECTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #740 */ "ExplicitAttr(DIRECTION_RATIOS)\0"
+/* #741 */ "ListType(RealType(8),2,3,DUPL)\0"
+/* #742 */ "Entity(POINT_PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #743 */ "Entity(COMPOUND_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #744 */ "ExplicitAttr(ITEM_ELEMENT)\0"
+/* #745 */ "ListType(#321,1,-1,DUPL)\0"
+/* #746 */ "DefinedType(LIST_REPRESENTATION_ITEM,#745)\0"
+/* #747 */ "SetType(#321,1,-1)\0"
+/* #748 */ "DefinedType(SET_REPRESENTATION_ITEM,#747)\0"
+/* #749 */ "SelectType(#746,#748)\0"
+/* #750 */ "DefinedType(COMPOUND_ITEM_DEFINITION,#749)\0"
+/* #751 */ "SelectType(#739,#543,#742)\0"
+/* #752 */ "DefinedType(ANGLE_DIRECTION_REFERENCE_SELECT,#751)\0"
+/* #753 */ "Entity(AXIS2_PLACEMENT_3D,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #754 */ "Entity(PLACEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #755 */ "ExplicitAttr(LOCATION)\0"
+/* #756 */ "ExplicitAttr(AXIS)\0"
+/* #757 */ "ExplicitAttr(REF_DIRECTION)\0"
+/* #758 */ "DerivedAttr(P)\0"
+/* #759 */ "ListType(#739,3,3,DUPL)\0"
+/* #760 */ "SelectType(#752,#753)\0"
+/* #761 */ "DefinedType(ANGLE_DIRECTION_REFERENCE_WITH_A2P3D_SELECT,#760)\0"
+/* #762 */ "EnumerationType(EQUAL,LARGE,SMALL)\0"
+/* #763 */ "DefinedType(ANGLE_RELATOR,#762)\0"
+/* #764 */ "Entity(DRAUGHTING_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #765 */ "ExplicitAttr(CONTENTS)\0"
+/* #766 */ "Entity(ANNOTATION_TEXT_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #767 */ "Entity(ANNOTATION_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #768 */ "Entity(STYLED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #769 */ "ExplicitAttr(STYLES)\0"
+/* #770 */ "Entity(PRESENTATION_STYLE_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #771 */ "Entity(FOUNDED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #772 */ "DerivedAttr(USERS)\0"
+/* #773 */ "SelectType(#771,#321)\0"
+/* #774 */ "DefinedType(FOUNDED_ITEM_SELECT,#773)\0"
+/* #775 */ "SetType(#774,0,-1)\0"
+/* #776 */ "ExplicitAttr(STYLES)\0"
+/* #777 */ "Entity(POINT_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #778 */ "ExplicitAttr(NAME)\0"
+/* #779 */ "ExplicitAttr(MARKER)\0"
+/* #780 */ "EnumerationType(DOT,X,PLUS,ASTERISK,RING,SQUARE,TRIANGLE)\0"
+/* #781 */ "DefinedType(MARKER_TYPE,#780)\0"
+/* #782 */ "Entity(PRE_DEFINED_MARKER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #783 */ "Entity(PRE_DEFINED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #784 */ "ExplicitAttr(NAME)\0"
+/* #785 */ "SelectType(#781,#782)\0"
+/* #786 */ "DefinedType(MARKER_SELECT,#785)\0"
+/* #787 */ "ExplicitAttr(MARKER_SIZE)\0"
+/* #788 */ "SelectType(#93,#63,#72)\0"
+/* #789 */ "DefinedType(SIZE_SELECT,#788)\0"
+/* #790 */ "ExplicitAttr(MARKER_COLOUR)\0"
+/* #791 */ "Entity(CURVE_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #792 */ "ExplicitAttr(NAME)\0"
+/* #793 */ "ExplicitAttr(CURVE_FONT)\0"
+/* #794 */ "Entity(CURVE_STYLE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #795 */ "ExplicitAttr(NAME)\0"
+/* #796 */ "ExplicitAttr(PATTERN_LIST)\0"
+/* #797 */ "Entity(CURVE_STYLE_FONT_PATTERN,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #798 */ "ExplicitAttr(VISIBLE_SEGMENT_LENGTH)\0"
+/* #799 */ "ExplicitAttr(INVISIBLE_SEGMENT_LENGTH)\0"
+/* #800 */ "ListType(#797,1,-1,DUPL)\0"
+/* #801 */ "Entity(PRE_DEFINED_CURVE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #802 */ "Entity(EXTERNALLY_DEFINED_CURVE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #803 */ "SelectType(#794,#801,#802)\0"
+/* #804 */ "DefinedType(CURVE_STYLE_FONT_SELECT,#803)\0"
+/* #805 */ "Entity(CURVE_STYLE_FONT_AND_SCALING,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #806 */ "ExplicitAttr(NAME)\0"
+/* #807 */ "ExplicitAttr(CURVE_FONT)\0"
+/* #808 */ "ExplicitAttr(CURVE_FONT_SCALING)\0"
+/* #809 */ "SelectType(#804,#805)\0"
+/* #810 */ "DefinedType(CURVE_FONT_OR_SCALED_CURVE_FONT_SELECT,#809)\0"
+/* #811 */ "ExplicitAttr(CURVE_WIDTH)\0"
+/* #812 */ "ExplicitAttr(CURVE_COLOUR)\0"
+/* #813 */ "Entity(SURFACE_STYLE_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #814 */ "ExplicitAttr(SIDE)\0"
+/* #815 */ "EnumerationType(POSITIVE,NEGATIVE,BOTH)\0"
+/* #816 */ "DefinedType(SURFACE_SIDE,#815)\0"
+/* #817 */ "ExplicitAttr(STYLE)\0"
+/* #818 */ "Entity(SURFACE_SIDE_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #819 */ "ExplicitAttr(NAME)\0"
+/* #820 */ "ExplicitAttr(STYLES)\0"
+/* #821 */ "Entity(SURFACE_STYLE_FILL_AREA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #822 */ "ExplicitAttr(FILL_AREA)\0"
+/* #823 */ "Entity(FILL_AREA_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #824 */ "ExplicitAttr(NAME)\0"
+/* #825 */ "ExplicitAttr(FILL_STYLES)\0"
+/* #826 */ "Entity(FILL_AREA_STYLE_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #827 */ "ExplicitAttr(NAME)\0"
+/* #828 */ "ExplicitAttr(FILL_COLOUR)\0"
+/* #829 */ "Entity(EXTERNALLY_DEFINED_TILE_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #830 */ "Entity(FILL_AREA_STYLE_TILES,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #831 */ "ExplicitAttr(TILING_PATTERN)\0"
+/* #832 */ "Entity(TWO_DIRECTION_REPEAT_FACTOR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #833 */ "Entity(ONE_DIRECTION_REPEAT_FACTOR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #834 */ "ExplicitAttr(REPEAT_FACTOR)\0"
+/* #835 */ "Entity(VECTOR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #836 */ "ExplicitAttr(ORIENTATION)\0"
+/* #837 */ "ExplicitAttr(MAGNITUDE)\0"
+/* #838 */ "ExplicitAttr(SECOND_REPEAT_FACTOR)\0"
+/* #839 */ "ExplicitAttr(TILES)\0"
+/* #840 */ "Entity(FILL_AREA_STYLE_TILE_CURVE_WITH_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #841 */ "ExplicitAttr(STYLED_CURVE)\0"
+/* #842 */ "Entity(ANNOTATION_CURVE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #843 */ "Entity(FILL_AREA_STYLE_TILE_COLOURED_REGION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #844 */ "ExplicitAttr(CLOSED_CURVE)\0"
+/* #845 */ "SelectType(#543,#842)\0"
+/* #846 */ "DefinedType(CURVE_OR_ANNOTATION_CURVE_OCCURRENCE,#845)\0"
+/* #847 */ "ExplicitAttr(REGION_COLOUR)\0"
+/* #848 */ "Entity(FILL_AREA_STYLE_TILE_SYMBOL_WITH_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #849 */ "ExplicitAttr(SYMBOL)\0"
+/* #850 */ "Entity(ANNOTATION_SYMBOL_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #851 */ "Entity(PRE_DEFINED_TILE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #852 */ "Entity(EXTERNALLY_DEFINED_TILE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #853 */ "SelectType(#840,#843,#848,#851,#852)\0"
+/* #854 */ "DefinedType(FILL_AREA_STYLE_TILE_SHAPE_SELECT,#853)\0"
+/* #855 */ "SetType(#854,1,-1)\0"
+/* #856 */ "ExplicitAttr(TILING_SCALE)\0"
+/* #857 */ "Entity(EXTERNALLY_DEFINED_HATCH_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #858 */ "Entity(FILL_AREA_STYLE_HATCHING,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #859 */ "ExplicitAttr(HATCH_LINE_APPEARANCE)\0"
+/* #860 */ "ExplicitAttr(START_OF_NEXT_HATCH_LINE)\0"
+/* #861 */ "ExplicitAttr(POINT_OF_REFERENCE_HATCH_LINE)\0"
+/* #862 */ "ExplicitAttr(PATTERN_START)\0"
+/* #863 */ "ExplicitAttr(HATCH_LINE_ANGLE)\0"
+/* #864 */ "SelectType(#826,#829,#830,#857,#858)\0"
+/* #865 */ "DefinedType(FILL_STYLE_SELECT,#864)\0"
+/* #866 */ "SetType(#865,1,-1)\0"
+/* #867 */ "Entity(SURFACE_STYLE_BOUNDARY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #868 */ "ExplicitAttr(STYLE_OF_BOUNDARY)\0"
+/* #869 */ "Entity(CURVE_STYLE_RENDERING,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #870 */ "ExplicitAttr(RENDERING_METHOD)\0"
+/* #871 */ "EnumerationType(CONSTANT_COLOUR,LINEAR_COLOUR)\0"
+/* #872 */ "DefinedType(SHADING_CURVE_METHOD,#871)\0"
+/* #873 */ "ExplicitAttr(RENDERING_PROPERTIES)\0"
+/* #874 */ "Entity(SURFACE_RENDERING_PROPERTIES,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #875 */ "ExplicitAttr(RENDERED_COLOUR)\0"
+/* #876 */ "SelectType(#791,#869)\0"
+/* #877 */ "DefinedType(CURVE_OR_RENDER,#876)\0"
+/* #878 */ "Entity(SURFACE_STYLE_SILHOUETTE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #879 */ "ExplicitAttr(STYLE_OF_SILHOUETTE)\0"
+/* #880 */ "Entity(SURFACE_STYLE_SEGMENTATION_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #881 */ "ExplicitAttr(STYLE_OF_SEGMENTATION_CURVE)\0"
+/* #882 */ "Entity(SURFACE_STYLE_CONTROL_GRID,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #883 */ "ExplicitAttr(STYLE_OF_CONTROL_GRID)\0"
+/* #884 */ "Entity(SURFACE_STYLE_PARAMETER_LINE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #885 */ "ExplicitAttr(STYLE_OF_PARAMETER_LINES)\0"
+/* #886 */ "ExplicitAttr(DIRECTION_COUNTS)\0"
+/* #887 */ "DefinedType(U_DIRECTION_COUNT,IntegerType)\0"
+/* #888 */ "DefinedType(V_DIRECTION_COUNT,IntegerType)\0"
+/* #889 */ "SelectType(#887,#888)\0"
+/* #890 */ "DefinedType(DIRECTION_COUNT_SELECT,#889)\0"
+/* #891 */ "SetType(#890,1,2)\0"
+/* #892 */ "Entity(SURFACE_STYLE_RENDERING,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #893 */ "ExplicitAttr(RENDERING_METHOD)\0"
+/* #894 */ "EnumerationType(CONSTANT_SHADING,COLOUR_SHADING,DOT_SHADING,NORMAL_SHADING)\0"
+/* #895 */ "DefinedType(SHADING_SURFACE_METHOD,#894)\0"
+/* #896 */ "ExplicitAttr(SURFACE_COLOUR)\0"
+/* #897 */ "SelectType(#821,#867,#878,#880,#882,#884,#892)\0"
+/* #898 */ "DefinedType(SURFACE_STYLE_ELEMENT_SELECT,#897)\0"
+/* #899 */ "SetType(#898,1,7)\0"
+/* #900 */ "Entity(PRE_DEFINED_SURFACE_SIDE_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #901 */ "SelectType(#818,#900)\0"
+/* #902 */ "DefinedType(SURFACE_SIDE_STYLE_SELECT,#901)\0"
+/* #903 */ "Entity(SYMBOL_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #904 */ "ExplicitAttr(NAME)\0"
+/* #905 */ "ExplicitAttr(STYLE_OF_SYMBOL)\0"
+/* #906 */ "Entity(SYMBOL_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #907 */ "ExplicitAttr(COLOUR_OF_SYMBOL)\0"
+/* #908 */ "SelectType(#906)\0"
+/* #909 */ "DefinedType(SYMBOL_STYLE_SELECT,#908)\0"
+/* #910 */ "Entity(TEXT_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #911 */ "ExplicitAttr(NAME)\0"
+/* #912 */ "ExplicitAttr(CHARACTER_APPEARANCE)\0"
+/* #913 */ "Entity(CHARACTER_GLYPH_STYLE_STROKE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #914 */ "ExplicitAttr(STROKE_STYLE)\0"
+/* #915 */ "Entity(CHARACTER_GLYPH_STYLE_OUTLINE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #916 */ "ExplicitAttr(OUTLINE_STYLE)\0"
+/* #917 */ "Entity(TEXT_STYLE_FOR_DEFINED_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #918 */ "ExplicitAttr(TEXT_COLOUR)\0"
+/* #919 */ "SelectType(#913,#915,#917)\0"
+/* #920 */ "DefinedType(CHARACTER_STYLE_SELECT,#919)\0"
+/* #921 */ "EnumerationType(NULL)\0"
+/* #922 */ "DefinedType(NULL_STYLE,#921)\0"
+/* #923 */ "SelectType(#777,#791,#813,#903,#823,#910,#922)\0"
+/* #924 */ "DefinedType(PRESENTATION_STYLE_SELECT,#923)\0"
+/* #925 */ "SetType(#924,1,-1)\0"
+/* #926 */ "SetType(#770,1,-1)\0"
+/* #927 */ "ExplicitAttr(ITEM)\0"
+/* #928 */ "SelectType(#766,#850,#842)\0"
+/* #929 */ "DefinedType(DRAUGHTING_CALLOUT_ELEMENT,#928)\0"
+/* #930 */ "SetType(#929,1,-1)\0"
+/* #931 */ "SelectType(#764,#768)\0"
+/* #932 */ "DefinedType(ANNOTATION_PLANE_ELEMENT,#931)\0"
+/* #933 */ "Entity(PRESENTATION_AREA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #934 */ "Entity(PRESENTATION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #935 */ "Entity(PRESENTATION_VIEW,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #936 */ "Entity(SYMBOL_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #937 */ "SelectType(#933,#935,#936)\0"
+/* #938 */ "DefinedType(ANNOTATION_REPRESENTATION_SELECT,#937)\0"
+/* #939 */ "Entity(ANNOTATION_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #940 */ "Entity(DEFINED_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #941 */ "ExplicitAttr(DEFINITION)\0"
+/* #942 */ "Entity(PRE_DEFINED_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #943 */ "Entity(EXTERNALLY_DEFINED_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #944 */ "SelectType(#942,#943)\0"
+/* #945 */ "DefinedType(DEFINED_SYMBOL_SELECT,#944)\0"
+/* #946 */ "ExplicitAttr(TARGET)\0"
+/* #947 */ "Entity(SYMBOL_TARGET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #948 */ "ExplicitAttr(PLACEMENT)\0"
+/* #949 */ "Entity(AXIS2_PLACEMENT_2D,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #950 */ "ExplicitAttr(REF_DIRECTION)\0"
+/* #951 */ "DerivedAttr(P)\0"
+/* #952 */ "ListType(#739,2,2,DUPL)\0"
+/* #953 */ "SelectType(#949,#753)\0"
+/* #954 */ "DefinedType(AXIS2_PLACEMENT,#953)\0"
+/* #955 */ "ExplicitAttr(X_SCALE)\0"
+/* #956 */ "ExplicitAttr(Y_SCALE)\0"
+/* #957 */ "SelectType(#939,#940)\0"
+/* #958 */ "DefinedType(ANNOTATION_SYMBOL_OCCURRENCE_ITEM,#957)\0"
+/* #959 */ "Entity(TEXT_LITERAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #960 */ "ExplicitAttr(LITERAL)\0"
+/* #961 */ "DefinedType(PRESENTABLE_TEXT,StringType)\0"
+/* #962 */ "ExplicitAttr(PLACEMENT)\0"
+/* #963 */ "ExplicitAttr(ALIGNMENT)\0"
+/* #964 */ "DefinedType(TEXT_ALIGNMENT,#6)\0"
+/* #965 */ "ExplicitAttr(PATH)\0"
+/* #966 */ "EnumerationType(LEFT,RIGHT,UP,DOWN)\0"
+/* #967 */ "DefinedType(TEXT_PATH,#966)\0"
+/* #968 */ "ExplicitAttr(FONT)\0"
+/* #969 */ "Entity(PRE_DEFINED_TEXT_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #970 */ "Entity(EXTERNALLY_DEFINED_TEXT_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #971 */ "Entity(TEXT_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #972 */ "ExplicitAttr(ID)\0"
+/* #973 */ "ExplicitAttr(NAME)\0"
+/* #974 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #975 */ "SelectType(#969,#970,#971)\0"
+/* #976 */ "DefinedType(FONT_SELECT,#975)\0"
+/* #977 */ "Entity(ANNOTATION_TEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #978 */ "Entity(ANNOTATION_TEXT_CHARACTER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #979 */ "ExplicitAttr(ALIGNMENT)\0"
+/* #980 */ "Entity(COMPOSITE_TEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #981 */ "ExplicitAttr(COLLECTED_TEXT)\0"
+/* #982 */ "SelectType(#977,#978,#980,#959)\0"
+/* #983 */ "DefinedType(TEXT_OR_CHARACTER,#982)\0"
+/* #984 */ "SetType(#983,2,-1)\0"
+/* #985 */ "SelectType(#959,#977,#978,#980)\0"
+/* #986 */ "DefinedType(ANNOTATION_TEXT_OCCURRENCE_ITEM,#985)\0"
+/* #987 */ "Entity(CHANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #988 */ "ExplicitAttr(ITEMS)\0"
+/* #989 */ "SelectType(#51)\0"
+/* #990 */ "DefinedType(WORK_ITEM,#989)\0"
+/* #991 */ "SetType(#990,1,-1)\0"
+/* #992 */ "Entity(CHANGE_REQUEST,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #993 */ "ExplicitAttr(ITEMS)\0"
+/* #994 */ "SelectType(#51)\0"
+/* #995 */ "DefinedType(CHANGE_REQUEST_ITEM,#994)\0"
+/* #996 */ "SetType(#995,1,-1)\0"
+/* #997 */ "Entity(START_REQUEST,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #998 */ "ExplicitAttr(ITEMS)\0"
+/* #999 */ "SelectType(#51)\0"
+/* #1000 */ "DefinedType(START_REQUEST_ITEM,#999)\0"
+/* #1001 */ "SetType(#1000,1,-1)\0"
+/* #1002 */ "Entity(START_WORK,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1003 */ "ExplicitAttr(ITEMS)\0"
+/* #1004 */ "SetType(#990,1,-1)\0"
+/* #1005 */ "SelectType(#245,#987,#992,#251,#261,#279,#23,#331,#997,#1002)\0"
+/* #1006 */ "DefinedType(APPROVED_ITEM,#1005)\0"
+/* #1007 */ "SelectType(#933,#935)\0"
+/* #1008 */ "DefinedType(AREA_OR_VIEW,#1007)\0"
+/* #1009 */ "Entity(ACTION_PROPERTY_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1010 */ "ExplicitAttr(NAME)\0"
+/* #1011 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1012 */ "ExplicitAttr(PROPERTY)\0"
+/* #1013 */ "ExplicitAttr(REPRESENTATION)\0"
+/* #1014 */ "Entity(EVENT_OCCURRENCE_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1015 */ "ExplicitAttr(NAME)\0"
+/* #1016 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1017 */ "ExplicitAttr(RELATING_EVENT)\0"
+/* #1018 */ "ExplicitAttr(RELATED_EVENT)\0"
+/* #1019 */ "Entity(TIME_INTERVAL_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1020 */ "ExplicitAttr(NAME)\0"
+/* #1021 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1022 */ "ExplicitAttr(RELATING_TIME_INTERVAL)\0"
+/* #1023 */ "Entity(TIME_INTERVAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1024 */ "ExplicitAttr(ID)\0"
+/* #1025 */ "ExplicitAttr(NAME)\0"
+/* #1026 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1027 */ "ExplicitAttr(RELATED_TIME_INTERVAL)\0"
+/* #1028 */ "SelectType(#4,#142,#148,#1009,#157,#164,#169,#19,#187,#195,#227,#340,#502,#572,#585,#598,#508,#431,#399,#609,#423,#230,#486,#620,#232,#245,#523,#279,#374,#416,#108,#565,#298,#632,#253,#1014,#289,#303,#299,#308,#312,#444,#317,#637,#568,#63,#112,#666,#537,#671,#355,#700,#23,#449,#266,#271,#47,#56,#51,#127,#42,#200,#707,#705,#318,#325,#321,#331,#1019,#693,#462,#12)\0"
+/* #1029 */ "DefinedType(ATTRIBUTE_CLASSIFICATION_ITEM,#1028)\0"
+/* #1030 */ "Entity(UNCERTAINTY_QUALIFIER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1031 */ "ExplicitAttr(MEASURE_NAME)\0"
+/* #1032 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1033 */ "SelectType(#19,#32,#340,#502,#572,#508,#431,#609,#468,#230,#620,#232,#238,#639,#245,#249,#259,#261,#279,#419,#395,#565,#632,#580,#253,#650,#495,#511,#303,#299,#544,#655,#435,#444,#317,#40,#660,#638,#191,#666,#403,#476,#671,#613,#355,#427,#23,#266,#676,#47,#56,#51,#127,#42,#206,#681,#200,#318,#331,#469,#207,#213,#461,#689,#692,#693,#1030,#462)\0"
+/* #1034 */ "DefinedType(ATTRIBUTE_LANGUAGE_ITEM,#1033)\0"
+/* #1035 */ "EnumerationType(ELLIPTIC_ARC,POLYLINE_FORM,PARABOLIC_ARC,CIRCULAR_ARC,UNSPECIFIED,HYPERBOLIC_ARC)\0"
+/* #1036 */ "DefinedType(B_SPLINE_CURVE_FORM,#1035)\0"
+/* #1037 */ "EnumerationType(SURF_OF_LINEAR_EXTRUSION,PLANE_SURF,GENERALISED_CONE,TOROIDAL_SURF,CONICAL_SURF,SPHERICAL_SURF,UNSPECIFIED,RULED_SURF,SURF_OF_REVOLUTION,CYLINDRICAL_SURF,QUADRIC_SURF)\0"
+/* #1038 */ "DefinedType(B_SPLINE_SURFACE_FORM,#1037)\0"
+/* #1039 */ "Entity(SOLID_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1040 */ "Entity(SPHERE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1041 */ "ExplicitAttr(RADIUS)\0"
+/* #1042 */ "ExplicitAttr(CENTRE)\0"
+/* #1043 */ "Entity(BLOCK,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1044 */ "ExplicitAttr(POSITION)\0"
+/* #1045 */ "ExplicitAttr(X)\0"
+/* #1046 */ "ExplicitAttr(Y)\0"
+/* #1047 */ "ExplicitAttr(Z)\0"
+/* #1048 */ "Entity(RIGHT_ANGULAR_WEDGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1049 */ "ExplicitAttr(POSITION)\0"
+/* #1050 */ "ExplicitAttr(X)\0"
+/* #1051 */ "ExplicitAttr(Y)\0"
+/* #1052 */ "ExplicitAttr(Z)\0"
+/* #1053 */ "ExplicitAttr(LTX)\0"
+/* #1054 */ "Entity(TORUS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1055 */ "ExplicitAttr(POSITION)\0"
+/* #1056 */ "Entity(AXIS1_PLACEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1057 */ "ExplicitAttr(AXIS)\0"
+/* #1058 */ "DerivedAttr(Z)\0"
+/* #1059 */ "ExplicitAttr(MAJOR_RADIUS)\0"
+/* #1060 */ "ExplicitAttr(MINOR_RADIUS)\0"
+/* #1061 */ "Entity(RIGHT_CIRCULAR_CONE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1062 */ "ExplicitAttr(POSITION)\0"
+/* #1063 */ "ExplicitAttr(HEIGHT)\0"
+/* #1064 */ "ExplicitAttr(RADIUS)\0"
+/* #1065 */ "ExplicitAttr(SEMI_ANGLE)\0"
+/* #1066 */ "Entity(RIGHT_CIRCULAR_CYLINDER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1067 */ "ExplicitAttr(POSITION)\0"
+/* #1068 */ "ExplicitAttr(HEIGHT)\0"
+/* #1069 */ "ExplicitAttr(RADIUS)\0"
+/* #1070 */ "SelectType(#1040,#1043,#1048,#1054,#1061,#1066)\0"
+/* #1071 */ "DefinedType(CSG_PRIMITIVE,#1070)\0"
+/* #1072 */ "Entity(BOOLEAN_RESULT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1073 */ "ExplicitAttr(OPERATOR)\0"
+/* #1074 */ "EnumerationType(UNION,INTERSECTION,DIFFERENCE)\0"
+/* #1075 */ "DefinedType(BOOLEAN_OPERATOR,#1074)\0"
+/* #1076 */ "ExplicitAttr(FIRST_OPERAND)\0"
+/* #1077 */ "Entity(HALF_SPACE_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1078 */ "ExplicitAttr(BASE_SURFACE)\0"
+/* #1079 */ "Entity(SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1080 */ "ExplicitAttr(AGREEMENT_FLAG)\0"
+/* #1081 */ "SelectType(#1039,#1077,#1071,#1072)\0"
+/* #1082 */ "DefinedType(BOOLEAN_OPERAND,#1081)\0"
+/* #1083 */ "ExplicitAttr(SECOND_OPERAND)\0"
+/* #1084 */ "SelectType(#1039,#1071,#1072)\0"
+/* #1085 */ "DefinedType(BASE_SOLID_SELECT,#1084)\0"
+/* #1086 */ "Entity(POINT_ON_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1087 */ "ExplicitAttr(BASIS_CURVE)\0"
+/* #1088 */ "ExplicitAttr(POINT_PARAMETER)\0"
+/* #1089 */ "Entity(EDGE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1090 */ "Entity(EDGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1091 */ "ExplicitAttr(EDGE_START)\0"
+/* #1092 */ "Entity(VERTEX,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1093 */ "ExplicitAttr(EDGE_END)\0"
+/* #1094 */ "ExplicitAttr(EDGE_GEOMETRY)\0"
+/* #1095 */ "ExplicitAttr(SAME_SENSE)\0"
+/* #1096 */ "SelectType(#1086,#1089,#1092)\0"
+/* #1097 */ "DefinedType(BLEND_END_CONDITION_SELECT,#1096)\0"
+/* #1098 */ "EnumerationType(LINEAR_BLEND,CUBIC_BLEND,UNSPECIFIED_BLEND)\0"
+/* #1099 */ "DefinedType(BLEND_RADIUS_VARIATION_TYPE,#1098)\0"
+/* #1100 */ "DefinedType(BOX_HEIGHT,#96)\0"
+/* #1101 */ "DefinedType(BOX_WIDTH,#96)\0"
+/* #1102 */ "DefinedType(BOX_SLANT_ANGLE,#92)\0"
+/* #1103 */ "DefinedType(BOX_ROTATE_ANGLE,#92)\0"
+/* #1104 */ "SelectType(#1100,#1101,#1102,#1103)\0"
+/* #1105 */ "DefinedType(BOX_CHARACTERISTIC_SELECT,#1104)\0"
+/* #1106 */ "Entity(CAMERA_MODEL_D3_MULTI_CLIPPING_UNION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1107 */ "ExplicitAttr(SHAPE_CLIPPING)\0"
+/* #1108 */ "Entity(CAMERA_MODEL_D3_MULTI_CLIPPING_INTERSECTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1109 */ "ExplicitAttr(SHAPE_CLIPPING)\0"
+/* #1110 */ "Entity(PLANE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1111 */ "Entity(ELEMENTARY_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1112 */ "ExplicitAttr(POSITION)\0"
+/* #1113 */ "SelectType(#1106,#1110)\0"
+/* #1114 */ "DefinedType(CAMERA_MODEL_D3_MULTI_CLIPPING_INTERECTION_SELECT,#1113)\0"
+/* #1115 */ "SetType(#1114,2,-1)\0"
+/* #1116 */ "SelectType(#1108,#1110)\0"
+/* #1117 */ "DefinedType(CAMERA_MODEL_D3_MULTI_CLIPPING_UNION_SELECT,#1116)\0"
+/* #1118 */ "SetType(#1117,2,-1)\0"
+/* #1119 */ "SelectType(#1106,#1110)\0"
+/* #1120 */ "DefinedType(CAMERA_MODEL_D3_MULTI_CLIPPING_INTERECTION_SELECT,#1119)\0"
+/* #1121 */ "SelectType(#453)\0"
+/* #1122 */ "DefinedType(CATEGORY_USAGE_ITEM,#1121)\0"
+/* #1123 */ "SelectType(#242,#51)\0"
+/* #1124 */ "DefinedType(CC_CLASSIFIED_ITEM,#1123)\0"
+/* #1125 */ "SelectType(#987,#992,#261,#279,#23,#47,#51,#331,#997,#1002)\0"
+/* #1126 */ "DefinedType(CC_PERSON_ORGANIZATION_ITEM,#1125)\0"
+/* #1127 */ "SelectType(#47,#207)\0"
+/* #1128 */ "DefinedType(CC_SPECIFIED_ITEM,#1127)\0"
+/* #1129 */ "EnumerationType(CENTRAL,PARALLEL)\0"
+/* #1130 */ "DefinedType(CENTRAL_OR_PARALLEL,#1129)\0"
+/* #1131 */ "Entity(SUPPLIED_PART_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1132 */ "SelectType(#1131)\0"
+/* #1133 */ "DefinedType(CERTIFIED_ITEM,#1132)\0"
+/* #1134 */ "SelectType(#84,#95,#63,#72)\0"
+/* #1135 */ "DefinedType(CHARACTER_SPACING_SELECT,#1134)\0"
+/* #1136 */ "Entity(MATERIAL_PROPERTY_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1137 */ "ExplicitAttr(DEPENDENT_ENVIRONMENT)\0"
+/* #1138 */ "Entity(DATA_ENVIRONMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1139 */ "ExplicitAttr(NAME)\0"
+/* #1140 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1141 */ "ExplicitAttr(ELEMENTS)\0"
+/* #1142 */ "SetType(#705,1,-1)\0"
+/* #1143 */ "Entity(PRODUCT_MATERIAL_COMPOSITION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1144 */ "ExplicitAttr(CLASS)\0"
+/* #1145 */ "ExplicitAttr(CONSTITUENT_AMOUNT)\0"
+/* #1146 */ "SelectType(#63)\0"
+/* #1147 */ "DefinedType(CHARACTERIZED_PRODUCT_COMPOSITION_VALUE,#1146)\0"
+/* #1148 */ "SetType(#1147,1,-1)\0"
+/* #1149 */ "ExplicitAttr(COMPOSITION_BASIS)\0"
+/* #1150 */ "ExplicitAttr(DETERMINATION_METHOD)\0"
+/* #1151 */ "SelectType(#1136,#1143)\0"
+/* #1152 */ "DefinedType(CHARACTERIZED_MATERIAL_PROPERTY,#1151)\0"
+/* #1153 */ "SelectType(#47)\0"
+/* #1154 */ "DefinedType(CLASS_USAGE_EFFECTIVITY_CONTEXT_ITEM,#1153)\0"
+/* #1155 */ "Entity(PRODUCT_CONCEPT_FEATURE_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1156 */ "ExplicitAttr(NAME)\0"
+/* #1157 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1158 */ "ExplicitAttr(CONCEPT)\0"
+/* #1159 */ "ExplicitAttr(FEATURE)\0"
+/* #1160 */ "SelectType(#1155)\0"
+/* #1161 */ "DefinedType(CONFIGURED_EFFECTIVITY_CONTEXT_ITEM,#1160)\0"
+/* #1162 */ "SelectType(#47)\0"
+/* #1163 */ "DefinedType(CONFIGURED_EFFECTIVITY_ITEM,#1162)\0"
+/* #1164 */ "Entity(CONSTRUCTIVE_GEOMETRY_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1165 */ "SelectType(#1164,#461)\0"
+/* #1166 */ "DefinedType(CONSTRUCTIVE_GEOMETRY_REPRESENTATION_OR_SHAPE_REPRESENATION,#1165)\0"
+/* #1167 */ "SelectType(#51)\0"
+/* #1168 */ "DefinedType(CONTRACTED_ITEM,#1167)\0"
+/* #1169 */ "SelectType(#1072,#1071)\0"
+/* #1170 */ "DefinedType(CSG_SELECT,#1169)\0"
+/* #1171 */ "Entity(PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1172 */ "ExplicitAttr(BASIS_SURFACE)\0"
+/* #1173 */ "ExplicitAttr(REFERENCE_TO_CURVE)\0"
+/* #1174 */ "Entity(DEFINITIONAL_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1175 */ "Entity(SURFACE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1176 */ "ExplicitAttr(CURVE_3D)\0"
+/* #1177 */ "ExplicitAttr(ASSOCIATED_GEOMETRY)\0"
+/* #1178 */ "SelectType(#1171,#1079)\0"
+/* #1179 */ "DefinedType(PCURVE_OR_SURFACE,#1178)\0"
+/* #1180 */ "ListType(#1179,1,2,DUPL)\0"
+/* #1181 */ "ExplicitAttr(MASTER_REPRESENTATION)\0"
+/* #1182 */ "EnumerationType(CURVE_3D,PCURVE_S1,PCURVE_S2)\0"
+/* #1183 */ "DefinedType(PREFERRED_SURFACE_CURVE_REPRESENTATION,#1182)\0"
+/* #1184 */ "DerivedAttr(BASIS_SURFACE)\0"
+/* #1185 */ "SetType(#1079,1,2)\0"
+/* #1186 */ "Entity(COMPOSITE_CURVE_ON_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1187 */ "Entity(COMPOSITE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1188 */ "ExplicitAttr(SEGMENTS)\0"
+/* #1189 */ "Entity(COMPOSITE_CURVE_SEGMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1190 */ "ExplicitAttr(TRANSITION)\0"
+/* #1191 */ "EnumerationType(DISCONTINUOUS,CONTINUOUS,CONT_SAME_GRADIENT,CONT_SAME_GRADIENT_SAME_CURVATURE)\0"
+/* #1192 */ "DefinedType(TRANSITION_CODE,#1191)\0"
+/* #1193 */ "ExplicitAttr(SAME_SENSE)\0"
+/* #1194 */ "ExplicitAttr(PARENT_CURVE)\0"
+/* #1195 */ "ListType(#1189,1,-1,DUPL)\0"
+/* #1196 */ "ExplicitAttr(SELF_INTERSECT)\0"
+/* #1197 */ "DerivedAttr(CLOSED_CURVE)\0"
+/* #1198 */ "DerivedAttr(N_SEGMENTS)\0"
+/* #1199 */ "DerivedAttr(BASIS_SURFACE)\0"
+/* #1200 */ "SetType(#1079,0,2)\0"
+/* #1201 */ "SelectType(#1171,#1175,#1186)\0"
+/* #1202 */ "DefinedType(CURVE_ON_SURFACE,#1201)\0"
+/* #1203 */ "SelectType(#486,#245,#987,#992,#279,#47,#331,#997,#1002)\0"
+/* #1204 */ "DefinedType(DATE_TIME_ITEM,#1203)\0"
+/* #1205 */ "SelectType(#285,#376,#379)\0"
+/* #1206 */ "DefinedType(DATE_TIME_SELECT,#1205)\0"
+/* #1207 */ "SelectType(#1206,#495)\0"
+/* #1208 */ "DefinedType(DATE_TIME_OR_EVENT_OCCURRENCE,#1207)\0"
+/* #1209 */ "DefinedType(DAY_IN_WEEK_NUMBER,IntegerType)\0"
+/* #1210 */ "DefinedType(DAY_IN_YEAR_NUMBER,IntegerType)\0"
+/* #1211 */ "SelectType(#200,#148)\0"
+/* #1212 */ "DefinedType(DERIVED_PROPERTY_SELECT,#1211)\0"
+/* #1213 */ "Entity(CONTEXT_DEPENDENT_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1214 */ "ExplicitAttr(REPRESENTATION_RELATION)\0"
+/* #1215 */ "Entity(SHAPE_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1216 */ "ExplicitAttr(REPRESENTED_PRODUCT_RELATION)\0"
+/* #1217 */ "DerivedAttr(DESCRIPTION)\0"
+/* #1218 */ "DerivedAttr(NAME)\0"
+/* #1219 */ "SelectType(#164,#32,#492,#259,#419,#395,#1213,#253,#511,#403,#427,#355,#705,#318)\0"
+/* #1220 */ "DefinedType(DESCRIPTION_ATTRIBUTE_SELECT,#1219)\0"
+/* #1221 */ "EnumerationType(ORIGIN,TARGET)\0"
+/* #1222 */ "DefinedType(DIMENSION_EXTENT_USAGE,#1221)\0"
+/* #1223 */ "Entity(DIMENSIONAL_LOCATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1224 */ "SelectType(#1223,#441)\0"
+/* #1225 */ "DefinedType(DIMENSIONAL_CHARACTERISTIC,#1224)\0"
+/* #1226 */ "SelectType(#291)\0"
+/* #1227 */ "DefinedType(DOCUMENT_IDENTIFIER_ASSIGNED_ITEM,#1226)\0"
+/* #1228 */ "SelectType(#767,#764)\0"
+/* #1229 */ "DefinedType(DRAUGHTING_MODEL_ITEM_ASSOCIATION_SELECT,#1228)\0"
+/* #1230 */ "Entity(CAMERA_MODEL,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1231 */ "SelectType(#660,#768,#954,#1230,#764)\0"
+/* #1232 */ "DefinedType(DRAUGHTING_MODEL_ITEM_SELECT,#1231)\0"
+/* #1233 */ "Entity(DRAWING_REVISION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1234 */ "Entity(PRESENTATION_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1235 */ "ExplicitAttr(REVISION_IDENTIFIER)\0"
+/* #1236 */ "ExplicitAttr(DRAWING_IDENTIFIER)\0"
+/* #1237 */ "Entity(DRAWING_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1238 */ "ExplicitAttr(DRAWING_NUMBER)\0"
+/* #1239 */ "ExplicitAttr(DRAWING_TYPE)\0"
+/* #1240 */ "ExplicitAttr(INTENDED_SCALE)\0"
+/* #1241 */ "Entity(DRAWING_SHEET_REVISION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1242 */ "ExplicitAttr(REVISION_IDENTIFIER)\0"
+/* #1243 */ "SelectType(#1233,#1241)\0"
+/* #1244 */ "DefinedType(DRAUGHTING_TITLED_ITEM,#1243)\0"
+/* #1245 */ "Entity(FACE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1246 */ "Entity(FACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1247 */ "ExplicitAttr(BOUNDS)\0"
+/* #1248 */ "Entity(FACE_BOUND,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1249 */ "ExplicitAttr(BOUND)\0"
+/* #1250 */ "Entity(LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1251 */ "ExplicitAttr(ORIENTATION)\0"
+/* #1252 */ "SetType(#1248,1,-1)\0"
+/* #1253 */ "ExplicitAttr(FACE_GEOMETRY)\0"
+/* #1254 */ "ExplicitAttr(SAME_SENSE)\0"
+/* #1255 */ "Entity(SURFACED_OPEN_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1256 */ "Entity(OPEN_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1257 */ "Entity(CONNECTED_FACE_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1258 */ "ExplicitAttr(CFS_FACES)\0"
+/* #1259 */ "SetType(#1246,1,-1)\0"
+/* #1260 */ "SelectType(#1079,#1245,#1255)\0"
+/* #1261 */ "DefinedType(GENERALIZED_SURFACE_SELECT,#1260)\0"
+/* #1262 */ "SelectType(#207,#213)\0"
+/* #1263 */ "DefinedType(GEOMETRIC_ITEM_SPECIFIC_USAGE_SELECT,#1262)\0"
+/* #1264 */ "SelectType(#550,#543,#1079)\0"
+/* #1265 */ "DefinedType(GEOMETRIC_SET_SELECT,#1264)\0"
+/* #1266 */ "Entity(PACKAGE_PRODUCT_CONCEPT_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1267 */ "Entity(REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1268 */ "ExplicitAttr(TRANSFORMATION_OPERATOR)\0"
+/* #1269 */ "Entity(ITEM_DEFINED_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1270 */ "ExplicitAttr(NAME)\0"
+/* #1271 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1272 */ "ExplicitAttr(TRANSFORM_ITEM_1)\0"
+/* #1273 */ "ExplicitAttr(TRANSFORM_ITEM_2)\0"
+/* #1274 */ "Entity(FUNCTIONALLY_DEFINED_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1275 */ "ExplicitAttr(NAME)\0"
+/* #1276 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1277 */ "SelectType(#1269,#1274)\0"
+/* #1278 */ "DefinedType(TRANSFORMATION,#1277)\0"
+/* #1279 */ "SelectType(#544,#312,#660,#1266,#454,#47,#51,#705,#318,#321,#1267,#207,#213,#1215,#768,#692)\0"
+/* #1280 */ "DefinedType(GROUPABLE_ITEM,#1279)\0"
+/* #1281 */ "SelectType(#138,#172,#449,#200,#207,#213,#32,#308,#476,#318)\0"
+/* #1282 */ "DefinedType(ID_ATTRIBUTE_SELECT,#1281)\0"
+/* #1283 */ "SelectType(#42,#41)\0"
+/* #1284 */ "DefinedType(INSTANCE_USAGE_CONTEXT_SELECT,#1283)\0"
+/* #1285 */ "Entity(DRAUGHTING_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1286 */ "SelectType(#1285,#934,#1234)\0"
+/* #1287 */ "DefinedType(INVISIBILITY_CONTEXT,#1286)\0"
+/* #1288 */ "Entity(PRESENTATION_LAYER_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1289 */ "ExplicitAttr(NAME)\0"
+/* #1290 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1291 */ "ExplicitAttr(ASSIGNED_ITEMS)\0"
+/* #1292 */ "SelectType(#934,#321)\0"
+/* #1293 */ "DefinedType(LAYERED_ITEM,#1292)\0"
+/* #1294 */ "SetType(#1293,1,-1)\0"
+/* #1295 */ "SelectType(#764,#1288,#318,#768)\0"
+/* #1296 */ "DefinedType(INVISIBLE_ITEM,#1295)\0"
+/* #1297 */ "DefinedType(IR_USAGE_ITEM,#731)\0"
+/* #1298 */ "EnumerationType(UNIFORM_KNOTS,QUASI_UNIFORM_KNOTS,PIECEWISE_BEZIER_KNOTS,UNSPECIFIED)\0"
+/* #1299 */ "DefinedType(KNOT_TYPE,#1298)\0"
+/* #1300 */ "EnumerationType(MAXIMUM_MATERIAL_CONDITION,LEAST_MATERIAL_CONDITION,REGARDLESS_OF_FEATURE_SIZE)\0"
+/* #1301 */ "DefinedType(LIMIT_CONDITION,#1300)\0"
+/* #1302 */ "Entity(PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1303 */ "ExplicitAttr(EDGE_LIST)\0"
+/* #1304 */ "Entity(ORIENTED_EDGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1305 */ "ExplicitAttr(EDGE_ELEMENT)\0"
+/* #1306 */ "ExplicitAttr(ORIENTATION)\0"
+/* #1307 */ "DerivedAttr(EDGE_END)\0"
+/* #1308 */ "DerivedAttr(EDGE_START)\0"
+/* #1309 */ "ListType(#1304,1,-1,UNIQ)\0"
+/* #1310 */ "Entity(CLOSED_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1311 */ "SelectType(#1090,#1302,#1246,#1248,#1310,#1256)\0"
+/* #1312 */ "DefinedType(REVERSIBLE_TOPOLOGY_ITEM,#1311)\0"
+/* #1313 */ "ListType(#1312,0,-1,DUPL)\0"
+/* #1314 */ "DefinedType(LIST_OF_REVERSIBLE_TOPOLOGY_ITEM,#1313)\0"
+/* #1315 */ "Entity(MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1316 */ "Entity(MECHANICAL_DESIGN_PRESENTATION_REPRESENTATION_WITH_DRAUGHTING,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1317 */ "Entity(MECHANICAL_DESIGN_SHADED_PRESENTATION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1318 */ "SelectType(#1285,#1315,#1316,#1317,#461)\0"
+/* #1319 */ "DefinedType(MECHANICAL_DESIGN_AND_DRAUGHTING_RELATIONSHIP_SELECT,#1318)\0"
+/* #1320 */ "SelectType(#954,#660)\0"
+/* #1321 */ "DefinedType(MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_AREA_ITEMS,#1320)\0"
+/* #1322 */ "Entity(CAMERA_MODEL_D3,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1323 */ "ExplicitAttr(VIEW_REFERENCE_SYSTEM)\0"
+/* #1324 */ "ExplicitAttr(PERSPECTIVE_OF_VOLUME)\0"
+/* #1325 */ "Entity(VIEW_VOLUME,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1326 */ "ExplicitAttr(PROJECTION_TYPE)\0"
+/* #1327 */ "ExplicitAttr(PROJECTION_POINT)\0"
+/* #1328 */ "ExplicitAttr(VIEW_PLANE_DISTANCE)\0"
+/* #1329 */ "ExplicitAttr(FRONT_PLANE_DISTANCE)\0"
+/* #1330 */ "ExplicitAttr(FRONT_PLANE_CLIPPING)\0"
+/* #1331 */ "ExplicitAttr(BACK_PLANE_DISTANCE)\0"
+/* #1332 */ "ExplicitAttr(BACK_PLANE_CLIPPING)\0"
+/* #1333 */ "ExplicitAttr(VIEW_VOLUME_SIDES_CLIPPING)\0"
+/* #1334 */ "ExplicitAttr(VIEW_WINDOW)\0"
+/* #1335 */ "Entity(PLANAR_BOX,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1336 */ "Entity(PLANAR_EXTENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1337 */ "ExplicitAttr(SIZE_IN_X)\0"
+/* #1338 */ "ExplicitAttr(SIZE_IN_Y)\0"
+/* #1339 */ "ExplicitAttr(PLACEMENT)\0"
+/* #1340 */ "SelectType(#954,#1322,#660,#768)\0"
+/* #1341 */ "DefinedType(MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_REPRESENTATION_ITEMS,#1340)\0"
+/* #1342 */ "SelectType(#164,#172,#259,#1213,#108,#253,#355,#47,#590,#705)\0"
+/* #1343 */ "DefinedType(NAME_ATTRIBUTE_SELECT,#1342)\0"
+/* #1344 */ "Entity(EXTERNAL_CLASS_LIBRARY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1345 */ "SelectType(#242,#1344,#308,#312,#23,#47)\0"
+/* #1346 */ "DefinedType(NAME_ITEM,#1345)\0"
+/* #1347 */ "DefinedType(NONNEGATIVE_INTEGER,IntegerType)\0"
+/* #1348 */ "Entity(MIN_AND_MAJOR_PLY_ORIENTATION_BASIS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1349 */ "Entity(REPRESENTATION_ITEM_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1350 */ "ExplicitAttr(NAME)\0"
+/* #1351 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1352 */ "ExplicitAttr(RELATING_REPRESENTATION_ITEM)\0"
+/* #1353 */ "ExplicitAttr(RELATED_REPRESENTATION_ITEM)\0"
+/* #1354 */ "DerivedAttr(MAJOR_ORIENTATION_BASIS)\0"
+/* #1355 */ "DerivedAttr(MINOR_ORIENTATION_BASIS)\0"
+/* #1356 */ "SelectType(#753,#1348)\0"
+/* #1357 */ "DefinedType(ORIENTATION_BASIS_SELECT,#1356)\0"
+/* #1358 */ "SelectType(#768,#1335,#949)\0"
+/* #1359 */ "DefinedType(PICTURE_REPRESENTATION_ITEM_SELECT,#1358)\0"
+/* #1360 */ "SelectType(#1110,#1335)\0"
+/* #1361 */ "DefinedType(PLANE_OR_PLANAR_BOX,#1360)\0"
+/* #1362 */ "SelectType(#550,#739)\0"
+/* #1363 */ "DefinedType(POINT_AND_VECTOR_MEMBER,#1362)\0"
+/* #1364 */ "ListType(#1363,2,3,DUPL)\0"
+/* #1365 */ "DefinedType(POINT_AND_VECTOR_MEMBERS,#1364)\0"
+/* #1366 */ "Entity(POINT_AND_VECTOR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1367 */ "ListType(#1366,1,-1,DUPL)\0"
+/* #1368 */ "DefinedType(POINT_PATH_MEMBERS,#1367)\0"
+/* #1369 */ "DefinedType(POSITIVE_INTEGER,#1347)\0"
+/* #1370 */ "SelectType(#934,#1234)\0"
+/* #1371 */ "DefinedType(PRESENTATION_REPRESENTATION_SELECT,#1370)\0"
+/* #1372 */ "Entity(AREA_IN_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1373 */ "ExplicitAttr(AREA)\0"
+/* #1374 */ "ExplicitAttr(IN_SET)\0"
+/* #1375 */ "SelectType(#935,#933,#1372)\0"
+/* #1376 */ "DefinedType(PRESENTATION_SIZE_ASSIGNMENT_SELECT,#1375)\0"
+/* #1377 */ "Entity(PRODUCT_CONCEPT_FEATURE_CATEGORY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1378 */ "SelectType(#138,#142,#157,#266,#454,#1377,#47,#51,#42)\0"
+/* #1379 */ "DefinedType(PRESENTED_ITEM_SELECT,#1378)\0"
+/* #1380 */ "SelectType(#242,#47)\0"
+/* #1381 */ "DefinedType(PRODUCT_DEFINITION_OR_ASSEMBLY_RELATIONSHIP,#1380)\0"
+/* #1382 */ "SelectType(#47,#41)\0"
+/* #1383 */ "DefinedType(PRODUCT_DEFINITION_OR_BREAKDOWN_ELEMENT_USAGE,#1382)\0"
+/* #1384 */ "SelectType(#47,#41)\0"
+/* #1385 */ "DefinedType(PRODUCT_DEFINITION_OR_PRODUCT_DEFINITION_RELATIONSHIP,#1384)\0"
+/* #1386 */ "SelectType(#23,#51,#47)\0"
+/* #1387 */ "DefinedType(PRODUCT_OR_FORMATION_OR_DEFINITION,#1386)\0"
+/* #1388 */ "Entity(SURFACE_STYLE_REFLECTANCE_AMBIENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1389 */ "ExplicitAttr(AMBIENT_REFLECTANCE)\0"
+/* #1390 */ "Entity(SURFACE_STYLE_TRANSPARENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1391 */ "ExplicitAttr(TRANSPARENCY)\0"
+/* #1392 */ "SelectType(#1388,#1390)\0"
+/* #1393 */ "DefinedType(RENDERING_PROPERTIES_SELECT,#1392)\0"
+/* #1394 */ "SelectType(#729)\0"
+/* #1395 */ "DefinedType(REQUIREMENT_SATISFACTION_ITEM,#1394)\0"
+/* #1396 */ "SelectType(#135,#308,#312,#23,#47,#51,#42,#207)\0"
+/* #1397 */ "DefinedType(REQUIREMENT_SOURCE_ITEM,#1396)\0"
+/* #1398 */ "SetType(#1312,0,-1)\0"
+/* #1399 */ "DefinedType(SET_OF_REVERSIBLE_TOPOLOGY_ITEM,#1398)\0"
+/* #1400 */ "SelectType(#1312,#1314,#1399)\0"
+/* #1401 */ "DefinedType(REVERSIBLE_TOPOLOGY,#1400)\0"
+/* #1402 */ "Entity(APPROVAL_DATE_TIME,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1403 */ "ExplicitAttr(DATE_TIME)\0"
+/* #1404 */ "ExplicitAttr(DATED_APPROVAL)\0"
+/* #1405 */ "DerivedAttr(ROLE)\0"
+/* #1406 */ "Entity(GROUP_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1407 */ "ExplicitAttr(ASSIGNED_GROUP)\0"
+/* #1408 */ "DerivedAttr(ROLE)\0"
+/* #1409 */ "Entity(NAME_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1410 */ "ExplicitAttr(ASSIGNED_NAME)\0"
+/* #1411 */ "DerivedAttr(ROLE)\0"
+/* #1412 */ "SelectType(#188,#196,#228,#1402,#341,#347,#503,#586,#1406,#1409,#469)\0"
+/* #1413 */ "DefinedType(ROLE_SELECT,#1412)\0"
+/* #1414 */ "SelectType(#51)\0"
+/* #1415 */ "DefinedType(RULE_SUPERSEDED_ITEM,#1414)\0"
+/* #1416 */ "Entity(VERTEX_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1417 */ "ExplicitAttr(VERTEX_SHELL_EXTENT)\0"
+/* #1418 */ "Entity(VERTEX_LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1419 */ "ExplicitAttr(LOOP_VERTEX)\0"
+/* #1420 */ "Entity(WIRE_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1421 */ "ExplicitAttr(WIRE_SHELL_EXTENT)\0"
+/* #1422 */ "SetType(#1250,1,-1)\0"
+/* #1423 */ "SelectType(#1416,#1420,#1256,#1310)\0"
+/* #1424 */ "DefinedType(SHELL,#1423)\0"
+/* #1425 */ "EnumerationType(EXA,PETA,TERA,GIGA,MEGA,KILO,HECTO,DECA,DECI,CENTI,MILLI,MICRO,NANO,PICO,FEMTO,ATTO)\0"
+/* #1426 */ "DefinedType(SI_PREFIX,#1425)\0"
+/* #1427 */ "EnumerationType(METRE,GRAM,SECOND,AMPERE,KELVIN,MOLE,CANDELA,RADIAN,STERADIAN,HERTZ,NEWTON,PASCAL,JOULE,WATT,COULOMB,VOLT,FARAD,OHM,SIEMENS,WEBER,TESLA,HENRY,DEGREE_CELSIUS,LUMEN,LUX,BECQUEREL,GRAY,SIEVERT)\0"
+/* #1428 */ "DefinedType(SI_UNIT_NAME,#1427)\0"
+/* #1429 */ "Entity(CURVE_BOUNDED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1430 */ "Entity(BOUNDED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1431 */ "ExplicitAttr(BASIS_SURFACE)\0"
+/* #1432 */ "ExplicitAttr(BOUNDARIES)\0"
+/* #1433 */ "Entity(BOUNDARY_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1434 */ "SetType(#1433,1,-1)\0"
+/* #1435 */ "ExplicitAttr(IMPLICIT_OUTER)\0"
+/* #1436 */ "SelectType(#1429,#1245)\0"
+/* #1437 */ "DefinedType(SKETCH_BASIS_SELECT,#1436)\0"
+/* #1438 */ "EnumerationType(MADE,BOUGHT,NOT_KNOWN)\0"
+/* #1439 */ "DefinedType(SOURCE,#1438)\0"
+/* #1440 */ "Entity(INCLUDED_TEXT_BLOCK,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1441 */ "Entity(STRUCTURED_TEXT_COMPOSITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1442 */ "SelectType(#565,#1440,#1441)\0"
+/* #1443 */ "DefinedType(STRING_REPRESENTATION_ITEM_SELECT,#1442)\0"
+/* #1444 */ "SelectType(#308,#1288,#1234,#318,#321,#684)\0"
+/* #1445 */ "DefinedType(STYLE_CONTEXT_SELECT,#1444)\0"
+/* #1446 */ "DefinedType(TEXT_DELINEATION,#6)\0"
+/* #1447 */ "SelectType(#959,#977,#978,#980,#954)\0"
+/* #1448 */ "DefinedType(TEXT_STRING_REPRESENTATION_ITEM,#1447)\0"
+/* #1449 */ "Entity(TIME_INTERVAL_BASED_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1450 */ "ExplicitAttr(EFFECTIVITY_PERIOD)\0"
+/* #1451 */ "SelectType(#138,#1449)\0"
+/* #1452 */ "DefinedType(TIME_INTERVAL_ITEM,#1451)\0"
+/* #1453 */ "Entity(TOLERANCE_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1454 */ "ExplicitAttr(LOWER_BOUND)\0"
+/* #1455 */ "ExplicitAttr(UPPER_BOUND)\0"
+/* #1456 */ "DerivedAttr(LBVC)\0"
+/* #1457 */ "DerivedAttr(UBVC)\0"
+/* #1458 */ "Entity(LIMITS_AND_FITS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1459 */ "ExplicitAttr(FORM_VARIANCE)\0"
+/* #1460 */ "ExplicitAttr(ZONE_VARIANCE)\0"
+/* #1461 */ "ExplicitAttr(GRADE)\0"
+/* #1462 */ "ExplicitAttr(SOURCE)\0"
+/* #1463 */ "SelectType(#1453,#1458)\0"
+/* #1464 */ "DefinedType(TOLERANCE_METHOD_DEFINITION,#1463)\0"
+/* #1465 */ "SelectType(#84,#92,#1261,#1039)\0"
+/* #1466 */ "DefinedType(TRIM_CONDITION_SELECT,#1465)\0"
+/* #1467 */ "EnumerationType(BLIND,OFFSET,THROUGH_ALL,UNSPECIFIED,UP_TO_NEXT)\0"
+/* #1468 */ "DefinedType(TRIM_INTENT,#1467)\0"
+/* #1469 */ "Entity(PRECISION_QUALIFIER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1470 */ "ExplicitAttr(PRECISION_VALUE)\0"
+/* #1471 */ "Entity(TYPE_QUALIFIER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1472 */ "ExplicitAttr(NAME)\0"
+/* #1473 */ "SelectType(#1469,#1471,#1030)\0"
+/* #1474 */ "DefinedType(VALUE_QUALIFIER,#1473)\0"
+/* #1475 */ "SelectType(#835,#739)\0"
+/* #1476 */ "DefinedType(VECTOR_OR_DIRECTION,#1475)\0"
+/* #1477 */ "DefinedType(WEEK_IN_YEAR_NUMBER,IntegerType)\0"
+/* #1478 */ "Entity(ABSORBED_DOSE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1479 */ "Entity(ABSORBED_DOSE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1480 */ "Entity(ABSTRACT_VARIABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1481 */ "Entity(ACCELERATION_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1482 */ "Entity(ACCELERATION_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1483 */ "Entity(ACTION_METHOD_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1484 */ "ExplicitAttr(ASSIGNED_ACTION_METHOD)\0"
+/* #1485 */ "ExplicitAttr(ROLE)\0"
+/* #1486 */ "Entity(ACTION_METHOD_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1487 */ "ExplicitAttr(NAME)\0"
+/* #1488 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1489 */ "Entity(ACTION_STATUS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1490 */ "ExplicitAttr(STATUS)\0"
+/* #1491 */ "ExplicitAttr(ASSIGNED_ACTION)\0"
+/* #1492 */ "Entity(ADVANCED_BREP_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1493 */ "Entity(ADVANCED_FACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1494 */ "Entity(AMOUNT_OF_SUBSTANCE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1495 */ "Entity(AMOUNT_OF_SUBSTANCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1496 */ "Entity(ANGLE_DIRECTION_REFERENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1497 */ "Entity(ANGULAR_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1498 */ "Entity(DIMENSION_CURVE_DIRECTED_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1499 */ "Entity(ANGULAR_LOCATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1500 */ "ExplicitAttr(ANGLE_SELECTION)\0"
+/* #1501 */ "Entity(ANGULAR_SIZE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1502 */ "ExplicitAttr(ANGLE_SELECTION)\0"
+/* #1503 */ "Entity(ANGULARITY_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1504 */ "Entity(GEOMETRIC_TOLERANCE_WITH_DATUM_REFERENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1505 */ "ExplicitAttr(DATUM_SYSTEM)\0"
+/* #1506 */ "Entity(DATUM_REFERENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1507 */ "ExplicitAttr(PRECEDENCE)\0"
+/* #1508 */ "ExplicitAttr(REFERENCED_DATUM)\0"
+/* #1509 */ "Entity(DATUM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1510 */ "ExplicitAttr(IDENTIFICATION)\0"
+/* #1511 */ "SetType(#1506,1,-1)\0"
+/* #1512 */ "Entity(ANNOTATION_FILL_AREA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1513 */ "ExplicitAttr(BOUNDARIES)\0"
+/* #1514 */ "SetType(#543,1,-1)\0"
+/* #1515 */ "Entity(ANNOTATION_FILL_AREA_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1516 */ "ExplicitAttr(FILL_STYLE_TARGET)\0"
+/* #1517 */ "Entity(ANNOTATION_OCCURRENCE_ASSOCIATIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1518 */ "Entity(ANNOTATION_OCCURRENCE_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1519 */ "ExplicitAttr(NAME)\0"
+/* #1520 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1521 */ "ExplicitAttr(RELATING_ANNOTATION_OCCURRENCE)\0"
+/* #1522 */ "ExplicitAttr(RELATED_ANNOTATION_OCCURRENCE)\0"
+/* #1523 */ "Entity(ANNOTATION_PLANE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1524 */ "ExplicitAttr(ELEMENTS)\0"
+/* #1525 */ "SetType(#932,1,-1)\0"
+/* #1526 */ "Entity(ANNOTATION_SUBFIGURE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1527 */ "Entity(APEX,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1528 */ "Entity(DERIVED_SHAPE_ASPECT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1529 */ "Entity(APPLICATION_PROTOCOL_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1530 */ "ExplicitAttr(STATUS)\0"
+/* #1531 */ "ExplicitAttr(APPLICATION_INTERPRETED_MODEL_SCHEMA_NAME)\0"
+/* #1532 */ "ExplicitAttr(APPLICATION_PROTOCOL_YEAR)\0"
+/* #1533 */ "ExplicitAttr(APPLICATION)\0"
+/* #1534 */ "Entity(APPLIED_ACTION_METHOD_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1535 */ "ExplicitAttr(ITEMS)\0"
+/* #1536 */ "SetType(#738,1,-1)\0"
+/* #1537 */ "Entity(APPLIED_ATTRIBUTE_CLASSIFICATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1538 */ "Entity(ATTRIBUTE_CLASSIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1539 */ "ExplicitAttr(ASSIGNED_CLASS)\0"
+/* #1540 */ "ExplicitAttr(ATTRIBUTE_NAME)\0"
+/* #1541 */ "ExplicitAttr(ROLE)\0"
+/* #1542 */ "ExplicitAttr(ITEMS)\0"
+/* #1543 */ "SetType(#1029,1,-1)\0"
+/* #1544 */ "Entity(APPLIED_GROUP_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1545 */ "ExplicitAttr(ITEMS)\0"
+/* #1546 */ "SetType(#1280,1,-1)\0"
+/* #1547 */ "Entity(APPLIED_NAME_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1548 */ "ExplicitAttr(ITEM)\0"
+/* #1549 */ "Entity(APPLIED_PRESENTED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1550 */ "Entity(PRESENTED_ITEM,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1551 */ "ExplicitAttr(ITEMS)\0"
+/* #1552 */ "SetType(#1379,1,-1)\0"
+/* #1553 */ "Entity(APPLIED_TIME_INTERVAL_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1554 */ "Entity(TIME_INTERVAL_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1555 */ "ExplicitAttr(ASSIGNED_TIME_INTERVAL)\0"
+/* #1556 */ "ExplicitAttr(ROLE)\0"
+/* #1557 */ "ExplicitAttr(ITEMS)\0"
+/* #1558 */ "SetType(#1452,0,-1)\0"
+/* #1559 */ "Entity(AREA_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1560 */ "Entity(AREA_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1561 */ "Entity(ASSIGNED_REQUIREMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1562 */ "ExplicitAttr(ITEMS)\0"
+/* #1563 */ "SetType(#47,1,1)\0"
+/* #1564 */ "Entity(ATOMIC_FORMULA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1565 */ "Entity(ATTRIBUTE_ASSERTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1566 */ "Entity(FACT_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1567 */ "Entity(ATTRIBUTE_LANGUAGE_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1568 */ "ExplicitAttr(ITEMS)\0"
+/* #1569 */ "SetType(#1034,1,-1)\0"
+/* #1570 */ "Entity(AUXILIARY_GEOMETRIC_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1571 */ "Entity(VARIATIONAL_REPRESENTATION_ITEM,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1572 */ "Entity(B_SPLINE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1573 */ "ExplicitAttr(DEGREE)\0"
+/* #1574 */ "ExplicitAttr(CONTROL_POINTS_LIST)\0"
+/* #1575 */ "ListType(#549,2,-1,DUPL)\0"
+/* #1576 */ "ExplicitAttr(CURVE_FORM)\0"
+/* #1577 */ "ExplicitAttr(CLOSED_CURVE)\0"
+/* #1578 */ "ExplicitAttr(SELF_INTERSECT)\0"
+/* #1579 */ "DerivedAttr(CONTROL_POINTS)\0"
+/* #1580 */ "ArrayType(#549,0,0,DUPL,REQ)\0"
+/* #1581 */ "DerivedAttr(UPPER_INDEX_ON_CONTROL_POINTS)\0"
+/* #1582 */ "Entity(B_SPLINE_CURVE_WITH_KNOTS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1583 */ "ExplicitAttr(KNOT_MULTIPLICITIES)\0"
+/* #1584 */ "ListType(IntegerType,2,-1,DUPL)\0"
+/* #1585 */ "ExplicitAttr(KNOTS)\0"
+/* #1586 */ "ListType(#91,2,-1,DUPL)\0"
+/* #1587 */ "ExplicitAttr(KNOT_SPEC)\0"
+/* #1588 */ "DerivedAttr(UPPER_INDEX_ON_KNOTS)\0"
+/* #1589 */ "Entity(B_SPLINE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1590 */ "ExplicitAttr(U_DEGREE)\0"
+/* #1591 */ "ExplicitAttr(V_DEGREE)\0"
+/* #1592 */ "ExplicitAttr(CONTROL_POINTS_LIST)\0"
+/* #1593 */ "ListType(#549,2,-1,DUPL)\0"
+/* #1594 */ "ListType(#1593,2,-1,DUPL)\0"
+/* #1595 */ "ExplicitAttr(SURFACE_FORM)\0"
+/* #1596 */ "ExplicitAttr(U_CLOSED)\0"
+/* #1597 */ "ExplicitAttr(V_CLOSED)\0"
+/* #1598 */ "ExplicitAttr(SELF_INTERSECT)\0"
+/* #1599 */ "DerivedAttr(CONTROL_POINTS)\0"
+/* #1600 */ "ArrayType(#549,0,0,DUPL,REQ)\0"
+/* #1601 */ "ArrayType(#1600,0,0,DUPL,REQ)\0"
+/* #1602 */ "DerivedAttr(U_UPPER)\0"
+/* #1603 */ "DerivedAttr(V_UPPER)\0"
+/* #1604 */ "Entity(B_SPLINE_SURFACE_WITH_KNOTS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1605 */ "ExplicitAttr(U_MULTIPLICITIES)\0"
+/* #1606 */ "ListType(IntegerType,2,-1,DUPL)\0"
+/* #1607 */ "ExplicitAttr(V_MULTIPLICITIES)\0"
+/* #1608 */ "ListType(IntegerType,2,-1,DUPL)\0"
+/* #1609 */ "ExplicitAttr(U_KNOTS)\0"
+/* #1610 */ "ListType(#91,2,-1,DUPL)\0"
+/* #1611 */ "ExplicitAttr(V_KNOTS)\0"
+/* #1612 */ "ListType(#91,2,-1,DUPL)\0"
+/* #1613 */ "ExplicitAttr(KNOT_SPEC)\0"
+/* #1614 */ "DerivedAttr(KNOT_U_UPPER)\0"
+/* #1615 */ "DerivedAttr(KNOT_V_UPPER)\0"
+/* #1616 */ "Entity(BACK_CHAINING_RULE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1617 */ "Entity(RULE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1618 */ "Entity(BACK_CHAINING_RULE_BODY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1619 */ "Entity(BACKGROUND_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1620 */ "ExplicitAttr(PRESENTATION)\0"
+/* #1621 */ "Entity(BEVELED_SHEET_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1622 */ "Entity(BEZIER_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1623 */ "Entity(BEZIER_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1624 */ "Entity(BINARY_GENERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1625 */ "Entity(GENERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1626 */ "ExplicitAttr(OPERANDS)\0"
+/* #1627 */ "ListType(#1625,2,2,DUPL)\0"
+/* #1628 */ "Entity(BINARY_NUMERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1629 */ "Entity(NUMERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1630 */ "Entity(EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1631 */ "DerivedAttr(IS_INT)\0"
+/* #1632 */ "DerivedAttr(SQL_MAPPABLE)\0"
+/* #1633 */ "Entity(BOOLEAN_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1634 */ "Entity(BOOLEAN_LITERAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1635 */ "Entity(SIMPLE_BOOLEAN_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1636 */ "Entity(SIMPLE_GENERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1637 */ "Entity(GENERIC_LITERAL,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1638 */ "ExplicitAttr(THE_VALUE)\0"
+/* #1639 */ "Entity(BOOLEAN_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1640 */ "Entity(BOUNDED_PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1641 */ "Entity(BOUNDED_SURFACE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1642 */ "Entity(BOX_DOMAIN,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1643 */ "ExplicitAttr(CORNER)\0"
+/* #1644 */ "ExplicitAttr(XLENGTH)\0"
+/* #1645 */ "ExplicitAttr(YLENGTH)\0"
+/* #1646 */ "ExplicitAttr(ZLENGTH)\0"
+/* #1647 */ "Entity(BOXED_HALF_SPACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1648 */ "ExplicitAttr(ENCLOSURE)\0"
+/* #1649 */ "Entity(BREAKDOWN_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1650 */ "Entity(BREAKDOWN_ELEMENT_GROUP_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1651 */ "ExplicitAttr(ITEMS)\0"
+/* #1652 */ "SetType(#1383,1,1)\0"
+/* #1653 */ "Entity(BREAKDOWN_ELEMENT_REALIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1654 */ "Entity(PRODUCT_DEFINITION_ELEMENT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1655 */ "Entity(BREAKDOWN_ELEMENT_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1656 */ "Entity(BREAKDOWN_OF,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1657 */ "Entity(BREP_WITH_VOIDS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1658 */ "Entity(MANIFOLD_SOLID_BREP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1659 */ "ExplicitAttr(OUTER)\0"
+/* #1660 */ "ExplicitAttr(VOIDS)\0"
+/* #1661 */ "Entity(ORIENTED_CLOSED_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1662 */ "ExplicitAttr(CLOSED_SHELL_ELEMENT)\0"
+/* #1663 */ "ExplicitAttr(ORIENTATION)\0"
+/* #1664 */ "DerivedAttr(CFS_FACES)\0"
+/* #1665 */ "SetType(#1246,1,-1)\0"
+/* #1666 */ "SetType(#1661,1,-1)\0"
+/* #1667 */ "Entity(CAMERA_IMAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1668 */ "Entity(CAMERA_IMAGE_3D_WITH_SCALE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1669 */ "DerivedAttr(SCALE)\0"
+/* #1670 */ "Entity(CAMERA_MODEL_D3_MULTI_CLIPPING,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1671 */ "ExplicitAttr(SHAPE_CLIPPING)\0"
+/* #1672 */ "SetType(#1114,1,-1)\0"
+/* #1673 */ "Entity(CAMERA_MODEL_D3_WITH_HLHSR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1674 */ "ExplicitAttr(HIDDEN_LINE_SURFACE_REMOVAL)\0"
+/* #1675 */ "Entity(CAMERA_MODEL_WITH_LIGHT_SOURCES,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1676 */ "ExplicitAttr(SOURCES)\0"
+/* #1677 */ "Entity(LIGHT_SOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1678 */ "ExplicitAttr(LIGHT_COLOUR)\0"
+/* #1679 */ "SetType(#1677,1,-1)\0"
+/* #1680 */ "Entity(CAMERA_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1681 */ "Entity(CAPACITANCE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1682 */ "Entity(CAPACITANCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1683 */ "Entity(CARTESIAN_TRANSFORMATION_OPERATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1684 */ "ExplicitAttr(AXIS1)\0"
+/* #1685 */ "ExplicitAttr(AXIS2)\0"
+/* #1686 */ "ExplicitAttr(LOCAL_ORIGIN)\0"
+/* #1687 */ "ExplicitAttr(SCALE)\0"
+/* #1688 */ "DerivedAttr(SCL)\0"
+/* #1689 */ "Entity(CARTESIAN_TRANSFORMATION_OPERATOR_2D,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1690 */ "DerivedAttr(U)\0"
+/* #1691 */ "ListType(#739,2,2,DUPL)\0"
+/* #1692 */ "Entity(CARTESIAN_TRANSFORMATION_OPERATOR_3D,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1693 */ "ExplicitAttr(AXIS3)\0"
+/* #1694 */ "DerivedAttr(U)\0"
+/* #1695 */ "ListType(#739,3,3,DUPL)\0"
+/* #1696 */ "Entity(CC_DESIGN_APPROVAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1697 */ "ExplicitAttr(ITEMS)\0"
+/* #1698 */ "SetType(#1006,1,-1)\0"
+/* #1699 */ "Entity(CC_DESIGN_CERTIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1700 */ "ExplicitAttr(ITEMS)\0"
+/* #1701 */ "SetType(#1133,1,-1)\0"
+/* #1702 */ "Entity(CC_DESIGN_CONTRACT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1703 */ "ExplicitAttr(ITEMS)\0"
+/* #1704 */ "SetType(#1168,1,-1)\0"
+/* #1705 */ "Entity(CC_DESIGN_DATE_AND_TIME_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1706 */ "ExplicitAttr(ITEMS)\0"
+/* #1707 */ "SetType(#1204,1,-1)\0"
+/* #1708 */ "Entity(CC_DESIGN_PERSON_AND_ORGANIZATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1709 */ "ExplicitAttr(ITEMS)\0"
+/* #1710 */ "SetType(#1126,1,-1)\0"
+/* #1711 */ "Entity(CC_DESIGN_SECURITY_CLASSIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1712 */ "ExplicitAttr(ITEMS)\0"
+/* #1713 */ "SetType(#1124,1,-1)\0"
+/* #1714 */ "Entity(CC_DESIGN_SPECIFICATION_REFERENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1715 */ "ExplicitAttr(ITEMS)\0"
+/* #1716 */ "SetType(#1128,1,-1)\0"
+/* #1717 */ "Entity(CELSIUS_TEMPERATURE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1718 */ "Entity(CENTRE_OF_SYMMETRY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1719 */ "Entity(CHARACTER_GLYPH_FONT_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1720 */ "ExplicitAttr(CHARACTER)\0"
+/* #1721 */ "Entity(GENERIC_CHARACTER_GLYPH_SYMBOL,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1722 */ "ExplicitAttr(FONT)\0"
+/* #1723 */ "Entity(CHARACTER_GLYPH_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1724 */ "ExplicitAttr(CHARACTER_BOX)\0"
+/* #1725 */ "ExplicitAttr(BASELINE_RATIO)\0"
+/* #1726 */ "DerivedAttr(BOX_HEIGHT)\0"
+/* #1727 */ "Entity(CHARACTER_GLYPH_SYMBOL_OUTLINE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1728 */ "ExplicitAttr(OUTLINES)\0"
+/* #1729 */ "SetType(#1512,1,-1)\0"
+/* #1730 */ "Entity(CHARACTER_GLYPH_SYMBOL_STROKE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1731 */ "ExplicitAttr(STROKES)\0"
+/* #1732 */ "SetType(#543,1,-1)\0"
+/* #1733 */ "Entity(CHARACTERISTIC_DATA_COLUMN_HEADER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1734 */ "Entity(CHARACTERISTIC_DATA_COLUMN_HEADER_LINK,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1735 */ "Entity(CHARACTERISTIC_DATA_TABLE_HEADER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1736 */ "Entity(CHARACTERISTIC_DATA_TABLE_HEADER_DECOMPOSITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1737 */ "Entity(CHARACTERISTIC_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1738 */ "Entity(CIRCLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1739 */ "Entity(CONIC,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1740 */ "ExplicitAttr(POSITION)\0"
+/* #1741 */ "ExplicitAttr(RADIUS)\0"
+/* #1742 */ "Entity(CIRCULAR_RUNOUT_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1743 */ "Entity(CLASS_BY_EXTENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1744 */ "Entity(CLASS_BY_INTENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1745 */ "Entity(CLASS_SYSTEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1746 */ "Entity(CLASS_USAGE_EFFECTIVITY_CONTEXT_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1747 */ "Entity(EFFECTIVITY_CONTEXT_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1748 */ "ExplicitAttr(ASSIGNED_EFFECTIVITY_ASSIGNMENT)\0"
+/* #1749 */ "ExplicitAttr(ROLE)\0"
+/* #1750 */ "Entity(EFFECTIVITY_CONTEXT_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1751 */ "ExplicitAttr(NAME)\0"
+/* #1752 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1753 */ "ExplicitAttr(ITEMS)\0"
+/* #1754 */ "SetType(#1154,1,-1)\0"
+/* #1755 */ "Entity(COAXIALITY_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1756 */ "Entity(COLOUR_RGB,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1757 */ "Entity(COLOUR_SPECIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1758 */ "ExplicitAttr(NAME)\0"
+/* #1759 */ "ExplicitAttr(RED)\0"
+/* #1760 */ "ExplicitAttr(GREEN)\0"
+/* #1761 */ "ExplicitAttr(BLUE)\0"
+/* #1762 */ "Entity(COMMON_DATUM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1763 */ "Entity(COMPOSITE_SHAPE_ASPECT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1764 */ "Entity(COMPARISON_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1765 */ "Entity(COMPLEX_CLAUSE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1766 */ "Entity(COMPLEX_CONJUNCTIVE_CLAUSE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1767 */ "Entity(COMPLEX_DISJUNCTIVE_CLAUSE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1768 */ "Entity(COMPLEX_SHELLED_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1769 */ "Entity(SHELLED_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1770 */ "Entity(MODIFIED_SOLID,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1771 */ "ExplicitAttr(RATIONALE)\0"
+/* #1772 */ "ExplicitAttr(BASE_SOLID)\0"
+/* #1773 */ "ExplicitAttr(DELETED_FACE_SET)\0"
+/* #1774 */ "SetType(#1245,1,-1)\0"
+/* #1775 */ "ExplicitAttr(THICKNESS)\0"
+/* #1776 */ "ExplicitAttr(THICKENED_FACE_LIST)\0"
+/* #1777 */ "SetType(#1245,1,-1)\0"
+/* #1778 */ "ListType(#1777,1,-1,DUPL)\0"
+/* #1779 */ "ExplicitAttr(THICKNESS_LIST)\0"
+/* #1780 */ "ListType(#84,1,-1,DUPL)\0"
+/* #1781 */ "Entity(COMPOSITE_ASSEMBLY_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1782 */ "Entity(COMPOSITE_ASSEMBLY_SEQUENCE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1783 */ "Entity(COMPOSITE_ASSEMBLY_TABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1784 */ "Entity(PART_LAMINATE_TABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1785 */ "Entity(LAMINATE_TABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1786 */ "Entity(COMPOSITE_MATERIAL_DESIGNATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1787 */ "Entity(COMPOSITE_SHEET_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1788 */ "Entity(COMPOSITE_TEXT_WITH_ASSOCIATED_CURVES,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1789 */ "ExplicitAttr(ASSOCIATED_CURVES)\0"
+/* #1790 */ "SetType(#543,1,-1)\0"
+/* #1791 */ "Entity(COMPOSITE_TEXT_WITH_BLANKING_BOX,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1792 */ "ExplicitAttr(BLANKING)\0"
+/* #1793 */ "Entity(COMPOSITE_TEXT_WITH_DELINEATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1794 */ "ExplicitAttr(DELINEATION)\0"
+/* #1795 */ "Entity(COMPOSITE_TEXT_WITH_EXTENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1796 */ "ExplicitAttr(EXTENT)\0"
+/* #1797 */ "Entity(COMPOUND_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1798 */ "Entity(CONCENTRICITY_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1799 */ "Entity(CONCEPT_FEATURE_OPERATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1800 */ "ExplicitAttr(NAME)\0"
+/* #1801 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1802 */ "Entity(CONCEPT_FEATURE_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1803 */ "ExplicitAttr(NAME)\0"
+/* #1804 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1805 */ "ExplicitAttr(RELATING_PRODUCT_CONCEPT_FEATURE)\0"
+/* #1806 */ "ExplicitAttr(RELATED_PRODUCT_CONCEPT_FEATURE)\0"
+/* #1807 */ "Entity(CONCEPT_FEATURE_RELATIONSHIP_WITH_CONDITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1808 */ "ExplicitAttr(CONDITIONAL_OPERATOR)\0"
+/* #1809 */ "Entity(CONDITIONAL_CONCEPT_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1810 */ "ExplicitAttr(CONDITION)\0"
+/* #1811 */ "Entity(CONDUCTANCE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1812 */ "Entity(CONDUCTANCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1813 */ "Entity(CONFIGURABLE_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1814 */ "ExplicitAttr(ITEM_CONCEPT_FEATURE)\0"
+/* #1815 */ "SetType(#1155,1,-1)\0"
+/* #1816 */ "Entity(CONFIGURATION_ITEM_HIERARCHICAL_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1817 */ "Entity(CONFIGURATION_ITEM_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1818 */ "ExplicitAttr(NAME)\0"
+/* #1819 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1820 */ "ExplicitAttr(RELATING_CONFIGURATION_ITEM)\0"
+/* #1821 */ "ExplicitAttr(RELATED_CONFIGURATION_ITEM)\0"
+/* #1822 */ "Entity(CONFIGURATION_ITEM_REVISION_SEQUENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1823 */ "Entity(CONFIGURED_EFFECTIVITY_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1824 */ "ExplicitAttr(ITEMS)\0"
+/* #1825 */ "SetType(#1163,1,-1)\0"
+/* #1826 */ "Entity(CONFIGURED_EFFECTIVITY_CONTEXT_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1827 */ "ExplicitAttr(ITEMS)\0"
+/* #1828 */ "SetType(#1161,1,-1)\0"
+/* #1829 */ "Entity(CONICAL_STEPPED_HOLE_TRANSITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1830 */ "ExplicitAttr(TRANSITION_NUMBER)\0"
+/* #1831 */ "ExplicitAttr(CONE_APEX_ANGLE)\0"
+/* #1832 */ "ExplicitAttr(CONE_BASE_RADIUS)\0"
+/* #1833 */ "Entity(CONICAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1834 */ "ExplicitAttr(RADIUS)\0"
+/* #1835 */ "ExplicitAttr(SEMI_ANGLE)\0"
+/* #1836 */ "Entity(CONNECTED_EDGE_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1837 */ "ExplicitAttr(CES_EDGES)\0"
+/* #1838 */ "SetType(#1090,1,-1)\0"
+/* #1839 */ "Entity(CONNECTED_FACE_SUB_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1840 */ "ExplicitAttr(PARENT_FACE_SET)\0"
+/* #1841 */ "Entity(CONSTRUCTIVE_GEOMETRY_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1842 */ "Entity(CONTACT_RATIO_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1843 */ "Entity(CONTEXT_DEPENDENT_INVISIBILITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1844 */ "Entity(INVISIBILITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1845 */ "ExplicitAttr(INVISIBLE_ITEMS)\0"
+/* #1846 */ "SetType(#1296,1,-1)\0"
+/* #1847 */ "ExplicitAttr(PRESENTATION_CONTEXT)\0"
+/* #1848 */ "Entity(CONTEXT_DEPENDENT_OVER_RIDING_STYLED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1849 */ "Entity(OVER_RIDING_STYLED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1850 */ "ExplicitAttr(OVER_RIDDEN_STYLE)\0"
+/* #1851 */ "ExplicitAttr(STYLE_CONTEXT)\0"
+/* #1852 */ "ListType(#1445,1,-1,DUPL)\0"
+/* #1853 */ "Entity(CONTRACT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1854 */ "ExplicitAttr(ID)\0"
+/* #1855 */ "ExplicitAttr(NAME)\0"
+/* #1856 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1857 */ "ExplicitAttr(RELATING_CONTRACT)\0"
+/* #1858 */ "ExplicitAttr(RELATED_CONTRACT)\0"
+/* #1859 */ "Entity(CSG_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1860 */ "Entity(CSG_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1861 */ "ExplicitAttr(TREE_ROOT_EXPRESSION)\0"
+/* #1862 */ "Entity(CURRENCY,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1863 */ "Entity(CURRENCY_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1864 */ "Entity(CURVE_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1865 */ "Entity(CURVE_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1866 */ "ExplicitAttr(PARENT_CURVE)\0"
+/* #1867 */ "ExplicitAttr(TRANSFORMATION)\0"
+/* #1868 */ "Entity(CURVE_SWEPT_SOLID_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1869 */ "Entity(CYLINDRICAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1870 */ "ExplicitAttr(RADIUS)\0"
+/* #1871 */ "Entity(CYLINDRICITY_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1872 */ "Entity(DATE_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1873 */ "Entity(DATE_TIME_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1874 */ "Entity(DATED_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1875 */ "ExplicitAttr(EFFECTIVITY_END_DATE)\0"
+/* #1876 */ "ExplicitAttr(EFFECTIVITY_START_DATE)\0"
+/* #1877 */ "Entity(DATUM_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1878 */ "Entity(DATUM_FEATURE_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1879 */ "Entity(DATUM_TARGET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1880 */ "ExplicitAttr(TARGET_ID)\0"
+/* #1881 */ "Entity(DATUM_TARGET_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1882 */ "Entity(DEFAULT_TOLERANCE_TABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1883 */ "Entity(DEFAULT_TOLERANCE_TABLE_CELL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1884 */ "Entity(DEFINITIONAL_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1885 */ "Entity(DEFINITIONAL_REPRESENTATION_RELATIONSHIP_WITH_SAME_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1886 */ "Entity(DEGENERATE_PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1887 */ "ExplicitAttr(BASIS_SURFACE)\0"
+/* #1888 */ "ExplicitAttr(REFERENCE_TO_CURVE)\0"
+/* #1889 */ "Entity(DEGENERATE_TOROIDAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1890 */ "Entity(TOROIDAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1891 */ "ExplicitAttr(MAJOR_RADIUS)\0"
+/* #1892 */ "ExplicitAttr(MINOR_RADIUS)\0"
+/* #1893 */ "ExplicitAttr(SELECT_OUTER)\0"
+/* #1894 */ "Entity(DESCRIPTION_ATTRIBUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1895 */ "ExplicitAttr(ATTRIBUTE_VALUE)\0"
+/* #1896 */ "ExplicitAttr(DESCRIBED_ITEM)\0"
+/* #1897 */ "Entity(DESIGN_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1898 */ "Entity(DESIGN_MAKE_FROM_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1899 */ "Entity(DIAMETER_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1900 */ "Entity(DIELECTRIC_CONSTANT_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1901 */ "Entity(RATIO_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1902 */ "Entity(DIMENSION_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1903 */ "Entity(DIMENSION_CALLOUT_COMPONENT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1904 */ "Entity(DRAUGHTING_CALLOUT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1905 */ "ExplicitAttr(NAME)\0"
+/* #1906 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1907 */ "ExplicitAttr(RELATING_DRAUGHTING_CALLOUT)\0"
+/* #1908 */ "ExplicitAttr(RELATED_DRAUGHTING_CALLOUT)\0"
+/* #1909 */ "Entity(DIMENSION_CALLOUT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1910 */ "Entity(DIMENSION_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1911 */ "Entity(DIMENSION_CURVE_TERMINATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1912 */ "Entity(TERMINATOR_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1913 */ "ExplicitAttr(ANNOTATED_CURVE)\0"
+/* #1914 */ "ExplicitAttr(ROLE)\0"
+/* #1915 */ "Entity(DIMENSION_CURVE_TERMINATOR_TO_PROJECTION_CURVE_ASSOCIATIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1916 */ "Entity(DIMENSION_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1917 */ "Entity(DIMENSION_RELATED_TOLERANCE_ZONE_ELEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1918 */ "ExplicitAttr(RELATED_DIMENSION)\0"
+/* #1919 */ "ExplicitAttr(RELATED_ELEMENT)\0"
+/* #1920 */ "Entity(TOLERANCE_ZONE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1921 */ "ExplicitAttr(ZONE)\0"
+/* #1922 */ "Entity(TOLERANCE_ZONE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1923 */ "ExplicitAttr(DEFINING_TOLERANCE)\0"
+/* #1924 */ "SetType(#655,1,-1)\0"
+/* #1925 */ "ExplicitAttr(FORM)\0"
+/* #1926 */ "Entity(TOLERANCE_ZONE_FORM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1927 */ "ExplicitAttr(NAME)\0"
+/* #1928 */ "ExplicitAttr(BOUNDARIES)\0"
+/* #1929 */ "SetType(#207,1,-1)\0"
+/* #1930 */ "Entity(DIMENSION_TEXT_ASSOCIATIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1931 */ "Entity(DIMENSIONAL_CHARACTERISTIC_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1932 */ "ExplicitAttr(DIMENSION)\0"
+/* #1933 */ "ExplicitAttr(REPRESENTATION)\0"
+/* #1934 */ "Entity(SHAPE_DIMENSION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1935 */ "Entity(DIMENSIONAL_LOCATION_WITH_PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1936 */ "ExplicitAttr(PATH)\0"
+/* #1937 */ "Entity(DIMENSIONAL_SIZE_WITH_PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1938 */ "ExplicitAttr(PATH)\0"
+/* #1939 */ "Entity(DIRECTED_DIMENSIONAL_LOCATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1940 */ "Entity(DOCUMENT_IDENTIFIER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1941 */ "Entity(DOCUMENT_IDENTIFIER_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1942 */ "ExplicitAttr(ITEMS)\0"
+/* #1943 */ "SetType(#1227,1,-1)\0"
+/* #1944 */ "Entity(DOCUMENT_PRODUCT_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1945 */ "ExplicitAttr(NAME)\0"
+/* #1946 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1947 */ "ExplicitAttr(RELATING_DOCUMENT)\0"
+/* #1948 */ "ExplicitAttr(RELATED_PRODUCT)\0"
+/* #1949 */ "Entity(DOCUMENT_PRODUCT_EQUIVALENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1950 */ "Entity(DOCUMENT_REPRESENTATION_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1951 */ "ExplicitAttr(NAME)\0"
+/* #1952 */ "ExplicitAttr(REPRESENTED_DOCUMENT)\0"
+/* #1953 */ "Entity(DOSE_EQUIVALENT_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1954 */ "Entity(DOSE_EQUIVALENT_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1955 */ "Entity(DOUBLE_OFFSET_SHELLED_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1956 */ "ExplicitAttr(THICKNESS2)\0"
+/* #1957 */ "Entity(DRAPED_DEFINED_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1958 */ "Entity(TRANSFORMATION_WITH_DERIVED_ANGLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1959 */ "DerivedAttr(ORIENTATION_ANGLE)\0"
+/* #1960 */ "Entity(DRAUGHTING_ANNOTATION_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1961 */ "Entity(DRAUGHTING_ELEMENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1962 */ "Entity(DRAUGHTING_MODEL_ITEM_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1963 */ "Entity(ITEM_IDENTIFIED_REPRESENTATION_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1964 */ "ExplicitAttr(NAME)\0"
+/* #1965 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1966 */ "ExplicitAttr(DEFINITION)\0"
+/* #1967 */ "ExplicitAttr(USED_REPRESENTATION)\0"
+/* #1968 */ "ExplicitAttr(IDENTIFIED_ITEM)\0"
+/* #1969 */ "Entity(DRAUGHTING_PRE_DEFINED_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1970 */ "Entity(PRE_DEFINED_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1971 */ "Entity(DRAUGHTING_PRE_DEFINED_CURVE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1972 */ "Entity(DRAUGHTING_PRE_DEFINED_TEXT_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1973 */ "Entity(DRAUGHTING_SUBFIGURE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1974 */ "Entity(DRAUGHTING_SYMBOL_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1975 */ "Entity(DRAUGHTING_TEXT_LITERAL_WITH_DELINEATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1976 */ "Entity(TEXT_LITERAL_WITH_DELINEATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1977 */ "ExplicitAttr(DELINEATION)\0"
+/* #1978 */ "Entity(DRAUGHTING_TITLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1979 */ "ExplicitAttr(ITEMS)\0"
+/* #1980 */ "SetType(#1244,1,-1)\0"
+/* #1981 */ "ExplicitAttr(LANGUAGE)\0"
+/* #1982 */ "ExplicitAttr(CONTENTS)\0"
+/* #1983 */ "Entity(DRAWING_REVISION_SEQUENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1984 */ "ExplicitAttr(PREDECESSOR)\0"
+/* #1985 */ "ExplicitAttr(SUCCESSOR)\0"
+/* #1986 */ "Entity(DRAWING_SHEET_REVISION_SEQUENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1987 */ "Entity(DRAWING_SHEET_REVISION_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1988 */ "ExplicitAttr(SHEET_NUMBER)\0"
+/* #1989 */ "Entity(EDGE_BASED_WIREFRAME_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1990 */ "ExplicitAttr(EBWM_BOUNDARY)\0"
+/* #1991 */ "SetType(#1836,1,-1)\0"
+/* #1992 */ "Entity(EDGE_BASED_WIREFRAME_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1993 */ "Entity(EDGE_BLENDED_SOLID,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1994 */ "ExplicitAttr(BLENDED_EDGES)\0"
+/* #1995 */ "ListType(#1089,1,-1,UNIQ)\0"
+/* #1996 */ "Entity(EDGE_LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1997 */ "DerivedAttr(NE)\0"
+/* #1998 */ "Entity(ELECTRIC_CHARGE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1999 */ "Entity(ELECTRIC_CHARGE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2000 */ "Entity(ELECTRIC_CURRENT_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2001 */ "Entity(ELECTRIC_CURRENT_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2002 */ "Entity(ELECTRIC_POTENTIAL_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2003 */ "Entity(ELECTRIC_POTENTIAL_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2004 */ "Entity(ELEMENTARY_BREP_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2005 */ "Entity(ELLIPSE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2006 */ "ExplicitAttr(SEMI_AXIS_1)\0"
+/* #2007 */ "ExplicitAttr(SEMI_AXIS_2)\0"
+/* #2008 */ "Entity(ENERGY_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2009 */ "Entity(ENERGY_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2010 */ "Entity(ENTITY_ASSERTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2011 */ "Entity(ENUM_REFERENCE_PREFIX,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2012 */ "Entity(ENVIRONMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2013 */ "ExplicitAttr(SYNTACTIC_REPRESENTATION)\0"
+/* #2014 */ "Entity(GENERIC_VARIABLE,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #2015 */ "ExplicitAttr(SEMANTICS)\0"
+/* #2016 */ "Entity(VARIABLE_SEMANTICS,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #2017 */ "Entity(EVALUATED_CHARACTERISTIC,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2018 */ "Entity(EVALUATED_DEGENERATE_PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2019 */ "ExplicitAttr(EQUIVALENT_POINT)\0"
+/* #2020 */ "Entity(EVALUATION_PRODUCT_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2021 */ "Entity(EXCLUSIVE_PRODUCT_CONCEPT_FEATURE_CATEGORY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2022 */ "Entity(EXPANDED_UNCERTAINTY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2023 */ "Entity(STANDARD_UNCERTAINTY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2024 */ "ExplicitAttr(UNCERTAINTY_VALUE)\0"
+/* #2025 */ "ExplicitAttr(COVERAGE_FACTOR)\0"
+/* #2026 */ "Entity(EXPLICIT_PROCEDURAL_GEOMETRIC_REPRESENTATION_ITEM_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2027 */ "Entity(EXPLICIT_PROCEDURAL_REPRESENTATION_ITEM_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2028 */ "Entity(EXPLICIT_PROCEDURAL_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2029 */ "Entity(EXPLICIT_PROCEDURAL_SHAPE_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2030 */ "Entity(EXPRESSION_CONVERSION_BASED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2031 */ "Entity(EXTENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2032 */ "Entity(EXTENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2033 */ "Entity(EXTERNAL_SOURCE_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2034 */ "ExplicitAttr(NAME)\0"
+/* #2035 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #2036 */ "ExplicitAttr(RELATING_SOURCE)\0"
+/* #2037 */ "ExplicitAttr(RELATED_SOURCE)\0"
+/* #2038 */ "Entity(EXTERNALLY_DEFINED_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2039 */ "Entity(EXTERNALLY_DEFINED_CURRENCY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2040 */ "Entity(EXTERNALLY_DEFINED_ITEM_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2041 */ "ExplicitAttr(NAME)\0"
+/* #2042 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #2043 */ "ExplicitAttr(RELATING_ITEM)\0"
+/* #2044 */ "ExplicitAttr(RELATED_ITEM)\0"
+/* #2045 */ "Entity(EXTERNALLY_DEFINED_MARKER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2046 */ "Entity(EXTERNALLY_DEFINED_STRING,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2047 */ "Entity(EXTERNALLY_DEFINED_TERMINATOR_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2048 */ "Entity(EXTRUDED_AREA_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2049 */ "Entity(SWEPT_AREA_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2050 */ "ExplicitAttr(SWEPT_AREA)\0"
+/* #2051 */ "ExplicitAttr(EXTRUDED_DIRECTION)\0"
+/* #2052 */ "ExplicitAttr(DEPTH)\0"
+/* #2053 */ "Entity(EXTRUDED_FACE_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2054 */ "Entity(SWEPT_FACE_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2055 */ "ExplicitAttr(SWEPT_FACE)\0"
+/* #2056 */ "ExplicitAttr(EXTRUDED_DIRECTION)\0"
+/* #2057 */ "ExplicitAttr(DEPTH)\0"
+/* #2058 */ "Entity(EXTRUDED_FACE_SOLID_WITH_DRAFT_ANGLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2059 */ "Entity(EXTRUDED_FACE_SOLID_WITH_TRIM_CONDITIONS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2060 */ "ExplicitAttr(FIRST_TRIM_CONDITION)\0"
+/* #2061 */ "ExplicitAttr(SECOND_TRIM_CONDITION)\0"
+/* #2062 */ "ExplicitAttr(FIRST_TRIM_INTENT)\0"
+/* #2063 */ "ExplicitAttr(SECOND_TRIM_INTENT)\0"
+/* #2064 */ "ExplicitAttr(FIRST_OFFSET)\0"
+/* #2065 */ "ExplicitAttr(SECOND_OFFSET)\0"
+/* #2066 */ "ExplicitAttr(DRAFT_ANGLE)\0"
+/* #2067 */ "Entity(EXTRUDED_FACE_SOLID_WITH_MULTIPLE_DRAFT_ANGLES,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2068 */ "ExplicitAttr(DRAFTED_EDGES)\0"
+/* #2069 */ "SetType(#1089,1,-1)\0"
+/* #2070 */ "ListType(#2069,2,-1,DUPL)\0"
+/* #2071 */ "ExplicitAttr(DRAFT_ANGLES)\0"
+/* #2072 */ "ListType(#92,2,-1,DUPL)\0"
+/* #2073 */ "Entity(FACE_BASED_SURFACE_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2074 */ "ExplicitAttr(FBSM_FACES)\0"
+/* #2075 */ "SetType(#1257,1,-1)\0"
+/* #2076 */ "Entity(FACE_OUTER_BOUND,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2077 */ "Entity(FACETED_BREP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2078 */ "Entity(FACETED_BREP_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2079 */ "Entity(FLAT_PATTERN_PLY_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2080 */ "Entity(FLATNESS_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2081 */ "Entity(FORCE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2082 */ "Entity(FORCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2083 */ "Entity(FORWARD_CHAINING_RULE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2084 */ "Entity(FORWARD_CHAINING_RULE_PREMISE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2085 */ "Entity(FREQUENCY_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2086 */ "Entity(FREQUENCY_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2087 */ "Entity(FUNC,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2088 */ "Entity(FUNCTIONAL_BREAKDOWN_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2089 */ "Entity(FUNCTIONAL_ELEMENT_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2090 */ "Entity(GENERAL_MATERIAL_PROPERTY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2091 */ "Entity(GENERAL_PROPERTY_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2092 */ "ExplicitAttr(NAME)\0"
+/* #2093 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #2094 */ "ExplicitAttr(BASE_DEFINITION)\0"
+/* #2095 */ "ExplicitAttr(DERIVED_DEFINITION)\0"
+/* #2096 */ "Entity(GEOMETRIC_ALIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2097 */ "Entity(GEOMETRIC_CURVE_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2098 */ "Entity(GEOMETRIC_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2099 */ "ExplicitAttr(ELEMENTS)\0"
+/* #2100 */ "SetType(#1265,1,-1)\0"
+/* #2101 */ "Entity(GEOMETRIC_INTERSECTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2102 */ "Entity(GEOMETRIC_ITEM_SPECIFIC_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2103 */ "Entity(GEOMETRIC_MODEL_ELEMENT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2104 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2105 */ "ExplicitAttr(COORDINATE_SPACE_DIMENSION)\0"
+/* #2106 */ "Entity(GEOMETRIC_TOLERANCE_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2107 */ "ExplicitAttr(NAME)\0"
+/* #2108 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #2109 */ "ExplicitAttr(RELATING_GEOMETRIC_TOLERANCE)\0"
+/* #2110 */ "ExplicitAttr(RELATED_GEOMETRIC_TOLERANCE)\0"
+/* #2111 */ "Entity(GEOMETRIC_TOLERANCE_WITH_DEFINED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2112 */ "ExplicitAttr(UNIT_SIZE)\0"
+/* #2113 */ "Entity(GEOMETRICAL_TOLERANCE_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2114 */ "Entity(GEOMETRICALLY_BOUNDED_2D_WIREFRAME_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2115 */ "Entity(GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2116 */ "Entity(GEOMETRICALLY_BOUNDED_WIREFRAME_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2117 */ "Entity(GLOBAL_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2118 */ "Entity(GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2119 */ "ExplicitAttr(UNCERTAINTY)\0"
+/* #2120 */ "SetType(#693,1,-1)\0"
+/* #2121 */ "Entity(GLOBAL_UNIT_ASSIGNED_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2122 */ "ExplicitAttr(UNITS)\0"
+/* #2123 */ "SetType(#126,1,-1)\0"
+/* #2124 */ "Entity(GROUND_FACT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2125 */ "Entity(HARDNESS_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2126 */ "Entity(HIDDEN_ELEMENT_OVER_RIDING_STYLED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2127 */ "Entity(HYPERBOLA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2128 */ "ExplicitAttr(SEMI_AXIS)\0"
+/* #2129 */ "ExplicitAttr(SEMI_IMAG_AXIS)\0"
+/* #2130 */ "Entity(ID_ATTRIBUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2131 */ "ExplicitAttr(ATTRIBUTE_VALUE)\0"
+/* #2132 */ "ExplicitAttr(IDENTIFIED_ITEM)\0"
+/* #2133 */ "Entity(ILLUMINANCE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2134 */ "Entity(ILLUMINANCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2135 */ "Entity(INCLUSION_PRODUCT_CONCEPT_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2136 */ "Entity(INDIRECTLY_SELECTED_ELEMENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2137 */ "Entity(USER_SELECTED_ELEMENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2138 */ "ExplicitAttr(PICKED_ITEMS)\0"
+/* #2139 */ "SetType(#321,1,-1)\0"
+/* #2140 */ "ExplicitAttr(INDIRECTLY_PICKED_ITEMS)\0"
+/* #2141 */ "SetType(#321,1,-1)\0"
+/* #2142 */ "Entity(INDIRECTLY_SELECTED_SHAPE_ELEMENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2143 */ "Entity(USER_SELECTED_SHAPE_ELEMENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2144 */ "Entity(INDUCTANCE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2145 */ "Entity(INDUCTANCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2146 */ "Entity(INSTANCE_USAGE_CONTEXT_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2147 */ "ExplicitAttr(ITEMS)\0"
+/* #2148 */ "SetType(#1284,1,-1)\0"
+/* #2149 */ "Entity(INSTANCED_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2150 */ "Entity(SHAPE_FEATURE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2151 */ "Entity(INT_LITERAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2152 */ "Entity(LITERAL_NUMBER,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #2153 */ "Entity(SIMPLE_NUMERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #2154 */ "ExplicitAttr(THE_VALUE)\0"
+/* #2155 */ "Entity(INTEGER_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2156 */ "ExplicitAttr(THE_VALUE)\0"
+/* #2157 */ "Entity(INTERSECTION_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2158 */ "Entity(INTERVAL_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2159 */ "Entity(MULTIPLE_ARITY_GENERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #2160 */ "ExplicitAttr(OPERANDS)\0"
+/* #2161 */ "ListType(#1625,2,-1,DUPL)\0"
+/* #2162 */ "DerivedAttr(INTERVAL_HIGH)\0"
+/* #2163 */ "DerivedAttr(INTERVAL_ITEM)\0"
+/* #2164 */ "DerivedAttr(INTERVAL_LOW)\0"
+/* #2165 */ "Entity(ISO4217_CURRENCY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2166 */ "Entity(KNOWN_SOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2167 */ "Entity(LAID_DEFINED_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2168 */ "Entity(LEADER_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2169 */ "Entity(LEADER_DIRECTED_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2170 */ "Entity(LEADER_DIRECTED_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2171 */ "Entity(LEADER_TERMINATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2172 */ "Entity(LENGTH_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2173 */ "Entity(LENGTH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2174 */ "Entity(LIGHT_SOURCE_AMBIENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2175 */ "Entity(LIGHT_SOURCE_DIRECTIONAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2176 */ "ExplicitAttr(ORIENTATION)\0"
+/* #2177 */ "Entity(LIGHT_SOURCE_POSITIONAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2178 */ "ExplicitAttr(POSITION)\0"
+/* #2179 */ "ExplicitAttr(CONSTANT_ATTENUATION)\0"
+/* #2180 */ "ExplicitAttr(DISTANCE_ATTENUATION)\0"
+/* #2181 */ "Entity(LIGHT_SOURCE_SPOT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2182 */ "ExplicitAttr(POSITION)\0"
+/* #2183 */ "ExplicitAttr(ORIENTATION)\0"
+/* #2184 */ "ExplicitAttr(CONCENTRATION_EXPONENT)\0"
+/* #2185 */ "ExplicitAttr(CONSTANT_ATTENUATION)\0"
+/* #2186 */ "ExplicitAttr(DISTANCE_ATTENUATION)\0"
+/* #2187 */ "ExplicitAttr(SPREAD_ANGLE)\0"
+/* #2188 */ "Entity(LINE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2189 */ "ExplicitAttr(PNT)\0"
+/* #2190 */ "ExplicitAttr(DIR)\0"
+/* #2191 */ "Entity(LINE_PROFILE_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2192 */ "Entity(LINEAR_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2193 */ "Entity(LITERAL_CONJUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2194 */ "Entity(SIMPLE_CLAUSE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2195 */ "Entity(LITERAL_DISJUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2196 */ "Entity(LOGICAL_LITERAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2197 */ "ExplicitAttr(LIT_VALUE)\0"
+/* #2198 */ "Entity(LOGICAL_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2199 */ "Entity(LOSS_TANGENT_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2200 */ "Entity(LOT_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2201 */ "ExplicitAttr(EFFECTIVITY_LOT_ID)\0"
+/* #2202 */ "ExplicitAttr(EFFECTIVITY_LOT_SIZE)\0"
+/* #2203 */ "Entity(LUMINOUS_FLUX_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2204 */ "Entity(LUMINOUS_FLUX_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2205 */ "Entity(LUMINOUS_INTENSITY_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2206 */ "Entity(LUMINOUS_INTENSITY_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2207 */ "Entity(MAGNETIC_FLUX_DENSITY_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2208 */ "Entity(MAGNETIC_FLUX_DENSITY_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2209 */ "Entity(MAGNETIC_FLUX_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2210 */ "Entity(MAGNETIC_FLUX_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2211 */ "Entity(MANIFOLD_SUBSURFACE_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2212 */ "Entity(MANIFOLD_SURFACE_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2213 */ "Entity(MASS_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2214 */ "Entity(MASS_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2215 */ "Entity(MATERIAL_DESIGNATION_CHARACTERIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2216 */ "ExplicitAttr(NAME)\0"
+/* #2217 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #2218 */ "ExplicitAttr(DESIGNATION)\0"
+/* #2219 */ "ExplicitAttr(PROPERTY)\0"
+/* #2220 */ "Entity(MATERIAL_PROPERTY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2221 */ "Entity(MEASURE_QUALIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2222 */ "ExplicitAttr(NAME)\0"
+/* #2223 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #2224 */ "ExplicitAttr(QUALIFIED_MEASURE)\0"
+/* #2225 */ "ExplicitAttr(QUALIFIERS)\0"
+/* #2226 */ "SetType(#1474,1,-1)\0"
+/* #2227 */ "Entity(MECHANICAL_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2228 */ "Entity(MECHANICAL_DESIGN_AND_DRAUGHTING_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2229 */ "Entity(MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_AREA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2230 */ "Entity(MECHANICAL_DESIGN_SHADED_PRESENTATION_AREA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2231 */ "Entity(MODIFIED_GEOMETRIC_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2232 */ "ExplicitAttr(MODIFIER)\0"
+/* #2233 */ "Entity(MODIFIED_SOLID_WITH_PLACED_CONFIGURATION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #2234 */ "ExplicitAttr(PLACING)\0"
+/* #2235 */ "Entity(MOMENTS_OF_INERTIA_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2236 */ "Entity(MULTIPLE_ARITY_BOOLEAN_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #2237 */ "Entity(MULTIPLE_ARITY_NUMERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #2238 */ "Entity(NAME_ATTRIBUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2239 */ "ExplicitAttr(ATTRIBUTE_VALUE)\0"
+/* #2240 */ "ExplicitAttr(NAMED_ITEM)\0"
+/* #2241 */ "Entity(NEXT_ASSEMBLY_USAGE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2242 */ "Entity(NON_MANIFOLD_SURFACE_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2243 */ "Entity(NULL_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2244 */ "Entity(OFFSET_CURVE_2D,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2245 */ "ExplicitAttr(BASIS_CURVE)\0"
+/* #2246 */ "ExplicitAttr(DISTANCE)\0"
+/* #2247 */ "ExplicitAttr(SELF_INTERSECT)\0"
+/* #2248 */ "Entity(OFFSET_CURVE_3D,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2249 */ "ExplicitAttr(BASIS_CURVE)\0"
+/* #2250 */ "ExplicitAttr(DISTANCE)\0"
+/* #2251 */ "ExplicitAttr(SELF_INTERSECT)\0"
+/* #2252 */ "ExplicitAttr(REF_DIRECTION)\0"
+/* #2253 */ "Entity(OFFSET_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2254 */ "ExplicitAttr(BASIS_SURFACE)\0"
+/* #2255 */ "ExplicitAttr(DISTANCE)\0"
+/* #2256 */ "ExplicitAttr(SELF_INTERSECT)\0"
+/* #2257 */ "Entity(ORDINAL_DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2258 */ "ExplicitAttr(DAY_COMPONENT)\0"
+/* #2259 */ "Entity(ORDINATE_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2260 */ "Entity(PROJECTION_DIRECTED_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2261 */ "Entity(ORIENTED_FACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2262 */ "ExplicitAttr(FACE_ELEMENT)\0"
+/* #2263 */ "ExplicitAttr(ORIENTATION)\0"
+/* #2264 */ "DerivedAttr(BOUNDS)\0"
+/* #2265 */ "SetType(#1248,1,-1)\0"
+/* #2266 */ "Entity(ORIENTED_OPEN_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2267 */ "ExplicitAttr(OPEN_SHELL_ELEMENT)\0"
+/* #2268 */ "ExplicitAttr(ORIENTATION)\0"
+/* #2269 */ "DerivedAttr(CFS_FACES)\0"
+/* #2270 */ "SetType(#1246,1,-1)\0"
+/* #2271 */ "Entity(ORIENTED_PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2272 */ "ExplicitAttr(PATH_ELEMENT)\0"
+/* #2273 */ "ExplicitAttr(ORIENTATION)\0"
+/* #2274 */ "DerivedAttr(EDGE_LIST)\0"
+/* #2275 */ "ListType(#1304,1,-1,UNIQ)\0"
+/* #2276 */ "Entity(ORIENTED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2277 */ "ExplicitAttr(ORIENTATION)\0"
+/* #2278 */ "Entity(OUTER_BOUNDARY_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2279 */ "Entity(PARABOLA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2280 */ "ExplicitAttr(FOCAL_DIST)\0"
+/* #2281 */ "Entity(PARALLEL_OFFSET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2282 */ "ExplicitAttr(OFFSET)\0"
+/* #2283 */ "Entity(PARALLELISM_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2284 */ "Entity(PARAMETRIC_REPRESENTATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2285 */ "Entity(PARTIAL_DOCUMENT_WITH_STRUCTURED_TEXT_REPRESENTATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2286 */ "Entity(PERCENTAGE_LAMINATE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2287 */ "Entity(PERCENTAGE_LAMINATE_TABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2288 */ "Entity(ZONE_STRUCTURAL_MAKEUP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2289 */ "Entity(PERCENTAGE_PLY_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2290 */ "Entity(PERPENDICULAR_TO,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2291 */ "Entity(PERPENDICULARITY_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2292 */ "Entity(PHYSICAL_BREAKDOWN_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2293 */ "Entity(PHYSICAL_ELEMENT_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2294 */ "Entity(PICTURE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2295 */ "Entity(PLACED_DATUM_TARGET_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2296 */ "DerivedAttr(REPRESENTATION_ASSOCIATIONS)\0"
+/* #2297 */ "SetType(#705,0,-1)\0"
+/* #2298 */ "Entity(PLACED_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2299 */ "Entity(PLANE_ANGLE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2300 */ "Entity(PLANE_ANGLE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2301 */ "Entity(PLUS_MINUS_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2302 */ "ExplicitAttr(RANGE)\0"
+/* #2303 */ "ExplicitAttr(TOLERANCED_DIMENSION)\0"
+/* #2304 */ "Entity(PLY_LAMINATE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2305 */ "Entity(PLY_LAMINATE_SEQUENCE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2306 */ "Entity(PLY_LAMINATE_TABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2307 */ "Entity(POINT_ON_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2308 */ "ExplicitAttr(BASIS_SURFACE)\0"
+/* #2309 */ "ExplicitAttr(POINT_PARAMETER_U)\0"
+/* #2310 */ "ExplicitAttr(POINT_PARAMETER_V)\0"
+/* #2311 */ "Entity(POINT_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2312 */ "ExplicitAttr(PARENT_PT)\0"
+/* #2313 */ "ExplicitAttr(TRANSFORMATION)\0"
+/* #2314 */ "Entity(POLAR_COMPLEX_NUMBER_LITERAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2315 */ "ExplicitAttr(RADIUS)\0"
+/* #2316 */ "ExplicitAttr(ANGLE)\0"
+/* #2317 */ "Entity(POLY_LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2318 */ "ExplicitAttr(POLYGON)\0"
+/* #2319 */ "ListType(#549,3,-1,UNIQ)\0"
+/* #2320 */ "Entity(POLYLINE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2321 */ "ExplicitAttr(POINTS)\0"
+/* #2322 */ "ListType(#549,2,-1,DUPL)\0"
+/* #2323 */ "Entity(POSITION_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2324 */ "Entity(POSITIONED_SKETCH,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2325 */ "ExplicitAttr(SKETCH_BASIS)\0"
+/* #2326 */ "ExplicitAttr(AUXILIARY_ELEMENTS)\0"
+/* #2327 */ "SetType(#1570,0,-1)\0"
+/* #2328 */ "Entity(POWER_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2329 */ "Entity(POWER_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2330 */ "Entity(PRE_DEFINED_DIMENSION_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2331 */ "Entity(PRE_DEFINED_GEOMETRICAL_TOLERANCE_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2332 */ "Entity(PRE_DEFINED_POINT_MARKER_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2333 */ "Entity(PRE_DEFINED_SURFACE_CONDITION_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2334 */ "Entity(PRE_DEFINED_TERMINATOR_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2335 */ "Entity(PREDEFINED_PICTURE_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2336 */ "Entity(PRESENTATION_SIZE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2337 */ "ExplicitAttr(UNIT)\0"
+/* #2338 */ "ExplicitAttr(SIZE)\0"
+/* #2339 */ "Entity(PRESENTATION_STYLE_BY_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2340 */ "ExplicitAttr(STYLE_CONTEXT)\0"
+/* #2341 */ "Entity(PRESENTED_ITEM_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2342 */ "ExplicitAttr(PRESENTATION)\0"
+/* #2343 */ "ExplicitAttr(ITEM)\0"
+/* #2344 */ "Entity(PRESSURE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2345 */ "Entity(PRESSURE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2346 */ "Entity(PROCEDURAL_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2347 */ "Entity(PROCEDURAL_REPRESENTATION_SEQUENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2348 */ "ExplicitAttr(ELEMENTS)\0"
+/* #2349 */ "ListType(#321,1,-1,DUPL)\0"
+/* #2350 */ "ExplicitAttr(SUPPRESSED_ITEMS)\0"
+/* #2351 */ "SetType(#321,0,-1)\0"
+/* #2352 */ "ExplicitAttr(RATIONALE)\0"
+/* #2353 */ "Entity(PROCEDURAL_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2354 */ "Entity(PROCEDURAL_SHAPE_REPRESENTATION_SEQUENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2355 */ "Entity(PRODUCT_CONCEPT_FEATURE_CATEGORY_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2356 */ "ExplicitAttr(ITEMS)\0"
+/* #2357 */ "SetType(#1122,1,-1)\0"
+/* #2358 */ "Entity(PRODUCT_DEFINITION_CONTEXT_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2359 */ "ExplicitAttr(DEFINITION)\0"
+/* #2360 */ "ExplicitAttr(FRAME_OF_REFERENCE)\0"
+/* #2361 */ "ExplicitAttr(ROLE)\0"
+/* #2362 */ "Entity(PRODUCT_DEFINITION_CONTEXT_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2363 */ "ExplicitAttr(NAME)\0"
+/* #2364 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #2365 */ "Entity(PRODUCT_DEFINITION_FORMATION_WITH_SPECIFIED_SOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2366 */ "ExplicitAttr(MAKE_OR_BUY)\0"
+/* #2367 */ "Entity(PRODUCT_DEFINITION_GROUP_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2368 */ "ExplicitAttr(ITEMS)\0"
+/* #2369 */ "SetType(#1385,1,1)\0"
+/* #2370 */ "Entity(PRODUCT_DEFINITION_OCCURRENCE_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2371 */ "ExplicitAttr(NAME)\0"
+/* #2372 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #2373 */ "ExplicitAttr(OCCURRENCE)\0"
+/* #2374 */ "ExplicitAttr(OCCURRENCE_USAGE)\0"
+/* #2375 */ "Entity(PRODUCT_DEFINITION_WITH_ASSOCIATED_DOCUMENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2376 */ "ExplicitAttr(DOCUMENTATION_IDS)\0"
+/* #2377 */ "SetType(#291,1,-1)\0"
+/* #2378 */ "Entity(PRODUCT_SPECIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2379 */ "Entity(PROJECTED_ZONE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2380 */ "ExplicitAttr(PROJECTION_END)\0"
+/* #2381 */ "ExplicitAttr(PROJECTED_LENGTH)\0"
+/* #2382 */ "Entity(PROJECTION_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2383 */ "Entity(PROMISSORY_USAGE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2384 */ "Entity(QUALIFIED_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2385 */ "ExplicitAttr(QUALIFIERS)\0"
+/* #2386 */ "SetType(#1474,1,-1)\0"
+/* #2387 */ "Entity(QUALITATIVE_UNCERTAINTY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2388 */ "ExplicitAttr(UNCERTAINTY_VALUE)\0"
+/* #2389 */ "Entity(QUANTIFIED_ASSEMBLY_COMPONENT_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2390 */ "ExplicitAttr(QUANTITY)\0"
+/* #2391 */ "Entity(QUASI_UNIFORM_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2392 */ "Entity(QUASI_UNIFORM_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2393 */ "Entity(RADIOACTIVITY_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2394 */ "Entity(RADIOACTIVITY_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2395 */ "Entity(RADIUS_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2396 */ "Entity(RANGE_CHARACTERISTIC,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2397 */ "Entity(RATIO_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2398 */ "Entity(RATIONAL_B_SPLINE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2399 */ "ExplicitAttr(WEIGHTS_DATA)\0"
+/* #2400 */ "ListType(RealType(8),2,-1,DUPL)\0"
+/* #2401 */ "DerivedAttr(WEIGHTS)\0"
+/* #2402 */ "ArrayType(RealType(8),0,0,DUPL,REQ)\0"
+/* #2403 */ "Entity(RATIONAL_B_SPLINE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2404 */ "ExplicitAttr(WEIGHTS_DATA)\0"
+/* #2405 */ "ListType(RealType(8),2,-1,DUPL)\0"
+/* #2406 */ "ListType(#2405,2,-1,DUPL)\0"
+/* #2407 */ "DerivedAttr(WEIGHTS)\0"
+/* #2408 */ "ArrayType(RealType(8),0,0,DUPL,REQ)\0"
+/* #2409 */ "ArrayType(#2408,0,0,DUPL,REQ)\0"
+/* #2410 */ "Entity(RATIONAL_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2411 */ "Entity(SLASH_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2412 */ "Entity(REAL_LITERAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2413 */ "Entity(REAL_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2414 */ "Entity(RECTANGULAR_COMPOSITE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2415 */ "ExplicitAttr(SEGMENTS)\0"
+/* #2416 */ "Entity(SURFACE_PATCH,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2417 */ "ExplicitAttr(PARENT_SURFACE)\0"
+/* #2418 */ "ExplicitAttr(U_TRANSITION)\0"
+/* #2419 */ "ExplicitAttr(V_TRANSITION)\0"
+/* #2420 */ "ExplicitAttr(U_SENSE)\0"
+/* #2421 */ "ExplicitAttr(V_SENSE)\0"
+/* #2422 */ "ListType(#2416,1,-1,DUPL)\0"
+/* #2423 */ "ListType(#2422,1,-1,DUPL)\0"
+/* #2424 */ "DerivedAttr(N_U)\0"
+/* #2425 */ "DerivedAttr(N_V)\0"
+/* #2426 */ "Entity(RECTANGULAR_TRIMMED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2427 */ "ExplicitAttr(BASIS_SURFACE)\0"
+/* #2428 */ "ExplicitAttr(U1)\0"
+/* #2429 */ "ExplicitAttr(U2)\0"
+/* #2430 */ "ExplicitAttr(V1)\0"
+/* #2431 */ "ExplicitAttr(V2)\0"
+/* #2432 */ "ExplicitAttr(USENSE)\0"
+/* #2433 */ "ExplicitAttr(VSENSE)\0"
+/* #2434 */ "Entity(REFERENCED_MODIFIED_DATUM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2435 */ "ExplicitAttr(MODIFIER)\0"
+/* #2436 */ "Entity(RELATIVE_EVENT_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2437 */ "ExplicitAttr(BASE_EVENT)\0"
+/* #2438 */ "ExplicitAttr(OFFSET)\0"
+/* #2439 */ "Entity(TIME_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2440 */ "Entity(REP_ITEM_GROUP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2441 */ "Entity(REPARAMETRISED_COMPOSITE_CURVE_SEGMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2442 */ "ExplicitAttr(PARAM_LENGTH)\0"
+/* #2443 */ "Entity(REQUIREMENT_ASSIGNED_OBJECT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2444 */ "ExplicitAttr(ITEMS)\0"
+/* #2445 */ "SetType(#729,1,1)\0"
+/* #2446 */ "Entity(REQUIREMENT_SOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2447 */ "Entity(REQUIREMENT_VIEW_DEFINITION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2448 */ "Entity(RESISTANCE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2449 */ "Entity(RESISTANCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2450 */ "Entity(REVOLVED_AREA_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2451 */ "ExplicitAttr(AXIS)\0"
+/* #2452 */ "ExplicitAttr(ANGLE)\0"
+/* #2453 */ "DerivedAttr(AXIS_LINE)\0"
+/* #2454 */ "Entity(REVOLVED_FACE_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2455 */ "ExplicitAttr(AXIS)\0"
+/* #2456 */ "ExplicitAttr(ANGLE)\0"
+/* #2457 */ "DerivedAttr(AXIS_LINE)\0"
+/* #2458 */ "Entity(REVOLVED_FACE_SOLID_WITH_TRIM_CONDITIONS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2459 */ "ExplicitAttr(FIRST_TRIM_CONDITION)\0"
+/* #2460 */ "ExplicitAttr(SECOND_TRIM_CONDITION)\0"
+/* #2461 */ "Entity(RIGHT_TO_USAGE_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2462 */ "DerivedAttr(RIGHT_APPLIED)\0"
+/* #2463 */ "DerivedAttr(RIGHT_USAGE)\0"
+/* #2464 */ "Entity(ROLE_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2465 */ "ExplicitAttr(ROLE)\0"
+/* #2466 */ "ExplicitAttr(ITEM_WITH_ROLE)\0"
+/* #2467 */ "Entity(ROUNDNESS_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2468 */ "Entity(ROW_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2469 */ "Entity(ROW_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2470 */ "Entity(ROW_VARIABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2471 */ "Entity(RULE_CONDITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2472 */ "Entity(RULE_SET_GROUP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2473 */ "Entity(RULE_SUPERSEDED_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2474 */ "ExplicitAttr(ITEMS)\0"
+/* #2475 */ "SetType(#1415,1,-1)\0"
+/* #2476 */ "Entity(RULE_SUPERSEDENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2477 */ "Entity(RULED_SURFACE_SWEPT_AREA_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2478 */ "Entity(SURFACE_CURVE_SWEPT_AREA_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2479 */ "ExplicitAttr(DIRECTRIX)\0"
+/* #2480 */ "ExplicitAttr(START_PARAM)\0"
+/* #2481 */ "ExplicitAttr(END_PARAM)\0"
+/* #2482 */ "ExplicitAttr(REFERENCE_SURFACE)\0"
+/* #2483 */ "Entity(RUNOUT_ZONE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2484 */ "ExplicitAttr(ORIENTATION)\0"
+/* #2485 */ "Entity(RUNOUT_ZONE_ORIENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2486 */ "ExplicitAttr(ANGLE)\0"
+/* #2487 */ "Entity(RUNOUT_ZONE_ORIENTATION_REFERENCE_DIRECTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2488 */ "ExplicitAttr(ORIENTATION_DEFINING_RELATIONSHIP)\0"
+/* #2489 */ "Entity(SATISFIED_REQUIREMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2490 */ "ExplicitAttr(ITEMS)\0"
+/* #2491 */ "SetType(#47,1,1)\0"
+/* #2492 */ "Entity(SATISFIES_REQUIREMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2493 */ "Entity(SATISFYING_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2494 */ "ExplicitAttr(ITEMS)\0"
+/* #2495 */ "SetType(#1395,1,1)\0"
+/* #2496 */ "Entity(SCALAR_VARIABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2497 */ "Entity(SCATTERING_PARAMETER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2498 */ "Entity(SCULPTURED_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2499 */ "ExplicitAttr(SCULPTURING_ELEMENT)\0"
+/* #2500 */ "ExplicitAttr(POSITIVE_SIDE)\0"
+/* #2501 */ "Entity(SEAM_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2502 */ "Entity(SERIAL_NUMBERED_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2503 */ "ExplicitAttr(EFFECTIVITY_START_ID)\0"
+/* #2504 */ "ExplicitAttr(EFFECTIVITY_END_ID)\0"
+/* #2505 */ "Entity(SHAPE_ASPECT_ASSOCIATIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2506 */ "Entity(SHAPE_ASPECT_DERIVING_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2507 */ "Entity(SHAPE_DEFINITION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2508 */ "Entity(SHAPE_REPRESENTATION_WITH_PARAMETERS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2509 */ "Entity(SHELL_BASED_SURFACE_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2510 */ "ExplicitAttr(SBSM_BOUNDARY)\0"
+/* #2511 */ "SetType(#1424,1,-1)\0"
+/* #2512 */ "Entity(SHELL_BASED_WIREFRAME_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2513 */ "ExplicitAttr(SBWM_BOUNDARY)\0"
+/* #2514 */ "SetType(#1424,1,-1)\0"
+/* #2515 */ "Entity(SHELL_BASED_WIREFRAME_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2516 */ "Entity(SI_ABSORBED_DOSE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2517 */ "Entity(SI_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2518 */ "ExplicitAttr(PREFIX)\0"
+/* #2519 */ "ExplicitAttr(NAME)\0"
+/* #2520 */ "DerivedAttr(DIMENSIONS)\0"
+/* #2521 */ "Entity(SI_CAPACITANCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2522 */ "Entity(SI_CONDUCTANCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2523 */ "Entity(SI_DOSE_EQUIVALENT_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2524 */ "Entity(SI_ELECTRIC_CHARGE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2525 */ "Entity(SI_ELECTRIC_POTENTIAL_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2526 */ "Entity(SI_ENERGY_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2527 */ "Entity(SI_FORCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2528 */ "Entity(SI_FREQUENCY_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2529 */ "Entity(SI_ILLUMINANCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2530 */ "Entity(SI_INDUCTANCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2531 */ "Entity(SI_MAGNETIC_FLUX_DENSITY_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2532 */ "Entity(SI_MAGNETIC_FLUX_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2533 */ "Entity(SI_POWER_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2534 */ "Entity(SI_PRESSURE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2535 */ "Entity(SI_RADIOACTIVITY_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2536 */ "Entity(SI_RESISTANCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2537 */ "Entity(SMEARED_MATERIAL_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2538 */ "Entity(SOLID_ANGLE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2539 */ "Entity(SOLID_ANGLE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2540 */ "Entity(SOLID_CURVE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2541 */ "Entity(SOLID_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2542 */ "ExplicitAttr(PARENT_SOLID)\0"
+/* #2543 */ "ExplicitAttr(TRANSFORMATION)\0"
+/* #2544 */ "Entity(SOLID_WITH_ANGLE_BASED_CHAMFER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2545 */ "Entity(SOLID_WITH_CHAMFERED_EDGES,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #2546 */ "ExplicitAttr(OFFSET_DISTANCE)\0"
+/* #2547 */ "ExplicitAttr(LEFT_OFFSET)\0"
+/* #2548 */ "ExplicitAttr(OFFSET_ANGLE)\0"
+/* #2549 */ "Entity(SOLID_WITH_CIRCULAR_PATTERN,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2550 */ "Entity(SOLID_WITH_SHAPE_ELEMENT_PATTERN,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #2551 */ "ExplicitAttr(REPLICATED_ELEMENT)\0"
+/* #2552 */ "ExplicitAttr(REPLICATE_COUNT)\0"
+/* #2553 */ "ExplicitAttr(ANGULAR_SPACING)\0"
+/* #2554 */ "ExplicitAttr(RADIAL_ALIGNMENT)\0"
+/* #2555 */ "ExplicitAttr(REFERENCE_POINT)\0"
+/* #2556 */ "Entity(SOLID_WITH_CIRCULAR_POCKET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2557 */ "Entity(SOLID_WITH_POCKET,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #2558 */ "Entity(SOLID_WITH_DEPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #2559 */ "ExplicitAttr(DEPTH)\0"
+/* #2560 */ "ExplicitAttr(FLOOR_BLEND_RADIUS)\0"
+/* #2561 */ "ExplicitAttr(DRAFT_ANGLE)\0"
+/* #2562 */ "ExplicitAttr(POCKET_RADIUS)\0"
+/* #2563 */ "Entity(SOLID_WITH_CIRCULAR_PROTRUSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2564 */ "Entity(SOLID_WITH_PROTRUSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #2565 */ "ExplicitAttr(PROTRUSION_HEIGHT)\0"
+/* #2566 */ "ExplicitAttr(PROTRUSION_DRAFT_ANGLE)\0"
+/* #2567 */ "ExplicitAttr(PROTRUSION_RADIUS)\0"
+/* #2568 */ "Entity(SOLID_WITH_CONICAL_BOTTOM_ROUND_HOLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2569 */ "Entity(SOLID_WITH_STEPPED_ROUND_HOLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2570 */ "Entity(SOLID_WITH_HOLE,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #2571 */ "ExplicitAttr(SEGMENTS)\0"
+/* #2572 */ "ExplicitAttr(SEGMENT_RADII)\0"
+/* #2573 */ "ListType(#93,1,-1,DUPL)\0"
+/* #2574 */ "ExplicitAttr(SEGMENT_DEPTHS)\0"
+/* #2575 */ "ListType(#93,1,-1,DUPL)\0"
+/* #2576 */ "DerivedAttr(DEPTH)\0"
+/* #2577 */ "ExplicitAttr(SEMI_APEX_ANGLE)\0"
+/* #2578 */ "ExplicitAttr(TIP_RADIUS)\0"
+/* #2579 */ "Entity(SOLID_WITH_CONSTANT_RADIUS_EDGE_BLEND,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2580 */ "ExplicitAttr(RADIUS)\0"
+/* #2581 */ "Entity(SOLID_WITH_CURVED_SLOT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2582 */ "Entity(SOLID_WITH_SLOT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #2583 */ "ExplicitAttr(SLOT_WIDTH)\0"
+/* #2584 */ "ExplicitAttr(CLOSED_ENDS)\0"
+/* #2585 */ "ListType(LogicalType,2,2,DUPL)\0"
+/* #2586 */ "ExplicitAttr(END_EXIT_FACES)\0"
+/* #2587 */ "SetType(#1245,0,-1)\0"
+/* #2588 */ "ListType(#2587,2,2,DUPL)\0"
+/* #2589 */ "ExplicitAttr(SLOT_CENTRELINE)\0"
+/* #2590 */ "Entity(SOLID_WITH_DOUBLE_OFFSET_CHAMFER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2591 */ "ExplicitAttr(LEFT_OFFSET_DISTANCE)\0"
+/* #2592 */ "ExplicitAttr(RIGHT_OFFSET_DISTANCE)\0"
+/* #2593 */ "Entity(SOLID_WITH_FLAT_BOTTOM_ROUND_HOLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2594 */ "ExplicitAttr(FILLET_RADIUS)\0"
+/* #2595 */ "Entity(SOLID_WITH_GENERAL_POCKET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2596 */ "ExplicitAttr(PROFILE)\0"
+/* #2597 */ "ExplicitAttr(REFERENCE_POINT)\0"
+/* #2598 */ "Entity(SOLID_WITH_GENERAL_PROTRUSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2599 */ "ExplicitAttr(PROFILE)\0"
+/* #2600 */ "ExplicitAttr(REFERENCE_POINT)\0"
+/* #2601 */ "Entity(SOLID_WITH_GROOVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2602 */ "ExplicitAttr(GROOVE_RADIUS)\0"
+/* #2603 */ "ExplicitAttr(GROOVE_WIDTH)\0"
+/* #2604 */ "ExplicitAttr(DRAFT_ANGLE)\0"
+/* #2605 */ "ExplicitAttr(FLOOR_FILLET_RADIUS)\0"
+/* #2606 */ "ExplicitAttr(EXTERNAL_GROOVE)\0"
+/* #2607 */ "Entity(SOLID_WITH_INCOMPLETE_CIRCULAR_PATTERN,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2608 */ "ExplicitAttr(OMITTED_INSTANCES)\0"
+/* #2609 */ "SetType(#1369,1,-1)\0"
+/* #2610 */ "Entity(SOLID_WITH_INCOMPLETE_RECTANGULAR_PATTERN,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2611 */ "Entity(SOLID_WITH_RECTANGULAR_PATTERN,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2612 */ "ExplicitAttr(ROW_COUNT)\0"
+/* #2613 */ "ExplicitAttr(COLUMN_COUNT)\0"
+/* #2614 */ "ExplicitAttr(ROW_SPACING)\0"
+/* #2615 */ "ExplicitAttr(COLUMN_SPACING)\0"
+/* #2616 */ "ExplicitAttr(OMITTED_INSTANCES)\0"
+/* #2617 */ "ListType(#1369,2,2,DUPL)\0"
+/* #2618 */ "SetType(#2617,1,-1)\0"
+/* #2619 */ "Entity(SOLID_WITH_RECTANGULAR_POCKET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2620 */ "ExplicitAttr(POCKET_LENGTH)\0"
+/* #2621 */ "ExplicitAttr(POCKET_WIDTH)\0"
+/* #2622 */ "ExplicitAttr(CORNER_RADIUS)\0"
+/* #2623 */ "Entity(SOLID_WITH_RECTANGULAR_PROTRUSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2624 */ "ExplicitAttr(PROTRUSION_LENGTH)\0"
+/* #2625 */ "ExplicitAttr(PROTRUSION_WIDTH)\0"
+/* #2626 */ "ExplicitAttr(PROTRUSION_CORNER_RADIUS)\0"
+/* #2627 */ "Entity(SOLID_WITH_SINGLE_OFFSET_CHAMFER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2628 */ "ExplicitAttr(OFFSET_DISTANCE)\0"
+/* #2629 */ "Entity(SOLID_WITH_SPHERICAL_BOTTOM_ROUND_HOLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2630 */ "ExplicitAttr(SPHERE_RADIUS)\0"
+/* #2631 */ "Entity(SOLID_WITH_STEPPED_ROUND_HOLE_AND_CONICAL_TRANSITIONS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2632 */ "ExplicitAttr(CONICAL_TRANSITIONS)\0"
+/* #2633 */ "SetType(#1829,1,-1)\0"
+/* #2634 */ "Entity(SOLID_WITH_STRAIGHT_SLOT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2635 */ "ExplicitAttr(SLOT_LENGTH)\0"
+/* #2636 */ "Entity(SOLID_WITH_TEE_SECTION_SLOT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2637 */ "ExplicitAttr(TEE_SECTION_WIDTH)\0"
+/* #2638 */ "ExplicitAttr(COLLAR_DEPTH)\0"
+/* #2639 */ "Entity(SOLID_WITH_THROUGH_DEPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2640 */ "ExplicitAttr(EXIT_FACES)\0"
+/* #2641 */ "SetType(#1245,1,-1)\0"
+/* #2642 */ "Entity(SOLID_WITH_TRAPEZOIDAL_SECTION_SLOT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2643 */ "ExplicitAttr(DRAFT_ANGLE)\0"
+/* #2644 */ "ExplicitAttr(FLOOR_FILLET_RADIUS)\0"
+/* #2645 */ "Entity(SOLID_WITH_VARIABLE_RADIUS_EDGE_BLEND,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2646 */ "Entity(TRACK_BLENDED_SOLID,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #2647 */ "ExplicitAttr(POINT_LIST)\0"
+/* #2648 */ "ListType(#550,2,-1,DUPL)\0"
+/* #2649 */ "ExplicitAttr(RADIUS_LIST)\0"
+/* #2650 */ "ListType(#93,2,-1,DUPL)\0"
+/* #2651 */ "ExplicitAttr(EDGE_FUNCTION_LIST)\0"
+/* #2652 */ "ListType(#1099,1,-1,DUPL)\0"
+/* #2653 */ "Entity(SOURCE_FOR_REQUIREMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2654 */ "ExplicitAttr(ITEMS)\0"
+/* #2655 */ "SetType(#1397,1,1)\0"
+/* #2656 */ "Entity(SOURCED_REQUIREMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2657 */ "ExplicitAttr(ITEMS)\0"
+/* #2658 */ "SetType(#47,1,1)\0"
+/* #2659 */ "Entity(SPECIFICATION_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2660 */ "Entity(SPECIFIED_HIGHER_USAGE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2661 */ "ExplicitAttr(UPPER_USAGE)\0"
+/* #2662 */ "ExplicitAttr(NEXT_USAGE)\0"
+/* #2663 */ "Entity(SPHERICAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2664 */ "ExplicitAttr(RADIUS)\0"
+/* #2665 */ "Entity(STRAIGHTNESS_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2666 */ "Entity(STRUCTURED_DIMENSION_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2667 */ "Entity(STRUCTURED_TEXT_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2668 */ "Entity(SUBEDGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2669 */ "ExplicitAttr(PARENT_EDGE)\0"
+/* #2670 */ "Entity(SUBFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2671 */ "ExplicitAttr(PARENT_FACE)\0"
+/* #2672 */ "Entity(SURFACE_CONDITION_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2673 */ "Entity(SURFACE_OF_LINEAR_EXTRUSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2674 */ "Entity(SWEPT_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2675 */ "ExplicitAttr(SWEPT_CURVE)\0"
+/* #2676 */ "ExplicitAttr(EXTRUSION_AXIS)\0"
+/* #2677 */ "Entity(SURFACE_OF_REVOLUTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2678 */ "ExplicitAttr(AXIS_POSITION)\0"
+/* #2679 */ "DerivedAttr(AXIS_LINE)\0"
+/* #2680 */ "Entity(SURFACE_PROFILE_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2681 */ "Entity(SURFACE_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2682 */ "ExplicitAttr(PARENT_SURFACE)\0"
+/* #2683 */ "ExplicitAttr(TRANSFORMATION)\0"
+/* #2684 */ "Entity(SURFACE_STYLE_REFLECTANCE_AMBIENT_DIFFUSE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2685 */ "ExplicitAttr(DIFFUSE_REFLECTANCE)\0"
+/* #2686 */ "Entity(SURFACE_STYLE_REFLECTANCE_AMBIENT_DIFFUSE_SPECULAR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2687 */ "ExplicitAttr(SPECULAR_REFLECTANCE)\0"
+/* #2688 */ "ExplicitAttr(SPECULAR_EXPONENT)\0"
+/* #2689 */ "ExplicitAttr(SPECULAR_COLOUR)\0"
+/* #2690 */ "Entity(SURFACE_STYLE_RENDERING_WITH_PROPERTIES,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2691 */ "ExplicitAttr(PROPERTIES)\0"
+/* #2692 */ "SetType(#1393,1,2)\0"
+/* #2693 */ "Entity(SURFACE_TEXTURE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2694 */ "Entity(SWEPT_DISK_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2695 */ "ExplicitAttr(DIRECTRIX)\0"
+/* #2696 */ "ExplicitAttr(RADIUS)\0"
+/* #2697 */ "ExplicitAttr(INNER_RADIUS)\0"
+/* #2698 */ "ExplicitAttr(START_PARAM)\0"
+/* #2699 */ "ExplicitAttr(END_PARAM)\0"
+/* #2700 */ "Entity(SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2701 */ "Entity(SYMBOL_REPRESENTATION_MAP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2702 */ "Entity(SYMMETRIC_SHAPE_ASPECT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2703 */ "Entity(SYMMETRY_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2704 */ "Entity(TABLE_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2705 */ "Entity(TACTILE_APPEARANCE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2706 */ "Entity(TAGGED_TEXT_FORMAT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2707 */ "Entity(TAGGED_TEXT_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2708 */ "Entity(TANGENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2709 */ "Entity(TEXT_FONT_FAMILY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2710 */ "ExplicitAttr(ID)\0"
+/* #2711 */ "ExplicitAttr(NAME)\0"
+/* #2712 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #2713 */ "Entity(TEXT_FONT_IN_FAMILY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2714 */ "ExplicitAttr(FONT)\0"
+/* #2715 */ "ExplicitAttr(FAMILY)\0"
+/* #2716 */ "Entity(TEXT_LITERAL_WITH_ASSOCIATED_CURVES,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2717 */ "ExplicitAttr(ASSOCIATED_CURVES)\0"
+/* #2718 */ "SetType(#543,1,-1)\0"
+/* #2719 */ "Entity(TEXT_LITERAL_WITH_BLANKING_BOX,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2720 */ "ExplicitAttr(BLANKING)\0"
+/* #2721 */ "Entity(TEXT_LITERAL_WITH_EXTENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2722 */ "ExplicitAttr(EXTENT)\0"
+/* #2723 */ "Entity(TEXT_STRING_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2724 */ "Entity(TEXT_STYLE_WITH_BOX_CHARACTERISTICS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2725 */ "ExplicitAttr(CHARACTERISTICS)\0"
+/* #2726 */ "SetType(#1105,1,4)\0"
+/* #2727 */ "Entity(TEXT_STYLE_WITH_MIRROR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2728 */ "ExplicitAttr(MIRROR_PLACEMENT)\0"
+/* #2729 */ "Entity(TEXT_STYLE_WITH_SPACING,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2730 */ "ExplicitAttr(CHARACTER_SPACING)\0"
+/* #2731 */ "Entity(THERMAL_RESISTANCE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2732 */ "Entity(THERMAL_RESISTANCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2733 */ "Entity(THERMODYNAMIC_TEMPERATURE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2734 */ "Entity(THERMODYNAMIC_TEMPERATURE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2735 */ "Entity(THICKENED_FACE_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2736 */ "ExplicitAttr(BASE_ELEMENT)\0"
+/* #2737 */ "ExplicitAttr(OFFSET1)\0"
+/* #2738 */ "ExplicitAttr(OFFSET2)\0"
+/* #2739 */ "Entity(THICKNESS_LAMINATE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2740 */ "Entity(THICKNESS_LAMINATE_TABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2741 */ "Entity(TIME_INTERVAL_WITH_BOUNDS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2742 */ "ExplicitAttr(PRIMARY_BOUND)\0"
+/* #2743 */ "ExplicitAttr(SECONDARY_BOUND)\0"
+/* #2744 */ "ExplicitAttr(DURATION)\0"
+/* #2745 */ "Entity(TIME_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2746 */ "Entity(TOTAL_RUNOUT_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2747 */ "Entity(TRACK_BLENDED_SOLID_WITH_END_CONDITIONS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2748 */ "ExplicitAttr(END_CONDITIONS)\0"
+/* #2749 */ "ListType(#1097,2,2,DUPL)\0"
+/* #2750 */ "Entity(UNARY_GENERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #2751 */ "ExplicitAttr(OPERAND)\0"
+/* #2752 */ "Entity(UNARY_NUMERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #2753 */ "Entity(UNCERTAINTY_ASSIGNED_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2754 */ "ExplicitAttr(UNCERTAINTY)\0"
+/* #2755 */ "SetType(#693,1,-1)\0"
+/* #2756 */ "Entity(UNIFORM_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2757 */ "Entity(UNIFORM_RESOURCE_IDENTIFIER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2758 */ "Entity(UNIFORM_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2759 */ "Entity(USER_DEFINED_CURVE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2760 */ "Entity(USER_DEFINED_MARKER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2761 */ "Entity(USER_DEFINED_TERMINATOR_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2762 */ "Entity(VALUE_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2763 */ "Entity(VALUE_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2764 */ "ExplicitAttr(VALUE_COMPONENT)\0"
+/* #2765 */ "Entity(VECTOR_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2766 */ "Entity(VELOCITY_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2767 */ "Entity(VELOCITY_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2768 */ "Entity(VERTEX_POINT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2769 */ "ExplicitAttr(VERTEX_GEOMETRY)\0"
+/* #2770 */ "Entity(VISUAL_APPEARANCE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2771 */ "Entity(VOLUME_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2772 */ "Entity(VOLUME_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2773 */ "Entity(WEEK_OF_YEAR_AND_DAY_DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2774 */ "ExplicitAttr(WEEK_COMPONENT)\0"
+/* #2775 */ "ExplicitAttr(DAY_COMPONENT)\0"
+/* #2776 */ "Entity(YEAR_MONTH,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2777 */ "ExplicitAttr(MONTH_COMPONENT)\0"
+/* #2778 */ "Entity(BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+REPRESENTATION_ITEM+SURFACE_CURVE,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2779 */ "Entity(B_SPLINE_CURVE+B_SPLINE_CURVE_WITH_KNOTS+BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_CURVE+REPRESENTATION_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2780 */ "Entity(B_SPLINE_CURVE+BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+QUASI_UNIFORM_CURVE+RATIONAL_B_SPLINE_CURVE+REPRESENTATION_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2781 */ "Entity(B_SPLINE_CURVE+BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_CURVE+REPRESENTATION_ITEM+UNIFORM_CURVE,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2782 */ "Entity(B_SPLINE_SURFACE+B_SPLINE_SURFACE_WITH_KNOTS+BOUNDED_SURFACE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_SURFACE+REPRESENTATION_ITEM+SURFACE,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2783 */ "Entity(B_SPLINE_SURFACE+BOUNDED_SURFACE+GEOMETRIC_REPRESENTATION_ITEM+QUASI_UNIFORM_SURFACE+RATIONAL_B_SPLINE_SURFACE+REPRESENTATION_ITEM+SURFACE,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2784 */ "Entity(B_SPLINE_SURFACE+BOUNDED_SURFACE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_SURFACE+REPRESENTATION_ITEM+SURFACE+UNIFORM_SURFACE,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2785 */ "Entity(BREP_WITH_VOIDS+FACETED_BREP+GEOMETRIC_REPRESENTATION_ITEM+MANIFOLD_SOLID_BREP+REPRESENTATION_ITEM+SOLID_MODEL,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2786 */ "Entity(LENGTH_UNIT+NAMED_UNIT+SI_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2787 */ "Entity(MASS_UNIT+NAMED_UNIT+SI_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2788 */ "Entity(NAMED_UNIT+SI_UNIT+TIME_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2789 */ "Entity(ELECTRIC_CURRENT_UNIT+NAMED_UNIT+SI_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2790 */ "Entity(NAMED_UNIT+SI_UNIT+THERMODYNAMIC_TEMPERATURE_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2791 */ "Entity(AMOUNT_OF_SUBSTANCE_UNIT+NAMED_UNIT+SI_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2792 */ "Entity(LUMINOUS_INTENSITY_UNIT+NAMED_UNIT+SI_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2793 */ "Entity(NAMED_UNIT+PLANE_ANGLE_UNIT+SI_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2794 */ "Entity(NAMED_UNIT+SI_UNIT+SOLID_ANGLE_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2795 */ "Entity(CONVERSION_BASED_UNIT+LENGTH_UNIT+NAMED_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2796 */ "Entity(CONVERSION_BASED_UNIT+NAMED_UNIT+PLANE_ANGLE_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2797 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT+GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT+GLOBAL_UNIT_ASSIGNED_CONTEXT+REPRESENTATION_CONTEXT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2798 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT+GLOBAL_UNIT_ASSIGNED_CONTEXT+REPRESENTATION_CONTEXT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2799 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT+PARAMETRIC_REPRESENTATION_CONTEXT+REPRESENTATION_CONTEXT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2800 */ "Entity(REPRESENTATION_RELATIONSHIP+REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION+SHAPE_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2801 */ "Entity(LENGTH_MEASURE_WITH_UNIT+MEASURE_WITH_UNIT+UNCERTAINTY_MEASURE_WITH_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2802 */ "Entity(ANNOTATION_OCCURRENCE+OVER_RIDING_STYLED_ITEM+REPRESENTATION_ITEM+STYLED_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2803 */ "Entity(ANNOTATION_OCCURRENCE+CHARACTERIZED_OBJECT+OVER_RIDING_STYLED_ITEM+REPRESENTATION_ITEM+STYLED_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2804 */ "Entity(ANNOTATION_OCCURRENCE+CHARACTERIZED_OBJECT+REPRESENTATION_ITEM+STYLED_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2805 */ "Entity(CHARACTERIZED_OBJECT+DRAUGHTING_MODEL+REPRESENTATION,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2806 */ "Entity(COMPOSITE_SHEET_REPRESENTATION+MANIFOLD_SURFACE_SHAPE_REPRESENTATION+REPRESENTATION+SHAPE_REPRESENTATION,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+;
 
-constexpr const char* kProperties[] = {
-"#1.SchemaVersionRelease(1,1)",
-"#4.Composition(#4)",
-"#5.ExplAttrInfos(#6,REQ)",
-"#7.ExplAttrInfos(#8,OPT)",
-"#9.ExplAttrInfos(#8,REQ)",
-"#10.ExplAttrInfos(#8,REQ)",
-"#12.Composition(#12)",
-"#13.ExplAttrInfos(#14,REQ)",
-"#15.ExplAttrInfos(#6,REQ)",
-"#16.ExplAttrInfos(#8,REQ)",
-"#17.ExplAttrInfos(#8,OPT)",
-"#12.Attributes(#13,#15,#16,#17)",
-"#11.ExplAttrInfos(#18,REQ)",
-"#4.Attributes(#5,#7,#9,#10,#11)",
-"#19.Composition(#19)",
-"#20.ExplAttrInfos(#6,REQ)",
-"#21.ExplAttrInfos(#8,OPT)",
-"#23.Composition(#23)",
-"#24.ExplAttrInfos(#14,REQ)",
-"#25.ExplAttrInfos(#6,REQ)",
-"#26.ExplAttrInfos(#8,OPT)",
-"#29.Composition(#29)",
-"#30.ExplAttrInfos(#6,REQ)",
-"#32.Composition(#32)",
-"#33.ExplAttrInfos(#6,REQ)",
-"#34.DerivAttrInfos(#8)",
-"#35.DerivAttrInfos(#14)",
-"#32.Attributes(#33,#34,#35)",
-"#31.ExplAttrInfos(#32,REQ)",
-"#29.Attributes(#30,#31)",
-"#28.Supertypes(#29)",
-"#28.Composition(#29,#28)",
-"#36.ExplAttrInfos(#6,REQ)",
-"#28.Attributes(#36)",
-"#27.ExplAttrInfos(#37,REQ)",
-"#23.Attributes(#24,#25,#26,#27)",
-"#22.ExplAttrInfos(#23,REQ)",
-"#38.ExplAttrInfos(#23,REQ)",
-"#39.ExplAttrInfos(#8,REQ)",
-"#19.Attributes(#20,#21,#22,#38,#39)",
-"#42.Composition(#42)",
-"#43.ExplAttrInfos(#14,REQ)",
-"#44.ExplAttrInfos(#6,REQ)",
-"#45.ExplAttrInfos(#8,OPT)",
-"#47.Composition(#47)",
-"#48.ExplAttrInfos(#14,REQ)",
-"#49.ExplAttrInfos(#8,OPT)",
-"#51.Composition(#51)",
-"#52.ExplAttrInfos(#14,REQ)",
-"#53.ExplAttrInfos(#8,OPT)",
-"#54.ExplAttrInfos(#23,REQ)",
-"#51.Attributes(#52,#53,#54)",
-"#50.ExplAttrInfos(#51,REQ)",
-"#56.Supertypes(#29)",
-"#56.Composition(#29,#56)",
-"#57.ExplAttrInfos(#6,REQ)",
-"#56.Attributes(#57)",
-"#55.ExplAttrInfos(#56,REQ)",
-"#58.DerivAttrInfos(#6)",
-"#47.Attributes(#48,#49,#50,#55,#58)",
-"#46.ExplAttrInfos(#47,REQ)",
-"#59.ExplAttrInfos(#47,REQ)",
-"#42.Attributes(#43,#44,#45,#46,#59)",
-"#41.Supertypes(#42)",
-"#41.Composition(#42,#41)",
-"#40.Supertypes(#41)",
-"#40.Composition(#40,#42,#41)",
-"#60.ExplAttrInfos(IntegerType,REQ)",
-"#61.ExplAttrInfos(#8,REQ)",
-"#63.Composition(#63)",
-"#64.ExplAttrInfos(#106,REQ)",
-"#108.Composition(#108)",
-"#110.Composition(#110)",
-"#112.Composition(#112)",
-"#114.Composition(#114)",
-"#115.ExplAttrInfos(RealType(8),REQ)",
-"#116.ExplAttrInfos(RealType(8),REQ)",
-"#117.ExplAttrInfos(RealType(8),REQ)",
-"#118.ExplAttrInfos(RealType(8),REQ)",
-"#119.ExplAttrInfos(RealType(8),REQ)",
-"#120.ExplAttrInfos(RealType(8),REQ)",
-"#121.ExplAttrInfos(RealType(8),REQ)",
-"#114.Attributes(#115,#116,#117,#118,#119,#120,#121)",
-"#113.ExplAttrInfos(#114,REQ)",
-"#112.Attributes(#113)",
-"#111.ExplAttrInfos(#112,REQ)",
-"#122.ExplAttrInfos(RealType(8),REQ)",
-"#110.Attributes(#111,#122)",
-"#109.ExplAttrInfos(#123,REQ)",
-"#124.DerivAttrInfos(#6)",
-"#108.Attributes(#109,#124)",
-"#107.ExplAttrInfos(#126,REQ)",
-"#63.Attributes(#64,#107)",
-"#62.ExplAttrInfos(#63,REQ)",
-"#40.Attributes(#60,#61,#62)",
-"#127.Composition(#127)",
-"#128.ExplAttrInfos(#14,REQ)",
-"#129.ExplAttrInfos(#6,REQ)",
-"#130.ExplAttrInfos(#8,OPT)",
-"#131.ExplAttrInfos(#51,REQ)",
-"#132.ExplAttrInfos(#51,REQ)",
-"#127.Attributes(#128,#129,#130,#131,#132)",
-"#135.Composition(#135)",
-"#136.ExplAttrInfos(#6,REQ)",
-"#137.ExplAttrInfos(#8,OPT)",
-"#135.Attributes(#136,#137)",
-"#138.Composition(#138)",
-"#139.ExplAttrInfos(#6,REQ)",
-"#140.ExplAttrInfos(#8,OPT)",
-"#142.Composition(#142)",
-"#143.ExplAttrInfos(#6,REQ)",
-"#144.ExplAttrInfos(#8,OPT)",
-"#145.ExplAttrInfos(#8,REQ)",
-"#146.ExplAttrInfos(#8,REQ)",
-"#142.Attributes(#143,#144,#145,#146)",
-"#141.ExplAttrInfos(#142,REQ)",
-"#147.DerivAttrInfos(#14)",
-"#138.Attributes(#139,#140,#141,#147)",
-"#148.Composition(#148)",
-"#149.ExplAttrInfos(#6,REQ)",
-"#150.ExplAttrInfos(#8,REQ)",
-"#152.Composition(#152)",
-"#153.ExplAttrInfos(#6,REQ)",
-"#154.ExplAttrInfos(#8,OPT)",
-"#155.ExplAttrInfos(#142,REQ)",
-"#156.ExplAttrInfos(#142,REQ)",
-"#152.Attributes(#153,#154,#155,#156)",
-"#157.Composition(#157)",
-"#158.ExplAttrInfos(#6,REQ)",
-"#159.ExplAttrInfos(#8,OPT)",
-"#160.ExplAttrInfos(#138,REQ)",
-"#161.ExplAttrInfos(#138,REQ)",
-"#157.Attributes(#158,#159,#160,#161)",
-"#151.ExplAttrInfos(#163,REQ)",
-"#148.Attributes(#149,#150,#151)",
-"#164.Composition(#164)",
-"#165.ExplAttrInfos(#142,REQ)",
-"#166.ExplAttrInfos(#12,REQ)",
-"#167.DerivAttrInfos(#8)",
-"#168.DerivAttrInfos(#6)",
-"#164.Attributes(#165,#166,#167,#168)",
-"#169.Composition(#169)",
-"#170.ExplAttrInfos(#6,REQ)",
-"#171.ExplAttrInfos(#12,REQ)",
-"#169.Attributes(#170,#171)",
-"#172.Composition(#172)",
-"#173.ExplAttrInfos(#6,OPT)",
-"#174.ExplAttrInfos(#6,OPT)",
-"#175.ExplAttrInfos(#6,OPT)",
-"#176.ExplAttrInfos(#6,OPT)",
-"#177.ExplAttrInfos(#6,OPT)",
-"#178.ExplAttrInfos(#6,OPT)",
-"#179.ExplAttrInfos(#6,OPT)",
-"#180.ExplAttrInfos(#6,OPT)",
-"#181.ExplAttrInfos(#6,OPT)",
-"#182.ExplAttrInfos(#6,OPT)",
-"#183.ExplAttrInfos(#6,OPT)",
-"#184.ExplAttrInfos(#6,OPT)",
-"#185.DerivAttrInfos(#6)",
-"#186.DerivAttrInfos(#14)",
-"#172.Attributes(#173,#174,#175,#176,#177,#178,#179,#180,#181,#182,#183,#184,#185,#186)",
-"#188.Composition(#188)",
-"#189.ExplAttrInfos(#138,REQ)",
-"#191.Composition(#191)",
-"#192.ExplAttrInfos(#6,REQ)",
-"#193.ExplAttrInfos(#8,OPT)",
-"#191.Attributes(#192,#193)",
-"#190.DerivAttrInfos(#191)",
-"#188.Attributes(#189,#190)",
-"#187.Supertypes(#188)",
-"#187.Composition(#188,#187)",
-"#196.Composition(#196)",
-"#197.ExplAttrInfos(#12,REQ)",
-"#198.DerivAttrInfos(#191)",
-"#196.Attributes(#197,#198)",
-"#195.Supertypes(#196)",
-"#195.Composition(#196,#195)",
-"#200.Composition(#200)",
-"#201.ExplAttrInfos(#6,REQ)",
-"#202.ExplAttrInfos(#8,OPT)",
-"#206.Supertypes(#200)",
-"#206.Composition(#206,#200)",
-"#207.Composition(#207)",
-"#208.ExplAttrInfos(#6,REQ)",
-"#209.ExplAttrInfos(#8,OPT)",
-"#210.ExplAttrInfos(#206,REQ)",
-"#211.ExplAttrInfos(LogicalType,REQ)",
-"#212.DerivAttrInfos(#14)",
-"#207.Attributes(#208,#209,#210,#211,#212)",
-"#213.Composition(#213)",
-"#214.ExplAttrInfos(#6,REQ)",
-"#215.ExplAttrInfos(#8,OPT)",
-"#216.ExplAttrInfos(#207,REQ)",
-"#217.ExplAttrInfos(#207,REQ)",
-"#218.DerivAttrInfos(#14)",
-"#213.Attributes(#214,#215,#216,#217,#218)",
-"#203.ExplAttrInfos(#222,REQ)",
-"#223.DerivAttrInfos(#14)",
-"#200.Attributes(#201,#202,#203,#223)",
-"#199.ExplAttrInfos(#226,REQ)",
-"#195.Attributes(#199)",
-"#228.Composition(#228)",
-"#230.Composition(#230)",
-"#232.Composition(#232)",
-"#233.ExplAttrInfos(#6,REQ)",
-"#232.Attributes(#233)",
-"#231.ExplAttrInfos(#232,REQ)",
-"#234.ExplAttrInfos(#6,REQ)",
-"#230.Attributes(#231,#234)",
-"#229.ExplAttrInfos(#230,REQ)",
-"#235.DerivAttrInfos(#191)",
-"#228.Attributes(#229,#235)",
-"#227.Supertypes(#228)",
-"#227.Composition(#227,#228)",
-"#237.Supertypes(#187)",
-"#237.Composition(#188,#187,#237)",
-"#238.Composition(#238)",
-"#239.ExplAttrInfos(#6,REQ)",
-"#240.ExplAttrInfos(#8,OPT)",
-"#242.Supertypes(#41)",
-"#242.Composition(#242,#42,#41)",
-"#243.ExplAttrInfos(#14,OPT)",
-"#242.Attributes(#243)",
-"#241.ExplAttrInfos(#242,REQ)",
-"#244.ExplAttrInfos(#242,REQ)",
-"#238.Attributes(#239,#240,#241,#244)",
-"#245.Composition(#245)",
-"#246.ExplAttrInfos(#6,REQ)",
-"#247.ExplAttrInfos(#8,REQ)",
-"#249.Composition(#249)",
-"#250.ExplAttrInfos(#6,REQ)",
-"#249.Attributes(#250)",
-"#248.ExplAttrInfos(#249,REQ)",
-"#245.Attributes(#246,#247,#248)",
-"#253.Composition(#253)",
-"#254.ExplAttrInfos(#14,REQ)",
-"#255.DerivAttrInfos(#8)",
-"#256.DerivAttrInfos(#6)",
-"#253.Attributes(#254,#255,#256)",
-"#252.Supertypes(#253)",
-"#252.Composition(#253,#252)",
-"#257.ExplAttrInfos(#42,REQ)",
-"#252.Attributes(#257)",
-"#251.Supertypes(#252)",
-"#251.Composition(#251,#253,#252)",
-"#259.Composition(#259)",
-"#261.Composition(#261)",
-"#262.ExplAttrInfos(#14,REQ)",
-"#263.ExplAttrInfos(#6,REQ)",
-"#264.ExplAttrInfos(#8,OPT)",
-"#266.Composition(#266)",
-"#267.ExplAttrInfos(#14,REQ)",
-"#268.ExplAttrInfos(#6,REQ)",
-"#269.ExplAttrInfos(#8,OPT)",
-"#271.Supertypes(#29)",
-"#271.Composition(#29,#271)",
-"#272.ExplAttrInfos(#6,REQ)",
-"#271.Attributes(#272)",
-"#270.ExplAttrInfos(#271,REQ)",
-"#266.Attributes(#267,#268,#269,#270)",
-"#265.ExplAttrInfos(#266,REQ)",
-"#273.ExplAttrInfos(#6,OPT)",
-"#261.Attributes(#262,#263,#264,#265,#273)",
-"#260.ExplAttrInfos(#261,REQ)",
-"#274.ExplAttrInfos(#276,REQ)",
-"#277.DerivAttrInfos(#8)",
-"#278.DerivAttrInfos(#6)",
-"#259.Attributes(#260,#274,#277,#278)",
-"#258.ExplAttrInfos(#259,REQ)",
-"#251.Attributes(#258)",
-"#279.Composition(#279)",
-"#280.ExplAttrInfos(#6,REQ)",
-"#281.ExplAttrInfos(#8,REQ)",
-"#283.Composition(#283)",
-"#284.ExplAttrInfos(#6,REQ)",
-"#283.Attributes(#284)",
-"#282.ExplAttrInfos(#283,REQ)",
-"#279.Attributes(#280,#281,#282)",
-"#285.Composition(#285)",
-"#286.ExplAttrInfos(#287,REQ)",
-"#285.Attributes(#286)",
-"#289.Supertypes(#138)",
-"#289.Composition(#138,#289)",
-"#288.Supertypes(#289)",
-"#288.Composition(#138,#288,#289)",
-"#290.ExplAttrInfos(#4,REQ)",
-"#288.Attributes(#290)",
-"#291.Composition(#291)",
-"#292.ExplAttrInfos(#14,REQ)",
-"#293.ExplAttrInfos(#6,REQ)",
-"#294.ExplAttrInfos(#8,OPT)",
-"#296.Composition(#296)",
-"#297.ExplAttrInfos(#6,REQ)",
-"#296.Attributes(#297)",
-"#295.ExplAttrInfos(#296,REQ)",
-"#291.Attributes(#292,#293,#294,#295)",
-"#298.Supertypes(#291,#135)",
-"#298.Composition(#135,#291,#298)",
-"#299.Composition(#299)",
-"#300.ExplAttrInfos(#6,REQ)",
-"#301.ExplAttrInfos(#8,OPT)",
-"#303.Composition(#303)",
-"#304.ExplAttrInfos(#14,REQ)",
-"#305.ExplAttrInfos(#6,REQ)",
-"#306.ExplAttrInfos(#8,OPT)",
-"#303.Attributes(#304,#305,#306)",
-"#302.ExplAttrInfos(#303,REQ)",
-"#307.ExplAttrInfos(#303,REQ)",
-"#299.Attributes(#300,#301,#302,#307)",
-"#308.Composition(#308)",
-"#309.ExplAttrInfos(#6,REQ)",
-"#310.ExplAttrInfos(#8,OPT)",
-"#311.DerivAttrInfos(#14)",
-"#308.Attributes(#309,#310,#311)",
-"#312.Composition(#312)",
-"#313.ExplAttrInfos(#6,REQ)",
-"#314.ExplAttrInfos(#8,OPT)",
-"#315.ExplAttrInfos(#308,REQ)",
-"#316.ExplAttrInfos(#308,REQ)",
-"#312.Attributes(#313,#314,#315,#316)",
-"#317.Supertypes(#142)",
-"#317.Composition(#142,#317)",
-"#318.Composition(#318)",
-"#319.ExplAttrInfos(#6,REQ)",
-"#321.Composition(#321)",
-"#322.ExplAttrInfos(#6,REQ)",
-"#321.Attributes(#322)",
-"#320.ExplAttrInfos(#323,REQ)",
-"#325.Composition(#325)",
-"#326.ExplAttrInfos(#14,REQ)",
-"#327.ExplAttrInfos(#8,REQ)",
-"#325.Attributes(#326,#327)",
-"#324.ExplAttrInfos(#325,REQ)",
-"#328.DerivAttrInfos(#8)",
-"#329.DerivAttrInfos(#14)",
-"#318.Attributes(#319,#320,#324,#328,#329)",
-"#330.Supertypes(#135,#308)",
-"#330.Composition(#135,#308,#330)",
-"#331.Composition(#331)",
-"#332.ExplAttrInfos(#6,REQ)",
-"#333.ExplAttrInfos(#8,REQ)",
-"#335.Composition(#335)",
-"#336.ExplAttrInfos(#6,REQ)",
-"#335.Attributes(#336)",
-"#334.ExplAttrInfos(#335,REQ)",
-"#331.Attributes(#332,#333,#334)",
-"#236.ExplAttrInfos(#339,REQ)",
-"#227.Attributes(#236)",
-"#341.Composition(#341)",
-"#342.ExplAttrInfos(#245,REQ)",
-"#343.DerivAttrInfos(#191)",
-"#341.Attributes(#342,#343)",
-"#340.Supertypes(#341)",
-"#340.Composition(#340,#341)",
-"#344.ExplAttrInfos(#345,REQ)",
-"#340.Attributes(#344)",
-"#347.Composition(#347)",
-"#348.ExplAttrInfos(#279,REQ)",
-"#349.DerivAttrInfos(#191)",
-"#347.Attributes(#348,#349)",
-"#346.Supertypes(#347)",
-"#346.Composition(#346,#347)",
-"#351.Composition(#351)",
-"#352.ExplAttrInfos(#14,OPT)",
-"#353.ExplAttrInfos(#6,REQ)",
-"#354.ExplAttrInfos(#8,OPT)",
-"#351.Attributes(#352,#353,#354)",
-"#355.Composition(#355)",
-"#357.Composition(#357)",
-"#358.ExplAttrInfos(#14,REQ)",
-"#359.ExplAttrInfos(#6,OPT)",
-"#360.ExplAttrInfos(#6,OPT)",
-"#361.ExplAttrInfos(#362,OPT)",
-"#363.ExplAttrInfos(#364,OPT)",
-"#365.ExplAttrInfos(#366,OPT)",
-"#357.Attributes(#358,#359,#360,#361,#363,#365)",
-"#356.ExplAttrInfos(#357,REQ)",
-"#367.ExplAttrInfos(#351,REQ)",
-"#368.DerivAttrInfos(#8)",
-"#369.DerivAttrInfos(#6)",
-"#355.Attributes(#356,#367,#368,#369)",
-"#350.ExplAttrInfos(#372,REQ)",
-"#346.Attributes(#350)",
-"#374.Composition(#374)",
-"#376.Composition(#376)",
-"#377.ExplAttrInfos(#285,REQ)",
-"#379.Composition(#379)",
-"#380.ExplAttrInfos(#381,REQ)",
-"#382.ExplAttrInfos(#383,OPT)",
-"#384.ExplAttrInfos(#385,OPT)",
-"#387.Composition(#387)",
-"#388.ExplAttrInfos(IntegerType,REQ)",
-"#389.ExplAttrInfos(IntegerType,OPT)",
-"#390.ExplAttrInfos(#392,REQ)",
-"#393.DerivAttrInfos(IntegerType)",
-"#387.Attributes(#388,#389,#390,#393)",
-"#386.ExplAttrInfos(#387,REQ)",
-"#379.Attributes(#380,#382,#384,#386)",
-"#378.ExplAttrInfos(#379,REQ)",
-"#376.Attributes(#377,#378)",
-"#375.ExplAttrInfos(#376,REQ)",
-"#395.Composition(#395)",
-"#396.ExplAttrInfos(#6,REQ)",
-"#397.DerivAttrInfos(#8)",
-"#395.Attributes(#396,#397)",
-"#394.ExplAttrInfos(#395,REQ)",
-"#374.Attributes(#375,#394)",
-"#373.Supertypes(#374)",
-"#373.Composition(#373,#374)",
-"#400.Composition(#400)",
-"#401.ExplAttrInfos(#351,REQ)",
-"#403.Composition(#403)",
-"#404.ExplAttrInfos(#6,REQ)",
-"#405.DerivAttrInfos(#8)",
-"#403.Attributes(#404,#405)",
-"#402.ExplAttrInfos(#403,REQ)",
-"#400.Attributes(#401,#402)",
-"#399.Supertypes(#400)",
-"#399.Composition(#399,#400)",
-"#408.Composition(#408)",
-"#409.ExplAttrInfos(#308,REQ)",
-"#411.Composition(#411)",
-"#412.ExplAttrInfos(#6,REQ)",
-"#413.ExplAttrInfos(#8,OPT)",
-"#411.Attributes(#412,#413)",
-"#410.ExplAttrInfos(#411,REQ)",
-"#408.Attributes(#409,#410)",
-"#407.Supertypes(#408)",
-"#407.Composition(#407,#408)",
-"#416.Composition(#416)",
-"#417.ExplAttrInfos(#285,REQ)",
-"#419.Composition(#419)",
-"#420.ExplAttrInfos(#6,REQ)",
-"#421.DerivAttrInfos(#8)",
-"#419.Attributes(#420,#421)",
-"#418.ExplAttrInfos(#419,REQ)",
-"#416.Attributes(#417,#418)",
-"#415.Supertypes(#416)",
-"#415.Composition(#415,#416)",
-"#424.Composition(#424)",
-"#425.ExplAttrInfos(#355,REQ)",
-"#427.Composition(#427)",
-"#428.ExplAttrInfos(#6,REQ)",
-"#429.DerivAttrInfos(#8)",
-"#427.Attributes(#428,#429)",
-"#426.ExplAttrInfos(#427,REQ)",
-"#424.Attributes(#425,#426)",
-"#423.Supertypes(#424)",
-"#423.Composition(#423,#424)",
-"#432.Composition(#432)",
-"#433.ExplAttrInfos(#14,REQ)",
-"#435.Composition(#435)",
-"#436.ExplAttrInfos(#6,REQ)",
-"#437.ExplAttrInfos(#8,OPT)",
-"#435.Attributes(#436,#437)",
-"#434.ExplAttrInfos(#435,REQ)",
-"#432.Attributes(#433,#434)",
-"#431.Supertypes(#432)",
-"#431.Composition(#431,#432)",
-"#440.Supertypes(#308)",
-"#440.Composition(#440,#308)",
-"#439.Supertypes(#135,#440)",
-"#439.Composition(#439,#135,#440,#308)",
-"#441.Composition(#441)",
-"#442.ExplAttrInfos(#207,REQ)",
-"#443.ExplAttrInfos(#6,REQ)",
-"#441.Attributes(#442,#443)",
-"#444.Supertypes(#142)",
-"#444.Composition(#142,#444)",
-"#445.Composition(#445)",
-"#446.ExplAttrInfos(#6,REQ)",
-"#447.ExplAttrInfos(#448,REQ)",
-"#445.Attributes(#446,#447)",
-"#449.Composition(#449)",
-"#450.ExplAttrInfos(#6,REQ)",
-"#451.ExplAttrInfos(#8,OPT)",
-"#452.DerivAttrInfos(#14)",
-"#449.Attributes(#450,#451,#452)",
-"#453.Supertypes(#266,#135)",
-"#453.Composition(#135,#453,#266)",
-"#454.Composition(#454)",
-"#455.ExplAttrInfos(#14,REQ)",
-"#456.ExplAttrInfos(#6,REQ)",
-"#457.ExplAttrInfos(#8,OPT)",
-"#454.Attributes(#455,#456,#457)",
-"#458.Supertypes(#261,#135)",
-"#458.Composition(#135,#261,#458)",
-"#460.Supertypes(#47)",
-"#460.Composition(#47,#460)",
-"#459.Supertypes(#460)",
-"#459.Composition(#47,#459,#460)",
-"#461.Supertypes(#318)",
-"#461.Composition(#318,#461)",
-"#462.Supertypes(#152)",
-"#462.Composition(#152,#462)",
-"#463.DerivAttrInfos(#317)",
-"#464.DerivAttrInfos(#317)",
-"#462.Attributes(#463,#464)",
-"#438.ExplAttrInfos(#467,REQ)",
-"#431.Attributes(#438)",
-"#469.Composition(#469)",
-"#470.ExplAttrInfos(#331,REQ)",
-"#471.DerivAttrInfos(#191)",
-"#469.Attributes(#470,#471)",
-"#468.Supertypes(#469)",
-"#468.Composition(#468,#469)",
-"#472.ExplAttrInfos(#475,REQ)",
-"#468.Attributes(#472)",
-"#476.Composition(#476)",
-"#477.ExplAttrInfos(#6,REQ)",
-"#478.ExplAttrInfos(#8,OPT)",
-"#479.ExplAttrInfos(#480,REQ)",
-"#481.DerivAttrInfos(#14)",
-"#476.Attributes(#477,#478,#479,#481)",
-"#482.Supertypes(#138)",
-"#482.Composition(#138,#482)",
-"#430.ExplAttrInfos(#485,REQ)",
-"#423.Attributes(#430)",
-"#486.Composition(#486)",
-"#487.ExplAttrInfos(#489,REQ)",
-"#490.ExplAttrInfos(#230,REQ)",
-"#492.Composition(#492)",
-"#493.ExplAttrInfos(#6,REQ)",
-"#494.DerivAttrInfos(#8)",
-"#492.Attributes(#493,#494)",
-"#491.ExplAttrInfos(#492,REQ)",
-"#486.Attributes(#487,#490,#491)",
-"#495.Composition(#495)",
-"#496.ExplAttrInfos(#14,REQ)",
-"#497.ExplAttrInfos(#6,REQ)",
-"#498.ExplAttrInfos(#8,OPT)",
-"#495.Attributes(#496,#497,#498)",
-"#422.ExplAttrInfos(#501,REQ)",
-"#415.Attributes(#422)",
-"#503.Composition(#503)",
-"#504.ExplAttrInfos(#291,REQ)",
-"#505.ExplAttrInfos(#6,REQ)",
-"#506.DerivAttrInfos(#191)",
-"#503.Attributes(#504,#505,#506)",
-"#502.Supertypes(#503)",
-"#502.Composition(#502,#503)",
-"#509.Supertypes(#432)",
-"#509.Composition(#509,#432)",
-"#511.Composition(#511)",
-"#512.ExplAttrInfos(#515,REQ)",
-"#516.DerivAttrInfos(#8)",
-"#511.Attributes(#512,#516)",
-"#510.ExplAttrInfos(#511,REQ)",
-"#509.Attributes(#510)",
-"#508.Supertypes(#509)",
-"#508.Composition(#508,#509,#432)",
-"#519.Composition(#519)",
-"#520.ExplAttrInfos(#515,REQ)",
-"#521.ExplAttrInfos(#511,REQ)",
-"#519.Attributes(#520,#521)",
-"#518.Supertypes(#440,#519)",
-"#518.Composition(#440,#518,#519,#308)",
-"#523.Supertypes(#112)",
-"#523.Composition(#523,#112)",
-"#524.ExplAttrInfos(#6,REQ)",
-"#523.Attributes(#524)",
-"#522.Supertypes(#523,#519)",
-"#522.Composition(#523,#522,#519,#112)",
-"#526.Supertypes(#112)",
-"#526.Composition(#526,#112)",
-"#527.ExplAttrInfos(#6,REQ)",
-"#528.ExplAttrInfos(#63,REQ)",
-"#526.Attributes(#527,#528)",
-"#525.Supertypes(#526,#519)",
-"#525.Composition(#526,#525,#519,#112)",
-"#529.Supertypes(#303,#519)",
-"#529.Composition(#529,#519,#303)",
-"#533.Supertypes(#321)",
-"#533.Composition(#533,#321)",
-"#534.ExplAttrInfos(BinaryType,REQ)",
-"#533.Attributes(#534)",
-"#532.Supertypes(#533)",
-"#532.Composition(#533,#532,#321)",
-"#535.DerivAttrInfos(IntegerType)",
-"#532.Attributes(#535)",
-"#531.Supertypes(#532)",
-"#531.Composition(#533,#532,#531,#321)",
-"#530.Supertypes(#531)",
-"#530.Composition(#533,#532,#530,#531,#321)",
-"#536.Supertypes(#321,#519)",
-"#536.Composition(#519,#536,#321)",
-"#537.Supertypes(#172)",
-"#537.Composition(#172,#537)",
-"#538.ExplAttrInfos(#539,REQ)",
-"#540.ExplAttrInfos(#8,OPT)",
-"#537.Attributes(#538,#540)",
-"#544.Supertypes(#321)",
-"#544.Composition(#544,#321)",
-"#545.DerivAttrInfos(#546)",
-"#544.Attributes(#545)",
-"#543.Supertypes(#544)",
-"#543.Composition(#543,#544,#321)",
-"#542.Supertypes(#543)",
-"#542.Composition(#542,#543,#544,#321)",
-"#541.Supertypes(#542)",
-"#541.Composition(#542,#543,#544,#321,#541)",
-"#547.ExplAttrInfos(#543,REQ)",
-"#550.Supertypes(#544)",
-"#550.Composition(#544,#550,#321)",
-"#549.Supertypes(#550)",
-"#549.Composition(#549,#544,#550,#321)",
-"#551.ExplAttrInfos(#552,REQ)",
-"#549.Attributes(#551)",
-"#548.ExplAttrInfos(#555,REQ)",
-"#556.ExplAttrInfos(#557,REQ)",
-"#558.ExplAttrInfos(BooleanType,REQ)",
-"#559.ExplAttrInfos(#561,REQ)",
-"#541.Attributes(#547,#548,#556,#558,#559)",
-"#517.ExplAttrInfos(#564,REQ)",
-"#508.Attributes(#517)",
-"#565.Supertypes(#321)",
-"#565.Composition(#565,#321)",
-"#566.ExplAttrInfos(#8,REQ)",
-"#565.Attributes(#566)",
-"#567.Supertypes(#441,#519)",
-"#567.Composition(#441,#567,#519)",
-"#568.Supertypes(#321,#63)",
-"#568.Composition(#568,#63,#321)",
-"#507.ExplAttrInfos(#571,REQ)",
-"#502.Attributes(#507)",
-"#573.Composition(#573)",
-"#575.Composition(#575)",
-"#576.ExplAttrInfos(#291,REQ)",
-"#577.ExplAttrInfos(#6,REQ)",
-"#578.ExplAttrInfos(#8,REQ)",
-"#575.Attributes(#576,#577,#578)",
-"#574.ExplAttrInfos(#575,REQ)",
-"#580.Composition(#580)",
-"#581.ExplAttrInfos(#6,REQ)",
-"#582.ExplAttrInfos(#8,OPT)",
-"#580.Attributes(#581,#582)",
-"#579.ExplAttrInfos(#580,REQ)",
-"#573.Attributes(#574,#579)",
-"#572.Supertypes(#573)",
-"#572.Composition(#572,#573)",
-"#583.ExplAttrInfos(#584,REQ)",
-"#572.Attributes(#583)",
-"#586.Composition(#586)",
-"#587.ExplAttrInfos(#253,REQ)",
-"#588.DerivAttrInfos(#191)",
-"#586.Attributes(#587,#588)",
-"#585.Supertypes(#586)",
-"#585.Composition(#585,#586)",
-"#590.Composition(#590)",
-"#591.ExplAttrInfos(#8,OPT)",
-"#592.ExplAttrInfos(#42,REQ)",
-"#593.ExplAttrInfos(#47,REQ)",
-"#594.DerivAttrInfos(#6)",
-"#590.Attributes(#591,#592,#593,#594)",
-"#589.ExplAttrInfos(#597,REQ)",
-"#585.Attributes(#589)",
-"#599.Composition(#599)",
-"#600.ExplAttrInfos(#495,REQ)",
-"#602.Composition(#602)",
-"#603.ExplAttrInfos(#6,REQ)",
-"#604.ExplAttrInfos(#8,OPT)",
-"#602.Attributes(#603,#604)",
-"#601.ExplAttrInfos(#602,REQ)",
-"#599.Attributes(#600,#601)",
-"#598.Supertypes(#599)",
-"#598.Composition(#598,#599)",
-"#605.ExplAttrInfos(#608,REQ)",
-"#598.Attributes(#605)",
-"#610.Composition(#610)",
-"#611.ExplAttrInfos(#476,REQ)",
-"#613.Composition(#613)",
-"#614.ExplAttrInfos(#6,REQ)",
-"#615.ExplAttrInfos(#8,OPT)",
-"#613.Attributes(#614,#615)",
-"#612.ExplAttrInfos(#613,REQ)",
-"#610.Attributes(#611,#612)",
-"#609.Supertypes(#610)",
-"#609.Composition(#609,#610)",
-"#616.ExplAttrInfos(#619,REQ)",
-"#609.Attributes(#616)",
-"#620.Composition(#620)",
-"#621.ExplAttrInfos(#6,REQ)",
-"#622.ExplAttrInfos(#8,OPT)",
-"#623.ExplAttrInfos(#230,REQ)",
-"#624.ExplAttrInfos(#230,REQ)",
-"#620.Attributes(#621,#622,#623,#624)",
-"#625.Supertypes(#285)",
-"#625.Composition(#625,#285)",
-"#626.ExplAttrInfos(#627,REQ)",
-"#628.ExplAttrInfos(#629,REQ)",
-"#625.Attributes(#626,#628)",
-"#632.Composition(#632)",
-"#633.ExplAttrInfos(#6,REQ)",
-"#634.ExplAttrInfos(#8,OPT)",
-"#635.ExplAttrInfos(#291,REQ)",
-"#636.ExplAttrInfos(#291,REQ)",
-"#632.Attributes(#633,#634,#635,#636)",
-"#637.Supertypes(#308)",
-"#637.Composition(#308,#637)",
-"#639.Composition(#639)",
-"#640.ExplAttrInfos(#6,REQ)",
-"#641.ExplAttrInfos(#643,REQ)",
-"#645.Composition(#645)",
-"#646.ExplAttrInfos(#6,REQ)",
-"#647.ExplAttrInfos(#8,OPT)",
-"#645.Attributes(#646,#647)",
-"#644.ExplAttrInfos(#645,REQ)",
-"#639.Attributes(#640,#641,#644)",
-"#638.Supertypes(#639)",
-"#638.Composition(#639,#638)",
-"#649.Composition(#649)",
-"#650.Composition(#650)",
-"#651.ExplAttrInfos(#6,REQ)",
-"#652.ExplAttrInfos(#8,OPT)",
-"#653.ExplAttrInfos(#253,REQ)",
-"#654.ExplAttrInfos(#253,REQ)",
-"#650.Attributes(#651,#652,#653,#654)",
-"#655.Composition(#655)",
-"#656.ExplAttrInfos(#6,REQ)",
-"#657.ExplAttrInfos(#8,REQ)",
-"#658.ExplAttrInfos(#63,REQ)",
-"#659.ExplAttrInfos(#207,REQ)",
-"#655.Attributes(#656,#657,#658,#659)",
-"#660.Supertypes(#321)",
-"#660.Composition(#660,#321)",
-"#662.Composition(#662)",
-"#663.ExplAttrInfos(#321,REQ)",
-"#664.ExplAttrInfos(#318,REQ)",
-"#662.Attributes(#663,#664)",
-"#661.ExplAttrInfos(#662,REQ)",
-"#665.ExplAttrInfos(#321,REQ)",
-"#660.Attributes(#661,#665)",
-"#666.Composition(#666)",
-"#667.ExplAttrInfos(#6,REQ)",
-"#668.ExplAttrInfos(#8,OPT)",
-"#669.ExplAttrInfos(#351,REQ)",
-"#670.ExplAttrInfos(#351,REQ)",
-"#666.Attributes(#667,#668,#669,#670)",
-"#671.Composition(#671)",
-"#672.ExplAttrInfos(#6,REQ)",
-"#673.ExplAttrInfos(#8,OPT)",
-"#674.ExplAttrInfos(#476,REQ)",
-"#675.ExplAttrInfos(#476,REQ)",
-"#671.Attributes(#672,#673,#674,#675)",
-"#676.Composition(#676)",
-"#677.ExplAttrInfos(#6,REQ)",
-"#678.ExplAttrInfos(#8,OPT)",
-"#679.ExplAttrInfos(#266,REQ)",
-"#680.ExplAttrInfos(#266,REQ)",
-"#676.Attributes(#677,#678,#679,#680)",
-"#681.Supertypes(#449)",
-"#681.Composition(#449,#681)",
-"#682.ExplAttrInfos(#683,REQ)",
-"#681.Attributes(#682)",
-"#684.Composition(#684)",
-"#685.ExplAttrInfos(#6,REQ)",
-"#686.ExplAttrInfos(#8,OPT)",
-"#687.ExplAttrInfos(#318,REQ)",
-"#688.ExplAttrInfos(#318,REQ)",
-"#684.Attributes(#685,#686,#687,#688)",
-"#689.Composition(#689)",
-"#690.ExplAttrInfos(#6,REQ)",
-"#691.ExplAttrInfos(#8,OPT)",
-"#689.Attributes(#690,#691)",
-"#692.Supertypes(#321)",
-"#692.Composition(#321,#692)",
-"#693.Supertypes(#63)",
-"#693.Composition(#63,#693)",
-"#694.ExplAttrInfos(#6,REQ)",
-"#695.ExplAttrInfos(#8,OPT)",
-"#693.Attributes(#694,#695)",
-"#648.ExplAttrInfos(#698,REQ)",
-"#699.DerivAttrInfos(#637)",
-"#638.Attributes(#648,#699)",
-"#701.Supertypes(#172)",
-"#701.Composition(#172,#701)",
-"#702.ExplAttrInfos(#703,REQ)",
-"#704.ExplAttrInfos(#8,OPT)",
-"#701.Attributes(#702,#704)",
-"#700.Supertypes(#537,#701)",
-"#700.Composition(#172,#537,#701,#700)",
-"#705.Composition(#705)",
-"#707.Composition(#707)",
-"#708.ExplAttrInfos(#6,REQ)",
-"#709.ExplAttrInfos(#8,REQ)",
-"#710.ExplAttrInfos(#200,REQ)",
-"#711.ExplAttrInfos(#200,REQ)",
-"#707.Attributes(#708,#709,#710,#711)",
-"#706.ExplAttrInfos(#713,REQ)",
-"#714.ExplAttrInfos(#318,REQ)",
-"#715.DerivAttrInfos(#8)",
-"#716.DerivAttrInfos(#6)",
-"#705.Attributes(#706,#714,#715,#716)",
-"#414.ExplAttrInfos(#719,REQ)",
-"#407.Attributes(#414)",
-"#406.ExplAttrInfos(#722,REQ)",
-"#399.Attributes(#406)",
-"#398.ExplAttrInfos(#725,REQ)",
-"#373.Attributes(#398)",
-"#194.ExplAttrInfos(#732,REQ)",
-"#187.Attributes(#194)",
-"#739.Supertypes(#544)",
-"#739.Composition(#739,#544,#321)",
-"#740.ExplAttrInfos(#741,REQ)",
-"#739.Attributes(#740)",
-"#743.Supertypes(#321)",
-"#743.Composition(#743,#321)",
-"#744.ExplAttrInfos(#750,REQ)",
-"#743.Attributes(#744)",
-"#742.Supertypes(#743,#544)",
-"#742.Composition(#743,#544,#742,#321)",
-"#754.Supertypes(#544)",
-"#754.Composition(#544,#754,#321)",
-"#755.ExplAttrInfos(#549,REQ)",
-"#754.Attributes(#755)",
-"#753.Supertypes(#754)",
-"#753.Composition(#753,#544,#754,#321)",
-"#756.ExplAttrInfos(#739,OPT)",
-"#757.ExplAttrInfos(#739,OPT)",
-"#758.DerivAttrInfos(#759)",
-"#753.Attributes(#756,#757,#758)",
-"#764.Supertypes(#544)",
-"#764.Composition(#764,#544,#321)",
-"#768.Supertypes(#321)",
-"#768.Composition(#321,#768)",
-"#771.Composition(#771)",
-"#772.DerivAttrInfos(#775)",
-"#771.Attributes(#772)",
-"#770.Supertypes(#771)",
-"#770.Composition(#771,#770)",
-"#777.Supertypes(#771)",
-"#777.Composition(#771,#777)",
-"#778.ExplAttrInfos(#6,REQ)",
-"#783.Composition(#783)",
-"#784.ExplAttrInfos(#6,REQ)",
-"#783.Attributes(#784)",
-"#782.Supertypes(#783)",
-"#782.Composition(#783,#782)",
-"#779.ExplAttrInfos(#786,REQ)",
-"#787.ExplAttrInfos(#789,REQ)",
-"#790.ExplAttrInfos(#649,REQ)",
-"#777.Attributes(#778,#779,#787,#790)",
-"#791.Supertypes(#771)",
-"#791.Composition(#791,#771)",
-"#792.ExplAttrInfos(#6,REQ)",
-"#794.Supertypes(#771)",
-"#794.Composition(#794,#771)",
-"#795.ExplAttrInfos(#6,REQ)",
-"#797.Supertypes(#771)",
-"#797.Composition(#797,#771)",
-"#798.ExplAttrInfos(#93,REQ)",
-"#799.ExplAttrInfos(#93,REQ)",
-"#797.Attributes(#798,#799)",
-"#796.ExplAttrInfos(#800,REQ)",
-"#794.Attributes(#795,#796)",
-"#801.Supertypes(#783)",
-"#801.Composition(#801,#783)",
-"#802.Supertypes(#519)",
-"#802.Composition(#802,#519)",
-"#805.Supertypes(#771)",
-"#805.Composition(#805,#771)",
-"#806.ExplAttrInfos(#6,REQ)",
-"#807.ExplAttrInfos(#804,REQ)",
-"#808.ExplAttrInfos(RealType(8),REQ)",
-"#805.Attributes(#806,#807,#808)",
-"#793.ExplAttrInfos(#810,REQ)",
-"#811.ExplAttrInfos(#789,REQ)",
-"#812.ExplAttrInfos(#649,REQ)",
-"#791.Attributes(#792,#793,#811,#812)",
-"#813.Supertypes(#771)",
-"#813.Composition(#771,#813)",
-"#814.ExplAttrInfos(#816,REQ)",
-"#818.Supertypes(#771)",
-"#818.Composition(#771,#818)",
-"#819.ExplAttrInfos(#6,REQ)",
-"#821.Supertypes(#771)",
-"#821.Composition(#771,#821)",
-"#823.Supertypes(#771)",
-"#823.Composition(#823,#771)",
-"#824.ExplAttrInfos(#6,REQ)",
-"#826.Composition(#826)",
-"#827.ExplAttrInfos(#6,REQ)",
-"#828.ExplAttrInfos(#649,REQ)",
-"#826.Attributes(#827,#828)",
-"#829.Supertypes(#519,#544)",
-"#829.Composition(#519,#829,#544,#321)",
-"#830.Supertypes(#544)",
-"#830.Composition(#830,#544,#321)",
-"#833.Supertypes(#544)",
-"#833.Composition(#544,#833,#321)",
-"#835.Supertypes(#544)",
-"#835.Composition(#544,#321,#835)",
-"#836.ExplAttrInfos(#739,REQ)",
-"#837.ExplAttrInfos(#84,REQ)",
-"#835.Attributes(#836,#837)",
-"#834.ExplAttrInfos(#835,REQ)",
-"#833.Attributes(#834)",
-"#832.Supertypes(#833)",
-"#832.Composition(#544,#833,#321,#832)",
-"#838.ExplAttrInfos(#835,REQ)",
-"#832.Attributes(#838)",
-"#831.ExplAttrInfos(#832,REQ)",
-"#840.Supertypes(#544)",
-"#840.Composition(#840,#544,#321)",
-"#842.Supertypes(#767)",
-"#842.Composition(#842,#767,#321,#768)",
-"#841.ExplAttrInfos(#842,REQ)",
-"#840.Attributes(#841)",
-"#843.Supertypes(#544)",
-"#843.Composition(#843,#544,#321)",
-"#844.ExplAttrInfos(#846,REQ)",
-"#847.ExplAttrInfos(#649,REQ)",
-"#843.Attributes(#844,#847)",
-"#848.Supertypes(#544)",
-"#848.Composition(#848,#544,#321)",
-"#850.Supertypes(#767)",
-"#850.Composition(#767,#850,#321,#768)",
-"#849.ExplAttrInfos(#850,REQ)",
-"#848.Attributes(#849)",
-"#851.Supertypes(#783)",
-"#851.Composition(#783,#851)",
-"#852.Supertypes(#519)",
-"#852.Composition(#519,#852)",
-"#839.ExplAttrInfos(#855,REQ)",
-"#856.ExplAttrInfos(#96,REQ)",
-"#830.Attributes(#831,#839,#856)",
-"#857.Supertypes(#519,#544)",
-"#857.Composition(#857,#519,#544,#321)",
-"#858.Supertypes(#544)",
-"#858.Composition(#858,#544,#321)",
-"#859.ExplAttrInfos(#791,REQ)",
-"#860.ExplAttrInfos(#833,REQ)",
-"#861.ExplAttrInfos(#549,REQ)",
-"#862.ExplAttrInfos(#549,REQ)",
-"#863.ExplAttrInfos(#92,REQ)",
-"#858.Attributes(#859,#860,#861,#862,#863)",
-"#825.ExplAttrInfos(#866,REQ)",
-"#823.Attributes(#824,#825)",
-"#822.ExplAttrInfos(#823,REQ)",
-"#821.Attributes(#822)",
-"#867.Supertypes(#771)",
-"#867.Composition(#771,#867)",
-"#869.Composition(#869)",
-"#870.ExplAttrInfos(#872,REQ)",
-"#874.Composition(#874)",
-"#875.ExplAttrInfos(#649,REQ)",
-"#874.Attributes(#875)",
-"#873.ExplAttrInfos(#874,REQ)",
-"#869.Attributes(#870,#873)",
-"#868.ExplAttrInfos(#877,REQ)",
-"#867.Attributes(#868)",
-"#878.Supertypes(#771)",
-"#878.Composition(#771,#878)",
-"#879.ExplAttrInfos(#877,REQ)",
-"#878.Attributes(#879)",
-"#880.Supertypes(#771)",
-"#880.Composition(#771,#880)",
-"#881.ExplAttrInfos(#877,REQ)",
-"#880.Attributes(#881)",
-"#882.Supertypes(#771)",
-"#882.Composition(#771,#882)",
-"#883.ExplAttrInfos(#877,REQ)",
-"#882.Attributes(#883)",
-"#884.Supertypes(#771)",
-"#884.Composition(#771,#884)",
-"#885.ExplAttrInfos(#877,REQ)",
-"#886.ExplAttrInfos(#891,REQ)",
-"#884.Attributes(#885,#886)",
-"#892.Composition(#892)",
-"#893.ExplAttrInfos(#895,REQ)",
-"#896.ExplAttrInfos(#649,REQ)",
-"#892.Attributes(#893,#896)",
-"#820.ExplAttrInfos(#899,REQ)",
-"#818.Attributes(#819,#820)",
-"#900.Supertypes(#783)",
-"#900.Composition(#783,#900)",
-"#817.ExplAttrInfos(#902,REQ)",
-"#813.Attributes(#814,#817)",
-"#903.Supertypes(#771)",
-"#903.Composition(#771,#903)",
-"#904.ExplAttrInfos(#6,REQ)",
-"#906.Composition(#906)",
-"#907.ExplAttrInfos(#649,REQ)",
-"#906.Attributes(#907)",
-"#905.ExplAttrInfos(#909,REQ)",
-"#903.Attributes(#904,#905)",
-"#910.Supertypes(#771)",
-"#910.Composition(#771,#910)",
-"#911.ExplAttrInfos(#6,REQ)",
-"#913.Supertypes(#771)",
-"#913.Composition(#913,#771)",
-"#914.ExplAttrInfos(#791,REQ)",
-"#913.Attributes(#914)",
-"#915.Supertypes(#771)",
-"#915.Composition(#915,#771)",
-"#916.ExplAttrInfos(#791,REQ)",
-"#915.Attributes(#916)",
-"#917.Composition(#917)",
-"#918.ExplAttrInfos(#649,REQ)",
-"#917.Attributes(#918)",
-"#912.ExplAttrInfos(#920,REQ)",
-"#910.Attributes(#911,#912)",
-"#776.ExplAttrInfos(#925,REQ)",
-"#770.Attributes(#776)",
-"#769.ExplAttrInfos(#926,REQ)",
-"#927.ExplAttrInfos(#321,REQ)",
-"#768.Attributes(#769,#927)",
-"#767.Supertypes(#768)",
-"#767.Composition(#767,#321,#768)",
-"#766.Supertypes(#767)",
-"#766.Composition(#767,#766,#321,#768)",
-"#765.ExplAttrInfos(#930,REQ)",
-"#764.Attributes(#765)",
-"#934.Supertypes(#318)",
-"#934.Composition(#934,#318)",
-"#933.Supertypes(#934)",
-"#933.Composition(#933,#934,#318)",
-"#935.Supertypes(#934)",
-"#935.Composition(#934,#935,#318)",
-"#936.Supertypes(#318)",
-"#936.Composition(#318,#936)",
-"#939.Supertypes(#660)",
-"#939.Composition(#939,#660,#321)",
-"#940.Supertypes(#544)",
-"#940.Composition(#940,#544,#321)",
-"#942.Supertypes(#783)",
-"#942.Composition(#783,#942)",
-"#943.Supertypes(#519)",
-"#943.Composition(#519,#943)",
-"#941.ExplAttrInfos(#945,REQ)",
-"#947.Supertypes(#544)",
-"#947.Composition(#544,#321,#947)",
-"#949.Supertypes(#754)",
-"#949.Composition(#949,#544,#754,#321)",
-"#950.ExplAttrInfos(#739,OPT)",
-"#951.DerivAttrInfos(#952)",
-"#949.Attributes(#950,#951)",
-"#948.ExplAttrInfos(#954,REQ)",
-"#955.ExplAttrInfos(#96,REQ)",
-"#956.ExplAttrInfos(#96,REQ)",
-"#947.Attributes(#948,#955,#956)",
-"#946.ExplAttrInfos(#947,REQ)",
-"#940.Attributes(#941,#946)",
-"#959.Supertypes(#544)",
-"#959.Composition(#544,#321,#959)",
-"#960.ExplAttrInfos(#961,REQ)",
-"#962.ExplAttrInfos(#954,REQ)",
-"#963.ExplAttrInfos(#964,REQ)",
-"#965.ExplAttrInfos(#967,REQ)",
-"#969.Supertypes(#783)",
-"#969.Composition(#783,#969)",
-"#970.Supertypes(#519)",
-"#970.Composition(#519,#970)",
-"#971.Composition(#971)",
-"#972.ExplAttrInfos(#14,REQ)",
-"#973.ExplAttrInfos(#6,REQ)",
-"#974.ExplAttrInfos(#8,REQ)",
-"#971.Attributes(#972,#973,#974)",
-"#968.ExplAttrInfos(#976,REQ)",
-"#959.Attributes(#960,#962,#963,#965,#968)",
-"#977.Supertypes(#660)",
-"#977.Composition(#977,#660,#321)",
-"#978.Supertypes(#660)",
-"#978.Composition(#978,#660,#321)",
-"#979.ExplAttrInfos(#964,REQ)",
-"#978.Attributes(#979)",
-"#980.Supertypes(#544)",
-"#980.Composition(#980,#544,#321)",
-"#981.ExplAttrInfos(#984,REQ)",
-"#980.Attributes(#981)",
-"#987.Supertypes(#188)",
-"#987.Composition(#188,#987)",
-"#988.ExplAttrInfos(#991,REQ)",
-"#987.Attributes(#988)",
-"#992.Supertypes(#196)",
-"#992.Composition(#196,#992)",
-"#993.ExplAttrInfos(#996,REQ)",
-"#992.Attributes(#993)",
-"#997.Supertypes(#196)",
-"#997.Composition(#196,#997)",
-"#998.ExplAttrInfos(#1001,REQ)",
-"#997.Attributes(#998)",
-"#1002.Supertypes(#188)",
-"#1002.Composition(#188,#1002)",
-"#1003.ExplAttrInfos(#1004,REQ)",
-"#1002.Attributes(#1003)",
-"#1009.Composition(#1009)",
-"#1010.ExplAttrInfos(#6,REQ)",
-"#1011.ExplAttrInfos(#8,REQ)",
-"#1012.ExplAttrInfos(#148,REQ)",
-"#1013.ExplAttrInfos(#318,REQ)",
-"#1009.Attributes(#1010,#1011,#1012,#1013)",
-"#1014.Composition(#1014)",
-"#1015.ExplAttrInfos(#6,REQ)",
-"#1016.ExplAttrInfos(#8,OPT)",
-"#1017.ExplAttrInfos(#495,REQ)",
-"#1018.ExplAttrInfos(#495,REQ)",
-"#1014.Attributes(#1015,#1016,#1017,#1018)",
-"#1019.Composition(#1019)",
-"#1020.ExplAttrInfos(#6,REQ)",
-"#1021.ExplAttrInfos(#8,OPT)",
-"#1023.Composition(#1023)",
-"#1024.ExplAttrInfos(#14,REQ)",
-"#1025.ExplAttrInfos(#6,REQ)",
-"#1026.ExplAttrInfos(#8,OPT)",
-"#1023.Attributes(#1024,#1025,#1026)",
-"#1022.ExplAttrInfos(#1023,REQ)",
-"#1027.ExplAttrInfos(#1023,REQ)",
-"#1019.Attributes(#1020,#1021,#1022,#1027)",
-"#1030.Composition(#1030)",
-"#1031.ExplAttrInfos(#6,REQ)",
-"#1032.ExplAttrInfos(#8,REQ)",
-"#1030.Attributes(#1031,#1032)",
-"#1039.Supertypes(#544)",
-"#1039.Composition(#544,#321,#1039)",
-"#1040.Supertypes(#544)",
-"#1040.Composition(#544,#321,#1040)",
-"#1041.ExplAttrInfos(#93,REQ)",
-"#1042.ExplAttrInfos(#550,REQ)",
-"#1040.Attributes(#1041,#1042)",
-"#1043.Supertypes(#544)",
-"#1043.Composition(#1043,#544,#321)",
-"#1044.ExplAttrInfos(#753,REQ)",
-"#1045.ExplAttrInfos(#93,REQ)",
-"#1046.ExplAttrInfos(#93,REQ)",
-"#1047.ExplAttrInfos(#93,REQ)",
-"#1043.Attributes(#1044,#1045,#1046,#1047)",
-"#1048.Supertypes(#544)",
-"#1048.Composition(#544,#321,#1048)",
-"#1049.ExplAttrInfos(#753,REQ)",
-"#1050.ExplAttrInfos(#93,REQ)",
-"#1051.ExplAttrInfos(#93,REQ)",
-"#1052.ExplAttrInfos(#93,REQ)",
-"#1053.ExplAttrInfos(#84,REQ)",
-"#1048.Attributes(#1049,#1050,#1051,#1052,#1053)",
-"#1054.Supertypes(#544)",
-"#1054.Composition(#544,#321,#1054)",
-"#1056.Supertypes(#754)",
-"#1056.Composition(#1056,#544,#754,#321)",
-"#1057.ExplAttrInfos(#739,OPT)",
-"#1058.DerivAttrInfos(#739)",
-"#1056.Attributes(#1057,#1058)",
-"#1055.ExplAttrInfos(#1056,REQ)",
-"#1059.ExplAttrInfos(#93,REQ)",
-"#1060.ExplAttrInfos(#93,REQ)",
-"#1054.Attributes(#1055,#1059,#1060)",
-"#1061.Supertypes(#544)",
-"#1061.Composition(#544,#321,#1061)",
-"#1062.ExplAttrInfos(#1056,REQ)",
-"#1063.ExplAttrInfos(#93,REQ)",
-"#1064.ExplAttrInfos(#84,REQ)",
-"#1065.ExplAttrInfos(#92,REQ)",
-"#1061.Attributes(#1062,#1063,#1064,#1065)",
-"#1066.Supertypes(#544)",
-"#1066.Composition(#544,#321,#1066)",
-"#1067.ExplAttrInfos(#1056,REQ)",
-"#1068.ExplAttrInfos(#93,REQ)",
-"#1069.ExplAttrInfos(#93,REQ)",
-"#1066.Attributes(#1067,#1068,#1069)",
-"#1072.Supertypes(#544)",
-"#1072.Composition(#1072,#544,#321)",
-"#1073.ExplAttrInfos(#1075,REQ)",
-"#1077.Supertypes(#544)",
-"#1077.Composition(#544,#1077,#321)",
-"#1079.Supertypes(#544)",
-"#1079.Composition(#544,#321,#1079)",
-"#1078.ExplAttrInfos(#1079,REQ)",
-"#1080.ExplAttrInfos(BooleanType,REQ)",
-"#1077.Attributes(#1078,#1080)",
-"#1076.ExplAttrInfos(#1082,REQ)",
-"#1083.ExplAttrInfos(#1082,REQ)",
-"#1072.Attributes(#1073,#1076,#1083)",
-"#1086.Supertypes(#550)",
-"#1086.Composition(#544,#550,#1086,#321)",
-"#1087.ExplAttrInfos(#543,REQ)",
-"#1088.ExplAttrInfos(#91,REQ)",
-"#1086.Attributes(#1087,#1088)",
-"#1090.Supertypes(#692)",
-"#1090.Composition(#1090,#321,#692)",
-"#1092.Supertypes(#692)",
-"#1092.Composition(#321,#692,#1092)",
-"#1091.ExplAttrInfos(#1092,REQ)",
-"#1093.ExplAttrInfos(#1092,REQ)",
-"#1090.Attributes(#1091,#1093)",
-"#1089.Supertypes(#1090,#544)",
-"#1089.Composition(#1090,#1089,#544,#321,#692)",
-"#1094.ExplAttrInfos(#543,REQ)",
-"#1095.ExplAttrInfos(BooleanType,REQ)",
-"#1089.Attributes(#1094,#1095)",
-"#1106.Supertypes(#544)",
-"#1106.Composition(#1106,#544,#321)",
-"#1108.Supertypes(#544)",
-"#1108.Composition(#1108,#544,#321)",
-"#1111.Supertypes(#1079)",
-"#1111.Composition(#1111,#544,#321,#1079)",
-"#1112.ExplAttrInfos(#753,REQ)",
-"#1111.Attributes(#1112)",
-"#1110.Supertypes(#1111)",
-"#1110.Composition(#1111,#544,#1110,#321,#1079)",
-"#1109.ExplAttrInfos(#1115,REQ)",
-"#1108.Attributes(#1109)",
-"#1107.ExplAttrInfos(#1118,REQ)",
-"#1106.Attributes(#1107)",
-"#1131.Supertypes(#42)",
-"#1131.Composition(#42,#1131)",
-"#1136.Supertypes(#705)",
-"#1136.Composition(#1136,#705)",
-"#1138.Composition(#1138)",
-"#1139.ExplAttrInfos(#6,REQ)",
-"#1140.ExplAttrInfos(#8,REQ)",
-"#1141.ExplAttrInfos(#1142,REQ)",
-"#1138.Attributes(#1139,#1140,#1141)",
-"#1137.ExplAttrInfos(#1138,REQ)",
-"#1136.Attributes(#1137)",
-"#1143.Supertypes(#42)",
-"#1143.Composition(#42,#1143)",
-"#1144.ExplAttrInfos(#6,REQ)",
-"#1145.ExplAttrInfos(#1148,REQ)",
-"#1149.ExplAttrInfos(#6,REQ)",
-"#1150.ExplAttrInfos(#8,REQ)",
-"#1143.Attributes(#1144,#1145,#1149,#1150)",
-"#1155.Composition(#1155)",
-"#1156.ExplAttrInfos(#6,REQ)",
-"#1157.ExplAttrInfos(#8,OPT)",
-"#1158.ExplAttrInfos(#266,REQ)",
-"#1159.ExplAttrInfos(#454,REQ)",
-"#1155.Attributes(#1156,#1157,#1158,#1159)",
-"#1164.Supertypes(#318)",
-"#1164.Composition(#1164,#318)",
-"#1171.Supertypes(#543)",
-"#1171.Composition(#543,#544,#1171,#321)",
-"#1172.ExplAttrInfos(#1079,REQ)",
-"#1174.Supertypes(#318)",
-"#1174.Composition(#1174,#318)",
-"#1173.ExplAttrInfos(#1174,REQ)",
-"#1171.Attributes(#1172,#1173)",
-"#1175.Supertypes(#543)",
-"#1175.Composition(#543,#544,#321,#1175)",
-"#1176.ExplAttrInfos(#543,REQ)",
-"#1177.ExplAttrInfos(#1180,REQ)",
-"#1181.ExplAttrInfos(#1183,REQ)",
-"#1184.DerivAttrInfos(#1185)",
-"#1175.Attributes(#1176,#1177,#1181,#1184)",
-"#1187.Supertypes(#542)",
-"#1187.Composition(#542,#1187,#543,#544,#321)",
-"#1189.Supertypes(#771)",
-"#1189.Composition(#1189,#771)",
-"#1190.ExplAttrInfos(#1192,REQ)",
-"#1193.ExplAttrInfos(BooleanType,REQ)",
-"#1194.ExplAttrInfos(#543,REQ)",
-"#1189.Attributes(#1190,#1193,#1194)",
-"#1188.ExplAttrInfos(#1195,REQ)",
-"#1196.ExplAttrInfos(LogicalType,REQ)",
-"#1197.DerivAttrInfos(LogicalType)",
-"#1198.DerivAttrInfos(IntegerType)",
-"#1187.Attributes(#1188,#1196,#1197,#1198)",
-"#1186.Supertypes(#1187)",
-"#1186.Composition(#542,#1187,#1186,#543,#544,#321)",
-"#1199.DerivAttrInfos(#1200)",
-"#1186.Attributes(#1199)",
-"#1213.Composition(#1213)",
-"#1215.Supertypes(#684)",
-"#1215.Composition(#684,#1215)",
-"#1214.ExplAttrInfos(#1215,REQ)",
-"#1216.ExplAttrInfos(#206,REQ)",
-"#1217.DerivAttrInfos(#8)",
-"#1218.DerivAttrInfos(#6)",
-"#1213.Attributes(#1214,#1216,#1217,#1218)",
-"#1223.Supertypes(#213)",
-"#1223.Composition(#1223,#213)",
-"#1230.Supertypes(#544)",
-"#1230.Composition(#1230,#544,#321)",
-"#1234.Composition(#1234)",
-"#1233.Supertypes(#1234)",
-"#1233.Composition(#1233,#1234)",
-"#1235.ExplAttrInfos(#14,REQ)",
-"#1237.Composition(#1237)",
-"#1238.ExplAttrInfos(#14,REQ)",
-"#1239.ExplAttrInfos(#6,OPT)",
-"#1237.Attributes(#1238,#1239)",
-"#1236.ExplAttrInfos(#1237,REQ)",
-"#1240.ExplAttrInfos(#8,OPT)",
-"#1233.Attributes(#1235,#1236,#1240)",
-"#1241.Supertypes(#933)",
-"#1241.Composition(#1241,#933,#934,#318)",
-"#1242.ExplAttrInfos(#14,REQ)",
-"#1241.Attributes(#1242)",
-"#1246.Supertypes(#692)",
-"#1246.Composition(#1246,#321,#692)",
-"#1248.Supertypes(#692)",
-"#1248.Composition(#1248,#321,#692)",
-"#1250.Supertypes(#692)",
-"#1250.Composition(#1250,#321,#692)",
-"#1249.ExplAttrInfos(#1250,REQ)",
-"#1251.ExplAttrInfos(BooleanType,REQ)",
-"#1248.Attributes(#1249,#1251)",
-"#1247.ExplAttrInfos(#1252,REQ)",
-"#1246.Attributes(#1247)",
-"#1245.Supertypes(#1246,#544)",
-"#1245.Composition(#1246,#1245,#544,#321,#692)",
-"#1253.ExplAttrInfos(#1079,REQ)",
-"#1254.ExplAttrInfos(BooleanType,REQ)",
-"#1245.Attributes(#1253,#1254)",
-"#1257.Supertypes(#692)",
-"#1257.Composition(#1257,#321,#692)",
-"#1258.ExplAttrInfos(#1259,REQ)",
-"#1257.Attributes(#1258)",
-"#1256.Supertypes(#1257)",
-"#1256.Composition(#1257,#1256,#321,#692)",
-"#1255.Supertypes(#1256)",
-"#1255.Composition(#1257,#1256,#321,#1255,#692)",
-"#1266.Supertypes(#454)",
-"#1266.Composition(#1266,#454)",
-"#1267.Supertypes(#684)",
-"#1267.Composition(#684,#1267)",
-"#1269.Composition(#1269)",
-"#1270.ExplAttrInfos(#6,REQ)",
-"#1271.ExplAttrInfos(#8,OPT)",
-"#1272.ExplAttrInfos(#321,REQ)",
-"#1273.ExplAttrInfos(#321,REQ)",
-"#1269.Attributes(#1270,#1271,#1272,#1273)",
-"#1274.Composition(#1274)",
-"#1275.ExplAttrInfos(#6,REQ)",
-"#1276.ExplAttrInfos(#8,OPT)",
-"#1274.Attributes(#1275,#1276)",
-"#1268.ExplAttrInfos(#1278,REQ)",
-"#1267.Attributes(#1268)",
-"#1285.Supertypes(#318)",
-"#1285.Composition(#1285,#318)",
-"#1288.Composition(#1288)",
-"#1289.ExplAttrInfos(#6,REQ)",
-"#1290.ExplAttrInfos(#8,REQ)",
-"#1291.ExplAttrInfos(#1294,REQ)",
-"#1288.Attributes(#1289,#1290,#1291)",
-"#1302.Supertypes(#692)",
-"#1302.Composition(#1302,#321,#692)",
-"#1304.Supertypes(#1090)",
-"#1304.Composition(#1090,#1304,#321,#692)",
-"#1305.ExplAttrInfos(#1090,REQ)",
-"#1306.ExplAttrInfos(BooleanType,REQ)",
-"#1307.DerivAttrInfos(#1092)",
-"#1308.DerivAttrInfos(#1092)",
-"#1304.Attributes(#1305,#1306,#1307,#1308)",
-"#1303.ExplAttrInfos(#1309,REQ)",
-"#1302.Attributes(#1303)",
-"#1310.Supertypes(#1257)",
-"#1310.Composition(#1310,#1257,#321,#692)",
-"#1315.Supertypes(#318)",
-"#1315.Composition(#1315,#318)",
-"#1316.Supertypes(#318)",
-"#1316.Composition(#1316,#318)",
-"#1317.Supertypes(#318)",
-"#1317.Composition(#1317,#318)",
-"#1322.Supertypes(#1230)",
-"#1322.Composition(#1230,#1322,#544,#321)",
-"#1323.ExplAttrInfos(#753,REQ)",
-"#1325.Supertypes(#771)",
-"#1325.Composition(#771,#1325)",
-"#1326.ExplAttrInfos(#1130,REQ)",
-"#1327.ExplAttrInfos(#549,REQ)",
-"#1328.ExplAttrInfos(#84,REQ)",
-"#1329.ExplAttrInfos(#84,REQ)",
-"#1330.ExplAttrInfos(BooleanType,REQ)",
-"#1331.ExplAttrInfos(#84,REQ)",
-"#1332.ExplAttrInfos(BooleanType,REQ)",
-"#1333.ExplAttrInfos(BooleanType,REQ)",
-"#1336.Supertypes(#544)",
-"#1336.Composition(#544,#1336,#321)",
-"#1337.ExplAttrInfos(#84,REQ)",
-"#1338.ExplAttrInfos(#84,REQ)",
-"#1336.Attributes(#1337,#1338)",
-"#1335.Supertypes(#1336)",
-"#1335.Composition(#544,#1335,#1336,#321)",
-"#1339.ExplAttrInfos(#954,REQ)",
-"#1335.Attributes(#1339)",
-"#1334.ExplAttrInfos(#1335,REQ)",
-"#1325.Attributes(#1326,#1327,#1328,#1329,#1330,#1331,#1332,#1333,#1334)",
-"#1324.ExplAttrInfos(#1325,REQ)",
-"#1322.Attributes(#1323,#1324)",
-"#1344.Supertypes(#511)",
-"#1344.Composition(#1344,#511)",
-"#1349.Composition(#1349)",
-"#1350.ExplAttrInfos(#6,REQ)",
-"#1351.ExplAttrInfos(#8,OPT)",
-"#1352.ExplAttrInfos(#321,REQ)",
-"#1353.ExplAttrInfos(#321,REQ)",
-"#1349.Attributes(#1350,#1351,#1352,#1353)",
-"#1348.Supertypes(#1349,#544)",
-"#1348.Composition(#544,#1348,#321,#1349)",
-"#1354.DerivAttrInfos(#753)",
-"#1355.DerivAttrInfos(#753)",
-"#1348.Attributes(#1354,#1355)",
-"#1366.Supertypes(#743,#544)",
-"#1366.Composition(#743,#544,#1366,#321)",
-"#1372.Composition(#1372)",
-"#1373.ExplAttrInfos(#933,REQ)",
-"#1374.ExplAttrInfos(#1234,REQ)",
-"#1372.Attributes(#1373,#1374)",
-"#1377.Supertypes(#308)",
-"#1377.Composition(#308,#1377)",
-"#1388.Composition(#1388)",
-"#1389.ExplAttrInfos(RealType(8),REQ)",
-"#1388.Attributes(#1389)",
-"#1390.Composition(#1390)",
-"#1391.ExplAttrInfos(RealType(8),REQ)",
-"#1390.Attributes(#1391)",
-"#1402.Composition(#1402)",
-"#1403.ExplAttrInfos(#1206,REQ)",
-"#1404.ExplAttrInfos(#230,REQ)",
-"#1405.DerivAttrInfos(#191)",
-"#1402.Attributes(#1403,#1404,#1405)",
-"#1406.Composition(#1406)",
-"#1407.ExplAttrInfos(#308,REQ)",
-"#1408.DerivAttrInfos(#191)",
-"#1406.Attributes(#1407,#1408)",
-"#1409.Composition(#1409)",
-"#1410.ExplAttrInfos(#6,REQ)",
-"#1411.DerivAttrInfos(#191)",
-"#1409.Attributes(#1410,#1411)",
-"#1416.Supertypes(#692)",
-"#1416.Composition(#321,#692,#1416)",
-"#1418.Supertypes(#1250)",
-"#1418.Composition(#1250,#321,#692,#1418)",
-"#1419.ExplAttrInfos(#1092,REQ)",
-"#1418.Attributes(#1419)",
-"#1417.ExplAttrInfos(#1418,REQ)",
-"#1416.Attributes(#1417)",
-"#1420.Supertypes(#692)",
-"#1420.Composition(#321,#692,#1420)",
-"#1421.ExplAttrInfos(#1422,REQ)",
-"#1420.Attributes(#1421)",
-"#1430.Supertypes(#1079)",
-"#1430.Composition(#1430,#544,#321,#1079)",
-"#1429.Supertypes(#1430)",
-"#1429.Composition(#1430,#1429,#544,#321,#1079)",
-"#1431.ExplAttrInfos(#1079,REQ)",
-"#1433.Supertypes(#1186)",
-"#1433.Composition(#1433,#542,#1187,#1186,#543,#544,#321)",
-"#1432.ExplAttrInfos(#1434,REQ)",
-"#1435.ExplAttrInfos(BooleanType,REQ)",
-"#1429.Attributes(#1431,#1432,#1435)",
-"#1440.Supertypes(#660)",
-"#1440.Composition(#1440,#660,#321)",
-"#1441.Supertypes(#743)",
-"#1441.Composition(#743,#321,#1441)",
-"#1449.Supertypes(#253)",
-"#1449.Composition(#253,#1449)",
-"#1450.ExplAttrInfos(#1023,REQ)",
-"#1449.Attributes(#1450)",
-"#1453.Composition(#1453)",
-"#1454.ExplAttrInfos(#63,REQ)",
-"#1455.ExplAttrInfos(#63,REQ)",
-"#1456.DerivAttrInfos(RealType(8))",
-"#1457.DerivAttrInfos(RealType(8))",
-"#1453.Attributes(#1454,#1455,#1456,#1457)",
-"#1458.Composition(#1458)",
-"#1459.ExplAttrInfos(#6,REQ)",
-"#1460.ExplAttrInfos(#6,REQ)",
-"#1461.ExplAttrInfos(#6,REQ)",
-"#1462.ExplAttrInfos(#8,REQ)",
-"#1458.Attributes(#1459,#1460,#1461,#1462)",
-"#1469.Composition(#1469)",
-"#1470.ExplAttrInfos(IntegerType,REQ)",
-"#1469.Attributes(#1470)",
-"#1471.Composition(#1471)",
-"#1472.ExplAttrInfos(#6,REQ)",
-"#1471.Attributes(#1472)",
-"#1.DefTypes(#2,#3,#736,#738,#225,#392,#67,#752,#761,#763,#932,#938,#958,#986,#338,#1006,#68,#1008,#1029,#1034,#643,#954,#1036,#1038,#1085,#1097,#1099,#1082,#1075,#1105,#1100,#1103,#1102,#1101,#1120,#1117,#73,#1122,#1124,#1126,#1128,#69,#1130,#134,#1133,#995,#1135,#920,#163,#222,#1152,#1147,#205,#1154,#718,#631,#750,#75,#276,#1161,#1163,#1166,#70,#371,#1168,#71,#1071,#1170,#810,#1202,#846,#877,#804,#724,#500,#1204,#1208,#1206,#627,#1209,#1210,#945,#1212,#1220,#72,#546,#1222,#1225,#890,#1227,#570,#65,#929,#1229,#1232,#1244,#596,#74,#76,#77,#78,#607,#563,#854,#865,#976,#80,#774,#81,#1261,#1263,#1265,#1280,#381,#1282,#466,#14,#82,#83,#1284,#1287,#1296,#1297,#1299,#6,#1293,#84,#1301,#1314,#746,#85,#86,#79,#87,#786,#781,#88,#106,#1319,#1321,#1341,#513,#383,#629,#697,#1343,#1346,#90,#1347,#922,#89,#721,#1357,#91,#1179,#484,#489,#1359,#92,#1361,#1363,#1365,#1368,#1369,#93,#94,#96,#97,#1183,#961,#1371,#1376,#924,#1379,#98,#1381,#1383,#1385,#1387,#618,#66,#95,#1393,#713,#729,#1395,#1397,#99,#1401,#1312,#1413,#1415,#385,#474,#1399,#748,#872,#895,#220,#1424,#1426,#1428,#789,#1437,#100,#1439,#515,#1000,#1443,#1445,#816,#902,#898,#909,#8,#964,#1446,#983,#967,#1448,#101,#1452,#102,#1464,#1278,#1192,#1466,#1468,#561,#554,#887,#126,#888,#1474,#1476,#103,#104,#1477,#990,#287)",
-"#1478.Supertypes(#63)",
-"#1478.Composition(#1478,#63)",
-"#1479.Supertypes(#108)",
-"#1479.Composition(#1479,#108)",
-"#1480.Supertypes(#200,#705,#318,#321)",
-"#1480.Composition(#1480,#200,#705,#318,#321)",
-"#1481.Supertypes(#63)",
-"#1481.Composition(#1481,#63)",
-"#1482.Supertypes(#108)",
-"#1482.Composition(#1482,#108)",
-"#1483.Composition(#1483)",
-"#1484.ExplAttrInfos(#142,REQ)",
-"#1486.Composition(#1486)",
-"#1487.ExplAttrInfos(#6,REQ)",
-"#1488.ExplAttrInfos(#8,OPT)",
-"#1486.Attributes(#1487,#1488)",
-"#1485.ExplAttrInfos(#1486,REQ)",
-"#1483.Attributes(#1484,#1485)",
-"#1489.Composition(#1489)",
-"#1490.ExplAttrInfos(#6,REQ)",
-"#1491.ExplAttrInfos(#289,REQ)",
-"#1489.Attributes(#1490,#1491)",
-"#1492.Supertypes(#461)",
-"#1492.Composition(#1492,#318,#461)",
-"#1493.Supertypes(#1245)",
-"#1493.Composition(#1493,#1246,#1245,#544,#321,#692)",
-"#1494.Supertypes(#63)",
-"#1494.Composition(#1494,#63)",
-"#1495.Supertypes(#112)",
-"#1495.Composition(#1495,#112)",
-"#1496.Supertypes(#1349,#544)",
-"#1496.Composition(#1496,#544,#321,#1349)",
-"#1498.Supertypes(#764)",
-"#1498.Composition(#1498,#764,#544,#321)",
-"#1497.Supertypes(#1498)",
-"#1497.Composition(#1497,#1498,#764,#544,#321)",
-"#1499.Supertypes(#1223)",
-"#1499.Composition(#1499,#1223,#213)",
-"#1500.ExplAttrInfos(#763,REQ)",
-"#1499.Attributes(#1500)",
-"#1501.Supertypes(#441)",
-"#1501.Composition(#1501,#441)",
-"#1502.ExplAttrInfos(#763,REQ)",
-"#1501.Attributes(#1502)",
-"#1504.Supertypes(#655)",
-"#1504.Composition(#655,#1504)",
-"#1506.Composition(#1506)",
-"#1507.ExplAttrInfos(IntegerType,REQ)",
-"#1509.Supertypes(#207)",
-"#1509.Composition(#1509,#207)",
-"#1510.ExplAttrInfos(#14,REQ)",
-"#1509.Attributes(#1510)",
-"#1508.ExplAttrInfos(#1509,REQ)",
-"#1506.Attributes(#1507,#1508)",
-"#1505.ExplAttrInfos(#1511,REQ)",
-"#1504.Attributes(#1505)",
-"#1503.Supertypes(#1504)",
-"#1503.Composition(#1503,#655,#1504)",
-"#1512.Supertypes(#544)",
-"#1512.Composition(#1512,#544,#321)",
-"#1513.ExplAttrInfos(#1514,REQ)",
-"#1512.Attributes(#1513)",
-"#1515.Supertypes(#767)",
-"#1515.Composition(#1515,#767,#321,#768)",
-"#1516.ExplAttrInfos(#550,REQ)",
-"#1515.Attributes(#1516)",
-"#1518.Composition(#1518)",
-"#1519.ExplAttrInfos(#6,REQ)",
-"#1520.ExplAttrInfos(#8,REQ)",
-"#1521.ExplAttrInfos(#767,REQ)",
-"#1522.ExplAttrInfos(#767,REQ)",
-"#1518.Attributes(#1519,#1520,#1521,#1522)",
-"#1517.Supertypes(#1518)",
-"#1517.Composition(#1517,#1518)",
-"#1523.Supertypes(#767,#544)",
-"#1523.Composition(#767,#1523,#544,#321,#768)",
-"#1524.ExplAttrInfos(#1525,OPT)",
-"#1523.Attributes(#1524)",
-"#1526.Supertypes(#850)",
-"#1526.Composition(#767,#1526,#850,#321,#768)",
-"#1528.Supertypes(#207)",
-"#1528.Composition(#1528,#207)",
-"#1527.Supertypes(#1528)",
-"#1527.Composition(#1527,#1528,#207)",
-"#1529.Composition(#1529)",
-"#1530.ExplAttrInfos(#6,REQ)",
-"#1531.ExplAttrInfos(#6,REQ)",
-"#1532.ExplAttrInfos(#287,REQ)",
-"#1533.ExplAttrInfos(#32,REQ)",
-"#1529.Attributes(#1530,#1531,#1532,#1533)",
-"#1534.Supertypes(#1483)",
-"#1534.Composition(#1483,#1534)",
-"#1535.ExplAttrInfos(#1536,REQ)",
-"#1534.Attributes(#1535)",
-"#1538.Composition(#1538)",
-"#1539.ExplAttrInfos(#308,REQ)",
-"#1540.ExplAttrInfos(#6,REQ)",
-"#1541.ExplAttrInfos(#411,REQ)",
-"#1538.Attributes(#1539,#1540,#1541)",
-"#1537.Supertypes(#1538)",
-"#1537.Composition(#1537,#1538)",
-"#1542.ExplAttrInfos(#1543,REQ)",
-"#1537.Attributes(#1542)",
-"#1544.Supertypes(#1406)",
-"#1544.Composition(#1544,#1406)",
-"#1545.ExplAttrInfos(#1546,REQ)",
-"#1544.Attributes(#1545)",
-"#1547.Supertypes(#1409)",
-"#1547.Composition(#1547,#1409)",
-"#1548.ExplAttrInfos(#1346,REQ)",
-"#1547.Attributes(#1548)",
-"#1550.Composition(#1550)",
-"#1549.Supertypes(#1550)",
-"#1549.Composition(#1549,#1550)",
-"#1551.ExplAttrInfos(#1552,REQ)",
-"#1549.Attributes(#1551)",
-"#1554.Composition(#1554)",
-"#1555.ExplAttrInfos(#1023,REQ)",
-"#1556.ExplAttrInfos(#689,REQ)",
-"#1554.Attributes(#1555,#1556)",
-"#1553.Supertypes(#1554)",
-"#1553.Composition(#1553,#1554)",
-"#1557.ExplAttrInfos(#1558,REQ)",
-"#1553.Attributes(#1557)",
-"#1559.Supertypes(#63)",
-"#1559.Composition(#1559,#63)",
-"#1560.Supertypes(#108)",
-"#1560.Composition(#1560,#108)",
-"#1561.Supertypes(#1406)",
-"#1561.Composition(#1561,#1406)",
-"#1562.ExplAttrInfos(#1563,REQ)",
-"#1561.Attributes(#1562)",
-"#1564.Supertypes(#743)",
-"#1564.Composition(#1564,#743,#321)",
-"#1566.Supertypes(#200)",
-"#1566.Composition(#1566,#200)",
-"#1565.Supertypes(#1566,#705,#318)",
-"#1565.Composition(#1565,#1566,#200,#705,#318)",
-"#1567.Supertypes(#1538)",
-"#1567.Composition(#1538,#1567)",
-"#1568.ExplAttrInfos(#1569,REQ)",
-"#1567.Attributes(#1568)",
-"#1571.Supertypes(#321)",
-"#1571.Composition(#321,#1571)",
-"#1570.Supertypes(#544,#1571)",
-"#1570.Composition(#1570,#544,#321,#1571)",
-"#1572.Supertypes(#542)",
-"#1572.Composition(#542,#1572,#543,#544,#321)",
-"#1573.ExplAttrInfos(IntegerType,REQ)",
-"#1574.ExplAttrInfos(#1575,REQ)",
-"#1576.ExplAttrInfos(#1036,REQ)",
-"#1577.ExplAttrInfos(LogicalType,REQ)",
-"#1578.ExplAttrInfos(LogicalType,REQ)",
-"#1579.DerivAttrInfos(#1580)",
-"#1581.DerivAttrInfos(IntegerType)",
-"#1572.Attributes(#1573,#1574,#1576,#1577,#1578,#1579,#1581)",
-"#1582.Supertypes(#1572)",
-"#1582.Composition(#542,#1572,#1582,#543,#544,#321)",
-"#1583.ExplAttrInfos(#1584,REQ)",
-"#1585.ExplAttrInfos(#1586,REQ)",
-"#1587.ExplAttrInfos(#1299,REQ)",
-"#1588.DerivAttrInfos(IntegerType)",
-"#1582.Attributes(#1583,#1585,#1587,#1588)",
-"#1589.Supertypes(#1430)",
-"#1589.Composition(#1430,#1589,#544,#321,#1079)",
-"#1590.ExplAttrInfos(IntegerType,REQ)",
-"#1591.ExplAttrInfos(IntegerType,REQ)",
-"#1592.ExplAttrInfos(#1594,REQ)",
-"#1595.ExplAttrInfos(#1038,REQ)",
-"#1596.ExplAttrInfos(LogicalType,REQ)",
-"#1597.ExplAttrInfos(LogicalType,REQ)",
-"#1598.ExplAttrInfos(LogicalType,REQ)",
-"#1599.DerivAttrInfos(#1601)",
-"#1602.DerivAttrInfos(IntegerType)",
-"#1603.DerivAttrInfos(IntegerType)",
-"#1589.Attributes(#1590,#1591,#1592,#1595,#1596,#1597,#1598,#1599,#1602,#1603)",
-"#1604.Supertypes(#1589)",
-"#1604.Composition(#1430,#1589,#1604,#544,#321,#1079)",
-"#1605.ExplAttrInfos(#1606,REQ)",
-"#1607.ExplAttrInfos(#1608,REQ)",
-"#1609.ExplAttrInfos(#1610,REQ)",
-"#1611.ExplAttrInfos(#1612,REQ)",
-"#1613.ExplAttrInfos(#1299,REQ)",
-"#1614.DerivAttrInfos(IntegerType)",
-"#1615.DerivAttrInfos(IntegerType)",
-"#1604.Attributes(#1605,#1607,#1609,#1611,#1613,#1614,#1615)",
-"#1617.Supertypes(#460)",
-"#1617.Composition(#47,#1617,#460)",
-"#1616.Supertypes(#1617)",
-"#1616.Composition(#1616,#47,#1617,#460)",
-"#1.Entities(#1478,#1479,#1480,#1481,#1482,#138,#188,#4,#142,#1483,#152,#1486,#148,#1009,#157,#196,#164,#169,#1489,#172,#1492,#1493,#19,#1494,#1495,#1496,#1497,#1499,#1501,#1503,#842,#1512,#1515,#767,#1517,#1518,#1523,#1526,#939,#850,#977,#978,#766,#1527,#32,#29,#1529,#187,#1534,#195,#227,#1537,#340,#407,#346,#373,#415,#502,#572,#585,#598,#508,#1544,#431,#1547,#399,#609,#423,#1549,#468,#1553,#237,#230,#228,#1402,#486,#620,#492,#232,#1372,#1559,#1560,#242,#238,#1561,#1564,#1565,#1538,#1567,#639,#645,#1570,#1056,#949,#753,#1572,#1582,#1589,#1604,#1616)",
-"#1618.Supertypes(#200,#705,#318)",
-"#1618.Composition(#1618,#200,#705,#318)",
-"#1619.Supertypes(#649)",
-"#1619.Composition(#1619,#649)",
-"#1620.ExplAttrInfos(#1008,REQ)",
-"#1619.Attributes(#1620)",
-"#1621.Supertypes(#461)",
-"#1621.Composition(#1621,#318,#461)",
-"#1622.Supertypes(#1572)",
-"#1622.Composition(#1622,#542,#1572,#543,#544,#321)",
-"#1623.Supertypes(#1589)",
-"#1623.Composition(#1623,#1430,#1589,#544,#321,#1079)",
-"#1625.Composition(#1625)",
-"#1624.Supertypes(#1625)",
-"#1624.Composition(#1624,#1625)",
-"#1626.ExplAttrInfos(#1627,REQ)",
-"#1624.Attributes(#1626)",
-"#1630.Supertypes(#1625)",
-"#1630.Composition(#1630,#1625)",
-"#1629.Supertypes(#1630)",
-"#1629.Composition(#1630,#1625,#1629)",
-"#1631.DerivAttrInfos(LogicalType)",
-"#1632.DerivAttrInfos(LogicalType)",
-"#1629.Attributes(#1631,#1632)",
-"#1628.Supertypes(#1629,#1624)",
-"#1628.Composition(#1624,#1628,#1630,#1625,#1629)",
-"#1633.Supertypes(#1630)",
-"#1633.Composition(#1633,#1630,#1625)",
-"#1636.Supertypes(#1625)",
-"#1636.Composition(#1625,#1636)",
-"#1635.Supertypes(#1633,#1636)",
-"#1635.Composition(#1633,#1630,#1625,#1635,#1636)",
-"#1637.Supertypes(#1636)",
-"#1637.Composition(#1625,#1637,#1636)",
-"#1634.Supertypes(#1635,#1637)",
-"#1634.Composition(#1633,#1634,#1630,#1625,#1637,#1635,#1636)",
-"#1638.ExplAttrInfos(BooleanType,REQ)",
-"#1634.Attributes(#1638)",
-"#1639.Supertypes(#321,#1634)",
-"#1639.Composition(#1633,#1634,#1639,#1630,#1625,#1637,#321,#1635,#1636)",
-"#1640.Supertypes(#1171,#542)",
-"#1640.Composition(#542,#1640,#543,#544,#1171,#321)",
-"#1641.Supertypes(#1175,#542)",
-"#1641.Composition(#542,#1641,#543,#544,#321,#1175)",
-"#1642.Supertypes(#771)",
-"#1642.Composition(#1642,#771)",
-"#1643.ExplAttrInfos(#549,REQ)",
-"#1644.ExplAttrInfos(#93,REQ)",
-"#1645.ExplAttrInfos(#93,REQ)",
-"#1646.ExplAttrInfos(#93,REQ)",
-"#1642.Attributes(#1643,#1644,#1645,#1646)",
-"#1647.Supertypes(#1077)",
-"#1647.Composition(#1647,#544,#1077,#321)",
-"#1648.ExplAttrInfos(#1642,REQ)",
-"#1647.Attributes(#1648)",
-"#1649.Supertypes(#42)",
-"#1649.Composition(#1649,#42)",
-"#1650.Supertypes(#1406)",
-"#1650.Composition(#1650,#1406)",
-"#1651.ExplAttrInfos(#1652,REQ)",
-"#1650.Attributes(#1651)",
-"#1654.Supertypes(#308)",
-"#1654.Composition(#308,#1654)",
-"#1653.Supertypes(#135,#1654)",
-"#1653.Composition(#1653,#135,#308,#1654)",
-"#1655.Supertypes(#42)",
-"#1655.Composition(#1655,#42)",
-"#1656.Supertypes(#42)",
-"#1656.Composition(#1656,#42)",
-"#1658.Supertypes(#1039)",
-"#1658.Composition(#544,#1658,#321,#1039)",
-"#1659.ExplAttrInfos(#1310,REQ)",
-"#1658.Attributes(#1659)",
-"#1657.Supertypes(#1658)",
-"#1657.Composition(#1657,#544,#1658,#321,#1039)",
-"#1661.Supertypes(#1310)",
-"#1661.Composition(#1310,#1257,#1661,#321,#692)",
-"#1662.ExplAttrInfos(#1310,REQ)",
-"#1663.ExplAttrInfos(BooleanType,REQ)",
-"#1664.DerivAttrInfos(#1665)",
-"#1661.Attributes(#1662,#1663,#1664)",
-"#1660.ExplAttrInfos(#1666,REQ)",
-"#1657.Attributes(#1660)",
-"#1667.Supertypes(#660)",
-"#1667.Composition(#1667,#660,#321)",
-"#1668.Supertypes(#1667)",
-"#1668.Composition(#1667,#1668,#660,#321)",
-"#1669.DerivAttrInfos(#96)",
-"#1668.Attributes(#1669)",
-"#1670.Supertypes(#1322)",
-"#1670.Composition(#1230,#1322,#1670,#544,#321)",
-"#1671.ExplAttrInfos(#1672,REQ)",
-"#1670.Attributes(#1671)",
-"#1673.Supertypes(#1322)",
-"#1673.Composition(#1230,#1322,#1673,#544,#321)",
-"#1674.ExplAttrInfos(BooleanType,REQ)",
-"#1673.Attributes(#1674)",
-"#1675.Supertypes(#1322)",
-"#1675.Composition(#1230,#1322,#1675,#544,#321)",
-"#1677.Supertypes(#544)",
-"#1677.Composition(#544,#1677,#321)",
-"#1678.ExplAttrInfos(#649,REQ)",
-"#1677.Attributes(#1678)",
-"#1676.ExplAttrInfos(#1679,REQ)",
-"#1675.Attributes(#1676)",
-"#1680.Supertypes(#662)",
-"#1680.Composition(#1680,#662)",
-"#1681.Supertypes(#63)",
-"#1681.Composition(#1681,#63)",
-"#1682.Supertypes(#108)",
-"#1682.Composition(#1682,#108)",
-"#1683.Supertypes(#544,#1274)",
-"#1683.Composition(#1683,#1274,#544,#321)",
-"#1684.ExplAttrInfos(#739,OPT)",
-"#1685.ExplAttrInfos(#739,OPT)",
-"#1686.ExplAttrInfos(#549,REQ)",
-"#1687.ExplAttrInfos(RealType(8),OPT)",
-"#1688.DerivAttrInfos(RealType(8))",
-"#1683.Attributes(#1684,#1685,#1686,#1687,#1688)",
-"#1689.Supertypes(#1683)",
-"#1689.Composition(#1683,#1689,#1274,#544,#321)",
-"#1690.DerivAttrInfos(#1691)",
-"#1689.Attributes(#1690)",
-"#1692.Supertypes(#1683)",
-"#1692.Composition(#1683,#1692,#1274,#544,#321)",
-"#1693.ExplAttrInfos(#739,OPT)",
-"#1694.DerivAttrInfos(#1695)",
-"#1692.Attributes(#1693,#1694)",
-"#1696.Supertypes(#228)",
-"#1696.Composition(#228,#1696)",
-"#1697.ExplAttrInfos(#1698,REQ)",
-"#1696.Attributes(#1697)",
-"#1699.Supertypes(#341)",
-"#1699.Composition(#1699,#341)",
-"#1700.ExplAttrInfos(#1701,REQ)",
-"#1699.Attributes(#1700)",
-"#1702.Supertypes(#347)",
-"#1702.Composition(#1702,#347)",
-"#1703.ExplAttrInfos(#1704,REQ)",
-"#1702.Attributes(#1703)",
-"#1705.Supertypes(#374)",
-"#1705.Composition(#1705,#374)",
-"#1706.ExplAttrInfos(#1707,REQ)",
-"#1705.Attributes(#1706)",
-"#1708.Supertypes(#424)",
-"#1708.Composition(#1708,#424)",
-"#1709.ExplAttrInfos(#1710,REQ)",
-"#1708.Attributes(#1709)",
-"#1711.Supertypes(#469)",
-"#1711.Composition(#1711,#469)",
-"#1712.ExplAttrInfos(#1713,REQ)",
-"#1711.Attributes(#1712)",
-"#1714.Supertypes(#503)",
-"#1714.Composition(#1714,#503)",
-"#1715.ExplAttrInfos(#1716,REQ)",
-"#1714.Attributes(#1715)",
-"#1717.Supertypes(#63)",
-"#1717.Composition(#1717,#63)",
-"#1718.Supertypes(#1528)",
-"#1718.Composition(#1718,#1528,#207)",
-"#1719.Composition(#1719)",
-"#1721.Supertypes(#936)",
-"#1721.Composition(#1721,#318,#936)",
-"#1720.ExplAttrInfos(#1721,REQ)",
-"#1722.ExplAttrInfos(#971,REQ)",
-"#1719.Attributes(#1720,#1722)",
-"#1723.Supertypes(#1721)",
-"#1723.Composition(#1723,#1721,#318,#936)",
-"#1724.ExplAttrInfos(#1336,REQ)",
-"#1725.ExplAttrInfos(#95,REQ)",
-"#1726.DerivAttrInfos(#84)",
-"#1723.Attributes(#1724,#1725,#1726)",
-"#1727.Supertypes(#1723)",
-"#1727.Composition(#1723,#1727,#1721,#318,#936)",
-"#1728.ExplAttrInfos(#1729,REQ)",
-"#1727.Attributes(#1728)",
-"#1730.Supertypes(#1723)",
-"#1730.Composition(#1723,#1730,#1721,#318,#936)",
-"#1731.ExplAttrInfos(#1732,REQ)",
-"#1730.Attributes(#1731)",
-"#1733.Supertypes(#303)",
-"#1733.Composition(#1733,#303)",
-"#1734.Supertypes(#299)",
-"#1734.Composition(#1734,#299)",
-"#1735.Supertypes(#303)",
-"#1735.Composition(#1735,#303)",
-"#1736.Supertypes(#299)",
-"#1736.Composition(#1736,#299)",
-"#1737.Supertypes(#308)",
-"#1737.Composition(#1737,#308)",
-"#1739.Supertypes(#543)",
-"#1739.Composition(#1739,#543,#544,#321)",
-"#1740.ExplAttrInfos(#954,REQ)",
-"#1739.Attributes(#1740)",
-"#1738.Supertypes(#1739)",
-"#1738.Composition(#1738,#1739,#543,#544,#321)",
-"#1741.ExplAttrInfos(#93,REQ)",
-"#1738.Attributes(#1741)",
-"#1742.Supertypes(#1504)",
-"#1742.Composition(#1742,#655,#1504)",
-"#1743.Supertypes(#440)",
-"#1743.Composition(#440,#1743,#308)",
-"#1744.Supertypes(#440)",
-"#1744.Composition(#440,#1744,#308)",
-"#1745.Supertypes(#308)",
-"#1745.Composition(#1745,#308)",
-"#1747.Composition(#1747)",
-"#1748.ExplAttrInfos(#586,REQ)",
-"#1750.Composition(#1750)",
-"#1751.ExplAttrInfos(#6,REQ)",
-"#1752.ExplAttrInfos(#8,OPT)",
-"#1750.Attributes(#1751,#1752)",
-"#1749.ExplAttrInfos(#1750,REQ)",
-"#1747.Attributes(#1748,#1749)",
-"#1746.Supertypes(#1747)",
-"#1746.Composition(#1746,#1747)",
-"#1753.ExplAttrInfos(#1754,REQ)",
-"#1746.Attributes(#1753)",
-"#1755.Supertypes(#1504)",
-"#1755.Composition(#1755,#655,#1504)",
-"#1757.Supertypes(#649)",
-"#1757.Composition(#649,#1757)",
-"#1758.ExplAttrInfos(#6,REQ)",
-"#1757.Attributes(#1758)",
-"#1756.Supertypes(#1757)",
-"#1756.Composition(#649,#1756,#1757)",
-"#1759.ExplAttrInfos(RealType(8),REQ)",
-"#1760.ExplAttrInfos(RealType(8),REQ)",
-"#1761.ExplAttrInfos(RealType(8),REQ)",
-"#1756.Attributes(#1759,#1760,#1761)",
-"#1763.Supertypes(#207)",
-"#1763.Composition(#1763,#207)",
-"#1762.Supertypes(#1763,#1509)",
-"#1762.Composition(#1762,#1763,#1509,#207)",
-"#1764.Supertypes(#1633,#1624)",
-"#1764.Composition(#1624,#1633,#1764,#1630,#1625)",
-"#1765.Supertypes(#743)",
-"#1765.Composition(#1765,#743,#321)",
-"#1766.Supertypes(#1765)",
-"#1766.Composition(#1765,#1766,#743,#321)",
-"#1767.Supertypes(#1765)",
-"#1767.Composition(#1765,#1767,#743,#321)",
-"#1770.Supertypes(#1039)",
-"#1770.Composition(#544,#1770,#321,#1039)",
-"#1771.ExplAttrInfos(#8,REQ)",
-"#1772.ExplAttrInfos(#1085,REQ)",
-"#1770.Attributes(#1771,#1772)",
-"#1769.Supertypes(#1770)",
-"#1769.Composition(#544,#1770,#321,#1769,#1039)",
-"#1773.ExplAttrInfos(#1774,REQ)",
-"#1775.ExplAttrInfos(#84,REQ)",
-"#1769.Attributes(#1773,#1775)",
-"#1768.Supertypes(#1769)",
-"#1768.Composition(#1768,#544,#1770,#321,#1769,#1039)",
-"#1776.ExplAttrInfos(#1778,REQ)",
-"#1779.ExplAttrInfos(#1780,REQ)",
-"#1768.Attributes(#1776,#1779)",
-"#1781.Supertypes(#47)",
-"#1781.Composition(#1781,#47)",
-"#1782.Supertypes(#47)",
-"#1782.Composition(#1782,#47)",
-"#1785.Supertypes(#47)",
-"#1785.Composition(#1785,#47)",
-"#1784.Supertypes(#1785)",
-"#1784.Composition(#1785,#1784,#47)",
-"#1783.Supertypes(#1784)",
-"#1783.Composition(#1783,#1785,#1784,#47)",
-"#1786.Supertypes(#445)",
-"#1786.Composition(#1786,#445)",
-"#1787.Supertypes(#461)",
-"#1787.Composition(#1787,#318,#461)",
-"#1.Entities(#1618,#1619,#1621,#1622,#1623,#1624,#1628,#533,#1043,#1633,#1634,#1639,#1072,#1433,#542,#1640,#1430,#1641,#1642,#1647,#1649,#1650,#1653,#1655,#1656,#1657,#532,#625,#1667,#1668,#1230,#1322,#1670,#1108,#1106,#1673,#1675,#1680,#1681,#1682,#549,#1683,#1689,#1692,#1696,#1699,#1702,#1705,#1708,#1711,#1714,#1717,#1718,#245,#341,#249,#987,#992,#1719,#915,#913,#1723,#1727,#1730,#1733,#1734,#1735,#1736,#1737,#439,#135,#1738,#1742,#440,#1743,#1744,#1745,#1746,#408,#411,#1310,#1755,#649,#1756,#1757,#1762,#1764,#1765,#1766,#1767,#1768,#1781,#1782,#1783,#1187,#1186,#1189,#1786,#1763,#1787)",
-"#1788.Supertypes(#980)",
-"#1788.Composition(#980,#1788,#544,#321)",
-"#1789.ExplAttrInfos(#1790,REQ)",
-"#1788.Attributes(#1789)",
-"#1791.Supertypes(#980)",
-"#1791.Composition(#980,#1791,#544,#321)",
-"#1792.ExplAttrInfos(#1335,REQ)",
-"#1791.Attributes(#1792)",
-"#1793.Supertypes(#980)",
-"#1793.Composition(#980,#1793,#544,#321)",
-"#1794.ExplAttrInfos(#1446,REQ)",
-"#1793.Attributes(#1794)",
-"#1795.Supertypes(#980)",
-"#1795.Composition(#980,#1795,#544,#321)",
-"#1796.ExplAttrInfos(#1336,REQ)",
-"#1795.Attributes(#1796)",
-"#1797.Supertypes(#461)",
-"#1797.Composition(#1797,#318,#461)",
-"#1798.Supertypes(#1504)",
-"#1798.Composition(#1798,#655,#1504)",
-"#1799.Composition(#1799)",
-"#1800.ExplAttrInfos(#6,REQ)",
-"#1801.ExplAttrInfos(#8,OPT)",
-"#1799.Attributes(#1800,#1801)",
-"#1802.Composition(#1802)",
-"#1803.ExplAttrInfos(#6,REQ)",
-"#1804.ExplAttrInfos(#8,OPT)",
-"#1805.ExplAttrInfos(#454,REQ)",
-"#1806.ExplAttrInfos(#454,REQ)",
-"#1802.Attributes(#1803,#1804,#1805,#1806)",
-"#1807.Supertypes(#1802)",
-"#1807.Composition(#1802,#1807)",
-"#1808.ExplAttrInfos(#1799,REQ)",
-"#1807.Attributes(#1808)",
-"#1809.Supertypes(#454)",
-"#1809.Composition(#1809,#454)",
-"#1810.ExplAttrInfos(#1807,REQ)",
-"#1809.Attributes(#1810)",
-"#1811.Supertypes(#63)",
-"#1811.Composition(#1811,#63)",
-"#1812.Supertypes(#108)",
-"#1812.Composition(#1812,#108)",
-"#1813.Supertypes(#261)",
-"#1813.Composition(#1813,#261)",
-"#1814.ExplAttrInfos(#1815,REQ)",
-"#1813.Attributes(#1814)",
-"#1817.Composition(#1817)",
-"#1818.ExplAttrInfos(#6,REQ)",
-"#1819.ExplAttrInfos(#8,OPT)",
-"#1820.ExplAttrInfos(#261,REQ)",
-"#1821.ExplAttrInfos(#261,REQ)",
-"#1817.Attributes(#1818,#1819,#1820,#1821)",
-"#1816.Supertypes(#1817)",
-"#1816.Composition(#1816,#1817)",
-"#1822.Supertypes(#1817)",
-"#1822.Composition(#1817,#1822)",
-"#1823.Supertypes(#586)",
-"#1823.Composition(#1823,#586)",
-"#1824.ExplAttrInfos(#1825,REQ)",
-"#1823.Attributes(#1824)",
-"#1826.Supertypes(#1747)",
-"#1826.Composition(#1826,#1747)",
-"#1827.ExplAttrInfos(#1828,REQ)",
-"#1826.Attributes(#1827)",
-"#1829.Supertypes(#544)",
-"#1829.Composition(#1829,#544,#321)",
-"#1830.ExplAttrInfos(#1369,REQ)",
-"#1831.ExplAttrInfos(#92,REQ)",
-"#1832.ExplAttrInfos(#93,REQ)",
-"#1829.Attributes(#1830,#1831,#1832)",
-"#1833.Supertypes(#1111)",
-"#1833.Composition(#1833,#1111,#544,#321,#1079)",
-"#1834.ExplAttrInfos(#84,REQ)",
-"#1835.ExplAttrInfos(#92,REQ)",
-"#1833.Attributes(#1834,#1835)",
-"#1836.Supertypes(#692)",
-"#1836.Composition(#1836,#321,#692)",
-"#1837.ExplAttrInfos(#1838,REQ)",
-"#1836.Attributes(#1837)",
-"#1839.Supertypes(#1257)",
-"#1839.Composition(#1257,#1839,#321,#692)",
-"#1840.ExplAttrInfos(#1257,REQ)",
-"#1839.Attributes(#1840)",
-"#1841.Supertypes(#684)",
-"#1841.Composition(#1841,#684)",
-"#1842.Supertypes(#318)",
-"#1842.Composition(#1842,#318)",
-"#1844.Composition(#1844)",
-"#1845.ExplAttrInfos(#1846,REQ)",
-"#1844.Attributes(#1845)",
-"#1843.Supertypes(#1844)",
-"#1843.Composition(#1843,#1844)",
-"#1847.ExplAttrInfos(#1287,REQ)",
-"#1843.Attributes(#1847)",
-"#1849.Supertypes(#768)",
-"#1849.Composition(#1849,#321,#768)",
-"#1850.ExplAttrInfos(#768,REQ)",
-"#1849.Attributes(#1850)",
-"#1848.Supertypes(#1849)",
-"#1848.Composition(#1848,#1849,#321,#768)",
-"#1851.ExplAttrInfos(#1852,REQ)",
-"#1848.Attributes(#1851)",
-"#1853.Composition(#1853)",
-"#1854.ExplAttrInfos(#14,REQ)",
-"#1855.ExplAttrInfos(#6,REQ)",
-"#1856.ExplAttrInfos(#8,OPT)",
-"#1857.ExplAttrInfos(#279,REQ)",
-"#1858.ExplAttrInfos(#279,REQ)",
-"#1853.Attributes(#1854,#1855,#1856,#1857,#1858)",
-"#1859.Supertypes(#461)",
-"#1859.Composition(#1859,#318,#461)",
-"#1860.Supertypes(#1039)",
-"#1860.Composition(#1860,#544,#321,#1039)",
-"#1861.ExplAttrInfos(#1170,REQ)",
-"#1860.Attributes(#1861)",
-"#1862.Supertypes(#523)",
-"#1862.Composition(#523,#1862,#112)",
-"#1863.Supertypes(#63)",
-"#1863.Composition(#1863,#63)",
-"#1864.Supertypes(#1498)",
-"#1864.Composition(#1864,#1498,#764,#544,#321)",
-"#1865.Supertypes(#543)",
-"#1865.Composition(#543,#1865,#544,#321)",
-"#1866.ExplAttrInfos(#543,REQ)",
-"#1867.ExplAttrInfos(#1683,REQ)",
-"#1865.Attributes(#1866,#1867)",
-"#1868.Supertypes(#461)",
-"#1868.Composition(#1868,#318,#461)",
-"#1869.Supertypes(#1111)",
-"#1869.Composition(#1869,#1111,#544,#321,#1079)",
-"#1870.ExplAttrInfos(#93,REQ)",
-"#1869.Attributes(#1870)",
-"#1871.Supertypes(#655)",
-"#1871.Composition(#1871,#655)",
-"#1872.Supertypes(#321,#285)",
-"#1872.Composition(#285,#1872,#321)",
-"#1873.Supertypes(#321,#376)",
-"#1873.Composition(#376,#1873,#321)",
-"#1874.Supertypes(#253)",
-"#1874.Composition(#1874,#253)",
-"#1875.ExplAttrInfos(#1208,OPT)",
-"#1876.ExplAttrInfos(#1208,REQ)",
-"#1874.Attributes(#1875,#1876)",
-"#1877.Supertypes(#207)",
-"#1877.Composition(#1877,#207)",
-"#1878.Supertypes(#764)",
-"#1878.Composition(#1878,#764,#544,#321)",
-"#1879.Supertypes(#207)",
-"#1879.Composition(#1879,#207)",
-"#1880.ExplAttrInfos(#14,REQ)",
-"#1879.Attributes(#1880)",
-"#1881.Supertypes(#764)",
-"#1881.Composition(#1881,#764,#544,#321)",
-"#1882.Supertypes(#318)",
-"#1882.Composition(#1882,#318)",
-"#1883.Supertypes(#743)",
-"#1883.Composition(#743,#1883,#321)",
-"#1884.Supertypes(#684)",
-"#1884.Composition(#1884,#684)",
-"#1885.Supertypes(#1884)",
-"#1885.Composition(#1884,#1885,#684)",
-"#1886.Supertypes(#550)",
-"#1886.Composition(#1886,#544,#550,#321)",
-"#1887.ExplAttrInfos(#1079,REQ)",
-"#1888.ExplAttrInfos(#1174,REQ)",
-"#1886.Attributes(#1887,#1888)",
-"#1890.Supertypes(#1111)",
-"#1890.Composition(#1111,#544,#321,#1079,#1890)",
-"#1891.ExplAttrInfos(#93,REQ)",
-"#1892.ExplAttrInfos(#93,REQ)",
-"#1890.Attributes(#1891,#1892)",
-"#1889.Supertypes(#1890)",
-"#1889.Composition(#1889,#1111,#544,#321,#1079,#1890)",
-"#1893.ExplAttrInfos(BooleanType,REQ)",
-"#1889.Attributes(#1893)",
-"#1894.Composition(#1894)",
-"#1895.ExplAttrInfos(#8,REQ)",
-"#1896.ExplAttrInfos(#1220,REQ)",
-"#1894.Attributes(#1895,#1896)",
-"#1897.Supertypes(#56)",
-"#1897.Composition(#29,#1897,#56)",
-"#1898.Supertypes(#42)",
-"#1898.Composition(#1898,#42)",
-"#1899.Supertypes(#1498)",
-"#1899.Composition(#1899,#1498,#764,#544,#321)",
-"#1901.Supertypes(#63)",
-"#1901.Composition(#63,#1901)",
-"#1900.Supertypes(#1901)",
-"#1900.Composition(#1900,#63,#1901)",
-"#1902.Supertypes(#764)",
-"#1902.Composition(#1902,#764,#544,#321)",
-"#1904.Composition(#1904)",
-"#1905.ExplAttrInfos(#6,REQ)",
-"#1906.ExplAttrInfos(#8,REQ)",
-"#1907.ExplAttrInfos(#764,REQ)",
-"#1908.ExplAttrInfos(#764,REQ)",
-"#1904.Attributes(#1905,#1906,#1907,#1908)",
-"#1903.Supertypes(#1904)",
-"#1903.Composition(#1903,#1904)",
-"#1909.Supertypes(#1904)",
-"#1909.Composition(#1909,#1904)",
-"#1910.Supertypes(#842)",
-"#1910.Composition(#842,#767,#1910,#321,#768)",
-"#1912.Supertypes(#850)",
-"#1912.Composition(#767,#850,#321,#768,#1912)",
-"#1913.ExplAttrInfos(#842,REQ)",
-"#1912.Attributes(#1913)",
-"#1911.Supertypes(#1912)",
-"#1911.Composition(#767,#850,#1911,#321,#768,#1912)",
-"#1914.ExplAttrInfos(#1222,REQ)",
-"#1911.Attributes(#1914)",
-"#1915.Supertypes(#1517)",
-"#1915.Composition(#1517,#1518,#1915)",
-"#1916.Supertypes(#1904)",
-"#1916.Composition(#1916,#1904)",
-"#1917.Composition(#1917)",
-"#1918.ExplAttrInfos(#1223,REQ)",
-"#1920.Composition(#1920)",
-"#1922.Supertypes(#207)",
-"#1922.Composition(#207,#1922)",
-"#1923.ExplAttrInfos(#1924,REQ)",
-"#1926.Composition(#1926)",
-"#1927.ExplAttrInfos(#6,REQ)",
-"#1926.Attributes(#1927)",
-"#1925.ExplAttrInfos(#1926,REQ)",
-"#1922.Attributes(#1923,#1925)",
-"#1921.ExplAttrInfos(#1922,REQ)",
-"#1928.ExplAttrInfos(#1929,REQ)",
-"#1920.Attributes(#1921,#1928)",
-"#1919.ExplAttrInfos(#1920,REQ)",
-"#1917.Attributes(#1918,#1919)",
-"#1.Entities(#980,#1788,#1791,#1793,#1795,#743,#1797,#1798,#1799,#1802,#1807,#1809,#1811,#1812,#1813,#259,#251,#261,#1816,#1817,#1822,#1823,#1826,#1739,#1829,#1833,#1836,#1257,#1839,#1164,#1841,#1842,#1843,#1848,#1213,#523,#279,#347,#1853,#283,#526,#387,#1859,#1860,#1862,#1863,#543,#1429,#1864,#1865,#791,#794,#805,#797,#869,#1868,#1869,#1871,#1138,#285,#376,#374,#416,#1872,#419,#1873,#395,#1874,#1509,#1877,#1878,#1506,#1879,#1881,#1882,#1883,#940,#1174,#1884,#1885,#1886,#1889,#1528,#108,#110,#1894,#565,#1897,#1898,#1899,#1900,#1902,#1903,#1909,#1910,#1498,#1911,#1915,#1916,#1917)",
-"#1930.Supertypes(#959,#660)",
-"#1930.Composition(#1930,#544,#660,#321,#959)",
-"#1931.Composition(#1931)",
-"#1932.ExplAttrInfos(#1225,REQ)",
-"#1934.Supertypes(#461)",
-"#1934.Composition(#318,#1934,#461)",
-"#1933.ExplAttrInfos(#1934,REQ)",
-"#1931.Attributes(#1932,#1933)",
-"#1935.Supertypes(#1223)",
-"#1935.Composition(#1223,#1935,#213)",
-"#1936.ExplAttrInfos(#207,REQ)",
-"#1935.Attributes(#1936)",
-"#1937.Supertypes(#441)",
-"#1937.Composition(#441,#1937)",
-"#1938.ExplAttrInfos(#207,REQ)",
-"#1937.Attributes(#1938)",
-"#1939.Supertypes(#1223)",
-"#1939.Composition(#1223,#1939,#213)",
-"#1940.Supertypes(#308)",
-"#1940.Composition(#1940,#308)",
-"#1941.Supertypes(#1406)",
-"#1941.Composition(#1941,#1406)",
-"#1942.ExplAttrInfos(#1943,REQ)",
-"#1941.Attributes(#1942)",
-"#1944.Composition(#1944)",
-"#1945.ExplAttrInfos(#6,REQ)",
-"#1946.ExplAttrInfos(#8,OPT)",
-"#1947.ExplAttrInfos(#291,REQ)",
-"#1948.ExplAttrInfos(#1387,REQ)",
-"#1944.Attributes(#1945,#1946,#1947,#1948)",
-"#1949.Supertypes(#1944)",
-"#1949.Composition(#1944,#1949)",
-"#1950.Composition(#1950)",
-"#1951.ExplAttrInfos(#6,REQ)",
-"#1952.ExplAttrInfos(#291,REQ)",
-"#1950.Attributes(#1951,#1952)",
-"#1953.Supertypes(#63)",
-"#1953.Composition(#1953,#63)",
-"#1954.Supertypes(#108)",
-"#1954.Composition(#108,#1954)",
-"#1955.Supertypes(#1769)",
-"#1955.Composition(#1955,#544,#1770,#321,#1769,#1039)",
-"#1956.ExplAttrInfos(#84,REQ)",
-"#1955.Attributes(#1956)",
-"#1958.Supertypes(#1269)",
-"#1958.Composition(#1269,#1958)",
-"#1959.DerivAttrInfos(#92)",
-"#1958.Attributes(#1959)",
-"#1957.Supertypes(#1958)",
-"#1957.Composition(#1957,#1269,#1958)",
-"#1960.Supertypes(#767)",
-"#1960.Composition(#767,#1960,#321,#768)",
-"#1961.Supertypes(#764)",
-"#1961.Composition(#764,#1961,#544,#321)",
-"#1963.Composition(#1963)",
-"#1964.ExplAttrInfos(#6,REQ)",
-"#1965.ExplAttrInfos(#8,OPT)",
-"#1966.ExplAttrInfos(#713,REQ)",
-"#1967.ExplAttrInfos(#318,REQ)",
-"#1968.ExplAttrInfos(#321,REQ)",
-"#1963.Attributes(#1964,#1965,#1966,#1967,#1968)",
-"#1962.Supertypes(#1963)",
-"#1962.Composition(#1962,#1963)",
-"#1970.Supertypes(#783,#649)",
-"#1970.Composition(#649,#1970,#783)",
-"#1969.Supertypes(#1970)",
-"#1969.Composition(#649,#1969,#1970,#783)",
-"#1971.Supertypes(#801)",
-"#1971.Composition(#1971,#801,#783)",
-"#1972.Supertypes(#969)",
-"#1972.Composition(#1972,#783,#969)",
-"#1973.Supertypes(#936)",
-"#1973.Composition(#1973,#318,#936)",
-"#1974.Supertypes(#936)",
-"#1974.Composition(#1974,#318,#936)",
-"#1976.Supertypes(#959)",
-"#1976.Composition(#544,#321,#959,#1976)",
-"#1977.ExplAttrInfos(#1446,REQ)",
-"#1976.Attributes(#1977)",
-"#1975.Supertypes(#1976)",
-"#1975.Composition(#1975,#544,#321,#959,#1976)",
-"#1978.Composition(#1978)",
-"#1979.ExplAttrInfos(#1980,REQ)",
-"#1981.ExplAttrInfos(#6,REQ)",
-"#1982.ExplAttrInfos(#8,REQ)",
-"#1978.Attributes(#1979,#1981,#1982)",
-"#1983.Composition(#1983)",
-"#1984.ExplAttrInfos(#1233,REQ)",
-"#1985.ExplAttrInfos(#1233,REQ)",
-"#1983.Attributes(#1984,#1985)",
-"#1986.Supertypes(#684)",
-"#1986.Composition(#1986,#684)",
-"#1987.Supertypes(#1372)",
-"#1987.Composition(#1372,#1987)",
-"#1988.ExplAttrInfos(#14,REQ)",
-"#1987.Attributes(#1988)",
-"#1989.Supertypes(#544)",
-"#1989.Composition(#1989,#544,#321)",
-"#1990.ExplAttrInfos(#1991,REQ)",
-"#1989.Attributes(#1990)",
-"#1992.Supertypes(#461)",
-"#1992.Composition(#1992,#318,#461)",
-"#1993.Supertypes(#1770)",
-"#1993.Composition(#1993,#544,#1770,#321,#1039)",
-"#1994.ExplAttrInfos(#1995,REQ)",
-"#1993.Attributes(#1994)",
-"#1996.Supertypes(#1250,#1302)",
-"#1996.Composition(#1996,#1250,#1302,#321,#692)",
-"#1997.DerivAttrInfos(IntegerType)",
-"#1996.Attributes(#1997)",
-"#1998.Supertypes(#63)",
-"#1998.Composition(#1998,#63)",
-"#1999.Supertypes(#108)",
-"#1999.Composition(#108,#1999)",
-"#2000.Supertypes(#63)",
-"#2000.Composition(#2000,#63)",
-"#2001.Supertypes(#112)",
-"#2001.Composition(#2001,#112)",
-"#2002.Supertypes(#63)",
-"#2002.Composition(#2002,#63)",
-"#2003.Supertypes(#108)",
-"#2003.Composition(#108,#2003)",
-"#2004.Supertypes(#461)",
-"#2004.Composition(#2004,#318,#461)",
-"#2005.Supertypes(#1739)",
-"#2005.Composition(#1739,#543,#2005,#544,#321)",
-"#2006.ExplAttrInfos(#93,REQ)",
-"#2007.ExplAttrInfos(#93,REQ)",
-"#2005.Attributes(#2006,#2007)",
-"#2008.Supertypes(#63)",
-"#2008.Composition(#2008,#63)",
-"#2009.Supertypes(#108)",
-"#2009.Composition(#108,#2009)",
-"#2010.Supertypes(#1566)",
-"#2010.Composition(#2010,#1566,#200)",
-"#2011.Supertypes(#565)",
-"#2011.Composition(#565,#2011,#321)",
-"#2012.Composition(#2012)",
-"#2014.Supertypes(#1636)",
-"#2014.Composition(#1625,#2014,#1636)",
-"#2013.ExplAttrInfos(#2014,REQ)",
-"#2016.Composition(#2016)",
-"#2015.ExplAttrInfos(#2016,REQ)",
-"#2012.Attributes(#2013,#2015)",
-"#2017.Supertypes(#318,#684)",
-"#2017.Composition(#2017,#318,#684)",
-"#2018.Supertypes(#1886)",
-"#2018.Composition(#1886,#2018,#544,#550,#321)",
-"#2019.ExplAttrInfos(#549,REQ)",
-"#2018.Attributes(#2019)",
-"#2020.Supertypes(#47)",
-"#2020.Composition(#2020,#47)",
-"#2021.Supertypes(#1377)",
-"#2021.Composition(#2021,#308,#1377)",
-"#2023.Supertypes(#1030)",
-"#2023.Composition(#2023,#1030)",
-"#2024.ExplAttrInfos(RealType(8),REQ)",
-"#2023.Attributes(#2024)",
-"#2022.Supertypes(#2023)",
-"#2022.Composition(#2022,#2023,#1030)",
-"#2025.ExplAttrInfos(RealType(8),REQ)",
-"#2022.Attributes(#2025)",
-"#2027.Supertypes(#1349)",
-"#2027.Composition(#2027,#1349)",
-"#2026.Supertypes(#2027)",
-"#2026.Composition(#2026,#2027,#1349)",
-"#2028.Supertypes(#684)",
-"#2028.Composition(#2028,#684)",
-"#2029.Supertypes(#2028)",
-"#2029.Composition(#2028,#2029,#684)",
-"#2030.Supertypes(#523,#2016)",
-"#2030.Composition(#523,#2030,#112,#2016)",
-"#2031.Supertypes(#1528)",
-"#2031.Composition(#1528,#2031,#207)",
-"#2032.Supertypes(#135)",
-"#2032.Composition(#135,#2032)",
-"#2033.Composition(#2033)",
-"#2034.ExplAttrInfos(#6,REQ)",
-"#2035.ExplAttrInfos(#8,OPT)",
-"#2036.ExplAttrInfos(#511,REQ)",
-"#2037.ExplAttrInfos(#511,REQ)",
-"#2033.Attributes(#2034,#2035,#2036,#2037)",
-"#2038.Supertypes(#1757,#519)",
-"#2038.Composition(#649,#1757,#2038,#519)",
-"#2039.Supertypes(#1862,#522)",
-"#2039.Composition(#523,#1862,#522,#2039,#519,#112)",
-"#1.Entities(#1930,#1931,#114,#1223,#1935,#441,#1937,#288,#1939,#739,#291,#298,#1940,#1941,#1944,#1949,#503,#632,#1950,#296,#575,#573,#580,#1953,#1954,#1955,#1957,#1960,#764,#1904,#1961,#1285,#1962,#1969,#1971,#1972,#1973,#1974,#1975,#1978,#1237,#1233,#1983,#1241,#1986,#1987,#1090,#1989,#1992,#1993,#1089,#1996,#253,#586,#1747,#1750,#650,#1998,#1999,#2000,#2001,#2002,#2003,#2004,#1111,#2005,#2008,#2009,#2010,#2011,#2012,#2017,#2018,#2020,#495,#599,#1014,#602,#2021,#289,#2022,#2026,#2027,#2028,#2029,#1630,#2030,#2031,#2032,#1344,#509,#511,#2033,#518,#2038,#522,#525,#2039,#802,#567)",
-"#2040.Composition(#2040)",
-"#2041.ExplAttrInfos(#6,REQ)",
-"#2042.ExplAttrInfos(#8,OPT)",
-"#2043.ExplAttrInfos(#519,REQ)",
-"#2044.ExplAttrInfos(#519,REQ)",
-"#2040.Attributes(#2041,#2042,#2043,#2044)",
-"#2045.Supertypes(#943,#782)",
-"#2045.Composition(#519,#2045,#943,#783,#782)",
-"#2046.Supertypes(#536)",
-"#2046.Composition(#519,#536,#2046,#321)",
-"#2047.Supertypes(#943)",
-"#2047.Composition(#519,#943,#2047)",
-"#2049.Supertypes(#1039)",
-"#2049.Composition(#544,#321,#1039,#2049)",
-"#2050.ExplAttrInfos(#1429,REQ)",
-"#2049.Attributes(#2050)",
-"#2048.Supertypes(#2049)",
-"#2048.Composition(#2048,#544,#321,#1039,#2049)",
-"#2051.ExplAttrInfos(#739,REQ)",
-"#2052.ExplAttrInfos(#93,REQ)",
-"#2048.Attributes(#2051,#2052)",
-"#2054.Supertypes(#1039)",
-"#2054.Composition(#544,#321,#1039,#2054)",
-"#2055.ExplAttrInfos(#1245,REQ)",
-"#2054.Attributes(#2055)",
-"#2053.Supertypes(#2054)",
-"#2053.Composition(#2053,#544,#321,#1039,#2054)",
-"#2056.ExplAttrInfos(#739,REQ)",
-"#2057.ExplAttrInfos(#93,REQ)",
-"#2053.Attributes(#2056,#2057)",
-"#2059.Supertypes(#2053)",
-"#2059.Composition(#2053,#2059,#544,#321,#1039,#2054)",
-"#2060.ExplAttrInfos(#1466,REQ)",
-"#2061.ExplAttrInfos(#1466,REQ)",
-"#2062.ExplAttrInfos(#1468,REQ)",
-"#2063.ExplAttrInfos(#1468,REQ)",
-"#2064.ExplAttrInfos(#90,REQ)",
-"#2065.ExplAttrInfos(#90,REQ)",
-"#2059.Attributes(#2060,#2061,#2062,#2063,#2064,#2065)",
-"#2058.Supertypes(#2059)",
-"#2058.Composition(#2053,#2058,#2059,#544,#321,#1039,#2054)",
-"#2066.ExplAttrInfos(#92,REQ)",
-"#2058.Attributes(#2066)",
-"#2067.Supertypes(#2059)",
-"#2067.Composition(#2053,#2067,#2059,#544,#321,#1039,#2054)",
-"#2068.ExplAttrInfos(#2070,REQ)",
-"#2071.ExplAttrInfos(#2072,REQ)",
-"#2067.Attributes(#2068,#2071)",
-"#2073.Supertypes(#544)",
-"#2073.Composition(#2073,#544,#321)",
-"#2074.ExplAttrInfos(#2075,REQ)",
-"#2073.Attributes(#2074)",
-"#2076.Supertypes(#1248)",
-"#2076.Composition(#1248,#2076,#321,#692)",
-"#2077.Supertypes(#1658)",
-"#2077.Composition(#2077,#544,#1658,#321,#1039)",
-"#2078.Supertypes(#461)",
-"#2078.Composition(#2078,#318,#461)",
-"#2079.Supertypes(#1215)",
-"#2079.Composition(#2079,#684,#1215)",
-"#2080.Supertypes(#655)",
-"#2080.Composition(#2080,#655)",
-"#2081.Supertypes(#63)",
-"#2081.Composition(#2081,#63)",
-"#2082.Supertypes(#108)",
-"#2082.Composition(#108,#2082)",
-"#2083.Supertypes(#1617)",
-"#2083.Composition(#2083,#47,#1617,#460)",
-"#2084.Supertypes(#200,#705,#318)",
-"#2084.Composition(#2084,#200,#705,#318)",
-"#2085.Supertypes(#63)",
-"#2085.Composition(#2085,#63)",
-"#2086.Supertypes(#108)",
-"#2086.Composition(#108,#2086)",
-"#2087.Supertypes(#743)",
-"#2087.Composition(#743,#2087,#321)",
-"#2088.Supertypes(#1649)",
-"#2088.Composition(#1649,#2088,#42)",
-"#2089.Supertypes(#1655)",
-"#2089.Composition(#1655,#2089,#42)",
-"#2090.Supertypes(#303)",
-"#2090.Composition(#2090,#303)",
-"#2091.Composition(#2091)",
-"#2092.ExplAttrInfos(#6,REQ)",
-"#2093.ExplAttrInfos(#8,OPT)",
-"#2094.ExplAttrInfos(#303,REQ)",
-"#2095.ExplAttrInfos(#1212,REQ)",
-"#2091.Attributes(#2092,#2093,#2094,#2095)",
-"#2096.Supertypes(#1528)",
-"#2096.Composition(#1528,#2096,#207)",
-"#2098.Supertypes(#544)",
-"#2098.Composition(#544,#2098,#321)",
-"#2099.ExplAttrInfos(#2100,REQ)",
-"#2098.Attributes(#2099)",
-"#2097.Supertypes(#2098)",
-"#2097.Composition(#2097,#544,#2098,#321)",
-"#2101.Supertypes(#1528)",
-"#2101.Composition(#1528,#2101,#207)",
-"#2102.Supertypes(#1963)",
-"#2102.Composition(#2102,#1963)",
-"#2103.Supertypes(#544,#1349)",
-"#2103.Composition(#2103,#544,#321,#1349)",
-"#2104.Supertypes(#325)",
-"#2104.Composition(#2104,#325)",
-"#2105.ExplAttrInfos(#546,REQ)",
-"#2104.Attributes(#2105)",
-"#2106.Composition(#2106)",
-"#2107.ExplAttrInfos(#6,REQ)",
-"#2108.ExplAttrInfos(#8,REQ)",
-"#2109.ExplAttrInfos(#655,REQ)",
-"#2110.ExplAttrInfos(#655,REQ)",
-"#2106.Attributes(#2107,#2108,#2109,#2110)",
-"#2111.Supertypes(#655)",
-"#2111.Composition(#655,#2111)",
-"#2112.ExplAttrInfos(#63,REQ)",
-"#2111.Attributes(#2112)",
-"#2113.Supertypes(#764)",
-"#2113.Composition(#764,#2113,#544,#321)",
-"#2114.Supertypes(#461)",
-"#2114.Composition(#2114,#318,#461)",
-"#2115.Supertypes(#461)",
-"#2115.Composition(#2115,#318,#461)",
-"#2116.Supertypes(#461)",
-"#2116.Composition(#2116,#318,#461)",
-"#2117.Supertypes(#1349)",
-"#2117.Composition(#2117,#1349)",
-"#2118.Supertypes(#325)",
-"#2118.Composition(#2118,#325)",
-"#2119.ExplAttrInfos(#2120,REQ)",
-"#2118.Attributes(#2119)",
-"#2121.Supertypes(#325)",
-"#2121.Composition(#2121,#325)",
-"#2122.ExplAttrInfos(#2123,REQ)",
-"#2121.Attributes(#2122)",
-"#2124.Supertypes(#1564)",
-"#2124.Composition(#1564,#743,#2124,#321)",
-"#2125.Supertypes(#318)",
-"#2125.Composition(#2125,#318)",
-"#2126.Supertypes(#1848)",
-"#2126.Composition(#1848,#2126,#1849,#321,#768)",
-"#2127.Supertypes(#1739)",
-"#2127.Composition(#1739,#543,#544,#2127,#321)",
-"#2128.ExplAttrInfos(#93,REQ)",
-"#2129.ExplAttrInfos(#93,REQ)",
-"#2127.Attributes(#2128,#2129)",
-"#2130.Composition(#2130)",
-"#2131.ExplAttrInfos(#14,REQ)",
-"#2132.ExplAttrInfos(#1282,REQ)",
-"#2130.Attributes(#2131,#2132)",
-"#2133.Supertypes(#63)",
-"#2133.Composition(#2133,#63)",
-"#2134.Supertypes(#108)",
-"#2134.Composition(#108,#2134)",
-"#2135.Supertypes(#1809)",
-"#2135.Composition(#1809,#2135,#454)",
-"#2137.Supertypes(#321)",
-"#2137.Composition(#321,#2137)",
-"#2138.ExplAttrInfos(#2139,REQ)",
-"#2137.Attributes(#2138)",
-"#2136.Supertypes(#2137)",
-"#2136.Composition(#2136,#321,#2137)",
-"#2140.ExplAttrInfos(#2141,REQ)",
-"#2136.Attributes(#2140)",
-"#2143.Supertypes(#2137)",
-"#2143.Composition(#321,#2137,#2143)",
-"#2142.Supertypes(#2136,#2143)",
-"#2142.Composition(#2136,#2142,#321,#2137,#2143)",
-"#2144.Supertypes(#63)",
-"#2144.Composition(#2144,#63)",
-"#2145.Supertypes(#108)",
-"#2145.Composition(#108,#2145)",
-"#2146.Supertypes(#56)",
-"#2146.Composition(#29,#2146,#56)",
-"#2147.ExplAttrInfos(#2148,REQ)",
-"#2146.Attributes(#2147)",
-"#2150.Supertypes(#135)",
-"#2150.Composition(#135,#2150)",
-"#2149.Supertypes(#207,#2150)",
-"#2149.Composition(#135,#2149,#207,#2150)",
-"#2153.Supertypes(#1629,#1636)",
-"#2153.Composition(#1630,#1625,#1629,#1636,#2153)",
-"#2152.Supertypes(#2153,#1637)",
-"#2152.Composition(#1630,#1625,#1637,#2152,#1629,#1636,#2153)",
-"#2154.ExplAttrInfos(RealType(8),REQ)",
-"#2152.Attributes(#2154)",
-"#2151.Supertypes(#2152)",
-"#2151.Composition(#1630,#1625,#1637,#2151,#2152,#1629,#1636,#2153)",
-"#2155.Supertypes(#321)",
-"#2155.Composition(#2155,#321)",
-"#2156.ExplAttrInfos(IntegerType,REQ)",
-"#2155.Attributes(#2156)",
-"#2157.Supertypes(#1175)",
-"#2157.Composition(#543,#544,#2157,#321,#1175)",
-"#2159.Supertypes(#1625)",
-"#2159.Composition(#1625,#2159)",
-"#2160.ExplAttrInfos(#2161,REQ)",
-"#2159.Attributes(#2160)",
-"#2158.Supertypes(#1633,#2159)",
-"#2158.Composition(#1633,#1630,#1625,#2158,#2159)",
-"#2162.DerivAttrInfos(#1625)",
-"#2163.DerivAttrInfos(#1625)",
-"#2164.DerivAttrInfos(#1625)",
-"#2158.Attributes(#2162,#2163,#2164)",
-"#1.Entities(#529,#857,#519,#2040,#2045,#530,#536,#2046,#943,#2047,#970,#852,#829,#2048,#2053,#2058,#2067,#2059,#1246,#2073,#1248,#2076,#1245,#2077,#2078,#1566,#823,#826,#858,#843,#840,#848,#830,#2079,#2080,#2081,#2082,#2083,#2084,#771,#2085,#2086,#2087,#2088,#2089,#1274,#2090,#303,#2091,#299,#1721,#1625,#1637,#2014,#2096,#2097,#2101,#2102,#2103,#2104,#544,#2098,#655,#2106,#1504,#2111,#2113,#2114,#2115,#2116,#2117,#2118,#2121,#2124,#308,#1406,#312,#1077,#2125,#2126,#2127,#2130,#432,#435,#2133,#2134,#1440,#2135,#2136,#2142,#2144,#2145,#444,#317,#2146,#2149,#2151,#2155,#2157,#2158)",
-"#2165.Supertypes(#1862)",
-"#2165.Composition(#523,#1862,#2165,#112)",
-"#2166.Supertypes(#511,#783)",
-"#2166.Composition(#511,#2166,#783)",
-"#2167.Supertypes(#1958)",
-"#2167.Composition(#1269,#2167,#1958)",
-"#2168.Supertypes(#842)",
-"#2168.Composition(#842,#767,#2168,#321,#768)",
-"#2169.Supertypes(#764)",
-"#2169.Composition(#764,#544,#2169,#321)",
-"#2170.Supertypes(#2169)",
-"#2170.Composition(#764,#544,#2169,#2170,#321)",
-"#2171.Supertypes(#1912)",
-"#2171.Composition(#767,#850,#2171,#321,#768,#1912)",
-"#2172.Supertypes(#63)",
-"#2172.Composition(#2172,#63)",
-"#2173.Supertypes(#112)",
-"#2173.Composition(#2173,#112)",
-"#2174.Supertypes(#1677)",
-"#2174.Composition(#544,#1677,#2174,#321)",
-"#2175.Supertypes(#1677)",
-"#2175.Composition(#544,#1677,#2175,#321)",
-"#2176.ExplAttrInfos(#739,REQ)",
-"#2175.Attributes(#2176)",
-"#2177.Supertypes(#1677)",
-"#2177.Composition(#544,#1677,#2177,#321)",
-"#2178.ExplAttrInfos(#549,REQ)",
-"#2179.ExplAttrInfos(RealType(8),REQ)",
-"#2180.ExplAttrInfos(RealType(8),REQ)",
-"#2177.Attributes(#2178,#2179,#2180)",
-"#2181.Supertypes(#1677)",
-"#2181.Composition(#544,#1677,#2181,#321)",
-"#2182.ExplAttrInfos(#549,REQ)",
-"#2183.ExplAttrInfos(#739,REQ)",
-"#2184.ExplAttrInfos(RealType(8),REQ)",
-"#2185.ExplAttrInfos(RealType(8),REQ)",
-"#2186.ExplAttrInfos(RealType(8),REQ)",
-"#2187.ExplAttrInfos(#94,REQ)",
-"#2181.Attributes(#2182,#2183,#2184,#2185,#2186,#2187)",
-"#2188.Supertypes(#543)",
-"#2188.Composition(#543,#544,#2188,#321)",
-"#2189.ExplAttrInfos(#549,REQ)",
-"#2190.ExplAttrInfos(#835,REQ)",
-"#2188.Attributes(#2189,#2190)",
-"#2191.Supertypes(#655)",
-"#2191.Composition(#655,#2191)",
-"#2192.Supertypes(#1498)",
-"#2192.Composition(#1498,#764,#544,#2192,#321)",
-"#2194.Supertypes(#743)",
-"#2194.Composition(#743,#321,#2194)",
-"#2193.Supertypes(#2194)",
-"#2193.Composition(#743,#2193,#321,#2194)",
-"#2195.Supertypes(#2194)",
-"#2195.Composition(#743,#2195,#321,#2194)",
-"#2196.Supertypes(#1637)",
-"#2196.Composition(#1625,#1637,#2196,#1636)",
-"#2197.ExplAttrInfos(LogicalType,REQ)",
-"#2196.Attributes(#2197)",
-"#2198.Supertypes(#321,#2196)",
-"#2198.Composition(#1625,#1637,#2196,#2198,#321,#1636)",
-"#2199.Supertypes(#1901)",
-"#2199.Composition(#2199,#63,#1901)",
-"#2200.Supertypes(#253)",
-"#2200.Composition(#253,#2200)",
-"#2201.ExplAttrInfos(#14,REQ)",
-"#2202.ExplAttrInfos(#63,REQ)",
-"#2200.Attributes(#2201,#2202)",
-"#2203.Supertypes(#63)",
-"#2203.Composition(#2203,#63)",
-"#2204.Supertypes(#112)",
-"#2204.Composition(#2204,#112)",
-"#2205.Supertypes(#63)",
-"#2205.Composition(#2205,#63)",
-"#2206.Supertypes(#112)",
-"#2206.Composition(#2206,#112)",
-"#2207.Supertypes(#63)",
-"#2207.Composition(#2207,#63)",
-"#2208.Supertypes(#108)",
-"#2208.Composition(#108,#2208)",
-"#2209.Supertypes(#63)",
-"#2209.Composition(#2209,#63)",
-"#2210.Supertypes(#108)",
-"#2210.Composition(#108,#2210)",
-"#2211.Supertypes(#461)",
-"#2211.Composition(#2211,#318,#461)",
-"#2212.Supertypes(#461)",
-"#2212.Composition(#2212,#318,#461)",
-"#2213.Supertypes(#63)",
-"#2213.Composition(#2213,#63)",
-"#2214.Supertypes(#112)",
-"#2214.Composition(#2214,#112)",
-"#2215.Composition(#2215)",
-"#2216.ExplAttrInfos(#6,REQ)",
-"#2217.ExplAttrInfos(#8,REQ)",
-"#2218.ExplAttrInfos(#445,REQ)",
-"#2219.ExplAttrInfos(#1152,REQ)",
-"#2215.Attributes(#2216,#2217,#2218,#2219)",
-"#2220.Supertypes(#200)",
-"#2220.Composition(#2220,#200)",
-"#2221.Composition(#2221)",
-"#2222.ExplAttrInfos(#6,REQ)",
-"#2223.ExplAttrInfos(#8,REQ)",
-"#2224.ExplAttrInfos(#63,REQ)",
-"#2225.ExplAttrInfos(#2226,REQ)",
-"#2221.Attributes(#2222,#2223,#2224,#2225)",
-"#2227.Supertypes(#28)",
-"#2227.Composition(#29,#2227,#28)",
-"#2228.Supertypes(#1885)",
-"#2228.Composition(#1884,#1885,#2228,#684)",
-"#2229.Supertypes(#933)",
-"#2229.Composition(#2229,#933,#934,#318)",
-"#2230.Supertypes(#933)",
-"#2230.Composition(#2230,#933,#934,#318)",
-"#2231.Supertypes(#655)",
-"#2231.Composition(#655,#2231)",
-"#2232.ExplAttrInfos(#1301,REQ)",
-"#2231.Attributes(#2232)",
-"#2233.Supertypes(#1770)",
-"#2233.Composition(#544,#1770,#2233,#321,#1039)",
-"#2234.ExplAttrInfos(#753,REQ)",
-"#2233.Attributes(#2234)",
-"#2235.Supertypes(#318)",
-"#2235.Composition(#2235,#318)",
-"#2236.Supertypes(#1633,#2159)",
-"#2236.Composition(#1633,#1630,#1625,#2236,#2159)",
-"#2237.Supertypes(#1629,#2159)",
-"#2237.Composition(#1630,#1625,#2159,#2237,#1629)",
-"#2238.Composition(#2238)",
-"#2239.ExplAttrInfos(#6,REQ)",
-"#2240.ExplAttrInfos(#1343,REQ)",
-"#2238.Attributes(#2239,#2240)",
-"#2241.Supertypes(#242)",
-"#2241.Composition(#242,#2241,#42,#41)",
-"#2242.Supertypes(#461)",
-"#2242.Composition(#2242,#318,#461)",
-"#2243.Supertypes(#321)",
-"#2243.Composition(#2243,#321)",
-"#2244.Supertypes(#543)",
-"#2244.Composition(#543,#544,#2244,#321)",
-"#2245.ExplAttrInfos(#543,REQ)",
-"#2246.ExplAttrInfos(#84,REQ)",
-"#2247.ExplAttrInfos(LogicalType,REQ)",
-"#2244.Attributes(#2245,#2246,#2247)",
-"#2248.Supertypes(#543)",
-"#2248.Composition(#543,#544,#2248,#321)",
-"#2249.ExplAttrInfos(#543,REQ)",
-"#2250.ExplAttrInfos(#84,REQ)",
-"#2251.ExplAttrInfos(LogicalType,REQ)",
-"#2252.ExplAttrInfos(#739,REQ)",
-"#2248.Attributes(#2249,#2250,#2251,#2252)",
-"#2253.Supertypes(#1079)",
-"#2253.Composition(#544,#2253,#321,#1079)",
-"#2254.ExplAttrInfos(#1079,REQ)",
-"#2255.ExplAttrInfos(#84,REQ)",
-"#2256.ExplAttrInfos(LogicalType,REQ)",
-"#2253.Attributes(#2254,#2255,#2256)",
-"#2257.Supertypes(#285)",
-"#2257.Composition(#285,#2257)",
-"#2258.ExplAttrInfos(#1210,REQ)",
-"#2257.Attributes(#2258)",
-"#2260.Supertypes(#764)",
-"#2260.Composition(#764,#544,#2260,#321)",
-"#2259.Supertypes(#2260)",
-"#2259.Composition(#764,#544,#2259,#2260,#321)",
-"#2261.Supertypes(#1246)",
-"#2261.Composition(#1246,#2261,#321,#692)",
-"#2262.ExplAttrInfos(#1246,REQ)",
-"#2263.ExplAttrInfos(BooleanType,REQ)",
-"#2264.DerivAttrInfos(#2265)",
-"#2261.Attributes(#2262,#2263,#2264)",
-"#2266.Supertypes(#1256)",
-"#2266.Composition(#1257,#1256,#2266,#321,#692)",
-"#2267.ExplAttrInfos(#1256,REQ)",
-"#2268.ExplAttrInfos(BooleanType,REQ)",
-"#2269.DerivAttrInfos(#2270)",
-"#2266.Attributes(#2267,#2268,#2269)",
-"#2271.Supertypes(#1302)",
-"#2271.Composition(#2271,#1302,#321,#692)",
-"#2272.ExplAttrInfos(#1302,REQ)",
-"#2273.ExplAttrInfos(BooleanType,REQ)",
-"#2274.DerivAttrInfos(#2275)",
-"#2271.Attributes(#2272,#2273,#2274)",
-"#2276.Supertypes(#1079)",
-"#2276.Composition(#544,#2276,#321,#1079)",
-"#2277.ExplAttrInfos(BooleanType,REQ)",
-"#2276.Attributes(#2277)",
-"#1.Entities(#1844,#2165,#1269,#1963,#2166,#2167,#1785,#637,#2168,#2169,#2170,#2171,#2172,#2173,#1677,#2174,#2175,#2177,#2181,#1458,#2188,#2191,#2192,#2193,#2195,#2152,#379,#2196,#2198,#1250,#2199,#2200,#2203,#2204,#2205,#2206,#2207,#2208,#2209,#2210,#40,#1658,#2211,#2212,#660,#2213,#2214,#445,#2215,#2220,#1136,#2221,#568,#63,#2227,#2228,#2229,#1315,#1316,#2230,#1317,#1348,#2231,#1770,#2233,#2235,#638,#2236,#2159,#2237,#1409,#2238,#112,#2241,#2242,#2243,#1629,#191,#2244,#2248,#2253,#833,#1256,#2257,#2259,#351,#400,#666,#403,#537,#476,#610,#671,#613,#1661,#1304,#2261,#2266,#2271,#2276)",
-"#2278.Supertypes(#1433)",
-"#2278.Composition(#1433,#542,#1187,#1186,#543,#544,#2278,#321)",
-"#2279.Supertypes(#1739)",
-"#2279.Composition(#1739,#543,#544,#2279,#321)",
-"#2280.ExplAttrInfos(#84,REQ)",
-"#2279.Attributes(#2280)",
-"#2281.Supertypes(#1528)",
-"#2281.Composition(#1528,#2281,#207)",
-"#2282.ExplAttrInfos(#63,REQ)",
-"#2281.Attributes(#2282)",
-"#2283.Supertypes(#1504)",
-"#2283.Composition(#655,#1504,#2283)",
-"#2284.Supertypes(#325)",
-"#2284.Composition(#2284,#325)",
-"#2285.Supertypes(#572,#135)",
-"#2285.Composition(#572,#135,#573,#2285)",
-"#2286.Supertypes(#47)",
-"#2286.Composition(#2286,#47)",
-"#2288.Supertypes(#1785)",
-"#2288.Composition(#1785,#47,#2288)",
-"#2287.Supertypes(#2288)",
-"#2287.Composition(#1785,#2287,#47,#2288)",
-"#2289.Supertypes(#47)",
-"#2289.Composition(#2289,#47)",
-"#2290.Supertypes(#1528)",
-"#2290.Composition(#1528,#2290,#207)",
-"#2291.Supertypes(#1504)",
-"#2291.Composition(#655,#1504,#2291)",
-"#2292.Supertypes(#1649)",
-"#2292.Composition(#1649,#2292,#42)",
-"#2293.Supertypes(#1655)",
-"#2293.Composition(#1655,#2293,#42)",
-"#2294.Supertypes(#935)",
-"#2294.Composition(#2294,#934,#935,#318)",
-"#2295.Supertypes(#1879)",
-"#2295.Composition(#1879,#2295,#207)",
-"#2296.DerivAttrInfos(#2297)",
-"#2295.Attributes(#2296)",
-"#2298.Supertypes(#207)",
-"#2298.Composition(#2298,#207)",
-"#2299.Supertypes(#63)",
-"#2299.Composition(#63,#2299)",
-"#2300.Supertypes(#112)",
-"#2300.Composition(#112,#2300)",
-"#2301.Composition(#2301)",
-"#2302.ExplAttrInfos(#1464,REQ)",
-"#2303.ExplAttrInfos(#1225,REQ)",
-"#2301.Attributes(#2302,#2303)",
-"#2304.Supertypes(#47)",
-"#2304.Composition(#2304,#47)",
-"#2305.Supertypes(#47)",
-"#2305.Composition(#2305,#47)",
-"#2306.Supertypes(#1784)",
-"#2306.Composition(#1785,#1784,#2306,#47)",
-"#2307.Supertypes(#550)",
-"#2307.Composition(#544,#550,#2307,#321)",
-"#2308.ExplAttrInfos(#1079,REQ)",
-"#2309.ExplAttrInfos(#91,REQ)",
-"#2310.ExplAttrInfos(#91,REQ)",
-"#2307.Attributes(#2308,#2309,#2310)",
-"#2311.Supertypes(#550)",
-"#2311.Composition(#544,#550,#2311,#321)",
-"#2312.ExplAttrInfos(#550,REQ)",
-"#2313.ExplAttrInfos(#1683,REQ)",
-"#2311.Attributes(#2312,#2313)",
-"#2314.Supertypes(#1637)",
-"#2314.Composition(#1625,#1637,#2314,#1636)",
-"#2315.ExplAttrInfos(RealType(8),REQ)",
-"#2316.ExplAttrInfos(RealType(8),REQ)",
-"#2314.Attributes(#2315,#2316)",
-"#2317.Supertypes(#1250,#544)",
-"#2317.Composition(#544,#1250,#2317,#321,#692)",
-"#2318.ExplAttrInfos(#2319,REQ)",
-"#2317.Attributes(#2318)",
-"#2320.Supertypes(#542)",
-"#2320.Composition(#542,#543,#544,#2320,#321)",
-"#2321.ExplAttrInfos(#2322,REQ)",
-"#2320.Attributes(#2321)",
-"#2323.Supertypes(#655)",
-"#2323.Composition(#655,#2323)",
-"#2324.Supertypes(#544)",
-"#2324.Composition(#544,#2324,#321)",
-"#2325.ExplAttrInfos(#1437,REQ)",
-"#2326.ExplAttrInfos(#2327,REQ)",
-"#2324.Attributes(#2325,#2326)",
-"#2328.Supertypes(#63)",
-"#2328.Composition(#63,#2328)",
-"#2329.Supertypes(#108)",
-"#2329.Composition(#108,#2329)",
-"#2330.Supertypes(#942)",
-"#2330.Composition(#2330,#783,#942)",
-"#2331.Supertypes(#942)",
-"#2331.Composition(#2331,#783,#942)",
-"#2332.Supertypes(#782,#942)",
-"#2332.Composition(#783,#782,#2332,#942)",
-"#2333.Supertypes(#942)",
-"#2333.Composition(#783,#2333,#942)",
-"#2334.Supertypes(#942)",
-"#2334.Composition(#783,#942,#2334)",
-"#2335.Supertypes(#531)",
-"#2335.Composition(#533,#532,#531,#2335,#321)",
-"#2336.Composition(#2336)",
-"#2337.ExplAttrInfos(#1376,REQ)",
-"#2338.ExplAttrInfos(#1335,REQ)",
-"#2336.Attributes(#2337,#2338)",
-"#2339.Supertypes(#770)",
-"#2339.Composition(#771,#770,#2339)",
-"#2340.ExplAttrInfos(#1445,REQ)",
-"#2339.Attributes(#2340)",
-"#2341.Composition(#2341)",
-"#2342.ExplAttrInfos(#1371,REQ)",
-"#2343.ExplAttrInfos(#1550,REQ)",
-"#2341.Attributes(#2342,#2343)",
-"#2344.Supertypes(#63)",
-"#2344.Composition(#63,#2344)",
-"#2345.Supertypes(#108)",
-"#2345.Composition(#108,#2345)",
-"#2346.Supertypes(#318)",
-"#2346.Composition(#2346,#318)",
-"#2347.Supertypes(#321)",
-"#2347.Composition(#2347,#321)",
-"#2348.ExplAttrInfos(#2349,REQ)",
-"#2350.ExplAttrInfos(#2351,REQ)",
-"#2352.ExplAttrInfos(#8,REQ)",
-"#2347.Attributes(#2348,#2350,#2352)",
-"#2353.Supertypes(#2346,#461)",
-"#2353.Composition(#2346,#2353,#318,#461)",
-"#2354.Supertypes(#544,#2347)",
-"#2354.Composition(#544,#2347,#2354,#321)",
-"#2355.Supertypes(#1406)",
-"#2355.Composition(#1406,#2355)",
-"#2356.ExplAttrInfos(#2357,REQ)",
-"#2355.Attributes(#2356)",
-"#2358.Composition(#2358)",
-"#2359.ExplAttrInfos(#47,REQ)",
-"#2360.ExplAttrInfos(#56,REQ)",
-"#2362.Composition(#2362)",
-"#2363.ExplAttrInfos(#6,REQ)",
-"#2364.ExplAttrInfos(#8,OPT)",
-"#2362.Attributes(#2363,#2364)",
-"#2361.ExplAttrInfos(#2362,REQ)",
-"#2358.Attributes(#2359,#2360,#2361)",
-"#1.Entities(#2278,#1849,#1266,#2279,#2281,#2283,#2284,#1784,#2285,#1302,#1171,#2286,#2287,#2289,#2290,#2291,#357,#355,#700,#424,#427,#701,#2292,#2293,#2294,#531,#2295,#2298,#754,#1335,#1336,#1110,#2299,#2300,#2301,#2304,#2305,#2306,#550,#1366,#1086,#2307,#742,#2311,#777,#2314,#2317,#2320,#2323,#2324,#2328,#2329,#1970,#801,#2330,#2331,#783,#782,#2332,#2333,#900,#942,#2334,#969,#851,#1469,#2335,#933,#1288,#934,#1234,#2336,#770,#2339,#935,#1550,#2341,#2344,#2345,#2346,#2347,#2353,#2354,#23,#449,#453,#266,#271,#454,#1155,#1377,#2355,#676,#28,#47,#56,#2358,#2362,#252,#1654)",
-"#2365.Supertypes(#51)",
-"#2365.Composition(#51,#2365)",
-"#2366.ExplAttrInfos(#1439,REQ)",
-"#2365.Attributes(#2366)",
-"#2367.Supertypes(#1406)",
-"#2367.Composition(#1406,#2367)",
-"#2368.ExplAttrInfos(#2369,REQ)",
-"#2367.Attributes(#2368)",
-"#2370.Composition(#2370)",
-"#2371.ExplAttrInfos(#6,REQ)",
-"#2372.ExplAttrInfos(#8,OPT)",
-"#2373.ExplAttrInfos(#47,REQ)",
-"#2374.ExplAttrInfos(#242,REQ)",
-"#2370.Attributes(#2371,#2372,#2373,#2374)",
-"#2375.Supertypes(#47)",
-"#2375.Composition(#47,#2375)",
-"#2376.ExplAttrInfos(#2377,REQ)",
-"#2375.Attributes(#2376)",
-"#2378.Supertypes(#458,#1813)",
-"#2378.Composition(#135,#1813,#261,#458,#2378)",
-"#2379.Supertypes(#1920)",
-"#2379.Composition(#2379,#1920)",
-"#2380.ExplAttrInfos(#207,REQ)",
-"#2381.ExplAttrInfos(#63,REQ)",
-"#2379.Attributes(#2380,#2381)",
-"#2382.Supertypes(#842)",
-"#2382.Composition(#842,#767,#2382,#321,#768)",
-"#2383.Supertypes(#242)",
-"#2383.Composition(#242,#42,#41,#2383)",
-"#2384.Supertypes(#321)",
-"#2384.Composition(#2384,#321)",
-"#2385.ExplAttrInfos(#2386,REQ)",
-"#2384.Attributes(#2385)",
-"#2387.Supertypes(#1030)",
-"#2387.Composition(#2387,#1030)",
-"#2388.ExplAttrInfos(#8,REQ)",
-"#2387.Attributes(#2388)",
-"#2389.Supertypes(#242)",
-"#2389.Composition(#242,#42,#41,#2389)",
-"#2390.ExplAttrInfos(#63,REQ)",
-"#2389.Attributes(#2390)",
-"#2391.Supertypes(#1572)",
-"#2391.Composition(#542,#1572,#543,#544,#2391,#321)",
-"#2392.Supertypes(#1589)",
-"#2392.Composition(#1430,#1589,#544,#2392,#321,#1079)",
-"#2393.Supertypes(#63)",
-"#2393.Composition(#63,#2393)",
-"#2394.Supertypes(#108)",
-"#2394.Composition(#108,#2394)",
-"#2395.Supertypes(#1498)",
-"#2395.Composition(#1498,#764,#544,#2395,#321)",
-"#2396.Supertypes(#318,#565)",
-"#2396.Composition(#565,#2396,#318,#321)",
-"#2397.Supertypes(#112)",
-"#2397.Composition(#112,#2397)",
-"#2398.Supertypes(#1572)",
-"#2398.Composition(#542,#1572,#543,#544,#2398,#321)",
-"#2399.ExplAttrInfos(#2400,REQ)",
-"#2401.DerivAttrInfos(#2402)",
-"#2398.Attributes(#2399,#2401)",
-"#2403.Supertypes(#1589)",
-"#2403.Composition(#1430,#1589,#544,#2403,#321,#1079)",
-"#2404.ExplAttrInfos(#2406,REQ)",
-"#2407.DerivAttrInfos(#2409)",
-"#2403.Attributes(#2404,#2407)",
-"#2411.Supertypes(#1628)",
-"#2411.Composition(#1624,#1628,#1630,#1625,#1629,#2411)",
-"#2410.Supertypes(#321,#2411)",
-"#2410.Composition(#1624,#1628,#1630,#1625,#1629,#2410,#321,#2411)",
-"#2412.Supertypes(#2152)",
-"#2412.Composition(#1630,#1625,#1637,#2152,#1629,#2412,#1636,#2153)",
-"#2413.Supertypes(#321,#2412)",
-"#2413.Composition(#1630,#1625,#1637,#2152,#1629,#2412,#2413,#321,#1636,#2153)",
-"#2414.Supertypes(#1430)",
-"#2414.Composition(#1430,#544,#2414,#321,#1079)",
-"#2416.Supertypes(#771)",
-"#2416.Composition(#771,#2416)",
-"#2417.ExplAttrInfos(#1430,REQ)",
-"#2418.ExplAttrInfos(#1192,REQ)",
-"#2419.ExplAttrInfos(#1192,REQ)",
-"#2420.ExplAttrInfos(BooleanType,REQ)",
-"#2421.ExplAttrInfos(BooleanType,REQ)",
-"#2416.Attributes(#2417,#2418,#2419,#2420,#2421)",
-"#2415.ExplAttrInfos(#2423,REQ)",
-"#2424.DerivAttrInfos(IntegerType)",
-"#2425.DerivAttrInfos(IntegerType)",
-"#2414.Attributes(#2415,#2424,#2425)",
-"#2426.Supertypes(#1430)",
-"#2426.Composition(#1430,#544,#2426,#321,#1079)",
-"#2427.ExplAttrInfos(#1079,REQ)",
-"#2428.ExplAttrInfos(#91,REQ)",
-"#2429.ExplAttrInfos(#91,REQ)",
-"#2430.ExplAttrInfos(#91,REQ)",
-"#2431.ExplAttrInfos(#91,REQ)",
-"#2432.ExplAttrInfos(BooleanType,REQ)",
-"#2433.ExplAttrInfos(BooleanType,REQ)",
-"#2426.Attributes(#2427,#2428,#2429,#2430,#2431,#2432,#2433)",
-"#2434.Supertypes(#1506)",
-"#2434.Composition(#1506,#2434)",
-"#2435.ExplAttrInfos(#1301,REQ)",
-"#2434.Attributes(#2435)",
-"#2436.Supertypes(#495)",
-"#2436.Composition(#495,#2436)",
-"#2437.ExplAttrInfos(#495,REQ)",
-"#2439.Supertypes(#63)",
-"#2439.Composition(#63,#2439)",
-"#2438.ExplAttrInfos(#2439,REQ)",
-"#2436.Attributes(#2437,#2438)",
-"#2440.Supertypes(#308,#321)",
-"#2440.Composition(#308,#321,#2440)",
-"#2441.Supertypes(#1189)",
-"#2441.Composition(#1189,#771,#2441)",
-"#2442.ExplAttrInfos(#91,REQ)",
-"#2441.Attributes(#2442)",
-"#2443.Supertypes(#1406)",
-"#2443.Composition(#1406,#2443)",
-"#2444.ExplAttrInfos(#2445,REQ)",
-"#2443.Attributes(#2444)",
-"#2446.Supertypes(#308)",
-"#2446.Composition(#308,#2446)",
-"#2447.Supertypes(#42)",
-"#2447.Composition(#42,#2447)",
-"#2448.Supertypes(#63)",
-"#2448.Composition(#63,#2448)",
-"#2449.Supertypes(#108)",
-"#2449.Composition(#108,#2449)",
-"#2450.Supertypes(#2049)",
-"#2450.Composition(#544,#321,#2450,#1039,#2049)",
-"#2451.ExplAttrInfos(#1056,REQ)",
-"#2452.ExplAttrInfos(#92,REQ)",
-"#2453.DerivAttrInfos(#2188)",
-"#2450.Attributes(#2451,#2452,#2453)",
-"#2454.Supertypes(#2054)",
-"#2454.Composition(#544,#321,#2454,#1039,#2054)",
-"#2455.ExplAttrInfos(#1056,REQ)",
-"#2456.ExplAttrInfos(#92,REQ)",
-"#2457.DerivAttrInfos(#2188)",
-"#2454.Attributes(#2455,#2456,#2457)",
-"#2458.Supertypes(#2454)",
-"#2458.Composition(#544,#321,#2454,#2458,#1039,#2054)",
-"#2459.ExplAttrInfos(#1466,REQ)",
-"#2460.ExplAttrInfos(#1466,REQ)",
-"#2458.Attributes(#2459,#2460)",
-"#2461.Supertypes(#152)",
-"#2461.Composition(#152,#2461)",
-"#2462.DerivAttrInfos(#444)",
-"#2463.DerivAttrInfos(#317)",
-"#2461.Attributes(#2462,#2463)",
-"#2464.Composition(#2464)",
-"#2465.ExplAttrInfos(#191,REQ)",
-"#2466.ExplAttrInfos(#1413,REQ)",
-"#2464.Attributes(#2465,#2466)",
-"#2467.Supertypes(#655)",
-"#2467.Composition(#655,#2467)",
-"#2468.Supertypes(#743)",
-"#2468.Composition(#743,#321,#2468)",
-"#2469.Supertypes(#743)",
-"#2469.Composition(#743,#321,#2469)",
-"#2470.Supertypes(#1480)",
-"#2470.Composition(#1480,#200,#705,#318,#321,#2470)",
-"#2471.Supertypes(#1564)",
-"#2471.Composition(#1564,#743,#321,#2471)",
-"#2472.Supertypes(#460)",
-"#2472.Composition(#47,#2472,#460)",
-"#2473.Supertypes(#188)",
-"#2473.Composition(#188,#2473)",
-"#2474.ExplAttrInfos(#2475,REQ)",
-"#2473.Attributes(#2474)",
-"#2476.Supertypes(#482)",
-"#2476.Composition(#138,#482,#2476)",
-"#2478.Supertypes(#2049)",
-"#2478.Composition(#544,#321,#1039,#2478,#2049)",
-"#2479.ExplAttrInfos(#543,REQ)",
-"#2480.ExplAttrInfos(RealType(8),REQ)",
-"#2481.ExplAttrInfos(RealType(8),REQ)",
-"#2482.ExplAttrInfos(#1079,REQ)",
-"#2478.Attributes(#2479,#2480,#2481,#2482)",
-"#2477.Supertypes(#2478)",
-"#2477.Composition(#544,#321,#2477,#1039,#2478,#2049)",
-"#2483.Supertypes(#1920)",
-"#2483.Composition(#2483,#1920)",
-"#2485.Composition(#2485)",
-"#2486.ExplAttrInfos(#63,REQ)",
-"#2485.Attributes(#2486)",
-"#2484.ExplAttrInfos(#2485,REQ)",
-"#2483.Attributes(#2484)",
-"#2487.Supertypes(#2485)",
-"#2487.Composition(#2485,#2487)",
-"#2488.ExplAttrInfos(#213,REQ)",
-"#2487.Attributes(#2488)",
-"#2489.Supertypes(#1406)",
-"#2489.Composition(#1406,#2489)",
-"#2490.ExplAttrInfos(#2491,REQ)",
-"#2489.Attributes(#2490)",
-"#2492.Supertypes(#308)",
-"#2492.Composition(#308,#2492)",
-"#2493.Supertypes(#1406)",
-"#2493.Composition(#1406,#2493)",
-"#2494.ExplAttrInfos(#2495,REQ)",
-"#2493.Attributes(#2494)",
-"#2496.Supertypes(#1480)",
-"#2496.Composition(#1480,#200,#705,#318,#321,#2496)",
-"#2497.Supertypes(#2314)",
-"#2497.Composition(#1625,#1637,#2314,#2497,#1636)",
-"#2498.Supertypes(#1770)",
-"#2498.Composition(#544,#1770,#321,#2498,#1039)",
-"#2499.ExplAttrInfos(#1261,REQ)",
-"#2500.ExplAttrInfos(BooleanType,REQ)",
-"#2498.Attributes(#2499,#2500)",
-"#2501.Supertypes(#1175)",
-"#2501.Composition(#543,#544,#321,#2501,#1175)",
-"#2502.Supertypes(#253)",
-"#2502.Composition(#253,#2502)",
-"#2503.ExplAttrInfos(#14,REQ)",
-"#2504.ExplAttrInfos(#14,OPT)",
-"#2502.Attributes(#2503,#2504)",
-"#2505.Supertypes(#213)",
-"#2505.Composition(#2505,#213)",
-"#2506.Supertypes(#213)",
-"#2506.Composition(#2506,#213)",
-"#2507.Supertypes(#705)",
-"#2507.Composition(#705,#2507)",
-"#1.Entities(#51,#127,#2365,#2367,#2370,#42,#206,#590,#41,#2375,#458,#1143,#681,#2378,#2379,#2382,#2260,#2383,#200,#707,#705,#2384,#2387,#2389,#2391,#2392,#2393,#2394,#2395,#2396,#1901,#2397,#2398,#2403,#2410,#2412,#2413,#2414,#2426,#2434,#2436,#2440,#2441,#318,#325,#321,#1349,#662,#684,#1267,#2443,#330,#2446,#2447,#2448,#2449,#2450,#2454,#2458,#1048,#1061,#1066,#2461,#2464,#2467,#2468,#2469,#2470,#482,#2471,#1617,#459,#2472,#460,#2473,#2476,#2477,#2483,#2485,#2487,#2489,#2492,#2493,#2496,#2497,#2498,#2501,#331,#469,#335,#2502,#207,#2505,#2506,#213,#2507,#1934,#2150,#461,#1215)",
-"#2508.Supertypes(#461)",
-"#2508.Composition(#318,#461,#2508)",
-"#2509.Supertypes(#544)",
-"#2509.Composition(#544,#321,#2509)",
-"#2510.ExplAttrInfos(#2511,REQ)",
-"#2509.Attributes(#2510)",
-"#2512.Supertypes(#544)",
-"#2512.Composition(#544,#321,#2512)",
-"#2513.ExplAttrInfos(#2514,REQ)",
-"#2512.Attributes(#2513)",
-"#2515.Supertypes(#461)",
-"#2515.Composition(#318,#461,#2515)",
-"#2517.Supertypes(#112)",
-"#2517.Composition(#112,#2517)",
-"#2518.ExplAttrInfos(#1426,OPT)",
-"#2519.ExplAttrInfos(#1428,REQ)",
-"#2520.DerivAttrInfos(#114)",
-"#2517.Attributes(#2518,#2519,#2520)",
-"#2516.Supertypes(#1479,#2517)",
-"#2516.Composition(#1479,#108,#112,#2516,#2517)",
-"#2521.Supertypes(#1682,#2517)",
-"#2521.Composition(#1682,#108,#112,#2521,#2517)",
-"#2522.Supertypes(#1812,#2517)",
-"#2522.Composition(#1812,#108,#112,#2522,#2517)",
-"#2523.Supertypes(#1954,#2517)",
-"#2523.Composition(#108,#1954,#112,#2523,#2517)",
-"#2524.Supertypes(#1999,#2517)",
-"#2524.Composition(#108,#1999,#112,#2524,#2517)",
-"#2525.Supertypes(#2003,#2517)",
-"#2525.Composition(#108,#2003,#112,#2525,#2517)",
-"#2526.Supertypes(#2009,#2517)",
-"#2526.Composition(#108,#2009,#112,#2526,#2517)",
-"#2527.Supertypes(#2082,#2517)",
-"#2527.Composition(#108,#2082,#112,#2527,#2517)",
-"#2528.Supertypes(#2086,#2517)",
-"#2528.Composition(#108,#2086,#112,#2528,#2517)",
-"#2529.Supertypes(#2134,#2517)",
-"#2529.Composition(#108,#2134,#112,#2529,#2517)",
-"#2530.Supertypes(#2145,#2517)",
-"#2530.Composition(#108,#2145,#112,#2530,#2517)",
-"#2531.Supertypes(#2208,#2517)",
-"#2531.Composition(#108,#2208,#112,#2531,#2517)",
-"#2532.Supertypes(#2210,#2517)",
-"#2532.Composition(#108,#2210,#112,#2532,#2517)",
-"#2533.Supertypes(#2329,#2517)",
-"#2533.Composition(#108,#112,#2329,#2533,#2517)",
-"#2534.Supertypes(#2345,#2517)",
-"#2534.Composition(#108,#112,#2345,#2534,#2517)",
-"#2535.Supertypes(#2394,#2517)",
-"#2535.Composition(#108,#112,#2394,#2535,#2517)",
-"#2536.Supertypes(#2449,#2517)",
-"#2536.Composition(#108,#112,#2449,#2536,#2517)",
-"#2537.Supertypes(#2288)",
-"#2537.Composition(#1785,#47,#2537,#2288)",
-"#2538.Supertypes(#63)",
-"#2538.Composition(#63,#2538)",
-"#2539.Supertypes(#112)",
-"#2539.Composition(#112,#2539)",
-"#2540.Supertypes(#801)",
-"#2540.Composition(#801,#783,#2540)",
-"#2541.Supertypes(#1039)",
-"#2541.Composition(#544,#321,#1039,#2541)",
-"#2542.ExplAttrInfos(#1039,REQ)",
-"#2543.ExplAttrInfos(#1692,REQ)",
-"#2541.Attributes(#2542,#2543)",
-"#2545.Supertypes(#1993)",
-"#2545.Composition(#1993,#544,#1770,#321,#1039,#2545)",
-"#2544.Supertypes(#2545)",
-"#2544.Composition(#1993,#544,#1770,#321,#1039,#2544,#2545)",
-"#2546.ExplAttrInfos(#93,REQ)",
-"#2547.ExplAttrInfos(BooleanType,REQ)",
-"#2548.ExplAttrInfos(#94,REQ)",
-"#2544.Attributes(#2546,#2547,#2548)",
-"#2550.Supertypes(#2233)",
-"#2550.Composition(#544,#1770,#2233,#321,#1039,#2550)",
-"#2551.ExplAttrInfos(#2233,REQ)",
-"#2550.Attributes(#2551)",
-"#2549.Supertypes(#2550)",
-"#2549.Composition(#544,#1770,#2233,#321,#1039,#2549,#2550)",
-"#2552.ExplAttrInfos(#1369,REQ)",
-"#2553.ExplAttrInfos(#92,REQ)",
-"#2554.ExplAttrInfos(BooleanType,REQ)",
-"#2555.ExplAttrInfos(#550,REQ)",
-"#2549.Attributes(#2552,#2553,#2554,#2555)",
-"#2558.Supertypes(#2233)",
-"#2558.Composition(#544,#1770,#2233,#321,#1039,#2558)",
-"#2559.ExplAttrInfos(#93,REQ)",
-"#2558.Attributes(#2559)",
-"#2557.Supertypes(#2558)",
-"#2557.Composition(#544,#1770,#2233,#321,#1039,#2558,#2557)",
-"#2560.ExplAttrInfos(#90,REQ)",
-"#2561.ExplAttrInfos(#92,REQ)",
-"#2557.Attributes(#2560,#2561)",
-"#2556.Supertypes(#2557)",
-"#2556.Composition(#544,#1770,#2233,#321,#1039,#2556,#2558,#2557)",
-"#2562.ExplAttrInfos(#93,REQ)",
-"#2556.Attributes(#2562)",
-"#2564.Supertypes(#2233)",
-"#2564.Composition(#544,#1770,#2233,#321,#1039,#2564)",
-"#2565.ExplAttrInfos(#93,REQ)",
-"#2566.ExplAttrInfos(#92,REQ)",
-"#2564.Attributes(#2565,#2566)",
-"#2563.Supertypes(#2564)",
-"#2563.Composition(#544,#1770,#2233,#321,#1039,#2563,#2564)",
-"#2567.ExplAttrInfos(#93,REQ)",
-"#2563.Attributes(#2567)",
-"#2570.Supertypes(#2558)",
-"#2570.Composition(#544,#1770,#2233,#321,#1039,#2558,#2570)",
-"#2569.Supertypes(#2570)",
-"#2569.Composition(#544,#1770,#2233,#321,#1039,#2558,#2570,#2569)",
-"#2571.ExplAttrInfos(#1369,REQ)",
-"#2572.ExplAttrInfos(#2573,REQ)",
-"#2574.ExplAttrInfos(#2575,REQ)",
-"#2576.DerivAttrInfos(#93)",
-"#2569.Attributes(#2571,#2572,#2574,#2576)",
-"#2568.Supertypes(#2569)",
-"#2568.Composition(#544,#1770,#2233,#321,#1039,#2568,#2558,#2570,#2569)",
-"#2577.ExplAttrInfos(#94,REQ)",
-"#2578.ExplAttrInfos(#90,REQ)",
-"#2568.Attributes(#2577,#2578)",
-"#2579.Supertypes(#1993)",
-"#2579.Composition(#1993,#544,#1770,#321,#1039,#2579)",
-"#2580.ExplAttrInfos(#93,REQ)",
-"#2579.Attributes(#2580)",
-"#2582.Supertypes(#2558)",
-"#2582.Composition(#544,#1770,#2233,#321,#1039,#2558,#2582)",
-"#2583.ExplAttrInfos(#93,REQ)",
-"#2584.ExplAttrInfos(#2585,REQ)",
-"#2586.ExplAttrInfos(#2588,REQ)",
-"#2582.Attributes(#2583,#2584,#2586)",
-"#2581.Supertypes(#2582)",
-"#2581.Composition(#544,#1770,#2233,#321,#1039,#2581,#2558,#2582)",
-"#2589.ExplAttrInfos(#542,REQ)",
-"#2581.Attributes(#2589)",
-"#2590.Supertypes(#2545)",
-"#2590.Composition(#1993,#544,#1770,#321,#1039,#2545,#2590)",
-"#2591.ExplAttrInfos(#93,REQ)",
-"#2592.ExplAttrInfos(#93,REQ)",
-"#2590.Attributes(#2591,#2592)",
-"#2593.Supertypes(#2569)",
-"#2593.Composition(#544,#1770,#2233,#321,#1039,#2558,#2593,#2570,#2569)",
-"#2594.ExplAttrInfos(#90,REQ)",
-"#2593.Attributes(#2594)",
-"#2595.Supertypes(#2557)",
-"#2595.Composition(#544,#1770,#2233,#321,#1039,#2558,#2595,#2557)",
-"#2596.ExplAttrInfos(#2324,REQ)",
-"#2597.ExplAttrInfos(#550,REQ)",
-"#2595.Attributes(#2596,#2597)",
-"#2598.Supertypes(#2564)",
-"#2598.Composition(#544,#1770,#2233,#321,#1039,#2598,#2564)",
-"#2599.ExplAttrInfos(#2324,REQ)",
-"#2600.ExplAttrInfos(#550,REQ)",
-"#2598.Attributes(#2599,#2600)",
-"#2601.Supertypes(#2558)",
-"#2601.Composition(#544,#1770,#2233,#321,#1039,#2558,#2601)",
-"#2602.ExplAttrInfos(#93,REQ)",
-"#2603.ExplAttrInfos(#93,REQ)",
-"#2604.ExplAttrInfos(#92,REQ)",
-"#2605.ExplAttrInfos(#90,REQ)",
-"#2606.ExplAttrInfos(BooleanType,REQ)",
-"#2601.Attributes(#2602,#2603,#2604,#2605,#2606)",
-"#2607.Supertypes(#2549)",
-"#2607.Composition(#544,#1770,#2233,#321,#1039,#2549,#2607,#2550)",
-"#2608.ExplAttrInfos(#2609,REQ)",
-"#2607.Attributes(#2608)",
-"#2611.Supertypes(#2550)",
-"#2611.Composition(#544,#1770,#2233,#321,#1039,#2611,#2550)",
-"#2612.ExplAttrInfos(#1369,REQ)",
-"#2613.ExplAttrInfos(#1369,REQ)",
-"#2614.ExplAttrInfos(#84,REQ)",
-"#2615.ExplAttrInfos(#84,REQ)",
-"#2611.Attributes(#2612,#2613,#2614,#2615)",
-"#2610.Supertypes(#2611)",
-"#2610.Composition(#544,#1770,#2233,#321,#1039,#2610,#2611,#2550)",
-"#2616.ExplAttrInfos(#2618,REQ)",
-"#2610.Attributes(#2616)",
-"#2619.Supertypes(#2557)",
-"#2619.Composition(#544,#1770,#2233,#321,#1039,#2558,#2557,#2619)",
-"#2620.ExplAttrInfos(#93,REQ)",
-"#2621.ExplAttrInfos(#93,REQ)",
-"#2622.ExplAttrInfos(#90,REQ)",
-"#2619.Attributes(#2620,#2621,#2622)",
-"#2623.Supertypes(#2564)",
-"#2623.Composition(#544,#1770,#2233,#321,#1039,#2564,#2623)",
-"#2624.ExplAttrInfos(#93,REQ)",
-"#2625.ExplAttrInfos(#93,REQ)",
-"#2626.ExplAttrInfos(#90,REQ)",
-"#2623.Attributes(#2624,#2625,#2626)",
-"#2627.Supertypes(#2545)",
-"#2627.Composition(#1993,#544,#1770,#321,#1039,#2545,#2627)",
-"#2628.ExplAttrInfos(#93,REQ)",
-"#2627.Attributes(#2628)",
-"#2629.Supertypes(#2569)",
-"#2629.Composition(#544,#1770,#2233,#321,#1039,#2558,#2570,#2629,#2569)",
-"#2630.ExplAttrInfos(#93,REQ)",
-"#2629.Attributes(#2630)",
-"#2631.Supertypes(#2569)",
-"#2631.Composition(#544,#1770,#2233,#321,#1039,#2558,#2570,#2569,#2631)",
-"#2632.ExplAttrInfos(#2633,REQ)",
-"#2631.Attributes(#2632)",
-"#2634.Supertypes(#2582)",
-"#2634.Composition(#544,#1770,#2233,#321,#1039,#2558,#2582,#2634)",
-"#2635.ExplAttrInfos(#93,REQ)",
-"#2634.Attributes(#2635)",
-"#2636.Supertypes(#2582)",
-"#2636.Composition(#544,#1770,#2233,#321,#1039,#2558,#2582,#2636)",
-"#2637.ExplAttrInfos(#93,REQ)",
-"#2638.ExplAttrInfos(#93,REQ)",
-"#2636.Attributes(#2637,#2638)",
-"#2639.Supertypes(#2558)",
-"#2639.Composition(#544,#1770,#2233,#321,#1039,#2558,#2639)",
-"#2640.ExplAttrInfos(#2641,REQ)",
-"#2639.Attributes(#2640)",
-"#2642.Supertypes(#2582)",
-"#2642.Composition(#544,#1770,#2233,#321,#1039,#2558,#2582,#2642)",
-"#2643.ExplAttrInfos(#92,REQ)",
-"#2644.ExplAttrInfos(#90,REQ)",
-"#2642.Attributes(#2643,#2644)",
-"#2646.Supertypes(#1993)",
-"#2646.Composition(#1993,#544,#1770,#321,#1039,#2646)",
-"#2645.Supertypes(#1993,#2646)",
-"#2645.Composition(#1993,#544,#1770,#321,#1039,#2645,#2646)",
-"#2647.ExplAttrInfos(#2648,REQ)",
-"#2649.ExplAttrInfos(#2650,REQ)",
-"#2651.ExplAttrInfos(#2652,REQ)",
-"#2645.Attributes(#2647,#2649,#2651)",
-"#2653.Supertypes(#1406)",
-"#2653.Composition(#1406,#2653)",
-"#2654.ExplAttrInfos(#2655,REQ)",
-"#2653.Attributes(#2654)",
-"#2656.Supertypes(#1406)",
-"#2656.Composition(#1406,#2656)",
-"#2657.ExplAttrInfos(#2658,REQ)",
-"#2656.Attributes(#2657)",
-"#2659.Supertypes(#47)",
-"#2659.Composition(#47,#2659)",
-"#2660.Supertypes(#242)",
-"#2660.Composition(#242,#42,#41,#2660)",
-"#2661.ExplAttrInfos(#242,REQ)",
-"#2662.ExplAttrInfos(#2241,REQ)",
-"#2660.Attributes(#2661,#2662)",
-"#2663.Supertypes(#1111)",
-"#2663.Composition(#1111,#544,#321,#2663,#1079)",
-"#2664.ExplAttrInfos(#93,REQ)",
-"#2663.Attributes(#2664)",
-"#2665.Supertypes(#655)",
-"#2665.Composition(#655,#2665)",
-"#2666.Supertypes(#764)",
-"#2666.Composition(#764,#544,#321,#2666)",
-"#2667.Supertypes(#318)",
-"#2667.Composition(#318,#2667)",
-"#2668.Supertypes(#1090)",
-"#2668.Composition(#1090,#321,#2668,#692)",
-"#2669.ExplAttrInfos(#1090,REQ)",
-"#2668.Attributes(#2669)",
-"#2670.Supertypes(#1246)",
-"#2670.Composition(#1246,#321,#2670,#692)",
-"#2671.ExplAttrInfos(#1246,REQ)",
-"#2670.Attributes(#2671)",
-"#2672.Supertypes(#764)",
-"#2672.Composition(#764,#544,#321,#2672)",
-"#2674.Supertypes(#1079)",
-"#2674.Composition(#544,#321,#1079,#2674)",
-"#2675.ExplAttrInfos(#543,REQ)",
-"#2674.Attributes(#2675)",
-"#2673.Supertypes(#2674)",
-"#2673.Composition(#544,#321,#1079,#2673,#2674)",
-"#2676.ExplAttrInfos(#835,REQ)",
-"#2673.Attributes(#2676)",
-"#2677.Supertypes(#2674)",
-"#2677.Composition(#544,#321,#1079,#2677,#2674)",
-"#2678.ExplAttrInfos(#1056,REQ)",
-"#2679.DerivAttrInfos(#2188)",
-"#2677.Attributes(#2678,#2679)",
-"#2680.Supertypes(#655)",
-"#2680.Composition(#655,#2680)",
-"#2681.Supertypes(#1079)",
-"#2681.Composition(#544,#321,#1079,#2681)",
-"#2682.ExplAttrInfos(#1079,REQ)",
-"#2683.ExplAttrInfos(#1692,REQ)",
-"#2681.Attributes(#2682,#2683)",
-"#1.Entities(#2508,#2509,#2512,#2515,#1769,#2516,#2521,#2522,#2523,#2524,#2525,#2526,#2527,#2528,#2529,#2530,#2531,#2532,#2533,#2534,#2535,#2536,#2517,#1635,#2194,#1636,#2153,#2411,#2537,#2538,#2539,#2540,#1039,#2541,#2544,#2545,#2549,#2556,#2563,#2568,#2579,#2581,#2558,#2590,#2593,#2595,#2598,#2601,#2570,#2607,#2610,#2557,#2564,#2611,#2619,#2623,#2550,#2627,#2582,#2629,#2569,#2631,#2634,#2636,#2639,#2642,#2645,#2653,#2656,#2659,#2660,#1040,#2663,#2023,#997,#1002,#2665,#2666,#1441,#2667,#768,#2668,#2670,#1131,#1079,#2672,#1175,#2478,#2673,#2677,#2416,#2680,#874,#2681,#818,#867,#882,#821,#884,#1388)",
-"#2684.Supertypes(#1388)",
-"#2684.Composition(#1388,#2684)",
-"#2685.ExplAttrInfos(RealType(8),REQ)",
-"#2684.Attributes(#2685)",
-"#2686.Supertypes(#2684)",
-"#2686.Composition(#1388,#2684,#2686)",
-"#2687.ExplAttrInfos(RealType(8),REQ)",
-"#2688.ExplAttrInfos(RealType(8),REQ)",
-"#2689.ExplAttrInfos(#649,REQ)",
-"#2686.Attributes(#2687,#2688,#2689)",
-"#2690.Supertypes(#892)",
-"#2690.Composition(#892,#2690)",
-"#2691.ExplAttrInfos(#2692,REQ)",
-"#2690.Attributes(#2691)",
-"#2693.Supertypes(#318)",
-"#2693.Composition(#318,#2693)",
-"#2694.Supertypes(#1039)",
-"#2694.Composition(#544,#321,#1039,#2694)",
-"#2695.ExplAttrInfos(#543,REQ)",
-"#2696.ExplAttrInfos(#93,REQ)",
-"#2697.ExplAttrInfos(#93,OPT)",
-"#2698.ExplAttrInfos(RealType(8),REQ)",
-"#2699.ExplAttrInfos(RealType(8),REQ)",
-"#2694.Attributes(#2695,#2696,#2697,#2698,#2699)",
-"#2700.Supertypes(#321)",
-"#2700.Composition(#321,#2700)",
-"#2701.Supertypes(#662)",
-"#2701.Composition(#662,#2701)",
-"#2702.Supertypes(#207)",
-"#2702.Composition(#207,#2702)",
-"#2703.Supertypes(#1504)",
-"#2703.Composition(#655,#1504,#2703)",
-"#2704.Supertypes(#743)",
-"#2704.Composition(#743,#321,#2704)",
-"#2705.Supertypes(#318)",
-"#2705.Composition(#318,#2705)",
-"#2706.Supertypes(#325)",
-"#2706.Composition(#325,#2706)",
-"#2707.Supertypes(#565)",
-"#2707.Composition(#565,#321,#2707)",
-"#2708.Supertypes(#1528)",
-"#2708.Composition(#1528,#207,#2708)",
-"#2709.Composition(#2709)",
-"#2710.ExplAttrInfos(#14,REQ)",
-"#2711.ExplAttrInfos(#6,REQ)",
-"#2712.ExplAttrInfos(#8,REQ)",
-"#2709.Attributes(#2710,#2711,#2712)",
-"#2713.Composition(#2713)",
-"#2714.ExplAttrInfos(#971,REQ)",
-"#2715.ExplAttrInfos(#2709,REQ)",
-"#2713.Attributes(#2714,#2715)",
-"#2716.Supertypes(#959)",
-"#2716.Composition(#544,#321,#959,#2716)",
-"#2717.ExplAttrInfos(#2718,REQ)",
-"#2716.Attributes(#2717)",
-"#2719.Supertypes(#959)",
-"#2719.Composition(#544,#321,#959,#2719)",
-"#2720.ExplAttrInfos(#1335,REQ)",
-"#2719.Attributes(#2720)",
-"#2721.Supertypes(#959)",
-"#2721.Composition(#544,#321,#959,#2721)",
-"#2722.ExplAttrInfos(#1336,REQ)",
-"#2721.Attributes(#2722)",
-"#2723.Supertypes(#318)",
-"#2723.Composition(#318,#2723)",
-"#2724.Supertypes(#910)",
-"#2724.Composition(#771,#910,#2724)",
-"#2725.ExplAttrInfos(#2726,REQ)",
-"#2724.Attributes(#2725)",
-"#2727.Supertypes(#910)",
-"#2727.Composition(#771,#910,#2727)",
-"#2728.ExplAttrInfos(#954,REQ)",
-"#2727.Attributes(#2728)",
-"#2729.Supertypes(#910)",
-"#2729.Composition(#771,#910,#2729)",
-"#2730.ExplAttrInfos(#1135,REQ)",
-"#2729.Attributes(#2730)",
-"#2731.Supertypes(#63)",
-"#2731.Composition(#63,#2731)",
-"#2732.Supertypes(#108)",
-"#2732.Composition(#108,#2732)",
-"#2733.Supertypes(#63)",
-"#2733.Composition(#63,#2733)",
-"#2734.Supertypes(#112)",
-"#2734.Composition(#112,#2734)",
-"#2735.Supertypes(#1039)",
-"#2735.Composition(#544,#321,#1039,#2735)",
-"#2736.ExplAttrInfos(#1261,REQ)",
-"#2737.ExplAttrInfos(#84,REQ)",
-"#2738.ExplAttrInfos(#84,REQ)",
-"#2735.Attributes(#2736,#2737,#2738)",
-"#2739.Supertypes(#47)",
-"#2739.Composition(#47,#2739)",
-"#2740.Supertypes(#2288)",
-"#2740.Composition(#1785,#47,#2740,#2288)",
-"#2741.Supertypes(#1023)",
-"#2741.Composition(#1023,#2741)",
-"#2742.ExplAttrInfos(#1208,OPT)",
-"#2743.ExplAttrInfos(#1208,OPT)",
-"#2744.ExplAttrInfos(#2439,OPT)",
-"#2741.Attributes(#2742,#2743,#2744)",
-"#2745.Supertypes(#112)",
-"#2745.Composition(#112,#2745)",
-"#2746.Supertypes(#1504)",
-"#2746.Composition(#655,#1504,#2746)",
-"#2747.Supertypes(#2646)",
-"#2747.Composition(#1993,#544,#1770,#321,#1039,#2646,#2747)",
-"#2748.ExplAttrInfos(#2749,REQ)",
-"#2747.Attributes(#2748)",
-"#2750.Supertypes(#1625)",
-"#2750.Composition(#1625,#2750)",
-"#2751.ExplAttrInfos(#1625,REQ)",
-"#2750.Attributes(#2751)",
-"#2752.Supertypes(#1629,#2750)",
-"#2752.Composition(#1630,#1625,#1629,#2750,#2752)",
-"#2753.Supertypes(#318)",
-"#2753.Composition(#318,#2753)",
-"#2754.ExplAttrInfos(#2755,REQ)",
-"#2753.Attributes(#2754)",
-"#2756.Supertypes(#1572)",
-"#2756.Composition(#542,#1572,#543,#544,#321,#2756)",
-"#2757.Supertypes(#565)",
-"#2757.Composition(#565,#321,#2757)",
-"#2758.Supertypes(#1589)",
-"#2758.Composition(#1430,#1589,#544,#321,#1079,#2758)",
-"#2759.Supertypes(#794,#660)",
-"#2759.Composition(#794,#771,#660,#321,#2759)",
-"#2760.Supertypes(#660,#782)",
-"#2760.Composition(#660,#783,#782,#321,#2760)",
-"#2761.Supertypes(#660,#942)",
-"#2761.Composition(#660,#783,#942,#321,#2761)",
-"#2762.Supertypes(#743)",
-"#2762.Composition(#743,#321,#2762)",
-"#2763.Supertypes(#321)",
-"#2763.Composition(#321,#2763)",
-"#2764.ExplAttrInfos(#106,REQ)",
-"#2763.Attributes(#2764)",
-"#2765.Supertypes(#791,#2334)",
-"#2765.Composition(#791,#771,#783,#942,#2334,#2765)",
-"#2766.Supertypes(#63)",
-"#2766.Composition(#63,#2766)",
-"#2767.Supertypes(#108)",
-"#2767.Composition(#108,#2767)",
-"#2768.Supertypes(#1092,#544)",
-"#2768.Composition(#544,#321,#692,#1092,#2768)",
-"#2769.ExplAttrInfos(#550,REQ)",
-"#2768.Attributes(#2769)",
-"#2770.Supertypes(#318)",
-"#2770.Composition(#318,#2770)",
-"#1.Entities(#2684,#2686,#892,#2690,#880,#878,#1390,#813,#2693,#1255,#2049,#2694,#2054,#2674,#2700,#906,#936,#2701,#903,#947,#2702,#2703,#2704,#2705,#2706,#2707,#2708,#1912,#971,#2709,#2713,#959,#2716,#2719,#1976,#2721,#2723,#910,#917,#2724,#2727,#2729,#2731,#2732,#2733,#2734,#2735,#2739,#2740,#1023,#1554,#1449,#1019,#689,#2741,#2439,#2745,#1453,#1922,#1920,#1926,#692,#1890,#1054,#2746,#2646,#2747,#1958,#541,#832,#1471,#2750,#2752,#2753,#693,#1030,#2756,#2757,#2758,#462,#2759,#2760,#2761,#2137,#2143,#2762,#2763,#2016,#1571,#835,#2765,#2766,#2767,#12,#1092,#1418,#2768,#1416,#1325,#2770)",
-"#2771.Supertypes(#63)",
-"#2771.Composition(#63,#2771)",
-"#2772.Supertypes(#108)",
-"#2772.Composition(#108,#2772)",
-"#2773.Supertypes(#285)",
-"#2773.Composition(#285,#2773)",
-"#2774.ExplAttrInfos(#1477,REQ)",
-"#2775.ExplAttrInfos(#1209,OPT)",
-"#2773.Attributes(#2774,#2775)",
-"#2776.Supertypes(#285)",
-"#2776.Composition(#285,#2776)",
-"#2777.ExplAttrInfos(#629,REQ)",
-"#2776.Attributes(#2777)",
-"#2778.Supertypes(#542,#1175)",
-"#2778.Composition(#542,#543,#544,#321,#1175)",
-"#2779.Supertypes(#1582,#2398)",
-"#2779.Composition(#542,#1572,#1582,#543,#544,#2398,#321)",
-"#2780.Supertypes(#2391,#2398)",
-"#2780.Composition(#542,#1572,#543,#544,#2391,#2398,#321)",
-"#2781.Supertypes(#2398,#2756)",
-"#2781.Composition(#542,#1572,#543,#544,#2398,#321,#2756)",
-"#2782.Supertypes(#1604,#2403)",
-"#2782.Composition(#1430,#1589,#1604,#544,#2403,#321,#1079)",
-"#2783.Supertypes(#2392,#2403)",
-"#2783.Composition(#1430,#1589,#544,#2392,#2403,#321,#1079)",
-"#2784.Supertypes(#2403,#2758)",
-"#2784.Composition(#1430,#1589,#544,#2403,#321,#1079,#2758)",
-"#2785.Supertypes(#1657,#2077)",
-"#2785.Composition(#1657,#2077,#544,#1658,#321,#1039)",
-"#2786.Supertypes(#2173,#2517)",
-"#2786.Composition(#2173,#112,#2517)",
-"#2787.Supertypes(#2214,#2517)",
-"#2787.Composition(#2214,#112,#2517)",
-"#2788.Supertypes(#2517,#2745)",
-"#2788.Composition(#112,#2517,#2745)",
-"#2789.Supertypes(#2001,#2517)",
-"#2789.Composition(#2001,#112,#2517)",
-"#2790.Supertypes(#2517,#2734)",
-"#2790.Composition(#112,#2517,#2734)",
-"#2791.Supertypes(#1495,#2517)",
-"#2791.Composition(#1495,#112,#2517)",
-"#2792.Supertypes(#2206,#2517)",
-"#2792.Composition(#2206,#112,#2517)",
-"#2793.Supertypes(#2300,#2517)",
-"#2793.Composition(#112,#2300,#2517)",
-"#2794.Supertypes(#2517,#2539)",
-"#2794.Composition(#112,#2517,#2539)",
-"#2795.Supertypes(#526,#2173)",
-"#2795.Composition(#526,#2173,#112)",
-"#2796.Supertypes(#526,#2300)",
-"#2796.Composition(#526,#112,#2300)",
-"#2797.Supertypes(#2104,#2118,#2121)",
-"#2797.Composition(#2104,#2118,#2121,#325)",
-"#2798.Supertypes(#2104,#2121)",
-"#2798.Composition(#2104,#2121,#325)",
-"#2799.Supertypes(#2104,#2284)",
-"#2799.Composition(#2104,#2284,#325)",
-"#2800.Supertypes(#1267,#1215)",
-"#2800.Composition(#684,#1267,#1215)",
-"#2801.Supertypes(#2172,#693)",
-"#2801.Composition(#2172,#63,#693)",
-"#2802.Supertypes(#767,#1849)",
-"#2802.Composition(#767,#1849,#321,#768)",
-"#2803.Supertypes(#767,#135,#1849)",
-"#2803.Composition(#767,#135,#1849,#321,#768)",
-"#2804.Supertypes(#767,#135)",
-"#2804.Composition(#767,#135,#321,#768)",
-"#2805.Supertypes(#135,#1285)",
-"#2805.Composition(#135,#1285,#318)",
-"#2806.Supertypes(#1787,#2212)",
-"#2806.Composition(#1787,#2212,#318,#461)",
-"#1.Entities(#2771,#2772,#2773,#1420,#2776,#2288,#2778,#2779,#2780,#2781,#2782,#2783,#2784,#2785,#2786,#2787,#2788,#2789,#2790,#2791,#2792,#2793,#2794,#2795,#2796,#2797,#2798,#2799,#2800,#2801,#2802,#2803,#2804,#2805,#2806)",
-};
+constexpr char kProperties[] =
+"#1.SchemaVersionRelease(1,1)\0"
+"#4.Composition(#4)\0"
+"#5.ExplAttrInfos(#6,REQ)\0"
+"#7.ExplAttrInfos(#8,OPT)\0"
+"#9.ExplAttrInfos(#8,REQ)\0"
+"#10.ExplAttrInfos(#8,REQ)\0"
+"#12.Composition(#12)\0"
+"#13.ExplAttrInfos(#14,REQ)\0"
+"#15.ExplAttrInfos(#6,REQ)\0"
+"#16.ExplAttrInfos(#8,REQ)\0"
+"#17.ExplAttrInfos(#8,OPT)\0"
+"#12.Attributes(#13,#15,#16,#17)\0"
+"#11.ExplAttrInfos(#18,REQ)\0"
+"#4.Attributes(#5,#7,#9,#10,#11)\0"
+"#19.Composition(#19)\0"
+"#20.ExplAttrInfos(#6,REQ)\0"
+"#21.ExplAttrInfos(#8,OPT)\0"
+"#23.Composition(#23)\0"
+"#24.ExplAttrInfos(#14,REQ)\0"
+"#25.ExplAttrInfos(#6,REQ)\0"
+"#26.ExplAttrInfos(#8,OPT)\0"
+"#29.Composition(#29)\0"
+"#30.ExplAttrInfos(#6,REQ)\0"
+"#32.Composition(#32)\0"
+"#33.ExplAttrInfos(#6,REQ)\0"
+"#34.DerivAttrInfos(#8)\0"
+"#35.DerivAttrInfos(#14)\0"
+"#32.Attributes(#33,#34,#35)\0"
+"#31.ExplAttrInfos(#32,REQ)\0"
+"#29.Attributes(#30,#31)\0"
+"#28.Supertypes(#29)\0"
+"#28.Composition(#29,#28)\0"
+"#36.ExplAttrInfos(#6,REQ)\0"
+"#28.Attributes(#36)\0"
+"#27.ExplAttrInfos(#37,REQ)\0"
+"#23.Attributes(#24,#25,#26,#27)\0"
+"#22.ExplAttrInfos(#23,REQ)\0"
+"#38.ExplAttrInfos(#23,REQ)\0"
+"#39.ExplAttrInfos(#8,REQ)\0"
+"#19.Attributes(#20,#21,#22,#38,#39)\0"
+"#42.Composition(#42)\0"
+"#43.ExplAttrInfos(#14,REQ)\0"
+"#44.ExplAttrInfos(#6,REQ)\0"
+"#45.ExplAttrInfos(#8,OPT)\0"
+"#47.Composition(#47)\0"
+"#48.ExplAttrInfos(#14,REQ)\0"
+"#49.ExplAttrInfos(#8,OPT)\0"
+"#51.Composition(#51)\0"
+"#52.ExplAttrInfos(#14,REQ)\0"
+"#53.ExplAttrInfos(#8,OPT)\0"
+"#54.ExplAttrInfos(#23,REQ)\0"
+"#51.Attributes(#52,#53,#54)\0"
+"#50.ExplAttrInfos(#51,REQ)\0"
+"#56.Supertypes(#29)\0"
+"#56.Composition(#29,#56)\0"
+"#57.ExplAttrInfos(#6,REQ)\0"
+"#56.Attributes(#57)\0"
+"#55.ExplAttrInfos(#56,REQ)\0"
+"#58.DerivAttrInfos(#6)\0"
+"#47.Attributes(#48,#49,#50,#55,#58)\0"
+"#46.ExplAttrInfos(#47,REQ)\0"
+"#59.ExplAttrInfos(#47,REQ)\0"
+"#42.Attributes(#43,#44,#45,#46,#59)\0"
+"#41.Supertypes(#42)\0"
+"#41.Composition(#42,#41)\0"
+"#40.Supertypes(#41)\0"
+"#40.Composition(#40,#42,#41)\0"
+"#60.ExplAttrInfos(IntegerType,REQ)\0"
+"#61.ExplAttrInfos(#8,REQ)\0"
+"#63.Composition(#63)\0"
+"#64.ExplAttrInfos(#106,REQ)\0"
+"#108.Composition(#108)\0"
+"#110.Composition(#110)\0"
+"#112.Composition(#112)\0"
+"#114.Composition(#114)\0"
+"#115.ExplAttrInfos(RealType(8),REQ)\0"
+"#116.ExplAttrInfos(RealType(8),REQ)\0"
+"#117.ExplAttrInfos(RealType(8),REQ)\0"
+"#118.ExplAttrInfos(RealType(8),REQ)\0"
+"#119.ExplAttrInfos(RealType(8),REQ)\0"
+"#120.ExplAttrInfos(RealType(8),REQ)\0"
+"#121.ExplAttrInfos(RealType(8),REQ)\0"
+"#114.Attributes(#115,#116,#117,#118,#119,#120,#121)\0"
+"#113.ExplAttrInfos(#114,REQ)\0"
+"#112.Attributes(#113)\0"
+"#111.ExplAttrInfos(#112,REQ)\0"
+"#122.ExplAttrInfos(RealType(8),REQ)\0"
+"#110.Attributes(#111,#122)\0"
+"#109.ExplAttrInfos(#123,REQ)\0"
+"#124.DerivAttrInfos(#6)\0"
+"#108.Attributes(#109,#124)\0"
+"#107.ExplAttrInfos(#126,REQ)\0"
+"#63.Attributes(#64,#107)\0"
+"#62.ExplAttrInfos(#63,REQ)\0"
+"#40.Attributes(#60,#61,#62)\0"
+"#127.Composition(#127)\0"
+"#128.ExplAttrInfos(#14,REQ)\0"
+"#129.ExplAttrInfos(#6,REQ)\0"
+"#130.ExplAttrInfos(#8,OPT)\0"
+"#131.ExplAttrInfos(#51,REQ)\0"
+"#132.ExplAttrInfos(#51,REQ)\0"
+"#127.Attributes(#128,#129,#130,#131,#132)\0"
+"#135.Composition(#135)\0"
+"#136.ExplAttrInfos(#6,REQ)\0"
+"#137.ExplAttrInfos(#8,OPT)\0"
+"#135.Attributes(#136,#137)\0"
+"#138.Composition(#138)\0"
+"#139.ExplAttrInfos(#6,REQ)\0"
+"#140.ExplAttrInfos(#8,OPT)\0"
+"#142.Composition(#142)\0"
+"#143.ExplAttrInfos(#6,REQ)\0"
+"#144.ExplAttrInfos(#8,OPT)\0"
+"#145.ExplAttrInfos(#8,REQ)\0"
+"#146.ExplAttrInfos(#8,REQ)\0"
+"#142.Attributes(#143,#144,#145,#146)\0"
+"#141.ExplAttrInfos(#142,REQ)\0"
+"#147.DerivAttrInfos(#14)\0"
+"#138.Attributes(#139,#140,#141,#147)\0"
+"#148.Composition(#148)\0"
+"#149.ExplAttrInfos(#6,REQ)\0"
+"#150.ExplAttrInfos(#8,REQ)\0"
+"#152.Composition(#152)\0"
+"#153.ExplAttrInfos(#6,REQ)\0"
+"#154.ExplAttrInfos(#8,OPT)\0"
+"#155.ExplAttrInfos(#142,REQ)\0"
+"#156.ExplAttrInfos(#142,REQ)\0"
+"#152.Attributes(#153,#154,#155,#156)\0"
+"#157.Composition(#157)\0"
+"#158.ExplAttrInfos(#6,REQ)\0"
+"#159.ExplAttrInfos(#8,OPT)\0"
+"#160.ExplAttrInfos(#138,REQ)\0"
+"#161.ExplAttrInfos(#138,REQ)\0"
+"#157.Attributes(#158,#159,#160,#161)\0"
+"#151.ExplAttrInfos(#163,REQ)\0"
+"#148.Attributes(#149,#150,#151)\0"
+"#164.Composition(#164)\0"
+"#165.ExplAttrInfos(#142,REQ)\0"
+"#166.ExplAttrInfos(#12,REQ)\0"
+"#167.DerivAttrInfos(#8)\0"
+"#168.DerivAttrInfos(#6)\0"
+"#164.Attributes(#165,#166,#167,#168)\0"
+"#169.Composition(#169)\0"
+"#170.ExplAttrInfos(#6,REQ)\0"
+"#171.ExplAttrInfos(#12,REQ)\0"
+"#169.Attributes(#170,#171)\0"
+"#172.Composition(#172)\0"
+"#173.ExplAttrInfos(#6,OPT)\0"
+"#174.ExplAttrInfos(#6,OPT)\0"
+"#175.ExplAttrInfos(#6,OPT)\0"
+"#176.ExplAttrInfos(#6,OPT)\0"
+"#177.ExplAttrInfos(#6,OPT)\0"
+"#178.ExplAttrInfos(#6,OPT)\0"
+"#179.ExplAttrInfos(#6,OPT)\0"
+"#180.ExplAttrInfos(#6,OPT)\0"
+"#181.ExplAttrInfos(#6,OPT)\0"
+"#182.ExplAttrInfos(#6,OPT)\0"
+"#183.ExplAttrInfos(#6,OPT)\0"
+"#184.ExplAttrInfos(#6,OPT)\0"
+"#185.DerivAttrInfos(#6)\0"
+"#186.DerivAttrInfos(#14)\0"
+"#172.Attributes(#173,#174,#175,#176,#177,#178,#179,#180,#181,#182,#183,#184,#185,#186)\0"
+"#188.Composition(#188)\0"
+"#189.ExplAttrInfos(#138,REQ)\0"
+"#191.Composition(#191)\0"
+"#192.ExplAttrInfos(#6,REQ)\0"
+"#193.ExplAttrInfos(#8,OPT)\0"
+"#191.Attributes(#192,#193)\0"
+"#190.DerivAttrInfos(#191)\0"
+"#188.Attributes(#189,#190)\0"
+"#187.Supertypes(#188)\0"
+"#187.Composition(#188,#187)\0"
+"#196.Composition(#196)\0"
+"#197.ExplAttrInfos(#12,REQ)\0"
+"#198.DerivAttrInfos(#191)\0"
+"#196.Attributes(#197,#198)\0"
+"#195.Supertypes(#196)\0"
+"#195.Composition(#196,#195)\0"
+"#200.Composition(#200)\0"
+"#201.ExplAttrInfos(#6,REQ)\0"
+"#202.ExplAttrInfos(#8,OPT)\0"
+"#206.Supertypes(#200)\0"
+"#206.Composition(#206,#200)\0"
+"#207.Composition(#207)\0"
+"#208.ExplAttrInfos(#6,REQ)\0"
+"#209.ExplAttrInfos(#8,OPT)\0"
+"#210.ExplAttrInfos(#206,REQ)\0"
+"#211.ExplAttrInfos(LogicalType,REQ)\0"
+"#212.DerivAttrInfos(#14)\0"
+"#207.Attributes(#208,#209,#210,#211,#212)\0"
+"#213.Composition(#213)\0"
+"#214.ExplAttrInfos(#6,REQ)\0"
+"#215.ExplAttrInfos(#8,OPT)\0"
+"#216.ExplAttrInfos(#207,REQ)\0"
+"#217.ExplAttrInfos(#207,REQ)\0"
+"#218.DerivAttrInfos(#14)\0"
+"#213.Attributes(#214,#215,#216,#217,#218)\0"
+"#203.ExplAttrInfos(#222,REQ)\0"
+"#223.DerivAttrInfos(#14)\0"
+"#200.Attributes(#201,#202,#203,#223)\0"
+"#199.ExplAttrInfos(#226,REQ)\0"
+"#195.Attributes(#199)\0"
+"#228.Composition(#228)\0"
+"#230.Composition(#230)\0"
+"#232.Composition(#232)\0"
+"#233.ExplAttrInfos(#6,REQ)\0"
+"#232.Attributes(#233)\0"
+"#231.ExplAttrInfos(#232,REQ)\0"
+"#234.ExplAttrInfos(#6,REQ)\0"
+"#230.Attributes(#231,#234)\0"
+"#229.ExplAttrInfos(#230,REQ)\0"
+"#235.DerivAttrInfos(#191)\0"
+"#228.Attributes(#229,#235)\0"
+"#227.Supertypes(#228)\0"
+"#227.Composition(#227,#228)\0"
+"#237.Supertypes(#187)\0"
+"#237.Composition(#188,#187,#237)\0"
+"#238.Composition(#238)\0"
+"#239.ExplAttrInfos(#6,REQ)\0"
+"#240.ExplAttrInfos(#8,OPT)\0"
+"#242.Supertypes(#41)\0"
+"#242.Composition(#242,#42,#41)\0"
+"#243.ExplAttrInfos(#14,OPT)\0"
+"#242.Attributes(#243)\0"
+"#241.ExplAttrInfos(#242,REQ)\0"
+"#244.ExplAttrInfos(#242,REQ)\0"
+"#238.Attributes(#239,#240,#241,#244)\0"
+"#245.Composition(#245)\0"
+"#246.ExplAttrInfos(#6,REQ)\0"
+"#247.ExplAttrInfos(#8,REQ)\0"
+"#249.Composition(#249)\0"
+"#250.ExplAttrInfos(#6,REQ)\0"
+"#249.Attributes(#250)\0"
+"#248.ExplAttrInfos(#249,REQ)\0"
+"#245.Attributes(#246,#247,#248)\0"
+"#253.Composition(#253)\0"
+"#254.ExplAttrInfos(#14,REQ)\0"
+"#255.DerivAttrInfos(#8)\0"
+"#256.DerivAttrInfos(#6)\0"
+"#253.Attributes(#254,#255,#256)\0"
+"#252.Supertypes(#253)\0"
+"#252.Composition(#253,#252)\0"
+"#257.ExplAttrInfos(#42,REQ)\0"
+"#252.Attributes(#257)\0"
+"#251.Supertypes(#252)\0"
+"#251.Composition(#251,#253,#252)\0"
+"#259.Composition(#259)\0"
+"#261.Composition(#261)\0"
+"#262.ExplAttrInfos(#14,REQ)\0"
+"#263.ExplAttrInfos(#6,REQ)\0"
+"#264.ExplAttrInfos(#8,OPT)\0"
+"#266.Composition(#266)\0"
+"#267.ExplAttrInfos(#14,REQ)\0"
+"#268.ExplAttrInfos(#6,REQ)\0"
+"#269.ExplAttrInfos(#8,OPT)\0"
+"#271.Supertypes(#29)\0"
+"#271.Composition(#29,#271)\0"
+"#272.ExplAttrInfos(#6,REQ)\0"
+"#271.Attributes(#272)\0"
+"#270.ExplAttrInfos(#271,REQ)\0"
+"#266.Attributes(#267,#268,#269,#270)\0"
+"#265.ExplAttrInfos(#266,REQ)\0"
+"#273.ExplAttrInfos(#6,OPT)\0"
+"#261.Attributes(#262,#263,#264,#265,#273)\0"
+"#260.ExplAttrInfos(#261,REQ)\0"
+"#274.ExplAttrInfos(#276,REQ)\0"
+"#277.DerivAttrInfos(#8)\0"
+"#278.DerivAttrInfos(#6)\0"
+"#259.Attributes(#260,#274,#277,#278)\0"
+"#258.ExplAttrInfos(#259,REQ)\0"
+"#251.Attributes(#258)\0"
+"#279.Composition(#279)\0"
+"#280.ExplAttrInfos(#6,REQ)\0"
+"#281.ExplAttrInfos(#8,REQ)\0"
+"#283.Composition(#283)\0"
+"#284.ExplAttrInfos(#6,REQ)\0"
+"#283.Attributes(#284)\0"
+"#282.ExplAttrInfos(#283,REQ)\0"
+"#279.Attributes(#280,#281,#282)\0"
+"#285.Composition(#285)\0"
+"#286.ExplAttrInfos(#287,REQ)\0"
+"#285.Attributes(#286)\0"
+"#289.Supertypes(#138)\0"
+"#289.Composition(#138,#289)\0"
+"#288.Supertypes(#289)\0"
+"#288.Composition(#138,#288,#289)\0"
+"#290.ExplAttrInfos(#4,REQ)\0"
+"#288.Attributes(#290)\0"
+"#291.Composition(#291)\0"
+"#292.ExplAttrInfos(#14,REQ)\0"
+"#293.ExplAttrInfos(#6,REQ)\0"
+"#294.ExplAttrInfos(#8,OPT)\0"
+"#296.Composition(#296)\0"
+"#297.ExplAttrInfos(#6,REQ)\0"
+"#296.Attributes(#297)\0"
+"#295.ExplAttrInfos(#296,REQ)\0"
+"#291.Attributes(#292,#293,#294,#295)\0"
+"#298.Supertypes(#291,#135)\0"
+"#298.Composition(#135,#291,#298)\0"
+"#299.Composition(#299)\0"
+"#300.ExplAttrInfos(#6,REQ)\0"
+"#301.ExplAttrInfos(#8,OPT)\0"
+"#303.Composition(#303)\0"
+"#304.ExplAttrInfos(#14,REQ)\0"
+"#305.ExplAttrInfos(#6,REQ)\0"
+"#306.ExplAttrInfos(#8,OPT)\0"
+"#303.Attributes(#304,#305,#306)\0"
+"#302.ExplAttrInfos(#303,REQ)\0"
+"#307.ExplAttrInfos(#303,REQ)\0"
+"#299.Attributes(#300,#301,#302,#307)\0"
+"#308.Composition(#308)\0"
+"#309.ExplAttrInfos(#6,REQ)\0"
+"#310.ExplAttrInfos(#8,OPT)\0"
+"#311.DerivAttrInfos(#14)\0"
+"#308.Attributes(#309,#310,#311)\0"
+"#312.Composition(#312)\0"
+"#313.ExplAttrInfos(#6,REQ)\0"
+"#314.ExplAttrInfos(#8,OPT)\0"
+"#315.ExplAttrInfos(#308,REQ)\0"
+"#316.ExplAttrInfos(#308,REQ)\0"
+"#312.Attributes(#313,#314,#315,#316)\0"
+"#317.Supertypes(#142)\0"
+"#317.Composition(#142,#317)\0"
+"#318.Composition(#318)\0"
+"#319.ExplAttrInfos(#6,REQ)\0"
+"#321.Composition(#321)\0"
+"#322.ExplAttrInfos(#6,REQ)\0"
+"#321.Attributes(#322)\0"
+"#320.ExplAttrInfos(#323,REQ)\0"
+"#325.Composition(#325)\0"
+"#326.ExplAttrInfos(#14,REQ)\0"
+"#327.ExplAttrInfos(#8,REQ)\0"
+"#325.Attributes(#326,#327)\0"
+"#324.ExplAttrInfos(#325,REQ)\0"
+"#328.DerivAttrInfos(#8)\0"
+"#329.DerivAttrInfos(#14)\0"
+"#318.Attributes(#319,#320,#324,#328,#329)\0"
+"#330.Supertypes(#135,#308)\0"
+"#330.Composition(#135,#308,#330)\0"
+"#331.Composition(#331)\0"
+"#332.ExplAttrInfos(#6,REQ)\0"
+"#333.ExplAttrInfos(#8,REQ)\0"
+"#335.Composition(#335)\0"
+"#336.ExplAttrInfos(#6,REQ)\0"
+"#335.Attributes(#336)\0"
+"#334.ExplAttrInfos(#335,REQ)\0"
+"#331.Attributes(#332,#333,#334)\0"
+"#236.ExplAttrInfos(#339,REQ)\0"
+"#227.Attributes(#236)\0"
+"#341.Composition(#341)\0"
+"#342.ExplAttrInfos(#245,REQ)\0"
+"#343.DerivAttrInfos(#191)\0"
+"#341.Attributes(#342,#343)\0"
+"#340.Supertypes(#341)\0"
+"#340.Composition(#340,#341)\0"
+"#344.ExplAttrInfos(#345,REQ)\0"
+"#340.Attributes(#344)\0"
+"#347.Composition(#347)\0"
+"#348.ExplAttrInfos(#279,REQ)\0"
+"#349.DerivAttrInfos(#191)\0"
+"#347.Attributes(#348,#349)\0"
+"#346.Supertypes(#347)\0"
+"#346.Composition(#346,#347)\0"
+"#351.Composition(#351)\0"
+"#352.ExplAttrInfos(#14,OPT)\0"
+"#353.ExplAttrInfos(#6,REQ)\0"
+"#354.ExplAttrInfos(#8,OPT)\0"
+"#351.Attributes(#352,#353,#354)\0"
+"#355.Composition(#355)\0"
+"#357.Composition(#357)\0"
+"#358.ExplAttrInfos(#14,REQ)\0"
+"#359.ExplAttrInfos(#6,OPT)\0"
+"#360.ExplAttrInfos(#6,OPT)\0"
+"#361.ExplAttrInfos(#362,OPT)\0"
+"#363.ExplAttrInfos(#364,OPT)\0"
+"#365.ExplAttrInfos(#366,OPT)\0"
+"#357.Attributes(#358,#359,#360,#361,#363,#365)\0"
+"#356.ExplAttrInfos(#357,REQ)\0"
+"#367.ExplAttrInfos(#351,REQ)\0"
+"#368.DerivAttrInfos(#8)\0"
+"#369.DerivAttrInfos(#6)\0"
+"#355.Attributes(#356,#367,#368,#369)\0"
+"#350.ExplAttrInfos(#372,REQ)\0"
+"#346.Attributes(#350)\0"
+"#374.Composition(#374)\0"
+"#376.Composition(#376)\0"
+"#377.ExplAttrInfos(#285,REQ)\0"
+"#379.Composition(#379)\0"
+"#380.ExplAttrInfos(#381,REQ)\0"
+"#382.ExplAttrInfos(#383,OPT)\0"
+"#384.ExplAttrInfos(#385,OPT)\0"
+"#387.Composition(#387)\0"
+"#388.ExplAttrInfos(IntegerType,REQ)\0"
+"#389.ExplAttrInfos(IntegerType,OPT)\0"
+"#390.ExplAttrInfos(#392,REQ)\0"
+"#393.DerivAttrInfos(IntegerType)\0"
+"#387.Attributes(#388,#389,#390,#393)\0"
+"#386.ExplAttrInfos(#387,REQ)\0"
+"#379.Attributes(#380,#382,#384,#386)\0"
+"#378.ExplAttrInfos(#379,REQ)\0"
+"#376.Attributes(#377,#378)\0"
+"#375.ExplAttrInfos(#376,REQ)\0"
+"#395.Composition(#395)\0"
+"#396.ExplAttrInfos(#6,REQ)\0"
+"#397.DerivAttrInfos(#8)\0"
+"#395.Attributes(#396,#397)\0"
+"#394.ExplAttrInfos(#395,REQ)\0"
+"#374.Attributes(#375,#394)\0"
+"#373.Supertypes(#374)\0"
+"#373.Composition(#373,#374)\0"
+"#400.Composition(#400)\0"
+"#401.ExplAttrInfos(#351,REQ)\0"
+"#403.Composition(#403)\0"
+"#404.ExplAttrInfos(#6,REQ)\0"
+"#405.DerivAttrInfos(#8)\0"
+"#403.Attributes(#404,#405)\0"
+"#402.ExplAttrInfos(#403,REQ)\0"
+"#400.Attributes(#401,#402)\0"
+"#399.Supertypes(#400)\0"
+"#399.Composition(#399,#400)\0"
+"#408.Composition(#408)\0"
+"#409.ExplAttrInfos(#308,REQ)\0"
+"#411.Composition(#411)\0"
+"#412.ExplAttrInfos(#6,REQ)\0"
+"#413.ExplAttrInfos(#8,OPT)\0"
+"#411.Attributes(#412,#413)\0"
+"#410.ExplAttrInfos(#411,REQ)\0"
+"#408.Attributes(#409,#410)\0"
+"#407.Supertypes(#408)\0"
+"#407.Composition(#407,#408)\0"
+"#416.Composition(#416)\0"
+"#417.ExplAttrInfos(#285,REQ)\0"
+"#419.Composition(#419)\0"
+"#420.ExplAttrInfos(#6,REQ)\0"
+"#421.DerivAttrInfos(#8)\0"
+"#419.Attributes(#420,#421)\0"
+"#418.ExplAttrInfos(#419,REQ)\0"
+"#416.Attributes(#417,#418)\0"
+"#415.Supertypes(#416)\0"
+"#415.Composition(#415,#416)\0"
+"#424.Composition(#424)\0"
+"#425.ExplAttrInfos(#355,REQ)\0"
+"#427.Composition(#427)\0"
+"#428.ExplAttrInfos(#6,REQ)\0"
+"#429.DerivAttrInfos(#8)\0"
+"#427.Attributes(#428,#429)\0"
+"#426.ExplAttrInfos(#427,REQ)\0"
+"#424.Attributes(#425,#426)\0"
+"#423.Supertypes(#424)\0"
+"#423.Composition(#423,#424)\0"
+"#432.Composition(#432)\0"
+"#433.ExplAttrInfos(#14,REQ)\0"
+"#435.Composition(#435)\0"
+"#436.ExplAttrInfos(#6,REQ)\0"
+"#437.ExplAttrInfos(#8,OPT)\0"
+"#435.Attributes(#436,#437)\0"
+"#434.ExplAttrInfos(#435,REQ)\0"
+"#432.Attributes(#433,#434)\0"
+"#431.Supertypes(#432)\0"
+"#431.Composition(#431,#432)\0"
+"#440.Supertypes(#308)\0"
+"#440.Composition(#440,#308)\0"
+"#439.Supertypes(#135,#440)\0"
+"#439.Composition(#439,#135,#440,#308)\0"
+"#441.Composition(#441)\0"
+"#442.ExplAttrInfos(#207,REQ)\0"
+"#443.ExplAttrInfos(#6,REQ)\0"
+"#441.Attributes(#442,#443)\0"
+"#444.Supertypes(#142)\0"
+"#444.Composition(#142,#444)\0"
+"#445.Composition(#445)\0"
+"#446.ExplAttrInfos(#6,REQ)\0"
+"#447.ExplAttrInfos(#448,REQ)\0"
+"#445.Attributes(#446,#447)\0"
+"#449.Composition(#449)\0"
+"#450.ExplAttrInfos(#6,REQ)\0"
+"#451.ExplAttrInfos(#8,OPT)\0"
+"#452.DerivAttrInfos(#14)\0"
+"#449.Attributes(#450,#451,#452)\0"
+"#453.Supertypes(#266,#135)\0"
+"#453.Composition(#135,#453,#266)\0"
+"#454.Composition(#454)\0"
+"#455.ExplAttrInfos(#14,REQ)\0"
+"#456.ExplAttrInfos(#6,REQ)\0"
+"#457.ExplAttrInfos(#8,OPT)\0"
+"#454.Attributes(#455,#456,#457)\0"
+"#458.Supertypes(#261,#135)\0"
+"#458.Composition(#135,#261,#458)\0"
+"#460.Supertypes(#47)\0"
+"#460.Composition(#47,#460)\0"
+"#459.Supertypes(#460)\0"
+"#459.Composition(#47,#459,#460)\0"
+"#461.Supertypes(#318)\0"
+"#461.Composition(#318,#461)\0"
+"#462.Supertypes(#152)\0"
+"#462.Composition(#152,#462)\0"
+"#463.DerivAttrInfos(#317)\0"
+"#464.DerivAttrInfos(#317)\0"
+"#462.Attributes(#463,#464)\0"
+"#438.ExplAttrInfos(#467,REQ)\0"
+"#431.Attributes(#438)\0"
+"#469.Composition(#469)\0"
+"#470.ExplAttrInfos(#331,REQ)\0"
+"#471.DerivAttrInfos(#191)\0"
+"#469.Attributes(#470,#471)\0"
+"#468.Supertypes(#469)\0"
+"#468.Composition(#468,#469)\0"
+"#472.ExplAttrInfos(#475,REQ)\0"
+"#468.Attributes(#472)\0"
+"#476.Composition(#476)\0"
+"#477.ExplAttrInfos(#6,REQ)\0"
+"#478.ExplAttrInfos(#8,OPT)\0"
+"#479.ExplAttrInfos(#480,REQ)\0"
+"#481.DerivAttrInfos(#14)\0"
+"#476.Attributes(#477,#478,#479,#481)\0"
+"#482.Supertypes(#138)\0"
+"#482.Composition(#138,#482)\0"
+"#430.ExplAttrInfos(#485,REQ)\0"
+"#423.Attributes(#430)\0"
+"#486.Composition(#486)\0"
+"#487.ExplAttrInfos(#489,REQ)\0"
+"#490.ExplAttrInfos(#230,REQ)\0"
+"#492.Composition(#492)\0"
+"#493.ExplAttrInfos(#6,REQ)\0"
+"#494.DerivAttrInfos(#8)\0"
+"#492.Attributes(#493,#494)\0"
+"#491.ExplAttrInfos(#492,REQ)\0"
+"#486.Attributes(#487,#490,#491)\0"
+"#495.Composition(#495)\0"
+"#496.ExplAttrInfos(#14,REQ)\0"
+"#497.ExplAttrInfos(#6,REQ)\0"
+"#498.ExplAttrInfos(#8,OPT)\0"
+"#495.Attributes(#496,#497,#498)\0"
+"#422.ExplAttrInfos(#501,REQ)\0"
+"#415.Attributes(#422)\0"
+"#503.Composition(#503)\0"
+"#504.ExplAttrInfos(#291,REQ)\0"
+"#505.ExplAttrInfos(#6,REQ)\0"
+"#506.DerivAttrInfos(#191)\0"
+"#503.Attributes(#504,#505,#506)\0"
+"#502.Supertypes(#503)\0"
+"#502.Composition(#502,#503)\0"
+"#509.Supertypes(#432)\0"
+"#509.Composition(#509,#432)\0"
+"#511.Composition(#511)\0"
+"#512.ExplAttrInfos(#515,REQ)\0"
+"#516.DerivAttrInfos(#8)\0"
+"#511.Attributes(#512,#516)\0"
+"#510.ExplAttrInfos(#511,REQ)\0"
+"#509.Attributes(#510)\0"
+"#508.Supertypes(#509)\0"
+"#508.Composition(#508,#509,#432)\0"
+"#519.Composition(#519)\0"
+"#520.ExplAttrInfos(#515,REQ)\0"
+"#521.ExplAttrInfos(#511,REQ)\0"
+"#519.Attributes(#520,#521)\0"
+"#518.Supertypes(#440,#519)\0"
+"#518.Composition(#440,#518,#519,#308)\0"
+"#523.Supertypes(#112)\0"
+"#523.Composition(#523,#112)\0"
+"#524.ExplAttrInfos(#6,REQ)\0"
+"#523.Attributes(#524)\0"
+"#522.Supertypes(#523,#519)\0"
+"#522.Composition(#523,#522,#519,#112)\0"
+"#526.Supertypes(#112)\0"
+"#526.Composition(#526,#112)\0"
+"#527.ExplAttrInfos(#6,REQ)\0"
+"#528.ExplAttrInfos(#63,REQ)\0"
+"#526.Attributes(#527,#528)\0"
+"#525.Supertypes(#526,#519)\0"
+"#525.Composition(#526,#525,#519,#112)\0"
+"#529.Supertypes(#303,#519)\0"
+"#529.Composition(#529,#519,#303)\0"
+"#533.Supertypes(#321)\0"
+"#533.Composition(#533,#321)\0"
+"#534.ExplAttrInfos(BinaryType,REQ)\0"
+"#533.Attributes(#534)\0"
+"#532.Supertypes(#533)\0"
+"#532.Composition(#533,#532,#321)\0"
+"#535.DerivAttrInfos(IntegerType)\0"
+"#532.Attributes(#535)\0"
+"#531.Supertypes(#532)\0"
+"#531.Composition(#533,#532,#531,#321)\0"
+"#530.Supertypes(#531)\0"
+"#530.Composition(#533,#532,#530,#531,#321)\0"
+"#536.Supertypes(#321,#519)\0"
+"#536.Composition(#519,#536,#321)\0"
+"#537.Supertypes(#172)\0"
+"#537.Composition(#172,#537)\0"
+"#538.ExplAttrInfos(#539,REQ)\0"
+"#540.ExplAttrInfos(#8,OPT)\0"
+"#537.Attributes(#538,#540)\0"
+"#544.Supertypes(#321)\0"
+"#544.Composition(#544,#321)\0"
+"#545.DerivAttrInfos(#546)\0"
+"#544.Attributes(#545)\0"
+"#543.Supertypes(#544)\0"
+"#543.Composition(#543,#544,#321)\0"
+"#542.Supertypes(#543)\0"
+"#542.Composition(#542,#543,#544,#321)\0"
+"#541.Supertypes(#542)\0"
+"#541.Composition(#542,#543,#544,#321,#541)\0"
+"#547.ExplAttrInfos(#543,REQ)\0"
+"#550.Supertypes(#544)\0"
+"#550.Composition(#544,#550,#321)\0"
+"#549.Supertypes(#550)\0"
+"#549.Composition(#549,#544,#550,#321)\0"
+"#551.ExplAttrInfos(#552,REQ)\0"
+"#549.Attributes(#551)\0"
+"#548.ExplAttrInfos(#555,REQ)\0"
+"#556.ExplAttrInfos(#557,REQ)\0"
+"#558.ExplAttrInfos(BooleanType,REQ)\0"
+"#559.ExplAttrInfos(#561,REQ)\0"
+"#541.Attributes(#547,#548,#556,#558,#559)\0"
+"#517.ExplAttrInfos(#564,REQ)\0"
+"#508.Attributes(#517)\0"
+"#565.Supertypes(#321)\0"
+"#565.Composition(#565,#321)\0"
+"#566.ExplAttrInfos(#8,REQ)\0"
+"#565.Attributes(#566)\0"
+"#567.Supertypes(#441,#519)\0"
+"#567.Composition(#441,#567,#519)\0"
+"#568.Supertypes(#321,#63)\0"
+"#568.Composition(#568,#63,#321)\0"
+"#507.ExplAttrInfos(#571,REQ)\0"
+"#502.Attributes(#507)\0"
+"#573.Composition(#573)\0"
+"#575.Composition(#575)\0"
+"#576.ExplAttrInfos(#291,REQ)\0"
+"#577.ExplAttrInfos(#6,REQ)\0"
+"#578.ExplAttrInfos(#8,REQ)\0"
+"#575.Attributes(#576,#577,#578)\0"
+"#574.ExplAttrInfos(#575,REQ)\0"
+"#580.Composition(#580)\0"
+"#581.ExplAttrInfos(#6,REQ)\0"
+"#582.ExplAttrInfos(#8,OPT)\0"
+"#580.Attributes(#581,#582)\0"
+"#579.ExplAttrInfos(#580,REQ)\0"
+"#573.Attributes(#574,#579)\0"
+"#572.Supertypes(#573)\0"
+"#572.Composition(#572,#573)\0"
+"#583.ExplAttrInfos(#584,REQ)\0"
+"#572.Attributes(#583)\0"
+"#586.Composition(#586)\0"
+"#587.ExplAttrInfos(#253,REQ)\0"
+"#588.DerivAttrInfos(#191)\0"
+"#586.Attributes(#587,#588)\0"
+"#585.Supertypes(#586)\0"
+"#585.Composition(#585,#586)\0"
+"#590.Composition(#590)\0"
+"#591.ExplAttrInfos(#8,OPT)\0"
+"#592.ExplAttrInfos(#42,REQ)\0"
+"#593.ExplAttrInfos(#47,REQ)\0"
+"#594.DerivAttrInfos(#6)\0"
+"#590.Attributes(#591,#592,#593,#594)\0"
+"#589.ExplAttrInfos(#597,REQ)\0"
+"#585.Attributes(#589)\0"
+"#599.Composition(#599)\0"
+"#600.ExplAttrInfos(#495,REQ)\0"
+"#602.Composition(#602)\0"
+"#603.ExplAttrInfos(#6,REQ)\0"
+"#604.ExplAttrInfos(#8,OPT)\0"
+"#602.Attributes(#603,#604)\0"
+"#601.ExplAttrInfos(#602,REQ)\0"
+"#599.Attributes(#600,#601)\0"
+"#598.Supertypes(#599)\0"
+"#598.Composition(#598,#599)\0"
+"#605.ExplAttrInfos(#608,REQ)\0"
+"#598.Attributes(#605)\0"
+"#610.Composition(#610)\0"
+"#611.ExplAttrInfos(#476,REQ)\0"
+"#613.Composition(#613)\0"
+"#614.ExplAttrInfos(#6,REQ)\0"
+"#615.ExplAttrInfos(#8,OPT)\0"
+"#613.Attributes(#614,#615)\0"
+"#612.ExplAttrInfos(#613,REQ)\0"
+"#610.Attributes(#611,#612)\0"
+"#609.Supertypes(#610)\0"
+"#609.Composition(#609,#610)\0"
+"#616.ExplAttrInfos(#619,REQ)\0"
+"#609.Attributes(#616)\0"
+"#620.Composition(#620)\0"
+"#621.ExplAttrInfos(#6,REQ)\0"
+"#622.ExplAttrInfos(#8,OPT)\0"
+"#623.ExplAttrInfos(#230,REQ)\0"
+"#624.ExplAttrInfos(#230,REQ)\0"
+"#620.Attributes(#621,#622,#623,#624)\0"
+"#625.Supertypes(#285)\0"
+"#625.Composition(#625,#285)\0"
+"#626.ExplAttrInfos(#627,REQ)\0"
+"#628.ExplAttrInfos(#629,REQ)\0"
+"#625.Attributes(#626,#628)\0"
+"#632.Composition(#632)\0"
+"#633.ExplAttrInfos(#6,REQ)\0"
+"#634.ExplAttrInfos(#8,OPT)\0"
+"#635.ExplAttrInfos(#291,REQ)\0"
+"#636.ExplAttrInfos(#291,REQ)\0"
+"#632.Attributes(#633,#634,#635,#636)\0"
+"#637.Supertypes(#308)\0"
+"#637.Composition(#308,#637)\0"
+"#639.Composition(#639)\0"
+"#640.ExplAttrInfos(#6,REQ)\0"
+"#641.ExplAttrInfos(#643,REQ)\0"
+"#645.Composition(#645)\0"
+"#646.ExplAttrInfos(#6,REQ)\0"
+"#647.ExplAttrInfos(#8,OPT)\0"
+"#645.Attributes(#646,#647)\0"
+"#644.ExplAttrInfos(#645,REQ)\0"
+"#639.Attributes(#640,#641,#644)\0"
+"#638.Supertypes(#639)\0"
+"#638.Composition(#639,#638)\0"
+"#649.Composition(#649)\0"
+"#650.Composition(#650)\0"
+"#651.ExplAttrInfos(#6,REQ)\0"
+"#652.ExplAttrInfos(#8,OPT)\0"
+"#653.ExplAttrInfos(#253,REQ)\0"
+"#654.ExplAttrInfos(#253,REQ)\0"
+"#650.Attributes(#651,#652,#653,#654)\0"
+"#655.Composition(#655)\0"
+"#656.ExplAttrInfos(#6,REQ)\0"
+"#657.ExplAttrInfos(#8,REQ)\0"
+"#658.ExplAttrInfos(#63,REQ)\0"
+"#659.ExplAttrInfos(#207,REQ)\0"
+"#655.Attributes(#656,#657,#658,#659)\0"
+"#660.Supertypes(#321)\0"
+"#660.Composition(#660,#321)\0"
+"#662.Composition(#662)\0"
+"#663.ExplAttrInfos(#321,REQ)\0"
+"#664.ExplAttrInfos(#318,REQ)\0"
+"#662.Attributes(#663,#664)\0"
+"#661.ExplAttrInfos(#662,REQ)\0"
+"#665.ExplAttrInfos(#321,REQ)\0"
+"#660.Attributes(#661,#665)\0"
+"#666.Composition(#666)\0"
+"#667.ExplAttrInfos(#6,REQ)\0"
+"#668.ExplAttrInfos(#8,OPT)\0"
+"#669.ExplAttrInfos(#351,REQ)\0"
+"#670.ExplAttrInfos(#351,REQ)\0"
+"#666.Attributes(#667,#668,#669,#670)\0"
+"#671.Composition(#671)\0"
+"#672.ExplAttrInfos(#6,REQ)\0"
+"#673.ExplAttrInfos(#8,OPT)\0"
+"#674.ExplAttrInfos(#476,REQ)\0"
+"#675.ExplAttrInfos(#476,REQ)\0"
+"#671.Attributes(#672,#673,#674,#675)\0"
+"#676.Composition(#676)\0"
+"#677.ExplAttrInfos(#6,REQ)\0"
+"#678.ExplAttrInfos(#8,OPT)\0"
+"#679.ExplAttrInfos(#266,REQ)\0"
+"#680.ExplAttrInfos(#266,REQ)\0"
+"#676.Attributes(#677,#678,#679,#680)\0"
+"#681.Supertypes(#449)\0"
+"#681.Composition(#449,#681)\0"
+"#682.ExplAttrInfos(#683,REQ)\0"
+"#681.Attributes(#682)\0"
+"#684.Composition(#684)\0"
+"#685.ExplAttrInfos(#6,REQ)\0"
+"#686.ExplAttrInfos(#8,OPT)\0"
+"#687.ExplAttrInfos(#318,REQ)\0"
+"#688.ExplAttrInfos(#318,REQ)\0"
+"#684.Attributes(#685,#686,#687,#688)\0"
+"#689.Composition(#689)\0"
+"#690.ExplAttrInfos(#6,REQ)\0"
+"#691.ExplAttrInfos(#8,OPT)\0"
+"#689.Attributes(#690,#691)\0"
+"#692.Supertypes(#321)\0"
+"#692.Composition(#321,#692)\0"
+"#693.Supertypes(#63)\0"
+"#693.Composition(#63,#693)\0"
+"#694.ExplAttrInfos(#6,REQ)\0"
+"#695.ExplAttrInfos(#8,OPT)\0"
+"#693.Attributes(#694,#695)\0"
+"#648.ExplAttrInfos(#698,REQ)\0"
+"#699.DerivAttrInfos(#637)\0"
+"#638.Attributes(#648,#699)\0"
+"#701.Supertypes(#172)\0"
+"#701.Composition(#172,#701)\0"
+"#702.ExplAttrInfos(#703,REQ)\0"
+"#704.ExplAttrInfos(#8,OPT)\0"
+"#701.Attributes(#702,#704)\0"
+"#700.Supertypes(#537,#701)\0"
+"#700.Composition(#172,#537,#701,#700)\0"
+"#705.Composition(#705)\0"
+"#707.Composition(#707)\0"
+"#708.ExplAttrInfos(#6,REQ)\0"
+"#709.ExplAttrInfos(#8,REQ)\0"
+"#710.ExplAttrInfos(#200,REQ)\0"
+"#711.ExplAttrInfos(#200,REQ)\0"
+"#707.Attributes(#708,#709,#710,#711)\0"
+"#706.ExplAttrInfos(#713,REQ)\0"
+"#714.ExplAttrInfos(#318,REQ)\0"
+"#715.DerivAttrInfos(#8)\0"
+"#716.DerivAttrInfos(#6)\0"
+"#705.Attributes(#706,#714,#715,#716)\0"
+"#414.ExplAttrInfos(#719,REQ)\0"
+"#407.Attributes(#414)\0"
+"#406.ExplAttrInfos(#722,REQ)\0"
+"#399.Attributes(#406)\0"
+"#398.ExplAttrInfos(#725,REQ)\0"
+"#373.Attributes(#398)\0"
+"#194.ExplAttrInfos(#732,REQ)\0"
+"#187.Attributes(#194)\0"
+"#739.Supertypes(#544)\0"
+"#739.Composition(#739,#544,#321)\0"
+"#740.ExplAttrInfos(#741,REQ)\0"
+"#739.Attributes(#740)\0"
+"#743.Supertypes(#321)\0"
+"#743.Composition(#743,#321)\0"
+"#744.ExplAttrInfos(#750,REQ)\0"
+"#743.Attributes(#744)\0"
+"#742.Supertypes(#743,#544)\0"
+"#742.Composition(#743,#544,#742,#321)\0"
+"#754.Supertypes(#544)\0"
+"#754.Composition(#544,#754,#321)\0"
+"#755.ExplAttrInfos(#549,REQ)\0"
+"#754.Attributes(#755)\0"
+"#753.Supertypes(#754)\0"
+"#753.Composition(#753,#544,#754,#321)\0"
+"#756.ExplAttrInfos(#739,OPT)\0"
+"#757.ExplAttrInfos(#739,OPT)\0"
+"#758.DerivAttrInfos(#759)\0"
+"#753.Attributes(#756,#757,#758)\0"
+"#764.Supertypes(#544)\0"
+"#764.Composition(#764,#544,#321)\0"
+"#768.Supertypes(#321)\0"
+"#768.Composition(#321,#768)\0"
+"#771.Composition(#771)\0"
+"#772.DerivAttrInfos(#775)\0"
+"#771.Attributes(#772)\0"
+"#770.Supertypes(#771)\0"
+"#770.Composition(#771,#770)\0"
+"#777.Supertypes(#771)\0"
+"#777.Composition(#771,#777)\0"
+"#778.ExplAttrInfos(#6,REQ)\0"
+"#783.Composition(#783)\0"
+"#784.ExplAttrInfos(#6,REQ)\0"
+"#783.Attributes(#784)\0"
+"#782.Supertypes(#783)\0"
+"#782.Composition(#783,#782)\0"
+"#779.ExplAttrInfos(#786,REQ)\0"
+"#787.ExplAttrInfos(#789,REQ)\0"
+"#790.ExplAttrInfos(#649,REQ)\0"
+"#777.Attributes(#778,#779,#787,#790)\0"
+"#791.Supertypes(#771)\0"
+"#791.Composition(#791,#771)\0"
+"#792.ExplAttrInfos(#6,REQ)\0"
+"#794.Supertypes(#771)\0"
+"#794.Composition(#794,#771)\0"
+"#795.ExplAttrInfos(#6,REQ)\0"
+"#797.Supertypes(#771)\0"
+"#797.Composition(#797,#771)\0"
+"#798.ExplAttrInfos(#93,REQ)\0"
+"#799.ExplAttrInfos(#93,REQ)\0"
+"#797.Attributes(#798,#799)\0"
+"#796.ExplAttrInfos(#800,REQ)\0"
+"#794.Attributes(#795,#796)\0"
+"#801.Supertypes(#783)\0"
+"#801.Composition(#801,#783)\0"
+"#802.Supertypes(#519)\0"
+"#802.Composition(#802,#519)\0"
+"#805.Supertypes(#771)\0"
+"#805.Composition(#805,#771)\0"
+"#806.ExplAttrInfos(#6,REQ)\0"
+"#807.ExplAttrInfos(#804,REQ)\0"
+"#808.ExplAttrInfos(RealType(8),REQ)\0"
+"#805.Attributes(#806,#807,#808)\0"
+"#793.ExplAttrInfos(#810,REQ)\0"
+"#811.ExplAttrInfos(#789,REQ)\0"
+"#812.ExplAttrInfos(#649,REQ)\0"
+"#791.Attributes(#792,#793,#811,#812)\0"
+"#813.Supertypes(#771)\0"
+"#813.Composition(#771,#813)\0"
+"#814.ExplAttrInfos(#816,REQ)\0"
+"#818.Supertypes(#771)\0"
+"#818.Composition(#771,#818)\0"
+"#819.ExplAttrInfos(#6,REQ)\0"
+"#821.Supertypes(#771)\0"
+"#821.Composition(#771,#821)\0"
+"#823.Supertypes(#771)\0"
+"#823.Composition(#823,#771)\0"
+"#824.ExplAttrInfos(#6,REQ)\0"
+"#826.Composition(#826)\0"
+"#827.ExplAttrInfos(#6,REQ)\0"
+"#828.ExplAttrInfos(#649,REQ)\0"
+"#826.Attributes(#827,#828)\0"
+"#829.Supertypes(#519,#544)\0"
+"#829.Composition(#519,#829,#544,#321)\0"
+"#830.Supertypes(#544)\0"
+"#830.Composition(#830,#544,#321)\0"
+"#833.Supertypes(#544)\0"
+"#833.Composition(#544,#833,#321)\0"
+"#835.Supertypes(#544)\0"
+"#835.Composition(#544,#321,#835)\0"
+"#836.ExplAttrInfos(#739,REQ)\0"
+"#837.ExplAttrInfos(#84,REQ)\0"
+"#835.Attributes(#836,#837)\0"
+"#834.ExplAttrInfos(#835,REQ)\0"
+"#833.Attributes(#834)\0"
+"#832.Supertypes(#833)\0"
+"#832.Composition(#544,#833,#321,#832)\0"
+"#838.ExplAttrInfos(#835,REQ)\0"
+"#832.Attributes(#838)\0"
+"#831.ExplAttrInfos(#832,REQ)\0"
+"#840.Supertypes(#544)\0"
+"#840.Composition(#840,#544,#321)\0"
+"#842.Supertypes(#767)\0"
+"#842.Composition(#842,#767,#321,#768)\0"
+"#841.ExplAttrInfos(#842,REQ)\0"
+"#840.Attributes(#841)\0"
+"#843.Supertypes(#544)\0"
+"#843.Composition(#843,#544,#321)\0"
+"#844.ExplAttrInfos(#846,REQ)\0"
+"#847.ExplAttrInfos(#649,REQ)\0"
+"#843.Attributes(#844,#847)\0"
+"#848.Supertypes(#544)\0"
+"#848.Composition(#848,#544,#321)\0"
+"#850.Supertypes(#767)\0"
+"#850.Composition(#767,#850,#321,#768)\0"
+"#849.ExplAttrInfos(#850,REQ)\0"
+"#848.Attributes(#849)\0"
+"#851.Supertypes(#783)\0"
+"#851.Composition(#783,#851)\0"
+"#852.Supertypes(#519)\0"
+"#852.Composition(#519,#852)\0"
+"#839.ExplAttrInfos(#855,REQ)\0"
+"#856.ExplAttrInfos(#96,REQ)\0"
+"#830.Attributes(#831,#839,#856)\0"
+"#857.Supertypes(#519,#544)\0"
+"#857.Composition(#857,#519,#544,#321)\0"
+"#858.Supertypes(#544)\0"
+"#858.Composition(#858,#544,#321)\0"
+"#859.ExplAttrInfos(#791,REQ)\0"
+"#860.ExplAttrInfos(#833,REQ)\0"
+"#861.ExplAttrInfos(#549,REQ)\0"
+"#862.ExplAttrInfos(#549,REQ)\0"
+"#863.ExplAttrInfos(#92,REQ)\0"
+"#858.Attributes(#859,#860,#861,#862,#863)\0"
+"#825.ExplAttrInfos(#866,REQ)\0"
+"#823.Attributes(#824,#825)\0"
+"#822.ExplAttrInfos(#823,REQ)\0"
+"#821.Attributes(#822)\0"
+"#867.Supertypes(#771)\0"
+"#867.Composition(#771,#867)\0"
+"#869.Composition(#869)\0"
+"#870.ExplAttrInfos(#872,REQ)\0"
+"#874.Composition(#874)\0"
+"#875.ExplAttrInfos(#649,REQ)\0"
+"#874.Attributes(#875)\0"
+"#873.ExplAttrInfos(#874,REQ)\0"
+"#869.Attributes(#870,#873)\0"
+"#868.ExplAttrInfos(#877,REQ)\0"
+"#867.Attributes(#868)\0"
+"#878.Supertypes(#771)\0"
+"#878.Composition(#771,#878)\0"
+"#879.ExplAttrInfos(#877,REQ)\0"
+"#878.Attributes(#879)\0"
+"#880.Supertypes(#771)\0"
+"#880.Composition(#771,#880)\0"
+"#881.ExplAttrInfos(#877,REQ)\0"
+"#880.Attributes(#881)\0"
+"#882.Supertypes(#771)\0"
+"#882.Composition(#771,#882)\0"
+"#883.ExplAttrInfos(#877,REQ)\0"
+"#882.Attributes(#883)\0"
+"#884.Supertypes(#771)\0"
+"#884.Composition(#771,#884)\0"
+"#885.ExplAttrInfos(#877,REQ)\0"
+"#886.ExplAttrInfos(#891,REQ)\0"
+"#884.Attributes(#885,#886)\0"
+"#892.Composition(#892)\0"
+"#893.ExplAttrInfos(#895,REQ)\0"
+"#896.ExplAttrInfos(#649,REQ)\0"
+"#892.Attributes(#893,#896)\0"
+"#820.ExplAttrInfos(#899,REQ)\0"
+"#818.Attributes(#819,#820)\0"
+"#900.Supertypes(#783)\0"
+"#900.Composition(#783,#900)\0"
+"#817.ExplAttrInfos(#902,REQ)\0"
+"#813.Attributes(#814,#817)\0"
+"#903.Supertypes(#771)\0"
+"#903.Composition(#771,#903)\0"
+"#904.ExplAttrInfos(#6,REQ)\0"
+"#906.Composition(#906)\0"
+"#907.ExplAttrInfos(#649,REQ)\0"
+"#906.Attributes(#907)\0"
+"#905.ExplAttrInfos(#909,REQ)\0"
+"#903.Attributes(#904,#905)\0"
+"#910.Supertypes(#771)\0"
+"#910.Composition(#771,#910)\0"
+"#911.ExplAttrInfos(#6,REQ)\0"
+"#913.Supertypes(#771)\0"
+"#913.Composition(#913,#771)\0"
+"#914.ExplAttrInfos(#791,REQ)\0"
+"#913.Attributes(#914)\0"
+"#915.Supertypes(#771)\0"
+"#915.Composition(#915,#771)\0"
+"#916.ExplAttrInfos(#791,REQ)\0"
+"#915.Attributes(#916)\0"
+"#917.Composition(#917)\0"
+"#918.ExplAttrInfos(#649,REQ)\0"
+"#917.Attributes(#918)\0"
+"#912.ExplAttrInfos(#920,REQ)\0"
+"#910.Attributes(#911,#912)\0"
+"#776.ExplAttrInfos(#925,REQ)\0"
+"#770.Attributes(#776)\0"
+"#769.ExplAttrInfos(#926,REQ)\0"
+"#927.ExplAttrInfos(#321,REQ)\0"
+"#768.Attributes(#769,#927)\0"
+"#767.Supertypes(#768)\0"
+"#767.Composition(#767,#321,#768)\0"
+"#766.Supertypes(#767)\0"
+"#766.Composition(#767,#766,#321,#768)\0"
+"#765.ExplAttrInfos(#930,REQ)\0"
+"#764.Attributes(#765)\0"
+"#934.Supertypes(#318)\0"
+"#934.Composition(#934,#318)\0"
+"#933.Supertypes(#934)\0"
+"#933.Composition(#933,#934,#318)\0"
+"#935.Supertypes(#934)\0"
+"#935.Composition(#934,#935,#318)\0"
+"#936.Supertypes(#318)\0"
+"#936.Composition(#318,#936)\0"
+"#939.Supertypes(#660)\0"
+"#939.Composition(#939,#660,#321)\0"
+"#940.Supertypes(#544)\0"
+"#940.Composition(#940,#544,#321)\0"
+"#942.Supertypes(#783)\0"
+"#942.Composition(#783,#942)\0"
+"#943.Supertypes(#519)\0"
+"#943.Composition(#519,#943)\0"
+"#941.ExplAttrInfos(#945,REQ)\0"
+"#947.Supertypes(#544)\0"
+"#947.Composition(#544,#321,#947)\0"
+"#949.Supertypes(#754)\0"
+"#949.Composition(#949,#544,#754,#321)\0"
+"#950.ExplAttrInfos(#739,OPT)\0"
+"#951.DerivAttrInfos(#952)\0"
+"#949.Attributes(#950,#951)\0"
+"#948.ExplAttrInfos(#954,REQ)\0"
+"#955.ExplAttrInfos(#96,REQ)\0"
+"#956.ExplAttrInfos(#96,REQ)\0"
+"#947.Attributes(#948,#955,#956)\0"
+"#946.ExplAttrInfos(#947,REQ)\0"
+"#940.Attributes(#941,#946)\0"
+"#959.Supertypes(#544)\0"
+"#959.Composition(#544,#321,#959)\0"
+"#960.ExplAttrInfos(#961,REQ)\0"
+"#962.ExplAttrInfos(#954,REQ)\0"
+"#963.ExplAttrInfos(#964,REQ)\0"
+"#965.ExplAttrInfos(#967,REQ)\0"
+"#969.Supertypes(#783)\0"
+"#969.Composition(#783,#969)\0"
+"#970.Supertypes(#519)\0"
+"#970.Composition(#519,#970)\0"
+"#971.Composition(#971)\0"
+"#972.ExplAttrInfos(#14,REQ)\0"
+"#973.ExplAttrInfos(#6,REQ)\0"
+"#974.ExplAttrInfos(#8,REQ)\0"
+"#971.Attributes(#972,#973,#974)\0"
+"#968.ExplAttrInfos(#976,REQ)\0"
+"#959.Attributes(#960,#962,#963,#965,#968)\0"
+"#977.Supertypes(#660)\0"
+"#977.Composition(#977,#660,#321)\0"
+"#978.Supertypes(#660)\0"
+"#978.Composition(#978,#660,#321)\0"
+"#979.ExplAttrInfos(#964,REQ)\0"
+"#978.Attributes(#979)\0"
+"#980.Supertypes(#544)\0"
+"#980.Composition(#980,#544,#321)\0"
+"#981.ExplAttrInfos(#984,REQ)\0"
+"#980.Attributes(#981)\0"
+"#987.Supertypes(#188)\0"
+"#987.Composition(#188,#987)\0"
+"#988.ExplAttrInfos(#991,REQ)\0"
+"#987.Attributes(#988)\0"
+"#992.Supertypes(#196)\0"
+"#992.Composition(#196,#992)\0"
+"#993.ExplAttrInfos(#996,REQ)\0"
+"#992.Attributes(#993)\0"
+"#997.Supertypes(#196)\0"
+"#997.Composition(#196,#997)\0"
+"#998.ExplAttrInfos(#1001,REQ)\0"
+"#997.Attributes(#998)\0"
+"#1002.Supertypes(#188)\0"
+"#1002.Composition(#188,#1002)\0"
+"#1003.ExplAttrInfos(#1004,REQ)\0"
+"#1002.Attributes(#1003)\0"
+"#1009.Composition(#1009)\0"
+"#1010.ExplAttrInfos(#6,REQ)\0"
+"#1011.ExplAttrInfos(#8,REQ)\0"
+"#1012.ExplAttrInfos(#148,REQ)\0"
+"#1013.ExplAttrInfos(#318,REQ)\0"
+"#1009.Attributes(#1010,#1011,#1012,#1013)\0"
+"#1014.Composition(#1014)\0"
+"#1015.ExplAttrInfos(#6,REQ)\0"
+"#1016.ExplAttrInfos(#8,OPT)\0"
+"#1017.ExplAttrInfos(#495,REQ)\0"
+"#1018.ExplAttrInfos(#495,REQ)\0"
+"#1014.Attributes(#1015,#1016,#1017,#1018)\0"
+"#1019.Composition(#1019)\0"
+"#1020.ExplAttrInfos(#6,REQ)\0"
+"#1021.ExplAttrInfos(#8,OPT)\0"
+"#1023.Composition(#1023)\0"
+"#1024.ExplAttrInfos(#14,REQ)\0"
+"#1025.ExplAttrInfos(#6,REQ)\0"
+"#1026.ExplAttrInfos(#8,OPT)\0"
+"#1023.Attributes(#1024,#1025,#1026)\0"
+"#1022.ExplAttrInfos(#1023,REQ)\0"
+"#1027.ExplAttrInfos(#1023,REQ)\0"
+"#1019.Attributes(#1020,#1021,#1022,#1027)\0"
+"#1030.Composition(#1030)\0"
+"#1031.ExplAttrInfos(#6,REQ)\0"
+"#1032.ExplAttrInfos(#8,REQ)\0"
+"#1030.Attributes(#1031,#1032)\0"
+"#1039.Supertypes(#544)\0"
+"#1039.Composition(#544,#321,#1039)\0"
+"#1040.Supertypes(#544)\0"
+"#1040.Composition(#544,#321,#1040)\0"
+"#1041.ExplAttrInfos(#93,REQ)\0"
+"#1042.ExplAttrInfos(#550,REQ)\0"
+"#1040.Attributes(#1041,#1042)\0"
+"#1043.Supertypes(#544)\0"
+"#1043.Composition(#1043,#544,#321)\0"
+"#1044.ExplAttrInfos(#753,REQ)\0"
+"#1045.ExplAttrInfos(#93,REQ)\0"
+"#1046.ExplAttrInfos(#93,REQ)\0"
+"#1047.ExplAttrInfos(#93,REQ)\0"
+"#1043.Attributes(#1044,#1045,#1046,#1047)\0"
+"#1048.Supertypes(#544)\0"
+"#1048.Composition(#544,#321,#1048)\0"
+"#1049.ExplAttrInfos(#753,REQ)\0"
+"#1050.ExplAttrInfos(#93,REQ)\0"
+"#1051.ExplAttrInfos(#93,REQ)\0"
+"#1052.ExplAttrInfos(#93,REQ)\0"
+"#1053.ExplAttrInfos(#84,REQ)\0"
+"#1048.Attributes(#1049,#1050,#1051,#1052,#1053)\0"
+"#1054.Supertypes(#544)\0"
+"#1054.Composition(#544,#321,#1054)\0"
+"#1056.Supertypes(#754)\0"
+"#1056.Composition(#1056,#544,#754,#321)\0"
+"#1057.ExplAttrInfos(#739,OPT)\0"
+"#1058.DerivAttrInfos(#739)\0"
+"#1056.Attributes(#1057,#1058)\0"
+"#1055.ExplAttrInfos(#1056,REQ)\0"
+"#1059.ExplAttrInfos(#93,REQ)\0"
+"#1060.ExplAttrInfos(#93,REQ)\0"
+"#1054.Attributes(#1055,#1059,#1060)\0"
+"#1061.Supertypes(#544)\0"
+"#1061.Composition(#544,#321,#1061)\0"
+"#1062.ExplAttrInfos(#1056,REQ)\0"
+"#1063.ExplAttrInfos(#93,REQ)\0"
+"#1064.ExplAttrInfos(#84,REQ)\0"
+"#1065.ExplAttrInfos(#92,REQ)\0"
+"#1061.Attributes(#1062,#1063,#1064,#1065)\0"
+"#1066.Supertypes(#544)\0"
+"#1066.Composition(#544,#321,#1066)\0"
+"#1067.ExplAttrInfos(#1056,REQ)\0"
+"#1068.ExplAttrInfos(#93,REQ)\0"
+"#1069.ExplAttrInfos(#93,REQ)\0"
+"#1066.Attributes(#1067,#1068,#1069)\0"
+"#1072.Supertypes(#544)\0"
+"#1072.Composition(#1072,#544,#321)\0"
+"#1073.ExplAttrInfos(#1075,REQ)\0"
+"#1077.Supertypes(#544)\0"
+"#1077.Composition(#544,#1077,#321)\0"
+"#1079.Supertypes(#544)\0"
+"#1079.Composition(#544,#321,#1079)\0"
+"#1078.ExplAttrInfos(#1079,REQ)\0"
+"#1080.ExplAttrInfos(BooleanType,REQ)\0"
+"#1077.Attributes(#1078,#1080)\0"
+"#1076.ExplAttrInfos(#1082,REQ)\0"
+"#1083.ExplAttrInfos(#1082,REQ)\0"
+"#1072.Attributes(#1073,#1076,#1083)\0"
+"#1086.Supertypes(#550)\0"
+"#1086.Composition(#544,#550,#1086,#321)\0"
+"#1087.ExplAttrInfos(#543,REQ)\0"
+"#1088.ExplAttrInfos(#91,REQ)\0"
+"#1086.Attributes(#1087,#1088)\0"
+"#1090.Supertypes(#692)\0"
+"#1090.Composition(#1090,#321,#692)\0"
+"#1092.Supertypes(#692)\0"
+"#1092.Composition(#321,#692,#1092)\0"
+"#1091.ExplAttrInfos(#1092,REQ)\0"
+"#1093.ExplAttrInfos(#1092,REQ)\0"
+"#1090.Attributes(#1091,#1093)\0"
+"#1089.Supertypes(#1090,#544)\0"
+"#1089.Composition(#1090,#1089,#544,#321,#692)\0"
+"#1094.ExplAttrInfos(#543,REQ)\0"
+"#1095.ExplAttrInfos(BooleanType,REQ)\0"
+"#1089.Attributes(#1094,#1095)\0"
+"#1106.Supertypes(#544)\0"
+"#1106.Composition(#1106,#544,#321)\0"
+"#1108.Supertypes(#544)\0"
+"#1108.Composition(#1108,#544,#321)\0"
+"#1111.Supertypes(#1079)\0"
+"#1111.Composition(#1111,#544,#321,#1079)\0"
+"#1112.ExplAttrInfos(#753,REQ)\0"
+"#1111.Attributes(#1112)\0"
+"#1110.Supertypes(#1111)\0"
+"#1110.Composition(#1111,#544,#1110,#321,#1079)\0"
+"#1109.ExplAttrInfos(#1115,REQ)\0"
+"#1108.Attributes(#1109)\0"
+"#1107.ExplAttrInfos(#1118,REQ)\0"
+"#1106.Attributes(#1107)\0"
+"#1131.Supertypes(#42)\0"
+"#1131.Composition(#42,#1131)\0"
+"#1136.Supertypes(#705)\0"
+"#1136.Composition(#1136,#705)\0"
+"#1138.Composition(#1138)\0"
+"#1139.ExplAttrInfos(#6,REQ)\0"
+"#1140.ExplAttrInfos(#8,REQ)\0"
+"#1141.ExplAttrInfos(#1142,REQ)\0"
+"#1138.Attributes(#1139,#1140,#1141)\0"
+"#1137.ExplAttrInfos(#1138,REQ)\0"
+"#1136.Attributes(#1137)\0"
+"#1143.Supertypes(#42)\0"
+"#1143.Composition(#42,#1143)\0"
+"#1144.ExplAttrInfos(#6,REQ)\0"
+"#1145.ExplAttrInfos(#1148,REQ)\0"
+"#1149.ExplAttrInfos(#6,REQ)\0"
+"#1150.ExplAttrInfos(#8,REQ)\0"
+"#1143.Attributes(#1144,#1145,#1149,#1150)\0"
+"#1155.Composition(#1155)\0"
+"#1156.ExplAttrInfos(#6,REQ)\0"
+"#1157.ExplAttrInfos(#8,OPT)\0"
+"#1158.ExplAttrInfos(#266,REQ)\0"
+"#1159.ExplAttrInfos(#454,REQ)\0"
+"#1155.Attributes(#1156,#1157,#1158,#1159)\0"
+"#1164.Supertypes(#318)\0"
+"#1164.Composition(#1164,#318)\0"
+"#1171.Supertypes(#543)\0"
+"#1171.Composition(#543,#544,#1171,#321)\0"
+"#1172.ExplAttrInfos(#1079,REQ)\0"
+"#1174.Supertypes(#318)\0"
+"#1174.Composition(#1174,#318)\0"
+"#1173.ExplAttrInfos(#1174,REQ)\0"
+"#1171.Attributes(#1172,#1173)\0"
+"#1175.Supertypes(#543)\0"
+"#1175.Composition(#543,#544,#321,#1175)\0"
+"#1176.ExplAttrInfos(#543,REQ)\0"
+"#1177.ExplAttrInfos(#1180,REQ)\0"
+"#1181.ExplAttrInfos(#1183,REQ)\0"
+"#1184.DerivAttrInfos(#1185)\0"
+"#1175.Attributes(#1176,#1177,#1181,#1184)\0"
+"#1187.Supertypes(#542)\0"
+"#1187.Composition(#542,#1187,#543,#544,#321)\0"
+"#1189.Supertypes(#771)\0"
+"#1189.Composition(#1189,#771)\0"
+"#1190.ExplAttrInfos(#1192,REQ)\0"
+"#1193.ExplAttrInfos(BooleanType,REQ)\0"
+"#1194.ExplAttrInfos(#543,REQ)\0"
+"#1189.Attributes(#1190,#1193,#1194)\0"
+"#1188.ExplAttrInfos(#1195,REQ)\0"
+"#1196.ExplAttrInfos(LogicalType,REQ)\0"
+"#1197.DerivAttrInfos(LogicalType)\0"
+"#1198.DerivAttrInfos(IntegerType)\0"
+"#1187.Attributes(#1188,#1196,#1197,#1198)\0"
+"#1186.Supertypes(#1187)\0"
+"#1186.Composition(#542,#1187,#1186,#543,#544,#321)\0"
+"#1199.DerivAttrInfos(#1200)\0"
+"#1186.Attributes(#1199)\0"
+"#1213.Composition(#1213)\0"
+"#1215.Supertypes(#684)\0"
+"#1215.Composition(#684,#1215)\0"
+"#1214.ExplAttrInfos(#1215,REQ)\0"
+"#1216.ExplAttrInfos(#206,REQ)\0"
+"#1217.DerivAttrInfos(#8)\0"
+"#1218.DerivAttrInfos(#6)\0"
+"#1213.Attributes(#1214,#1216,#1217,#1218)\0"
+"#1223.Supertypes(#213)\0"
+"#1223.Composition(#1223,#213)\0"
+"#1230.Supertypes(#544)\0"
+"#1230.Composition(#1230,#544,#321)\0"
+"#1234.Composition(#1234)\0"
+"#1233.Supertypes(#1234)\0"
+"#1233.Composition(#1233,#1234)\0"
+"#1235.ExplAttrInfos(#14,REQ)\0"
+"#1237.Composition(#1237)\0"
+"#1238.ExplAttrInfos(#14,REQ)\0"
+"#1239.ExplAttrInfos(#6,OPT)\0"
+"#1237.Attributes(#1238,#1239)\0"
+"#1236.ExplAttrInfos(#1237,REQ)\0"
+"#1240.ExplAttrInfos(#8,OPT)\0"
+"#1233.Attributes(#1235,#1236,#1240)\0"
+"#1241.Supertypes(#933)\0"
+"#1241.Composition(#1241,#933,#934,#318)\0"
+"#1242.ExplAttrInfos(#14,REQ)\0"
+"#1241.Attributes(#1242)\0"
+"#1246.Supertypes(#692)\0"
+"#1246.Composition(#1246,#321,#692)\0"
+"#1248.Supertypes(#692)\0"
+"#1248.Composition(#1248,#321,#692)\0"
+"#1250.Supertypes(#692)\0"
+"#1250.Composition(#1250,#321,#692)\0"
+"#1249.ExplAttrInfos(#1250,REQ)\0"
+"#1251.ExplAttrInfos(BooleanType,REQ)\0"
+"#1248.Attributes(#1249,#1251)\0"
+"#1247.ExplAttrInfos(#1252,REQ)\0"
+"#1246.Attributes(#1247)\0"
+"#1245.Supertypes(#1246,#544)\0"
+"#1245.Composition(#1246,#1245,#544,#321,#692)\0"
+"#1253.ExplAttrInfos(#1079,REQ)\0"
+"#1254.ExplAttrInfos(BooleanType,REQ)\0"
+"#1245.Attributes(#1253,#1254)\0"
+"#1257.Supertypes(#692)\0"
+"#1257.Composition(#1257,#321,#692)\0"
+"#1258.ExplAttrInfos(#1259,REQ)\0"
+"#1257.Attributes(#1258)\0"
+"#1256.Supertypes(#1257)\0"
+"#1256.Composition(#1257,#1256,#321,#692)\0"
+"#1255.Supertypes(#1256)\0"
+"#1255.Composition(#1257,#1256,#321,#1255,#692)\0"
+"#1266.Supertypes(#454)\0"
+"#1266.Composition(#1266,#454)\0"
+"#1267.Supertypes(#684)\0"
+"#1267.Composition(#684,#1267)\0"
+"#1269.Composition(#1269)\0"
+"#1270.ExplAttrInfos(#6,REQ)\0"
+"#1271.ExplAttrInfos(#8,OPT)\0"
+"#1272.ExplAttrInfos(#321,REQ)\0"
+"#1273.ExplAttrInfos(#321,REQ)\0"
+"#1269.Attributes(#1270,#1271,#1272,#1273)\0"
+"#1274.Composition(#1274)\0"
+"#1275.ExplAttrInfos(#6,REQ)\0"
+"#1276.ExplAttrInfos(#8,OPT)\0"
+"#1274.Attributes(#1275,#1276)\0"
+"#1268.ExplAttrInfos(#1278,REQ)\0"
+"#1267.Attributes(#1268)\0"
+"#1285.Supertypes(#318)\0"
+"#1285.Composition(#1285,#318)\0"
+"#1288.Composition(#1288)\0"
+"#1289.ExplAttrInfos(#6,REQ)\0"
+"#1290.ExplAttrInfos(#8,REQ)\0"
+"#1291.ExplAttrInfos(#1294,REQ)\0"
+"#1288.Attributes(#1289,#1290,#1291)\0"
+"#1302.Supertypes(#692)\0"
+"#1302.Composition(#1302,#321,#692)\0"
+"#1304.Supertypes(#1090)\0"
+"#1304.Composition(#1090,#1304,#321,#692)\0"
+"#1305.ExplAttrInfos(#1090,REQ)\0"
+"#1306.ExplAttrInfos(BooleanType,REQ)\0"
+"#1307.DerivAttrInfos(#1092)\0"
+"#1308.DerivAttrInfos(#1092)\0"
+"#1304.Attributes(#1305,#1306,#1307,#1308)\0"
+"#1303.ExplAttrInfos(#1309,REQ)\0"
+"#1302.Attributes(#1303)\0"
+"#1310.Supertypes(#1257)\0"
+"#1310.Composition(#1310,#1257,#321,#692)\0"
+"#1315.Supertypes(#318)\0"
+"#1315.Composition(#1315,#318)\0"
+"#1316.Supertypes(#318)\0"
+"#1316.Composition(#1316,#318)\0"
+"#1317.Supertypes(#318)\0"
+"#1317.Composition(#1317,#318)\0"
+"#1322.Supertypes(#1230)\0"
+"#1322.Composition(#1230,#1322,#544,#321)\0"
+"#1323.ExplAttrInfos(#753,REQ)\0"
+"#1325.Supertypes(#771)\0"
+"#1325.Composition(#771,#1325)\0"
+"#1326.ExplAttrInfos(#1130,REQ)\0"
+"#1327.ExplAttrInfos(#549,REQ)\0"
+"#1328.ExplAttrInfos(#84,REQ)\0"
+"#1329.ExplAttrInfos(#84,REQ)\0"
+"#1330.ExplAttrInfos(BooleanType,REQ)\0"
+"#1331.ExplAttrInfos(#84,REQ)\0"
+"#1332.ExplAttrInfos(BooleanType,REQ)\0"
+"#1333.ExplAttrInfos(BooleanType,REQ)\0"
+"#1336.Supertypes(#544)\0"
+"#1336.Composition(#544,#1336,#321)\0"
+"#1337.ExplAttrInfos(#84,REQ)\0"
+"#1338.ExplAttrInfos(#84,REQ)\0"
+"#1336.Attributes(#1337,#1338)\0"
+"#1335.Supertypes(#1336)\0"
+"#1335.Composition(#544,#1335,#1336,#321)\0"
+"#1339.ExplAttrInfos(#954,REQ)\0"
+"#1335.Attributes(#1339)\0"
+"#1334.ExplAttrInfos(#1335,REQ)\0"
+"#1325.Attributes(#1326,#1327,#1328,#1329,#1330,#1331,#1332,#1333,#1334)\0"
+"#1324.ExplAttrInfos(#1325,REQ)\0"
+"#1322.Attributes(#1323,#1324)\0"
+"#1344.Supertypes(#511)\0"
+"#1344.Composition(#1344,#511)\0"
+"#1349.Composition(#1349)\0"
+"#1350.ExplAttrInfos(#6,REQ)\0"
+"#1351.ExplAttrInfos(#8,OPT)\0"
+"#1352.ExplAttrInfos(#321,REQ)\0"
+"#1353.ExplAttrInfos(#321,REQ)\0"
+"#1349.Attributes(#1350,#1351,#1352,#1353)\0"
+"#1348.Supertypes(#1349,#544)\0"
+"#1348.Composition(#544,#1348,#321,#1349)\0"
+"#1354.DerivAttrInfos(#753)\0"
+"#1355.DerivAttrInfos(#753)\0"
+"#1348.Attributes(#1354,#1355)\0"
+"#1366.Supertypes(#743,#544)\0"
+"#1366.Composition(#743,#544,#1366,#321)\0"
+"#1372.Composition(#1372)\0"
+"#1373.ExplAttrInfos(#933,REQ)\0"
+"#1374.ExplAttrInfos(#1234,REQ)\0"
+"#1372.Attributes(#1373,#1374)\0"
+"#1377.Supertypes(#308)\0"
+"#1377.Composition(#308,#1377)\0"
+"#1388.Composition(#1388)\0"
+"#1389.ExplAttrInfos(RealType(8),REQ)\0"
+"#1388.Attributes(#1389)\0"
+"#1390.Composition(#1390)\0"
+"#1391.ExplAttrInfos(RealType(8),REQ)\0"
+"#1390.Attributes(#1391)\0"
+"#1402.Composition(#1402)\0"
+"#1403.ExplAttrInfos(#1206,REQ)\0"
+"#1404.ExplAttrInfos(#230,REQ)\0"
+"#1405.DerivAttrInfos(#191)\0"
+"#1402.Attributes(#1403,#1404,#1405)\0"
+"#1406.Composition(#1406)\0"
+"#1407.ExplAttrInfos(#308,REQ)\0"
+"#1408.DerivAttrInfos(#191)\0"
+"#1406.Attributes(#1407,#1408)\0"
+"#1409.Composition(#1409)\0"
+"#1410.ExplAttrInfos(#6,REQ)\0"
+"#1411.DerivAttrInfos(#191)\0"
+"#1409.Attributes(#1410,#1411)\0"
+"#1416.Supertypes(#692)\0"
+"#1416.Composition(#321,#692,#1416)\0"
+"#1418.Supertypes(#1250)\0"
+"#1418.Composition(#1250,#321,#692,#1418)\0"
+"#1419.ExplAttrInfos(#1092,REQ)\0"
+"#1418.Attributes(#1419)\0"
+"#1417.ExplAttrInfos(#1418,REQ)\0"
+"#1416.Attributes(#1417)\0"
+"#1420.Supertypes(#692)\0"
+"#1420.Composition(#321,#692,#1420)\0"
+"#1421.ExplAttrInfos(#1422,REQ)\0"
+"#1420.Attributes(#1421)\0"
+"#1430.Supertypes(#1079)\0"
+"#1430.Composition(#1430,#544,#321,#1079)\0"
+"#1429.Supertypes(#1430)\0"
+"#1429.Composition(#1430,#1429,#544,#321,#1079)\0"
+"#1431.ExplAttrInfos(#1079,REQ)\0"
+"#1433.Supertypes(#1186)\0"
+"#1433.Composition(#1433,#542,#1187,#1186,#543,#544,#321)\0"
+"#1432.ExplAttrInfos(#1434,REQ)\0"
+"#1435.ExplAttrInfos(BooleanType,REQ)\0"
+"#1429.Attributes(#1431,#1432,#1435)\0"
+"#1440.Supertypes(#660)\0"
+"#1440.Composition(#1440,#660,#321)\0"
+"#1441.Supertypes(#743)\0"
+"#1441.Composition(#743,#321,#1441)\0"
+"#1449.Supertypes(#253)\0"
+"#1449.Composition(#253,#1449)\0"
+"#1450.ExplAttrInfos(#1023,REQ)\0"
+"#1449.Attributes(#1450)\0"
+"#1453.Composition(#1453)\0"
+"#1454.ExplAttrInfos(#63,REQ)\0"
+"#1455.ExplAttrInfos(#63,REQ)\0"
+"#1456.DerivAttrInfos(RealType(8))\0"
+"#1457.DerivAttrInfos(RealType(8))\0"
+"#1453.Attributes(#1454,#1455,#1456,#1457)\0"
+"#1458.Composition(#1458)\0"
+"#1459.ExplAttrInfos(#6,REQ)\0"
+"#1460.ExplAttrInfos(#6,REQ)\0"
+"#1461.ExplAttrInfos(#6,REQ)\0"
+"#1462.ExplAttrInfos(#8,REQ)\0"
+"#1458.Attributes(#1459,#1460,#1461,#1462)\0"
+"#1469.Composition(#1469)\0"
+"#1470.ExplAttrInfos(IntegerType,REQ)\0"
+"#1469.Attributes(#1470)\0"
+"#1471.Composition(#1471)\0"
+"#1472.ExplAttrInfos(#6,REQ)\0"
+"#1471.Attributes(#1472)\0"
+"#1.DefTypes(#2,#3,#736,#738,#225,#392,#67,#752,#761,#763,#932,#938,#958,#986,#338,#1006,#68,#1008,#1029,#1034,#643,#954,#1036,#1038,#1085,#1097,#1099,#1082,#1075,#1105,#1100,#1103,#1102,#1101,#1120,#1117,#73,#1122,#1124,#1126,#1128,#69,#1130,#134,#1133,#995,#1135,#920,#163,#222,#1152,#1147,#205,#1154,#718,#631,#750,#75,#276,#1161,#1163,#1166,#70,#371,#1168,#71,#1071,#1170,#810,#1202,#846,#877,#804,#724,#500,#1204,#1208,#1206,#627,#1209,#1210,#945,#1212,#1220,#72,#546,#1222,#1225,#890,#1227,#570,#65,#929,#1229,#1232,#1244,#596,#74,#76,#77,#78,#607,#563,#854,#865,#976,#80,#774,#81,#1261,#1263,#1265,#1280,#381,#1282,#466,#14,#82,#83,#1284,#1287,#1296,#1297,#1299,#6,#1293,#84,#1301,#1314,#746,#85,#86,#79,#87,#786,#781,#88,#106,#1319,#1321,#1341,#513,#383,#629,#697,#1343,#1346,#90,#1347,#922,#89,#721,#1357,#91,#1179,#484,#489,#1359,#92,#1361,#1363,#1365,#1368,#1369,#93,#94,#96,#97,#1183,#961,#1371,#1376,#924,#1379,#98,#1381,#1383,#1385,#1387,#618,#66,#95,#1393,#713,#729,#1395,#1397,#99,#1401,#1312,#1413,#1415,#385,#474,#1399,#748,#872,#895,#220,#1424,#1426,#1428,#789,#1437,#100,#1439,#515,#1000,#1443,#1445,#816,#902,#898,#909,#8,#964,#1446,#983,#967,#1448,#101,#1452,#102,#1464,#1278,#1192,#1466,#1468,#561,#554,#887,#126,#888,#1474,#1476,#103,#104,#1477,#990,#287)\0"
+"#1478.Supertypes(#63)\0"
+"#1478.Composition(#1478,#63)\0"
+"#1479.Supertypes(#108)\0"
+"#1479.Composition(#1479,#108)\0"
+"#1480.Supertypes(#200,#705,#318,#321)\0"
+"#1480.Composition(#1480,#200,#705,#318,#321)\0"
+"#1481.Supertypes(#63)\0"
+"#1481.Composition(#1481,#63)\0"
+"#1482.Supertypes(#108)\0"
+"#1482.Composition(#1482,#108)\0"
+"#1483.Composition(#1483)\0"
+"#1484.ExplAttrInfos(#142,REQ)\0"
+"#1486.Composition(#1486)\0"
+"#1487.ExplAttrInfos(#6,REQ)\0"
+"#1488.ExplAttrInfos(#8,OPT)\0"
+"#1486.Attributes(#1487,#1488)\0"
+"#1485.ExplAttrInfos(#1486,REQ)\0"
+"#1483.Attributes(#1484,#1485)\0"
+"#1489.Composition(#1489)\0"
+"#1490.ExplAttrInfos(#6,REQ)\0"
+"#1491.ExplAttrInfos(#289,REQ)\0"
+"#1489.Attributes(#1490,#1491)\0"
+"#1492.Supertypes(#461)\0"
+"#1492.Composition(#1492,#318,#461)\0"
+"#1493.Supertypes(#1245)\0"
+"#1493.Composition(#1493,#1246,#1245,#544,#321,#692)\0"
+"#1494.Supertypes(#63)\0"
+"#1494.Composition(#1494,#63)\0"
+"#1495.Supertypes(#112)\0"
+"#1495.Composition(#1495,#112)\0"
+"#1496.Supertypes(#1349,#544)\0"
+"#1496.Composition(#1496,#544,#321,#1349)\0"
+"#1498.Supertypes(#764)\0"
+"#1498.Composition(#1498,#764,#544,#321)\0"
+"#1497.Supertypes(#1498)\0"
+"#1497.Composition(#1497,#1498,#764,#544,#321)\0"
+"#1499.Supertypes(#1223)\0"
+"#1499.Composition(#1499,#1223,#213)\0"
+"#1500.ExplAttrInfos(#763,REQ)\0"
+"#1499.Attributes(#1500)\0"
+"#1501.Supertypes(#441)\0"
+"#1501.Composition(#1501,#441)\0"
+"#1502.ExplAttrInfos(#763,REQ)\0"
+"#1501.Attributes(#1502)\0"
+"#1504.Supertypes(#655)\0"
+"#1504.Composition(#655,#1504)\0"
+"#1506.Composition(#1506)\0"
+"#1507.ExplAttrInfos(IntegerType,REQ)\0"
+"#1509.Supertypes(#207)\0"
+"#1509.Composition(#1509,#207)\0"
+"#1510.ExplAttrInfos(#14,REQ)\0"
+"#1509.Attributes(#1510)\0"
+"#1508.ExplAttrInfos(#1509,REQ)\0"
+"#1506.Attributes(#1507,#1508)\0"
+"#1505.ExplAttrInfos(#1511,REQ)\0"
+"#1504.Attributes(#1505)\0"
+"#1503.Supertypes(#1504)\0"
+"#1503.Composition(#1503,#655,#1504)\0"
+"#1512.Supertypes(#544)\0"
+"#1512.Composition(#1512,#544,#321)\0"
+"#1513.ExplAttrInfos(#1514,REQ)\0"
+"#1512.Attributes(#1513)\0"
+"#1515.Supertypes(#767)\0"
+"#1515.Composition(#1515,#767,#321,#768)\0"
+"#1516.ExplAttrInfos(#550,REQ)\0"
+"#1515.Attributes(#1516)\0"
+"#1518.Composition(#1518)\0"
+"#1519.ExplAttrInfos(#6,REQ)\0"
+"#1520.ExplAttrInfos(#8,REQ)\0"
+"#1521.ExplAttrInfos(#767,REQ)\0"
+"#1522.ExplAttrInfos(#767,REQ)\0"
+"#1518.Attributes(#1519,#1520,#1521,#1522)\0"
+"#1517.Supertypes(#1518)\0"
+"#1517.Composition(#1517,#1518)\0"
+"#1523.Supertypes(#767,#544)\0"
+"#1523.Composition(#767,#1523,#544,#321,#768)\0"
+"#1524.ExplAttrInfos(#1525,OPT)\0"
+"#1523.Attributes(#1524)\0"
+"#1526.Supertypes(#850)\0"
+"#1526.Composition(#767,#1526,#850,#321,#768)\0"
+"#1528.Supertypes(#207)\0"
+"#1528.Composition(#1528,#207)\0"
+"#1527.Supertypes(#1528)\0"
+"#1527.Composition(#1527,#1528,#207)\0"
+"#1529.Composition(#1529)\0"
+"#1530.ExplAttrInfos(#6,REQ)\0"
+"#1531.ExplAttrInfos(#6,REQ)\0"
+"#1532.ExplAttrInfos(#287,REQ)\0"
+"#1533.ExplAttrInfos(#32,REQ)\0"
+"#1529.Attributes(#1530,#1531,#1532,#1533)\0"
+"#1534.Supertypes(#1483)\0"
+"#1534.Composition(#1483,#1534)\0"
+"#1535.ExplAttrInfos(#1536,REQ)\0"
+"#1534.Attributes(#1535)\0"
+"#1538.Composition(#1538)\0"
+"#1539.ExplAttrInfos(#308,REQ)\0"
+"#1540.ExplAttrInfos(#6,REQ)\0"
+"#1541.ExplAttrInfos(#411,REQ)\0"
+"#1538.Attributes(#1539,#1540,#1541)\0"
+"#1537.Supertypes(#1538)\0"
+"#1537.Composition(#1537,#1538)\0"
+"#1542.ExplAttrInfos(#1543,REQ)\0"
+"#1537.Attributes(#1542)\0"
+"#1544.Supertypes(#1406)\0"
+"#1544.Composition(#1544,#1406)\0"
+"#1545.ExplAttrInfos(#1546,REQ)\0"
+"#1544.Attributes(#1545)\0"
+"#1547.Supertypes(#1409)\0"
+"#1547.Composition(#1547,#1409)\0"
+"#1548.ExplAttrInfos(#1346,REQ)\0"
+"#1547.Attributes(#1548)\0"
+"#1550.Composition(#1550)\0"
+"#1549.Supertypes(#1550)\0"
+"#1549.Composition(#1549,#1550)\0"
+"#1551.ExplAttrInfos(#1552,REQ)\0"
+"#1549.Attributes(#1551)\0"
+"#1554.Composition(#1554)\0"
+"#1555.ExplAttrInfos(#1023,REQ)\0"
+"#1556.ExplAttrInfos(#689,REQ)\0"
+"#1554.Attributes(#1555,#1556)\0"
+"#1553.Supertypes(#1554)\0"
+"#1553.Composition(#1553,#1554)\0"
+"#1557.ExplAttrInfos(#1558,REQ)\0"
+"#1553.Attributes(#1557)\0"
+"#1559.Supertypes(#63)\0"
+"#1559.Composition(#1559,#63)\0"
+"#1560.Supertypes(#108)\0"
+"#1560.Composition(#1560,#108)\0"
+"#1561.Supertypes(#1406)\0"
+"#1561.Composition(#1561,#1406)\0"
+"#1562.ExplAttrInfos(#1563,REQ)\0"
+"#1561.Attributes(#1562)\0"
+"#1564.Supertypes(#743)\0"
+"#1564.Composition(#1564,#743,#321)\0"
+"#1566.Supertypes(#200)\0"
+"#1566.Composition(#1566,#200)\0"
+"#1565.Supertypes(#1566,#705,#318)\0"
+"#1565.Composition(#1565,#1566,#200,#705,#318)\0"
+"#1567.Supertypes(#1538)\0"
+"#1567.Composition(#1538,#1567)\0"
+"#1568.ExplAttrInfos(#1569,REQ)\0"
+"#1567.Attributes(#1568)\0"
+"#1571.Supertypes(#321)\0"
+"#1571.Composition(#321,#1571)\0"
+"#1570.Supertypes(#544,#1571)\0"
+"#1570.Composition(#1570,#544,#321,#1571)\0"
+"#1572.Supertypes(#542)\0"
+"#1572.Composition(#542,#1572,#543,#544,#321)\0"
+"#1573.ExplAttrInfos(IntegerType,REQ)\0"
+"#1574.ExplAttrInfos(#1575,REQ)\0"
+"#1576.ExplAttrInfos(#1036,REQ)\0"
+"#1577.ExplAttrInfos(LogicalType,REQ)\0"
+"#1578.ExplAttrInfos(LogicalType,REQ)\0"
+"#1579.DerivAttrInfos(#1580)\0"
+"#1581.DerivAttrInfos(IntegerType)\0"
+"#1572.Attributes(#1573,#1574,#1576,#1577,#1578,#1579,#1581)\0"
+"#1582.Supertypes(#1572)\0"
+"#1582.Composition(#542,#1572,#1582,#543,#544,#321)\0"
+"#1583.ExplAttrInfos(#1584,REQ)\0"
+"#1585.ExplAttrInfos(#1586,REQ)\0"
+"#1587.ExplAttrInfos(#1299,REQ)\0"
+"#1588.DerivAttrInfos(IntegerType)\0"
+"#1582.Attributes(#1583,#1585,#1587,#1588)\0"
+"#1589.Supertypes(#1430)\0"
+"#1589.Composition(#1430,#1589,#544,#321,#1079)\0"
+"#1590.ExplAttrInfos(IntegerType,REQ)\0"
+"#1591.ExplAttrInfos(IntegerType,REQ)\0"
+"#1592.ExplAttrInfos(#1594,REQ)\0"
+"#1595.ExplAttrInfos(#1038,REQ)\0"
+"#1596.ExplAttrInfos(LogicalType,REQ)\0"
+"#1597.ExplAttrInfos(LogicalType,REQ)\0"
+"#1598.ExplAttrInfos(LogicalType,REQ)\0"
+"#1599.DerivAttrInfos(#1601)\0"
+"#1602.DerivAttrInfos(IntegerType)\0"
+"#1603.DerivAttrInfos(IntegerType)\0"
+"#1589.Attributes(#1590,#1591,#1592,#1595,#1596,#1597,#1598,#1599,#1602,#1603)\0"
+"#1604.Supertypes(#1589)\0"
+"#1604.Composition(#1430,#1589,#1604,#544,#321,#1079)\0"
+"#1605.ExplAttrInfos(#1606,REQ)\0"
+"#1607.ExplAttrInfos(#1608,REQ)\0"
+"#1609.ExplAttrInfos(#1610,REQ)\0"
+"#1611.ExplAttrInfos(#1612,REQ)\0"
+"#1613.ExplAttrInfos(#1299,REQ)\0"
+"#1614.DerivAttrInfos(IntegerType)\0"
+"#1615.DerivAttrInfos(IntegerType)\0"
+"#1604.Attributes(#1605,#1607,#1609,#1611,#1613,#1614,#1615)\0"
+"#1617.Supertypes(#460)\0"
+"#1617.Composition(#47,#1617,#460)\0"
+"#1616.Supertypes(#1617)\0"
+"#1616.Composition(#1616,#47,#1617,#460)\0"
+"#1.Entities(#1478,#1479,#1480,#1481,#1482,#138,#188,#4,#142,#1483,#152,#1486,#148,#1009,#157,#196,#164,#169,#1489,#172,#1492,#1493,#19,#1494,#1495,#1496,#1497,#1499,#1501,#1503,#842,#1512,#1515,#767,#1517,#1518,#1523,#1526,#939,#850,#977,#978,#766,#1527,#32,#29,#1529,#187,#1534,#195,#227,#1537,#340,#407,#346,#373,#415,#502,#572,#585,#598,#508,#1544,#431,#1547,#399,#609,#423,#1549,#468,#1553,#237,#230,#228,#1402,#486,#620,#492,#232,#1372,#1559,#1560,#242,#238,#1561,#1564,#1565,#1538,#1567,#639,#645,#1570,#1056,#949,#753,#1572,#1582,#1589,#1604,#1616)\0"
+"#1618.Supertypes(#200,#705,#318)\0"
+"#1618.Composition(#1618,#200,#705,#318)\0"
+"#1619.Supertypes(#649)\0"
+"#1619.Composition(#1619,#649)\0"
+"#1620.ExplAttrInfos(#1008,REQ)\0"
+"#1619.Attributes(#1620)\0"
+"#1621.Supertypes(#461)\0"
+"#1621.Composition(#1621,#318,#461)\0"
+"#1622.Supertypes(#1572)\0"
+"#1622.Composition(#1622,#542,#1572,#543,#544,#321)\0"
+"#1623.Supertypes(#1589)\0"
+"#1623.Composition(#1623,#1430,#1589,#544,#321,#1079)\0"
+"#1625.Composition(#1625)\0"
+"#1624.Supertypes(#1625)\0"
+"#1624.Composition(#1624,#1625)\0"
+"#1626.ExplAttrInfos(#1627,REQ)\0"
+"#1624.Attributes(#1626)\0"
+"#1630.Supertypes(#1625)\0"
+"#1630.Composition(#1630,#1625)\0"
+"#1629.Supertypes(#1630)\0"
+"#1629.Composition(#1630,#1625,#1629)\0"
+"#1631.DerivAttrInfos(LogicalType)\0"
+"#1632.DerivAttrInfos(LogicalType)\0"
+"#1629.Attributes(#1631,#1632)\0"
+"#1628.Supertypes(#1629,#1624)\0"
+"#1628.Composition(#1624,#1628,#1630,#1625,#1629)\0"
+"#1633.Supertypes(#1630)\0"
+"#1633.Composition(#1633,#1630,#1625)\0"
+"#1636.Supertypes(#1625)\0"
+"#1636.Composition(#1625,#1636)\0"
+"#1635.Supertypes(#1633,#1636)\0"
+"#1635.Composition(#1633,#1630,#1625,#1635,#1636)\0"
+"#1637.Supertypes(#1636)\0"
+"#1637.Composition(#1625,#1637,#1636)\0"
+"#1634.Supertypes(#1635,#1637)\0"
+"#1634.Composition(#1633,#1634,#1630,#1625,#1637,#1635,#1636)\0"
+"#1638.ExplAttrInfos(BooleanType,REQ)\0"
+"#1634.Attributes(#1638)\0"
+"#1639.Supertypes(#321,#1634)\0"
+"#1639.Composition(#1633,#1634,#1639,#1630,#1625,#1637,#321,#1635,#1636)\0"
+"#1640.Supertypes(#1171,#542)\0"
+"#1640.Composition(#542,#1640,#543,#544,#1171,#321)\0"
+"#1641.Supertypes(#1175,#542)\0"
+"#1641.Composition(#542,#1641,#543,#544,#321,#1175)\0"
+"#1642.Supertypes(#771)\0"
+"#1642.Composition(#1642,#771)\0"
+"#1643.ExplAttrInfos(#549,REQ)\0"
+"#1644.ExplAttrInfos(#93,REQ)\0"
+"#1645.ExplAttrInfos(#93,REQ)\0"
+"#1646.ExplAttrInfos(#93,REQ)\0"
+"#1642.Attributes(#1643,#1644,#1645,#1646)\0"
+"#1647.Supertypes(#1077)\0"
+"#1647.Composition(#1647,#544,#1077,#321)\0"
+"#1648.ExplAttrInfos(#1642,REQ)\0"
+"#1647.Attributes(#1648)\0"
+"#1649.Supertypes(#42)\0"
+"#1649.Composition(#1649,#42)\0"
+"#1650.Supertypes(#1406)\0"
+"#1650.Composition(#1650,#1406)\0"
+"#1651.ExplAttrInfos(#1652,REQ)\0"
+"#1650.Attributes(#1651)\0"
+"#1654.Supertypes(#308)\0"
+"#1654.Composition(#308,#1654)\0"
+"#1653.Supertypes(#135,#1654)\0"
+"#1653.Composition(#1653,#135,#308,#1654)\0"
+"#1655.Supertypes(#42)\0"
+"#1655.Composition(#1655,#42)\0"
+"#1656.Supertypes(#42)\0"
+"#1656.Composition(#1656,#42)\0"
+"#1658.Supertypes(#1039)\0"
+"#1658.Composition(#544,#1658,#321,#1039)\0"
+"#1659.ExplAttrInfos(#1310,REQ)\0"
+"#1658.Attributes(#1659)\0"
+"#1657.Supertypes(#1658)\0"
+"#1657.Composition(#1657,#544,#1658,#321,#1039)\0"
+"#1661.Supertypes(#1310)\0"
+"#1661.Composition(#1310,#1257,#1661,#321,#692)\0"
+"#1662.ExplAttrInfos(#1310,REQ)\0"
+"#1663.ExplAttrInfos(BooleanType,REQ)\0"
+"#1664.DerivAttrInfos(#1665)\0"
+"#1661.Attributes(#1662,#1663,#1664)\0"
+"#1660.ExplAttrInfos(#1666,REQ)\0"
+"#1657.Attributes(#1660)\0"
+"#1667.Supertypes(#660)\0"
+"#1667.Composition(#1667,#660,#321)\0"
+"#1668.Supertypes(#1667)\0"
+"#1668.Composition(#1667,#1668,#660,#321)\0"
+"#1669.DerivAttrInfos(#96)\0"
+"#1668.Attributes(#1669)\0"
+"#1670.Supertypes(#1322)\0"
+"#1670.Composition(#1230,#1322,#1670,#544,#321)\0"
+"#1671.ExplAttrInfos(#1672,REQ)\0"
+"#1670.Attributes(#1671)\0"
+"#1673.Supertypes(#1322)\0"
+"#1673.Composition(#1230,#1322,#1673,#544,#321)\0"
+"#1674.ExplAttrInfos(BooleanType,REQ)\0"
+"#1673.Attributes(#1674)\0"
+"#1675.Supertypes(#1322)\0"
+"#1675.Composition(#1230,#1322,#1675,#544,#321)\0"
+"#1677.Supertypes(#544)\0"
+"#1677.Composition(#544,#1677,#321)\0"
+"#1678.ExplAttrInfos(#649,REQ)\0"
+"#1677.Attributes(#1678)\0"
+"#1676.ExplAttrInfos(#1679,REQ)\0"
+"#1675.Attributes(#1676)\0"
+"#1680.Supertypes(#662)\0"
+"#1680.Composition(#1680,#662)\0"
+"#1681.Supertypes(#63)\0"
+"#1681.Composition(#1681,#63)\0"
+"#1682.Supertypes(#108)\0"
+"#1682.Composition(#1682,#108)\0"
+"#1683.Supertypes(#544,#1274)\0"
+"#1683.Composition(#1683,#1274,#544,#321)\0"
+"#1684.ExplAttrInfos(#739,OPT)\0"
+"#1685.ExplAttrInfos(#739,OPT)\0"
+"#1686.ExplAttrInfos(#549,REQ)\0"
+"#1687.ExplAttrInfos(RealType(8),OPT)\0"
+"#1688.DerivAttrInfos(RealType(8))\0"
+"#1683.Attributes(#1684,#1685,#1686,#1687,#1688)\0"
+"#1689.Supertypes(#1683)\0"
+"#1689.Composition(#1683,#1689,#1274,#544,#321)\0"
+"#1690.DerivAttrInfos(#1691)\0"
+"#1689.Attributes(#1690)\0"
+"#1692.Supertypes(#1683)\0"
+"#1692.Composition(#1683,#1692,#1274,#544,#321)\0"
+"#1693.ExplAttrInfos(#739,OPT)\0"
+"#1694.DerivAttrInfos(#1695)\0"
+"#1692.Attributes(#1693,#1694)\0"
+"#1696.Supertypes(#228)\0"
+"#1696.Composition(#228,#1696)\0"
+"#1697.ExplAttrInfos(#1698,REQ)\0"
+"#1696.Attributes(#1697)\0"
+"#1699.Supertypes(#341)\0"
+"#1699.Composition(#1699,#341)\0"
+"#1700.ExplAttrInfos(#1701,REQ)\0"
+"#1699.Attributes(#1700)\0"
+"#1702.Supertypes(#347)\0"
+"#1702.Composition(#1702,#347)\0"
+"#1703.ExplAttrInfos(#1704,REQ)\0"
+"#1702.Attributes(#1703)\0"
+"#1705.Supertypes(#374)\0"
+"#1705.Composition(#1705,#374)\0"
+"#1706.ExplAttrInfos(#1707,REQ)\0"
+"#1705.Attributes(#1706)\0"
+"#1708.Supertypes(#424)\0"
+"#1708.Composition(#1708,#424)\0"
+"#1709.ExplAttrInfos(#1710,REQ)\0"
+"#1708.Attributes(#1709)\0"
+"#1711.Supertypes(#469)\0"
+"#1711.Composition(#1711,#469)\0"
+"#1712.ExplAttrInfos(#1713,REQ)\0"
+"#1711.Attributes(#1712)\0"
+"#1714.Supertypes(#503)\0"
+"#1714.Composition(#1714,#503)\0"
+"#1715.ExplAttrInfos(#1716,REQ)\0"
+"#1714.Attributes(#1715)\0"
+"#1717.Supertypes(#63)\0"
+"#1717.Composition(#1717,#63)\0"
+"#1718.Supertypes(#1528)\0"
+"#1718.Composition(#1718,#1528,#207)\0"
+"#1719.Composition(#1719)\0"
+"#1721.Supertypes(#936)\0"
+"#1721.Composition(#1721,#318,#936)\0"
+"#1720.ExplAttrInfos(#1721,REQ)\0"
+"#1722.ExplAttrInfos(#971,REQ)\0"
+"#1719.Attributes(#1720,#1722)\0"
+"#1723.Supertypes(#1721)\0"
+"#1723.Composition(#1723,#1721,#318,#936)\0"
+"#1724.ExplAttrInfos(#1336,REQ)\0"
+"#1725.ExplAttrInfos(#95,REQ)\0"
+"#1726.DerivAttrInfos(#84)\0"
+"#1723.Attributes(#1724,#1725,#1726)\0"
+"#1727.Supertypes(#1723)\0"
+"#1727.Composition(#1723,#1727,#1721,#318,#936)\0"
+"#1728.ExplAttrInfos(#1729,REQ)\0"
+"#1727.Attributes(#1728)\0"
+"#1730.Supertypes(#1723)\0"
+"#1730.Composition(#1723,#1730,#1721,#318,#936)\0"
+"#1731.ExplAttrInfos(#1732,REQ)\0"
+"#1730.Attributes(#1731)\0"
+"#1733.Supertypes(#303)\0"
+"#1733.Composition(#1733,#303)\0"
+"#1734.Supertypes(#299)\0"
+"#1734.Composition(#1734,#299)\0"
+"#1735.Supertypes(#303)\0"
+"#1735.Composition(#1735,#303)\0"
+"#1736.Supertypes(#299)\0"
+"#1736.Composition(#1736,#299)\0"
+"#1737.Supertypes(#308)\0"
+"#1737.Composition(#1737,#308)\0"
+"#1739.Supertypes(#543)\0"
+"#1739.Composition(#1739,#543,#544,#321)\0"
+"#1740.ExplAttrInfos(#954,REQ)\0"
+"#1739.Attributes(#1740)\0"
+"#1738.Supertypes(#1739)\0"
+"#1738.Composition(#1738,#1739,#543,#544,#321)\0"
+"#1741.ExplAttrInfos(#93,REQ)\0"
+"#1738.Attributes(#1741)\0"
+"#1742.Supertypes(#1504)\0"
+"#1742.Composition(#1742,#655,#1504)\0"
+"#1743.Supertypes(#440)\0"
+"#1743.Composition(#440,#1743,#308)\0"
+"#1744.Supertypes(#440)\0"
+"#1744.Composition(#440,#1744,#308)\0"
+"#1745.Supertypes(#308)\0"
+"#1745.Composition(#1745,#308)\0"
+"#1747.Composition(#1747)\0"
+"#1748.ExplAttrInfos(#586,REQ)\0"
+"#1750.Composition(#1750)\0"
+"#1751.ExplAttrInfos(#6,REQ)\0"
+"#1752.ExplAttrInfos(#8,OPT)\0"
+"#1750.Attributes(#1751,#1752)\0"
+"#1749.ExplAttrInfos(#1750,REQ)\0"
+"#1747.Attributes(#1748,#1749)\0"
+"#1746.Supertypes(#1747)\0"
+"#1746.Composition(#1746,#1747)\0"
+"#1753.ExplAttrInfos(#1754,REQ)\0"
+"#1746.Attributes(#1753)\0"
+"#1755.Supertypes(#1504)\0"
+"#1755.Composition(#1755,#655,#1504)\0"
+"#1757.Supertypes(#649)\0"
+"#1757.Composition(#649,#1757)\0"
+"#1758.ExplAttrInfos(#6,REQ)\0"
+"#1757.Attributes(#1758)\0"
+"#1756.Supertypes(#1757)\0"
+"#1756.Composition(#649,#1756,#1757)\0"
+"#1759.ExplAttrInfos(RealType(8),REQ)\0"
+"#1760.ExplAttrInfos(RealType(8),REQ)\0"
+"#1761.ExplAttrInfos(RealType(8),REQ)\0"
+"#1756.Attributes(#1759,#1760,#1761)\0"
+"#1763.Supertypes(#207)\0"
+"#1763.Composition(#1763,#207)\0"
+"#1762.Supertypes(#1763,#1509)\0"
+"#1762.Composition(#1762,#1763,#1509,#207)\0"
+"#1764.Supertypes(#1633,#1624)\0"
+"#1764.Composition(#1624,#1633,#1764,#1630,#1625)\0"
+"#1765.Supertypes(#743)\0"
+"#1765.Composition(#1765,#743,#321)\0"
+"#1766.Supertypes(#1765)\0"
+"#1766.Composition(#1765,#1766,#743,#321)\0"
+"#1767.Supertypes(#1765)\0"
+"#1767.Composition(#1765,#1767,#743,#321)\0"
+"#1770.Supertypes(#1039)\0"
+"#1770.Composition(#544,#1770,#321,#1039)\0"
+"#1771.ExplAttrInfos(#8,REQ)\0"
+"#1772.ExplAttrInfos(#1085,REQ)\0"
+"#1770.Attributes(#1771,#1772)\0"
+"#1769.Supertypes(#1770)\0"
+"#1769.Composition(#544,#1770,#321,#1769,#1039)\0"
+"#1773.ExplAttrInfos(#1774,REQ)\0"
+"#1775.ExplAttrInfos(#84,REQ)\0"
+"#1769.Attributes(#1773,#1775)\0"
+"#1768.Supertypes(#1769)\0"
+"#1768.Composition(#1768,#544,#1770,#321,#1769,#1039)\0"
+"#1776.ExplAttrInfos(#1778,REQ)\0"
+"#1779.ExplAttrInfos(#1780,REQ)\0"
+"#1768.Attributes(#1776,#1779)\0"
+"#1781.Supertypes(#47)\0"
+"#1781.Composition(#1781,#47)\0"
+"#1782.Supertypes(#47)\0"
+"#1782.Composition(#1782,#47)\0"
+"#1785.Supertypes(#47)\0"
+"#1785.Composition(#1785,#47)\0"
+"#1784.Supertypes(#1785)\0"
+"#1784.Composition(#1785,#1784,#47)\0"
+"#1783.Supertypes(#1784)\0"
+"#1783.Composition(#1783,#1785,#1784,#47)\0"
+"#1786.Supertypes(#445)\0"
+"#1786.Composition(#1786,#445)\0"
+"#1787.Supertypes(#461)\0"
+"#1787.Composition(#1787,#318,#461)\0"
+"#1.Entities(#1618,#1619,#1621,#1622,#1623,#1624,#1628,#533,#1043,#1633,#1634,#1639,#1072,#1433,#542,#1640,#1430,#1641,#1642,#1647,#1649,#1650,#1653,#1655,#1656,#1657,#532,#625,#1667,#1668,#1230,#1322,#1670,#1108,#1106,#1673,#1675,#1680,#1681,#1682,#549,#1683,#1689,#1692,#1696,#1699,#1702,#1705,#1708,#1711,#1714,#1717,#1718,#245,#341,#249,#987,#992,#1719,#915,#913,#1723,#1727,#1730,#1733,#1734,#1735,#1736,#1737,#439,#135,#1738,#1742,#440,#1743,#1744,#1745,#1746,#408,#411,#1310,#1755,#649,#1756,#1757,#1762,#1764,#1765,#1766,#1767,#1768,#1781,#1782,#1783,#1187,#1186,#1189,#1786,#1763,#1787)\0"
+"#1788.Supertypes(#980)\0"
+"#1788.Composition(#980,#1788,#544,#321)\0"
+"#1789.ExplAttrInfos(#1790,REQ)\0"
+"#1788.Attributes(#1789)\0"
+"#1791.Supertypes(#980)\0"
+"#1791.Composition(#980,#1791,#544,#321)\0"
+"#1792.ExplAttrInfos(#1335,REQ)\0"
+"#1791.Attributes(#1792)\0"
+"#1793.Supertypes(#980)\0"
+"#1793.Composition(#980,#1793,#544,#321)\0"
+"#1794.ExplAttrInfos(#1446,REQ)\0"
+"#1793.Attributes(#1794)\0"
+"#1795.Supertypes(#980)\0"
+"#1795.Composition(#980,#1795,#544,#321)\0"
+"#1796.ExplAttrInfos(#1336,REQ)\0"
+"#1795.Attributes(#1796)\0"
+"#1797.Supertypes(#461)\0"
+"#1797.Composition(#1797,#318,#461)\0"
+"#1798.Supertypes(#1504)\0"
+"#1798.Composition(#1798,#655,#1504)\0"
+"#1799.Composition(#1799)\0"
+"#1800.ExplAttrInfos(#6,REQ)\0"
+"#1801.ExplAttrInfos(#8,OPT)\0"
+"#1799.Attributes(#1800,#1801)\0"
+"#1802.Composition(#1802)\0"
+"#1803.ExplAttrInfos(#6,REQ)\0"
+"#1804.ExplAttrInfos(#8,OPT)\0"
+"#1805.ExplAttrInfos(#454,REQ)\0"
+"#1806.ExplAttrInfos(#454,REQ)\0"
+"#1802.Attributes(#1803,#1804,#1805,#1806)\0"
+"#1807.Supertypes(#1802)\0"
+"#1807.Composition(#1802,#1807)\0"
+"#1808.ExplAttrInfos(#1799,REQ)\0"
+"#1807.Attributes(#1808)\0"
+"#1809.Supertypes(#454)\0"
+"#1809.Composition(#1809,#454)\0"
+"#1810.ExplAttrInfos(#1807,REQ)\0"
+"#1809.Attributes(#1810)\0"
+"#1811.Supertypes(#63)\0"
+"#1811.Composition(#1811,#63)\0"
+"#1812.Supertypes(#108)\0"
+"#1812.Composition(#1812,#108)\0"
+"#1813.Supertypes(#261)\0"
+"#1813.Composition(#1813,#261)\0"
+"#1814.ExplAttrInfos(#1815,REQ)\0"
+"#1813.Attributes(#1814)\0"
+"#1817.Composition(#1817)\0"
+"#1818.ExplAttrInfos(#6,REQ)\0"
+"#1819.ExplAttrInfos(#8,OPT)\0"
+"#1820.ExplAttrInfos(#261,REQ)\0"
+"#1821.ExplAttrInfos(#261,REQ)\0"
+"#1817.Attributes(#1818,#1819,#1820,#1821)\0"
+"#1816.Supertypes(#1817)\0"
+"#1816.Composition(#1816,#1817)\0"
+"#1822.Supertypes(#1817)\0"
+"#1822.Composition(#1817,#1822)\0"
+"#1823.Supertypes(#586)\0"
+"#1823.Composition(#1823,#586)\0"
+"#1824.ExplAttrInfos(#1825,REQ)\0"
+"#1823.Attributes(#1824)\0"
+"#1826.Supertypes(#1747)\0"
+"#1826.Composition(#1826,#1747)\0"
+"#1827.ExplAttrInfos(#1828,REQ)\0"
+"#1826.Attributes(#1827)\0"
+"#1829.Supertypes(#544)\0"
+"#1829.Composition(#1829,#544,#321)\0"
+"#1830.ExplAttrInfos(#1369,REQ)\0"
+"#1831.ExplAttrInfos(#92,REQ)\0"
+"#1832.ExplAttrInfos(#93,REQ)\0"
+"#1829.Attributes(#1830,#1831,#1832)\0"
+"#1833.Supertypes(#1111)\0"
+"#1833.Composition(#1833,#1111,#544,#321,#1079)\0"
+"#1834.ExplAttrInfos(#84,REQ)\0"
+"#1835.ExplAttrInfos(#92,REQ)\0"
+"#1833.Attributes(#1834,#1835)\0"
+"#1836.Supertypes(#692)\0"
+"#1836.Composition(#1836,#321,#692)\0"
+"#1837.ExplAttrInfos(#1838,REQ)\0"
+"#1836.Attributes(#1837)\0"
+"#1839.Supertypes(#1257)\0"
+"#1839.Composition(#1257,#1839,#321,#692)\0"
+"#1840.ExplAttrInfos(#1257,REQ)\0"
+"#1839.Attributes(#1840)\0"
+"#1841.Supertypes(#684)\0"
+"#1841.Composition(#1841,#684)\0"
+"#1842.Supertypes(#318)\0"
+"#1842.Composition(#1842,#318)\0"
+"#1844.Composition(#1844)\0"
+"#1845.ExplAttrInfos(#1846,REQ)\0"
+"#1844.Attributes(#1845)\0"
+"#1843.Supertypes(#1844)\0"
+"#1843.Composition(#1843,#1844)\0"
+"#1847.ExplAttrInfos(#1287,REQ)\0"
+"#1843.Attributes(#1847)\0"
+"#1849.Supertypes(#768)\0"
+"#1849.Composition(#1849,#321,#768)\0"
+"#1850.ExplAttrInfos(#768,REQ)\0"
+"#1849.Attributes(#1850)\0"
+"#1848.Supertypes(#1849)\0"
+"#1848.Composition(#1848,#1849,#321,#768)\0"
+"#1851.ExplAttrInfos(#1852,REQ)\0"
+"#1848.Attributes(#1851)\0"
+"#1853.Composition(#1853)\0"
+"#1854.ExplAttrInfos(#14,REQ)\0"
+"#1855.ExplAttrInfos(#6,REQ)\0"
+"#1856.ExplAttrInfos(#8,OPT)\0"
+"#1857.ExplAttrInfos(#279,REQ)\0"
+"#1858.ExplAttrInfos(#279,REQ)\0"
+"#1853.Attributes(#1854,#1855,#1856,#1857,#1858)\0"
+"#1859.Supertypes(#461)\0"
+"#1859.Composition(#1859,#318,#461)\0"
+"#1860.Supertypes(#1039)\0"
+"#1860.Composition(#1860,#544,#321,#1039)\0"
+"#1861.ExplAttrInfos(#1170,REQ)\0"
+"#1860.Attributes(#1861)\0"
+"#1862.Supertypes(#523)\0"
+"#1862.Composition(#523,#1862,#112)\0"
+"#1863.Supertypes(#63)\0"
+"#1863.Composition(#1863,#63)\0"
+"#1864.Supertypes(#1498)\0"
+"#1864.Composition(#1864,#1498,#764,#544,#321)\0"
+"#1865.Supertypes(#543)\0"
+"#1865.Composition(#543,#1865,#544,#321)\0"
+"#1866.ExplAttrInfos(#543,REQ)\0"
+"#1867.ExplAttrInfos(#1683,REQ)\0"
+"#1865.Attributes(#1866,#1867)\0"
+"#1868.Supertypes(#461)\0"
+"#1868.Composition(#1868,#318,#461)\0"
+"#1869.Supertypes(#1111)\0"
+"#1869.Composition(#1869,#1111,#544,#321,#1079)\0"
+"#1870.ExplAttrInfos(#93,REQ)\0"
+"#1869.Attributes(#1870)\0"
+"#1871.Supertypes(#655)\0"
+"#1871.Composition(#1871,#655)\0"
+"#1872.Supertypes(#321,#285)\0"
+"#1872.Composition(#285,#1872,#321)\0"
+"#1873.Supertypes(#321,#376)\0"
+"#1873.Composition(#376,#1873,#321)\0"
+"#1874.Supertypes(#253)\0"
+"#1874.Composition(#1874,#253)\0"
+"#1875.ExplAttrInfos(#1208,OPT)\0"
+"#1876.ExplAttrInfos(#1208,REQ)\0"
+"#1874.Attributes(#1875,#1876)\0"
+"#1877.Supertypes(#207)\0"
+"#1877.Composition(#1877,#207)\0"
+"#1878.Supertypes(#764)\0"
+"#1878.Composition(#1878,#764,#544,#321)\0"
+"#1879.Supertypes(#207)\0"
+"#1879.Composition(#1879,#207)\0"
+"#1880.ExplAttrInfos(#14,REQ)\0"
+"#1879.Attributes(#1880)\0"
+"#1881.Supertypes(#764)\0"
+"#1881.Composition(#1881,#764,#544,#321)\0"
+"#1882.Supertypes(#318)\0"
+"#1882.Composition(#1882,#318)\0"
+"#1883.Supertypes(#743)\0"
+"#1883.Composition(#743,#1883,#321)\0"
+"#1884.Supertypes(#684)\0"
+"#1884.Composition(#1884,#684)\0"
+"#1885.Supertypes(#1884)\0"
+"#1885.Composition(#1884,#1885,#684)\0"
+"#1886.Supertypes(#550)\0"
+"#1886.Composition(#1886,#544,#550,#321)\0"
+"#1887.ExplAttrInfos(#1079,REQ)\0"
+"#1888.ExplAttrInfos(#1174,REQ)\0"
+"#1886.Attributes(#1887,#1888)\0"
+"#1890.Supertypes(#1111)\0"
+"#1890.Composition(#1111,#544,#321,#1079,#1890)\0"
+"#1891.ExplAttrInfos(#93,REQ)\0"
+"#1892.ExplAttrInfos(#93,REQ)\0"
+"#1890.Attributes(#1891,#1892)\0"
+"#1889.Supertypes(#1890)\0"
+"#1889.Composition(#1889,#1111,#544,#321,#1079,#1890)\0"
+"#1893.ExplAttrInfos(BooleanType,REQ)\0"
+"#1889.Attributes(#1893)\0"
+"#1894.Composition(#1894)\0"
+"#1895.ExplAttrInfos(#8,REQ)\0"
+"#1896.ExplAttrInfos(#1220,REQ)\0"
+"#1894.Attributes(#1895,#1896)\0"
+"#1897.Supertypes(#56)\0"
+"#1897.Composition(#29,#1897,#56)\0"
+"#1898.Supertypes(#42)\0"
+"#1898.Composition(#1898,#42)\0"
+"#1899.Supertypes(#1498)\0"
+"#1899.Composition(#1899,#1498,#764,#544,#321)\0"
+"#1901.Supertypes(#63)\0"
+"#1901.Composition(#63,#1901)\0"
+"#1900.Supertypes(#1901)\0"
+"#1900.Composition(#1900,#63,#1901)\0"
+"#1902.Supertypes(#764)\0"
+"#1902.Composition(#1902,#764,#544,#321)\0"
+"#1904.Composition(#1904)\0"
+"#1905.ExplAttrInfos(#6,REQ)\0"
+"#1906.ExplAttrInfos(#8,REQ)\0"
+"#1907.ExplAttrInfos(#764,REQ)\0"
+"#1908.ExplAttrInfos(#764,REQ)\0"
+"#1904.Attributes(#1905,#1906,#1907,#1908)\0"
+"#1903.Supertypes(#1904)\0"
+"#1903.Composition(#1903,#1904)\0"
+"#1909.Supertypes(#1904)\0"
+"#1909.Composition(#1909,#1904)\0"
+"#1910.Supertypes(#842)\0"
+"#1910.Composition(#842,#767,#1910,#321,#768)\0"
+"#1912.Supertypes(#850)\0"
+"#1912.Composition(#767,#850,#321,#768,#1912)\0"
+"#1913.ExplAttrInfos(#842,REQ)\0"
+"#1912.Attributes(#1913)\0"
+"#1911.Supertypes(#1912)\0"
+"#1911.Composition(#767,#850,#1911,#321,#768,#1912)\0"
+"#1914.ExplAttrInfos(#1222,REQ)\0"
+"#1911.Attributes(#1914)\0"
+"#1915.Supertypes(#1517)\0"
+"#1915.Composition(#1517,#1518,#1915)\0"
+"#1916.Supertypes(#1904)\0"
+"#1916.Composition(#1916,#1904)\0"
+"#1917.Composition(#1917)\0"
+"#1918.ExplAttrInfos(#1223,REQ)\0"
+"#1920.Composition(#1920)\0"
+"#1922.Supertypes(#207)\0"
+"#1922.Composition(#207,#1922)\0"
+"#1923.ExplAttrInfos(#1924,REQ)\0"
+"#1926.Composition(#1926)\0"
+"#1927.ExplAttrInfos(#6,REQ)\0"
+"#1926.Attributes(#1927)\0"
+"#1925.ExplAttrInfos(#1926,REQ)\0"
+"#1922.Attributes(#1923,#1925)\0"
+"#1921.ExplAttrInfos(#1922,REQ)\0"
+"#1928.ExplAttrInfos(#1929,REQ)\0"
+"#1920.Attributes(#1921,#1928)\0"
+"#1919.ExplAttrInfos(#1920,REQ)\0"
+"#1917.Attributes(#1918,#1919)\0"
+"#1.Entities(#980,#1788,#1791,#1793,#1795,#743,#1797,#1798,#1799,#1802,#1807,#1809,#1811,#1812,#1813,#259,#251,#261,#1816,#1817,#1822,#1823,#1826,#1739,#1829,#1833,#1836,#1257,#1839,#1164,#1841,#1842,#1843,#1848,#1213,#523,#279,#347,#1853,#283,#526,#387,#1859,#1860,#1862,#1863,#543,#1429,#1864,#1865,#791,#794,#805,#797,#869,#1868,#1869,#1871,#1138,#285,#376,#374,#416,#1872,#419,#1873,#395,#1874,#1509,#1877,#1878,#1506,#1879,#1881,#1882,#1883,#940,#1174,#1884,#1885,#1886,#1889,#1528,#108,#110,#1894,#565,#1897,#1898,#1899,#1900,#1902,#1903,#1909,#1910,#1498,#1911,#1915,#1916,#1917)\0"
+"#1930.Supertypes(#959,#660)\0"
+"#1930.Composition(#1930,#544,#660,#321,#959)\0"
+"#1931.Composition(#1931)\0"
+"#1932.ExplAttrInfos(#1225,REQ)\0"
+"#1934.Supertypes(#461)\0"
+"#1934.Composition(#318,#1934,#461)\0"
+"#1933.ExplAttrInfos(#1934,REQ)\0"
+"#1931.Attributes(#1932,#1933)\0"
+"#1935.Supertypes(#1223)\0"
+"#1935.Composition(#1223,#1935,#213)\0"
+"#1936.ExplAttrInfos(#207,REQ)\0"
+"#1935.Attributes(#1936)\0"
+"#1937.Supertypes(#441)\0"
+"#1937.Composition(#441,#1937)\0"
+"#1938.ExplAttrInfos(#207,REQ)\0"
+"#1937.Attributes(#1938)\0"
+"#1939.Supertypes(#1223)\0"
+"#1939.Composition(#1223,#1939,#213)\0"
+"#1940.Supertypes(#308)\0"
+"#1940.Composition(#1940,#308)\0"
+"#1941.Supertypes(#1406)\0"
+"#1941.Composition(#1941,#1406)\0"
+"#1942.ExplAttrInfos(#1943,REQ)\0"
+"#1941.Attributes(#1942)\0"
+"#1944.Composition(#1944)\0"
+"#1945.ExplAttrInfos(#6,REQ)\0"
+"#1946.ExplAttrInfos(#8,OPT)\0"
+"#1947.ExplAttrInfos(#291,REQ)\0"
+"#1948.ExplAttrInfos(#1387,REQ)\0"
+"#1944.Attributes(#1945,#1946,#1947,#1948)\0"
+"#1949.Supertypes(#1944)\0"
+"#1949.Composition(#1944,#1949)\0"
+"#1950.Composition(#1950)\0"
+"#1951.ExplAttrInfos(#6,REQ)\0"
+"#1952.ExplAttrInfos(#291,REQ)\0"
+"#1950.Attributes(#1951,#1952)\0"
+"#1953.Supertypes(#63)\0"
+"#1953.Composition(#1953,#63)\0"
+"#1954.Supertypes(#108)\0"
+"#1954.Composition(#108,#1954)\0"
+"#1955.Supertypes(#1769)\0"
+"#1955.Composition(#1955,#544,#1770,#321,#1769,#1039)\0"
+"#1956.ExplAttrInfos(#84,REQ)\0"
+"#1955.Attributes(#1956)\0"
+"#1958.Supertypes(#1269)\0"
+"#1958.Composition(#1269,#1958)\0"
+"#1959.DerivAttrInfos(#92)\0"
+"#1958.Attributes(#1959)\0"
+"#1957.Supertypes(#1958)\0"
+"#1957.Composition(#1957,#1269,#1958)\0"
+"#1960.Supertypes(#767)\0"
+"#1960.Composition(#767,#1960,#321,#768)\0"
+"#1961.Supertypes(#764)\0"
+"#1961.Composition(#764,#1961,#544,#321)\0"
+"#1963.Composition(#1963)\0"
+"#1964.ExplAttrInfos(#6,REQ)\0"
+"#1965.ExplAttrInfos(#8,OPT)\0"
+"#1966.ExplAttrInfos(#713,REQ)\0"
+"#1967.ExplAttrInfos(#318,REQ)\0"
+"#1968.ExplAttrInfos(#321,REQ)\0"
+"#1963.Attributes(#1964,#1965,#1966,#1967,#1968)\0"
+"#1962.Supertypes(#1963)\0"
+"#1962.Composition(#1962,#1963)\0"
+"#1970.Supertypes(#783,#649)\0"
+"#1970.Composition(#649,#1970,#783)\0"
+"#1969.Supertypes(#1970)\0"
+"#1969.Composition(#649,#1969,#1970,#783)\0"
+"#1971.Supertypes(#801)\0"
+"#1971.Composition(#1971,#801,#783)\0"
+"#1972.Supertypes(#969)\0"
+"#1972.Composition(#1972,#783,#969)\0"
+"#1973.Supertypes(#936)\0"
+"#1973.Composition(#1973,#318,#936)\0"
+"#1974.Supertypes(#936)\0"
+"#1974.Composition(#1974,#318,#936)\0"
+"#1976.Supertypes(#959)\0"
+"#1976.Composition(#544,#321,#959,#1976)\0"
+"#1977.ExplAttrInfos(#1446,REQ)\0"
+"#1976.Attributes(#1977)\0"
+"#1975.Supertypes(#1976)\0"
+"#1975.Composition(#1975,#544,#321,#959,#1976)\0"
+"#1978.Composition(#1978)\0"
+"#1979.ExplAttrInfos(#1980,REQ)\0"
+"#1981.ExplAttrInfos(#6,REQ)\0"
+"#1982.ExplAttrInfos(#8,REQ)\0"
+"#1978.Attributes(#1979,#1981,#1982)\0"
+"#1983.Composition(#1983)\0"
+"#1984.ExplAttrInfos(#1233,REQ)\0"
+"#1985.ExplAttrInfos(#1233,REQ)\0"
+"#1983.Attributes(#1984,#1985)\0"
+"#1986.Supertypes(#684)\0"
+"#1986.Composition(#1986,#684)\0"
+"#1987.Supertypes(#1372)\0"
+"#1987.Composition(#1372,#1987)\0"
+"#1988.ExplAttrInfos(#14,REQ)\0"
+"#1987.Attributes(#1988)\0"
+"#1989.Supertypes(#544)\0"
+"#1989.Composition(#1989,#544,#321)\0"
+"#1990.ExplAttrInfos(#1991,REQ)\0"
+"#1989.Attributes(#1990)\0"
+"#1992.Supertypes(#461)\0"
+"#1992.Composition(#1992,#318,#461)\0"
+"#1993.Supertypes(#1770)\0"
+"#1993.Composition(#1993,#544,#1770,#321,#1039)\0"
+"#1994.ExplAttrInfos(#1995,REQ)\0"
+"#1993.Attributes(#1994)\0"
+"#1996.Supertypes(#1250,#1302)\0"
+"#1996.Composition(#1996,#1250,#1302,#321,#692)\0"
+"#1997.DerivAttrInfos(IntegerType)\0"
+"#1996.Attributes(#1997)\0"
+"#1998.Supertypes(#63)\0"
+"#1998.Composition(#1998,#63)\0"
+"#1999.Supertypes(#108)\0"
+"#1999.Composition(#108,#1999)\0"
+"#2000.Supertypes(#63)\0"
+"#2000.Composition(#2000,#63)\0"
+"#2001.Supertypes(#112)\0"
+"#2001.Composition(#2001,#112)\0"
+"#2002.Supertypes(#63)\0"
+"#2002.Composition(#2002,#63)\0"
+"#2003.Supertypes(#108)\0"
+"#2003.Composition(#108,#2003)\0"
+"#2004.Supertypes(#461)\0"
+"#2004.Composition(#2004,#318,#461)\0"
+"#2005.Supertypes(#1739)\0"
+"#2005.Composition(#1739,#543,#2005,#544,#321)\0"
+"#2006.ExplAttrInfos(#93,REQ)\0"
+"#2007.ExplAttrInfos(#93,REQ)\0"
+"#2005.Attributes(#2006,#2007)\0"
+"#2008.Supertypes(#63)\0"
+"#2008.Composition(#2008,#63)\0"
+"#2009.Supertypes(#108)\0"
+"#2009.Composition(#108,#2009)\0"
+"#2010.Supertypes(#1566)\0"
+"#2010.Composition(#2010,#1566,#200)\0"
+"#2011.Supertypes(#565)\0"
+"#2011.Composition(#565,#2011,#321)\0"
+"#2012.Composition(#2012)\0"
+"#2014.Supertypes(#1636)\0"
+"#2014.Composition(#1625,#2014,#1636)\0"
+"#2013.ExplAttrInfos(#2014,REQ)\0"
+"#2016.Composition(#2016)\0"
+"#2015.ExplAttrInfos(#2016,REQ)\0"
+"#2012.Attributes(#2013,#2015)\0"
+"#2017.Supertypes(#318,#684)\0"
+"#2017.Composition(#2017,#318,#684)\0"
+"#2018.Supertypes(#1886)\0"
+"#2018.Composition(#1886,#2018,#544,#550,#321)\0"
+"#2019.ExplAttrInfos(#549,REQ)\0"
+"#2018.Attributes(#2019)\0"
+"#2020.Supertypes(#47)\0"
+"#2020.Composition(#2020,#47)\0"
+"#2021.Supertypes(#1377)\0"
+"#2021.Composition(#2021,#308,#1377)\0"
+"#2023.Supertypes(#1030)\0"
+"#2023.Composition(#2023,#1030)\0"
+"#2024.ExplAttrInfos(RealType(8),REQ)\0"
+"#2023.Attributes(#2024)\0"
+"#2022.Supertypes(#2023)\0"
+"#2022.Composition(#2022,#2023,#1030)\0"
+"#2025.ExplAttrInfos(RealType(8),REQ)\0"
+"#2022.Attributes(#2025)\0"
+"#2027.Supertypes(#1349)\0"
+"#2027.Composition(#2027,#1349)\0"
+"#2026.Supertypes(#2027)\0"
+"#2026.Composition(#2026,#2027,#1349)\0"
+"#2028.Supertypes(#684)\0"
+"#2028.Composition(#2028,#684)\0"
+"#2029.Supertypes(#2028)\0"
+"#2029.Composition(#2028,#2029,#684)\0"
+"#2030.Supertypes(#523,#2016)\0"
+"#2030.Composition(#523,#2030,#112,#2016)\0"
+"#2031.Supertypes(#1528)\0"
+"#2031.Composition(#1528,#2031,#207)\0"
+"#2032.Supertypes(#135)\0"
+"#2032.Composition(#135,#2032)\0"
+"#2033.Composition(#2033)\0"
+"#2034.ExplAttrInfos(#6,REQ)\0"
+"#2035.ExplAttrInfos(#8,OPT)\0"
+"#2036.ExplAttrInfos(#511,REQ)\0"
+"#2037.ExplAttrInfos(#511,REQ)\0"
+"#2033.Attributes(#2034,#2035,#2036,#2037)\0"
+"#2038.Supertypes(#1757,#519)\0"
+"#2038.Composition(#649,#1757,#2038,#519)\0"
+"#2039.Supertypes(#1862,#522)\0"
+"#2039.Composition(#523,#1862,#522,#2039,#519,#112)\0"
+"#1.Entities(#1930,#1931,#114,#1223,#1935,#441,#1937,#288,#1939,#739,#291,#298,#1940,#1941,#1944,#1949,#503,#632,#1950,#296,#575,#573,#580,#1953,#1954,#1955,#1957,#1960,#764,#1904,#1961,#1285,#1962,#1969,#1971,#1972,#1973,#1974,#1975,#1978,#1237,#1233,#1983,#1241,#1986,#1987,#1090,#1989,#1992,#1993,#1089,#1996,#253,#586,#1747,#1750,#650,#1998,#1999,#2000,#2001,#2002,#2003,#2004,#1111,#2005,#2008,#2009,#2010,#2011,#2012,#2017,#2018,#2020,#495,#599,#1014,#602,#2021,#289,#2022,#2026,#2027,#2028,#2029,#1630,#2030,#2031,#2032,#1344,#509,#511,#2033,#518,#2038,#522,#525,#2039,#802,#567)\0"
+"#2040.Composition(#2040)\0"
+"#2041.ExplAttrInfos(#6,REQ)\0"
+"#2042.ExplAttrInfos(#8,OPT)\0"
+"#2043.ExplAttrInfos(#519,REQ)\0"
+"#2044.ExplAttrInfos(#519,REQ)\0"
+"#2040.Attributes(#2041,#2042,#2043,#2044)\0"
+"#2045.Supertypes(#943,#782)\0"
+"#2045.Composition(#519,#2045,#943,#783,#782)\0"
+"#2046.Supertypes(#536)\0"
+"#2046.Composition(#519,#536,#2046,#321)\0"
+"#2047.Supertypes(#943)\0"
+"#2047.Composition(#519,#943,#2047)\0"
+"#2049.Supertypes(#1039)\0"
+"#2049.Composition(#544,#321,#1039,#2049)\0"
+"#2050.ExplAttrInfos(#1429,REQ)\0"
+"#2049.Attributes(#2050)\0"
+"#2048.Supertypes(#2049)\0"
+"#2048.Composition(#2048,#544,#321,#1039,#2049)\0"
+"#2051.ExplAttrInfos(#739,REQ)\0"
+"#2052.ExplAttrInfos(#93,REQ)\0"
+"#2048.Attributes(#2051,#2052)\0"
+"#2054.Supertypes(#1039)\0"
+"#2054.Composition(#544,#321,#1039,#2054)\0"
+"#2055.ExplAttrInfos(#1245,REQ)\0"
+"#2054.Attributes(#2055)\0"
+"#2053.Supertypes(#2054)\0"
+"#2053.Composition(#2053,#544,#321,#1039,#2054)\0"
+"#2056.ExplAttrInfos(#739,REQ)\0"
+"#2057.ExplAttrInfos(#93,REQ)\0"
+"#2053.Attributes(#2056,#2057)\0"
+"#2059.Supertypes(#2053)\0"
+"#2059.Composition(#2053,#2059,#544,#321,#1039,#2054)\0"
+"#2060.ExplAttrInfos(#1466,REQ)\0"
+"#2061.ExplAttrInfos(#1466,REQ)\0"
+"#2062.ExplAttrInfos(#1468,REQ)\0"
+"#2063.ExplAttrInfos(#1468,REQ)\0"
+"#2064.ExplAttrInfos(#90,REQ)\0"
+"#2065.ExplAttrInfos(#90,REQ)\0"
+"#2059.Attributes(#2060,#2061,#2062,#2063,#2064,#2065)\0"
+"#2058.Supertypes(#2059)\0"
+"#2058.Composition(#2053,#2058,#2059,#544,#321,#1039,#2054)\0"
+"#2066.ExplAttrInfos(#92,REQ)\0"
+"#2058.Attributes(#2066)\0"
+"#2067.Supertypes(#2059)\0"
+"#2067.Composition(#2053,#2067,#2059,#544,#321,#1039,#2054)\0"
+"#2068.ExplAttrInfos(#2070,REQ)\0"
+"#2071.ExplAttrInfos(#2072,REQ)\0"
+"#2067.Attributes(#2068,#2071)\0"
+"#2073.Supertypes(#544)\0"
+"#2073.Composition(#2073,#544,#321)\0"
+"#2074.ExplAttrInfos(#2075,REQ)\0"
+"#2073.Attributes(#2074)\0"
+"#2076.Supertypes(#1248)\0"
+"#2076.Composition(#1248,#2076,#321,#692)\0"
+"#2077.Supertypes(#1658)\0"
+"#2077.Composition(#2077,#544,#1658,#321,#1039)\0"
+"#2078.Supertypes(#461)\0"
+"#2078.Composition(#2078,#318,#461)\0"
+"#2079.Supertypes(#1215)\0"
+"#2079.Composition(#2079,#684,#1215)\0"
+"#2080.Supertypes(#655)\0"
+"#2080.Composition(#2080,#655)\0"
+"#2081.Supertypes(#63)\0"
+"#2081.Composition(#2081,#63)\0"
+"#2082.Supertypes(#108)\0"
+"#2082.Composition(#108,#2082)\0"
+"#2083.Supertypes(#1617)\0"
+"#2083.Composition(#2083,#47,#1617,#460)\0"
+"#2084.Supertypes(#200,#705,#318)\0"
+"#2084.Composition(#2084,#200,#705,#318)\0"
+"#2085.Supertypes(#63)\0"
+"#2085.Composition(#2085,#63)\0"
+"#2086.Supertypes(#108)\0"
+"#2086.Composition(#108,#2086)\0"
+"#2087.Supertypes(#743)\0"
+"#2087.Composition(#743,#2087,#321)\0"
+"#2088.Supertypes(#1649)\0"
+"#2088.Composition(#1649,#2088,#42)\0"
+"#2089.Supertypes(#1655)\0"
+"#2089.Composition(#1655,#2089,#42)\0"
+"#2090.Supertypes(#303)\0"
+"#2090.Composition(#2090,#303)\0"
+"#2091.Composition(#2091)\0"
+"#2092.ExplAttrInfos(#6,REQ)\0"
+"#2093.ExplAttrInfos(#8,OPT)\0"
+"#2094.ExplAttrInfos(#303,REQ)\0"
+"#2095.ExplAttrInfos(#1212,REQ)\0"
+"#2091.Attributes(#2092,#2093,#2094,#2095)\0"
+"#2096.Supertypes(#1528)\0"
+"#2096.Composition(#1528,#2096,#207)\0"
+"#2098.Supertypes(#544)\0"
+"#2098.Composition(#544,#2098,#321)\0"
+"#2099.ExplAttrInfos(#2100,REQ)\0"
+"#2098.Attributes(#2099)\0"
+"#2097.Supertypes(#2098)\0"
+"#2097.Composition(#2097,#544,#2098,#321)\0"
+"#2101.Supertypes(#1528)\0"
+"#2101.Composition(#1528,#2101,#207)\0"
+"#2102.Supertypes(#1963)\0"
+"#2102.Composition(#2102,#1963)\0"
+"#2103.Supertypes(#544,#1349)\0"
+"#2103.Composition(#2103,#544,#321,#1349)\0"
+"#2104.Supertypes(#325)\0"
+"#2104.Composition(#2104,#325)\0"
+"#2105.ExplAttrInfos(#546,REQ)\0"
+"#2104.Attributes(#2105)\0"
+"#2106.Composition(#2106)\0"
+"#2107.ExplAttrInfos(#6,REQ)\0"
+"#2108.ExplAttrInfos(#8,REQ)\0"
+"#2109.ExplAttrInfos(#655,REQ)\0"
+"#2110.ExplAttrInfos(#655,REQ)\0"
+"#2106.Attributes(#2107,#2108,#2109,#2110)\0"
+"#2111.Supertypes(#655)\0"
+"#2111.Composition(#655,#2111)\0"
+"#2112.ExplAttrInfos(#63,REQ)\0"
+"#2111.Attributes(#2112)\0"
+"#2113.Supertypes(#764)\0"
+"#2113.Composition(#764,#2113,#544,#321)\0"
+"#2114.Supertypes(#461)\0"
+"#2114.Composition(#2114,#318,#461)\0"
+"#2115.Supertypes(#461)\0"
+"#2115.Composition(#2115,#318,#461)\0"
+"#2116.Supertypes(#461)\0"
+"#2116.Composition(#2116,#318,#461)\0"
+"#2117.Supertypes(#1349)\0"
+"#2117.Composition(#2117,#1349)\0"
+"#2118.Supertypes(#325)\0"
+"#2118.Composition(#2118,#325)\0"
+"#2119.ExplAttrInfos(#2120,REQ)\0"
+"#2118.Attributes(#2119)\0"
+"#2121.Supertypes(#325)\0"
+"#2121.Composition(#2121,#325)\0"
+"#2122.ExplAttrInfos(#2123,REQ)\0"
+"#2121.Attributes(#2122)\0"
+"#2124.Supertypes(#1564)\0"
+"#2124.Composition(#1564,#743,#2124,#321)\0"
+"#2125.Supertypes(#318)\0"
+"#2125.Composition(#2125,#318)\0"
+"#2126.Supertypes(#1848)\0"
+"#2126.Composition(#1848,#2126,#1849,#321,#768)\0"
+"#2127.Supertypes(#1739)\0"
+"#2127.Composition(#1739,#543,#544,#2127,#321)\0"
+"#2128.ExplAttrInfos(#93,REQ)\0"
+"#2129.ExplAttrInfos(#93,REQ)\0"
+"#2127.Attributes(#2128,#2129)\0"
+"#2130.Composition(#2130)\0"
+"#2131.ExplAttrInfos(#14,REQ)\0"
+"#2132.ExplAttrInfos(#1282,REQ)\0"
+"#2130.Attributes(#2131,#2132)\0"
+"#2133.Supertypes(#63)\0"
+"#2133.Composition(#2133,#63)\0"
+"#2134.Supertypes(#108)\0"
+"#2134.Composition(#108,#2134)\0"
+"#2135.Supertypes(#1809)\0"
+"#2135.Composition(#1809,#2135,#454)\0"
+"#2137.Supertypes(#321)\0"
+"#2137.Composition(#321,#2137)\0"
+"#2138.ExplAttrInfos(#2139,REQ)\0"
+"#2137.Attributes(#2138)\0"
+"#2136.Supertypes(#2137)\0"
+"#2136.Composition(#2136,#321,#2137)\0"
+"#2140.ExplAttrInfos(#2141,REQ)\0"
+"#2136.Attributes(#2140)\0"
+"#2143.Supertypes(#2137)\0"
+"#2143.Composition(#321,#2137,#2143)\0"
+"#2142.Supertypes(#2136,#2143)\0"
+"#2142.Composition(#2136,#2142,#321,#2137,#2143)\0"
+"#2144.Supertypes(#63)\0"
+"#2144.Composition(#2144,#63)\0"
+"#2145.Supertypes(#108)\0"
+"#2145.Composition(#108,#2145)\0"
+"#2146.Supertypes(#56)\0"
+"#2146.Composition(#29,#2146,#56)\0"
+"#2147.ExplAttrInfos(#2148,REQ)\0"
+"#2146.Attributes(#2147)\0"
+"#2150.Supertypes(#135)\0"
+"#2150.Composition(#135,#2150)\0"
+"#2149.Supertypes(#207,#2150)\0"
+"#2149.Composition(#135,#2149,#207,#2150)\0"
+"#2153.Supertypes(#1629,#1636)\0"
+"#2153.Composition(#1630,#1625,#1629,#1636,#2153)\0"
+"#2152.Supertypes(#2153,#1637)\0"
+"#2152.Composition(#1630,#1625,#1637,#2152,#1629,#1636,#2153)\0"
+"#2154.ExplAttrInfos(RealType(8),REQ)\0"
+"#2152.Attributes(#2154)\0"
+"#2151.Supertypes(#2152)\0"
+"#2151.Composition(#1630,#1625,#1637,#2151,#2152,#1629,#1636,#2153)\0"
+"#2155.Supertypes(#321)\0"
+"#2155.Composition(#2155,#321)\0"
+"#2156.ExplAttrInfos(IntegerType,REQ)\0"
+"#2155.Attributes(#2156)\0"
+"#2157.Supertypes(#1175)\0"
+"#2157.Composition(#543,#544,#2157,#321,#1175)\0"
+"#2159.Supertypes(#1625)\0"
+"#2159.Composition(#1625,#2159)\0"
+"#2160.ExplAttrInfos(#2161,REQ)\0"
+"#2159.Attributes(#2160)\0"
+"#2158.Supertypes(#1633,#2159)\0"
+"#2158.Composition(#1633,#1630,#1625,#2158,#2159)\0"
+"#2162.DerivAttrInfos(#1625)\0"
+"#2163.DerivAttrInfos(#1625)\0"
+"#2164.DerivAttrInfos(#1625)\0"
+"#2158.Attributes(#2162,#2163,#2164)\0"
+"#1.Entities(#529,#857,#519,#2040,#2045,#530,#536,#2046,#943,#2047,#970,#852,#829,#2048,#2053,#2058,#2067,#2059,#1246,#2073,#1248,#2076,#1245,#2077,#2078,#1566,#823,#826,#858,#843,#840,#848,#830,#2079,#2080,#2081,#2082,#2083,#2084,#771,#2085,#2086,#2087,#2088,#2089,#1274,#2090,#303,#2091,#299,#1721,#1625,#1637,#2014,#2096,#2097,#2101,#2102,#2103,#2104,#544,#2098,#655,#2106,#1504,#2111,#2113,#2114,#2115,#2116,#2117,#2118,#2121,#2124,#308,#1406,#312,#1077,#2125,#2126,#2127,#2130,#432,#435,#2133,#2134,#1440,#2135,#2136,#2142,#2144,#2145,#444,#317,#2146,#2149,#2151,#2155,#2157,#2158)\0"
+"#2165.Supertypes(#1862)\0"
+"#2165.Composition(#523,#1862,#2165,#112)\0"
+"#2166.Supertypes(#511,#783)\0"
+"#2166.Composition(#511,#2166,#783)\0"
+"#2167.Supertypes(#1958)\0"
+"#2167.Composition(#1269,#2167,#1958)\0"
+"#2168.Supertypes(#842)\0"
+"#2168.Composition(#842,#767,#2168,#321,#768)\0"
+"#2169.Supertypes(#764)\0"
+"#2169.Composition(#764,#544,#2169,#321)\0"
+"#2170.Supertypes(#2169)\0"
+"#2170.Composition(#764,#544,#2169,#2170,#321)\0"
+"#2171.Supertypes(#1912)\0"
+"#2171.Composition(#767,#850,#2171,#321,#768,#1912)\0"
+"#2172.Supertypes(#63)\0"
+"#2172.Composition(#2172,#63)\0"
+"#2173.Supertypes(#112)\0"
+"#2173.Composition(#2173,#112)\0"
+"#2174.Supertypes(#1677)\0"
+"#2174.Composition(#544,#1677,#2174,#321)\0"
+"#2175.Supertypes(#1677)\0"
+"#2175.Composition(#544,#1677,#2175,#321)\0"
+"#2176.ExplAttrInfos(#739,REQ)\0"
+"#2175.Attributes(#2176)\0"
+"#2177.Supertypes(#1677)\0"
+"#2177.Composition(#544,#1677,#2177,#321)\0"
+"#2178.ExplAttrInfos(#549,REQ)\0"
+"#2179.ExplAttrInfos(RealType(8),REQ)\0"
+"#2180.ExplAttrInfos(RealType(8),REQ)\0"
+"#2177.Attributes(#2178,#2179,#2180)\0"
+"#2181.Supertypes(#1677)\0"
+"#2181.Composition(#544,#1677,#2181,#321)\0"
+"#2182.ExplAttrInfos(#549,REQ)\0"
+"#2183.ExplAttrInfos(#739,REQ)\0"
+"#2184.ExplAttrInfos(RealType(8),REQ)\0"
+"#2185.ExplAttrInfos(RealType(8),REQ)\0"
+"#2186.ExplAttrInfos(RealType(8),REQ)\0"
+"#2187.ExplAttrInfos(#94,REQ)\0"
+"#2181.Attributes(#2182,#2183,#2184,#2185,#2186,#2187)\0"
+"#2188.Supertypes(#543)\0"
+"#2188.Composition(#543,#544,#2188,#321)\0"
+"#2189.ExplAttrInfos(#549,REQ)\0"
+"#2190.ExplAttrInfos(#835,REQ)\0"
+"#2188.Attributes(#2189,#2190)\0"
+"#2191.Supertypes(#655)\0"
+"#2191.Composition(#655,#2191)\0"
+"#2192.Supertypes(#1498)\0"
+"#2192.Composition(#1498,#764,#544,#2192,#321)\0"
+"#2194.Supertypes(#743)\0"
+"#2194.Composition(#743,#321,#2194)\0"
+"#2193.Supertypes(#2194)\0"
+"#2193.Composition(#743,#2193,#321,#2194)\0"
+"#2195.Supertypes(#2194)\0"
+"#2195.Composition(#743,#2195,#321,#2194)\0"
+"#2196.Supertypes(#1637)\0"
+"#2196.Composition(#1625,#1637,#2196,#1636)\0"
+"#2197.ExplAttrInfos(LogicalType,REQ)\0"
+"#2196.Attributes(#2197)\0"
+"#2198.Supertypes(#321,#2196)\0"
+"#2198.Composition(#1625,#1637,#2196,#2198,#321,#1636)\0"
+"#2199.Supertypes(#1901)\0"
+"#2199.Composition(#2199,#63,#1901)\0"
+"#2200.Supertypes(#253)\0"
+"#2200.Composition(#253,#2200)\0"
+"#2201.ExplAttrInfos(#14,REQ)\0"
+"#2202.ExplAttrInfos(#63,REQ)\0"
+"#2200.Attributes(#2201,#2202)\0"
+"#2203.Supertypes(#63)\0"
+"#2203.Composition(#2203,#63)\0"
+"#2204.Supertypes(#112)\0"
+"#2204.Composition(#2204,#112)\0"
+"#2205.Supertypes(#63)\0"
+"#2205.Composition(#2205,#63)\0"
+"#2206.Supertypes(#112)\0"
+"#2206.Composition(#2206,#112)\0"
+"#2207.Supertypes(#63)\0"
+"#2207.Composition(#2207,#63)\0"
+"#2208.Supertypes(#108)\0"
+"#2208.Composition(#108,#2208)\0"
+"#2209.Supertypes(#63)\0"
+"#2209.Composition(#2209,#63)\0"
+"#2210.Supertypes(#108)\0"
+"#2210.Composition(#108,#2210)\0"
+"#2211.Supertypes(#461)\0"
+"#2211.Composition(#2211,#318,#461)\0"
+"#2212.Supertypes(#461)\0"
+"#2212.Composition(#2212,#318,#461)\0"
+"#2213.Supertypes(#63)\0"
+"#2213.Composition(#2213,#63)\0"
+"#2214.Supertypes(#112)\0"
+"#2214.Composition(#2214,#112)\0"
+"#2215.Composition(#2215)\0"
+"#2216.ExplAttrInfos(#6,REQ)\0"
+"#2217.ExplAttrInfos(#8,REQ)\0"
+"#2218.ExplAttrInfos(#445,REQ)\0"
+"#2219.ExplAttrInfos(#1152,REQ)\0"
+"#2215.Attributes(#2216,#2217,#2218,#2219)\0"
+"#2220.Supertypes(#200)\0"
+"#2220.Composition(#2220,#200)\0"
+"#2221.Composition(#2221)\0"
+"#2222.ExplAttrInfos(#6,REQ)\0"
+"#2223.ExplAttrInfos(#8,REQ)\0"
+"#2224.ExplAttrInfos(#63,REQ)\0"
+"#2225.ExplAttrInfos(#2226,REQ)\0"
+"#2221.Attributes(#2222,#2223,#2224,#2225)\0"
+"#2227.Supertypes(#28)\0"
+"#2227.Composition(#29,#2227,#28)\0"
+"#2228.Supertypes(#1885)\0"
+"#2228.Composition(#1884,#1885,#2228,#684)\0"
+"#2229.Supertypes(#933)\0"
+"#2229.Composition(#2229,#933,#934,#318)\0"
+"#2230.Supertypes(#933)\0"
+"#2230.Composition(#2230,#933,#934,#318)\0"
+"#2231.Supertypes(#655)\0"
+"#2231.Composition(#655,#2231)\0"
+"#2232.ExplAttrInfos(#1301,REQ)\0"
+"#2231.Attributes(#2232)\0"
+"#2233.Supertypes(#1770)\0"
+"#2233.Composition(#544,#1770,#2233,#321,#1039)\0"
+"#2234.ExplAttrInfos(#753,REQ)\0"
+"#2233.Attributes(#2234)\0"
+"#2235.Supertypes(#318)\0"
+"#2235.Composition(#2235,#318)\0"
+"#2236.Supertypes(#1633,#2159)\0"
+"#2236.Composition(#1633,#1630,#1625,#2236,#2159)\0"
+"#2237.Supertypes(#1629,#2159)\0"
+"#2237.Composition(#1630,#1625,#2159,#2237,#1629)\0"
+"#2238.Composition(#2238)\0"
+"#2239.ExplAttrInfos(#6,REQ)\0"
+"#2240.ExplAttrInfos(#1343,REQ)\0"
+"#2238.Attributes(#2239,#2240)\0"
+"#2241.Supertypes(#242)\0"
+"#2241.Composition(#242,#2241,#42,#41)\0"
+"#2242.Supertypes(#461)\0"
+"#2242.Composition(#2242,#318,#461)\0"
+"#2243.Supertypes(#321)\0"
+"#2243.Composition(#2243,#321)\0"
+"#2244.Supertypes(#543)\0"
+"#2244.Composition(#543,#544,#2244,#321)\0"
+"#2245.ExplAttrInfos(#543,REQ)\0"
+"#2246.ExplAttrInfos(#84,REQ)\0"
+"#2247.ExplAttrInfos(LogicalType,REQ)\0"
+"#2244.Attributes(#2245,#2246,#2247)\0"
+"#2248.Supertypes(#543)\0"
+"#2248.Composition(#543,#544,#2248,#321)\0"
+"#2249.ExplAttrInfos(#543,REQ)\0"
+"#2250.ExplAttrInfos(#84,REQ)\0"
+"#2251.ExplAttrInfos(LogicalType,REQ)\0"
+"#2252.ExplAttrInfos(#739,REQ)\0"
+"#2248.Attributes(#2249,#2250,#2251,#2252)\0"
+"#2253.Supertypes(#1079)\0"
+"#2253.Composition(#544,#2253,#321,#1079)\0"
+"#2254.ExplAttrInfos(#1079,REQ)\0"
+"#2255.ExplAttrInfos(#84,REQ)\0"
+"#2256.ExplAttrInfos(LogicalType,REQ)\0"
+"#2253.Attributes(#2254,#2255,#2256)\0"
+"#2257.Supertypes(#285)\0"
+"#2257.Composition(#285,#2257)\0"
+"#2258.ExplAttrInfos(#1210,REQ)\0"
+"#2257.Attributes(#2258)\0"
+"#2260.Supertypes(#764)\0"
+"#2260.Composition(#764,#544,#2260,#321)\0"
+"#2259.Supertypes(#2260)\0"
+"#2259.Composition(#764,#544,#2259,#2260,#321)\0"
+"#2261.Supertypes(#1246)\0"
+"#2261.Composition(#1246,#2261,#321,#692)\0"
+"#2262.ExplAttrInfos(#1246,REQ)\0"
+"#2263.ExplAttrInfos(BooleanType,REQ)\0"
+"#2264.DerivAttrInfos(#2265)\0"
+"#2261.Attributes(#2262,#2263,#2264)\0"
+"#2266.Supertypes(#1256)\0"
+"#2266.Composition(#1257,#1256,#2266,#321,#692)\0"
+"#2267.ExplAttrInfos(#1256,REQ)\0"
+"#2268.ExplAttrInfos(BooleanType,REQ)\0"
+"#2269.DerivAttrInfos(#2270)\0"
+"#2266.Attributes(#2267,#2268,#2269)\0"
+"#2271.Supertypes(#1302)\0"
+"#2271.Composition(#2271,#1302,#321,#692)\0"
+"#2272.ExplAttrInfos(#1302,REQ)\0"
+"#2273.ExplAttrInfos(BooleanType,REQ)\0"
+"#2274.DerivAttrInfos(#2275)\0"
+"#2271.Attributes(#2272,#2273,#2274)\0"
+"#2276.Supertypes(#1079)\0"
+"#2276.Composition(#544,#2276,#321,#1079)\0"
+"#2277.ExplAttrInfos(BooleanType,REQ)\0"
+"#2276.Attributes(#2277)\0"
+"#1.Entities(#1844,#2165,#1269,#1963,#2166,#2167,#1785,#637,#2168,#2169,#2170,#2171,#2172,#2173,#1677,#2174,#2175,#2177,#2181,#1458,#2188,#2191,#2192,#2193,#2195,#2152,#379,#2196,#2198,#1250,#2199,#2200,#2203,#2204,#2205,#2206,#2207,#2208,#2209,#2210,#40,#1658,#2211,#2212,#660,#2213,#2214,#445,#2215,#2220,#1136,#2221,#568,#63,#2227,#2228,#2229,#1315,#1316,#2230,#1317,#1348,#2231,#1770,#2233,#2235,#638,#2236,#2159,#2237,#1409,#2238,#112,#2241,#2242,#2243,#1629,#191,#2244,#2248,#2253,#833,#1256,#2257,#2259,#351,#400,#666,#403,#537,#476,#610,#671,#613,#1661,#1304,#2261,#2266,#2271,#2276)\0"
+"#2278.Supertypes(#1433)\0"
+"#2278.Composition(#1433,#542,#1187,#1186,#543,#544,#2278,#321)\0"
+"#2279.Supertypes(#1739)\0"
+"#2279.Composition(#1739,#543,#544,#2279,#321)\0"
+"#2280.ExplAttrInfos(#84,REQ)\0"
+"#2279.Attributes(#2280)\0"
+"#2281.Supertypes(#1528)\0"
+"#2281.Composition(#1528,#2281,#207)\0"
+"#2282.ExplAttrInfos(#63,REQ)\0"
+"#2281.Attributes(#2282)\0"
+"#2283.Supertypes(#1504)\0"
+"#2283.Composition(#655,#1504,#2283)\0"
+"#2284.Supertypes(#325)\0"
+"#2284.Composition(#2284,#325)\0"
+"#2285.Supertypes(#572,#135)\0"
+"#2285.Composition(#572,#135,#573,#2285)\0"
+"#2286.Supertypes(#47)\0"
+"#2286.Composition(#2286,#47)\0"
+"#2288.Supertypes(#1785)\0"
+"#2288.Composition(#1785,#47,#2288)\0"
+"#2287.Supertypes(#2288)\0"
+"#2287.Composition(#1785,#2287,#47,#2288)\0"
+"#2289.Supertypes(#47)\0"
+"#2289.Composition(#2289,#47)\0"
+"#2290.Supertypes(#1528)\0"
+"#2290.Composition(#1528,#2290,#207)\0"
+"#2291.Supertypes(#1504)\0"
+"#2291.Composition(#655,#1504,#2291)\0"
+"#2292.Supertypes(#1649)\0"
+"#2292.Composition(#1649,#2292,#42)\0"
+"#2293.Supertypes(#1655)\0"
+"#2293.Composition(#1655,#2293,#42)\0"
+"#2294.Supertypes(#935)\0"
+"#2294.Composition(#2294,#934,#935,#318)\0"
+"#2295.Supertypes(#1879)\0"
+"#2295.Composition(#1879,#2295,#207)\0"
+"#2296.DerivAttrInfos(#2297)\0"
+"#2295.Attributes(#2296)\0"
+"#2298.Supertypes(#207)\0"
+"#2298.Composition(#2298,#207)\0"
+"#2299.Supertypes(#63)\0"
+"#2299.Composition(#63,#2299)\0"
+"#2300.Supertypes(#112)\0"
+"#2300.Composition(#112,#2300)\0"
+"#2301.Composition(#2301)\0"
+"#2302.ExplAttrInfos(#1464,REQ)\0"
+"#2303.ExplAttrInfos(#1225,REQ)\0"
+"#2301.Attributes(#2302,#2303)\0"
+"#2304.Supertypes(#47)\0"
+"#2304.Composition(#2304,#47)\0"
+"#2305.Supertypes(#47)\0"
+"#2305.Composition(#2305,#47)\0"
+"#2306.Supertypes(#1784)\0"
+"#2306.Composition(#1785,#1784,#2306,#47)\0"
+"#2307.Supertypes(#550)\0"
+"#2307.Composition(#544,#550,#2307,#321)\0"
+"#2308.ExplAttrInfos(#1079,REQ)\0"
+"#2309.ExplAttrInfos(#91,REQ)\0"
+"#2310.ExplAttrInfos(#91,REQ)\0"
+"#2307.Attributes(#2308,#2309,#2310)\0"
+"#2311.Supertypes(#550)\0"
+"#2311.Composition(#544,#550,#2311,#321)\0"
+"#2312.ExplAttrInfos(#550,REQ)\0"
+"#2313.ExplAttrInfos(#1683,REQ)\0"
+"#2311.Attributes(#2312,#2313)\0"
+"#2314.Supertypes(#1637)\0"
+"#2314.Composition(#1625,#1637,#2314,#1636)\0"
+"#2315.ExplAttrInfos(RealType(8),REQ)\0"
+"#2316.ExplAttrInfos(RealType(8),REQ)\0"
+"#2314.Attributes(#2315,#2316)\0"
+"#2317.Supertypes(#1250,#544)\0"
+"#2317.Composition(#544,#1250,#2317,#321,#692)\0"
+"#2318.ExplAttrInfos(#2319,REQ)\0"
+"#2317.Attributes(#2318)\0"
+"#2320.Supertypes(#542)\0"
+"#2320.Composition(#542,#543,#544,#2320,#321)\0"
+"#2321.ExplAttrInfos(#2322,REQ)\0"
+"#2320.Attributes(#2321)\0"
+"#2323.Supertypes(#655)\0"
+"#2323.Composition(#655,#2323)\0"
+"#2324.Supertypes(#544)\0"
+"#2324.Composition(#544,#2324,#321)\0"
+"#2325.ExplAttrInfos(#1437,REQ)\0"
+"#2326.ExplAttrInfos(#2327,REQ)\0"
+"#2324.Attributes(#2325,#2326)\0"
+"#2328.Supertypes(#63)\0"
+"#2328.Composition(#63,#2328)\0"
+"#2329.Supertypes(#108)\0"
+"#2329.Composition(#108,#2329)\0"
+"#2330.Supertypes(#942)\0"
+"#2330.Composition(#2330,#783,#942)\0"
+"#2331.Supertypes(#942)\0"
+"#2331.Composition(#2331,#783,#942)\0"
+"#2332.Supertypes(#782,#942)\0"
+"#2332.Composition(#783,#782,#2332,#942)\0"
+"#2333.Supertypes(#942)\0"
+"#2333.Composition(#783,#2333,#942)\0"
+"#2334.Supertypes(#942)\0"
+"#2334.Composition(#783,#942,#2334)\0"
+"#2335.Supertypes(#531)\0"
+"#2335.Composition(#533,#532,#531,#2335,#321)\0"
+"#2336.Composition(#2336)\0"
+"#2337.ExplAttrInfos(#1376,REQ)\0"
+"#2338.ExplAttrInfos(#1335,REQ)\0"
+"#2336.Attributes(#2337,#2338)\0"
+"#2339.Supertypes(#770)\0"
+"#2339.Composition(#771,#770,#2339)\0"
+"#2340.ExplAttrInfos(#1445,REQ)\0"
+"#2339.Attributes(#2340)\0"
+"#2341.Composition(#2341)\0"
+"#2342.ExplAttrInfos(#1371,REQ)\0"
+"#2343.ExplAttrInfos(#1550,REQ)\0"
+"#2341.Attributes(#2342,#2343)\0"
+"#2344.Supertypes(#63)\0"
+"#2344.Composition(#63,#2344)\0"
+"#2345.Supertypes(#108)\0"
+"#2345.Composition(#108,#2345)\0"
+"#2346.Supertypes(#318)\0"
+"#2346.Composition(#2346,#318)\0"
+"#2347.Supertypes(#321)\0"
+"#2347.Composition(#2347,#321)\0"
+"#2348.ExplAttrInfos(#2349,REQ)\0"
+"#2350.ExplAttrInfos(#2351,REQ)\0"
+"#2352.ExplAttrInfos(#8,REQ)\0"
+"#2347.Attributes(#2348,#2350,#2352)\0"
+"#2353.Supertypes(#2346,#461)\0"
+"#2353.Composition(#2346,#2353,#318,#461)\0"
+"#2354.Supertypes(#544,#2347)\0"
+"#2354.Composition(#544,#2347,#2354,#321)\0"
+"#2355.Supertypes(#1406)\0"
+"#2355.Composition(#1406,#2355)\0"
+"#2356.ExplAttrInfos(#2357,REQ)\0"
+"#2355.Attributes(#2356)\0"
+"#2358.Composition(#2358)\0"
+"#2359.ExplAttrInfos(#47,REQ)\0"
+"#2360.ExplAttrInfos(#56,REQ)\0"
+"#2362.Composition(#2362)\0"
+"#2363.ExplAttrInfos(#6,REQ)\0"
+"#2364.ExplAttrInfos(#8,OPT)\0"
+"#2362.Attributes(#2363,#2364)\0"
+"#2361.ExplAttrInfos(#2362,REQ)\0"
+"#2358.Attributes(#2359,#2360,#2361)\0"
+"#1.Entities(#2278,#1849,#1266,#2279,#2281,#2283,#2284,#1784,#2285,#1302,#1171,#2286,#2287,#2289,#2290,#2291,#357,#355,#700,#424,#427,#701,#2292,#2293,#2294,#531,#2295,#2298,#754,#1335,#1336,#1110,#2299,#2300,#2301,#2304,#2305,#2306,#550,#1366,#1086,#2307,#742,#2311,#777,#2314,#2317,#2320,#2323,#2324,#2328,#2329,#1970,#801,#2330,#2331,#783,#782,#2332,#2333,#900,#942,#2334,#969,#851,#1469,#2335,#933,#1288,#934,#1234,#2336,#770,#2339,#935,#1550,#2341,#2344,#2345,#2346,#2347,#2353,#2354,#23,#449,#453,#266,#271,#454,#1155,#1377,#2355,#676,#28,#47,#56,#2358,#2362,#252,#1654)\0"
+"#2365.Supertypes(#51)\0"
+"#2365.Composition(#51,#2365)\0"
+"#2366.ExplAttrInfos(#1439,REQ)\0"
+"#2365.Attributes(#2366)\0"
+"#2367.Supertypes(#1406)\0"
+"#2367.Composition(#1406,#2367)\0"
+"#2368.ExplAttrInfos(#2369,REQ)\0"
+"#2367.Attributes(#2368)\0"
+"#2370.Composition(#2370)\0"
+"#2371.ExplAttrInfos(#6,REQ)\0"
+"#2372.ExplAttrInfos(#8,OPT)\0"
+"#2373.ExplAttrInfos(#47,REQ)\0"
+"#2374.ExplAttrInfos(#242,REQ)\0"
+"#2370.Attributes(#2371,#2372,#2373,#2374)\0"
+"#2375.Supertypes(#47)\0"
+"#2375.Composition(#47,#2375)\0"
+"#2376.ExplAttrInfos(#2377,REQ)\0"
+"#2375.Attributes(#2376)\0"
+"#2378.Supertypes(#458,#1813)\0"
+"#2378.Composition(#135,#1813,#261,#458,#2378)\0"
+"#2379.Supertypes(#1920)\0"
+"#2379.Composition(#2379,#1920)\0"
+"#2380.ExplAttrInfos(#207,REQ)\0"
+"#2381.ExplAttrInfos(#63,REQ)\0"
+"#2379.Attributes(#2380,#2381)\0"
+"#2382.Supertypes(#842)\0"
+"#2382.Composition(#842,#767,#2382,#321,#768)\0"
+"#2383.Supertypes(#242)\0"
+"#2383.Composition(#242,#42,#41,#2383)\0"
+"#2384.Supertypes(#321)\0"
+"#2384.Composition(#2384,#321)\0"
+"#2385.ExplAttrInfos(#2386,REQ)\0"
+"#2384.Attributes(#2385)\0"
+"#2387.Supertypes(#1030)\0"
+"#2387.Composition(#2387,#1030)\0"
+"#2388.ExplAttrInfos(#8,REQ)\0"
+"#2387.Attributes(#2388)\0"
+"#2389.Supertypes(#242)\0"
+"#2389.Composition(#242,#42,#41,#2389)\0"
+"#2390.ExplAttrInfos(#63,REQ)\0"
+"#2389.Attributes(#2390)\0"
+"#2391.Supertypes(#1572)\0"
+"#2391.Composition(#542,#1572,#543,#544,#2391,#321)\0"
+"#2392.Supertypes(#1589)\0"
+"#2392.Composition(#1430,#1589,#544,#2392,#321,#1079)\0"
+"#2393.Supertypes(#63)\0"
+"#2393.Composition(#63,#2393)\0"
+"#2394.Supertypes(#108)\0"
+"#2394.Composition(#108,#2394)\0"
+"#2395.Supertypes(#1498)\0"
+"#2395.Composition(#1498,#764,#544,#2395,#321)\0"
+"#2396.Supertypes(#318,#565)\0"
+"#2396.Composition(#565,#2396,#318,#321)\0"
+"#2397.Supertypes(#112)\0"
+"#2397.Composition(#112,#2397)\0"
+"#2398.Supertypes(#1572)\0"
+"#2398.Composition(#542,#1572,#543,#544,#2398,#321)\0"
+"#2399.ExplAttrInfos(#2400,REQ)\0"
+"#2401.DerivAttrInfos(#2402)\0"
+"#2398.Attributes(#2399,#2401)\0"
+"#2403.Supertypes(#1589)\0"
+"#2403.Composition(#1430,#1589,#544,#2403,#321,#1079)\0"
+"#2404.ExplAttrInfos(#2406,REQ)\0"
+"#2407.DerivAttrInfos(#2409)\0"
+"#2403.Attributes(#2404,#2407)\0"
+"#2411.Supertypes(#1628)\0"
+"#2411.Composition(#1624,#1628,#1630,#1625,#1629,#2411)\0"
+"#2410.Supertypes(#321,#2411)\0"
+"#2410.Composition(#1624,#1628,#1630,#1625,#1629,#2410,#321,#2411)\0"
+"#2412.Supertypes(#2152)\0"
+"#2412.Composition(#1630,#1625,#1637,#2152,#1629,#2412,#1636,#2153)\0"
+"#2413.Supertypes(#321,#2412)\0"
+"#2413.Composition(#1630,#1625,#1637,#2152,#1629,#2412,#2413,#321,#1636,#2153)\0"
+"#2414.Supertypes(#1430)\0"
+"#2414.Composition(#1430,#544,#2414,#321,#1079)\0"
+"#2416.Supertypes(#771)\0"
+"#2416.Composition(#771,#2416)\0"
+"#2417.ExplAttrInfos(#1430,REQ)\0"
+"#2418.ExplAttrInfos(#1192,REQ)\0"
+"#2419.ExplAttrInfos(#1192,REQ)\0"
+"#2420.ExplAttrInfos(BooleanType,REQ)\0"
+"#2421.ExplAttrInfos(BooleanType,REQ)\0"
+"#2416.Attributes(#2417,#2418,#2419,#2420,#2421)\0"
+"#2415.ExplAttrInfos(#2423,REQ)\0"
+"#2424.DerivAttrInfos(IntegerType)\0"
+"#2425.DerivAttrInfos(IntegerType)\0"
+"#2414.Attributes(#2415,#2424,#2425)\0"
+"#2426.Supertypes(#1430)\0"
+"#2426.Composition(#1430,#544,#2426,#321,#1079)\0"
+"#2427.ExplAttrInfos(#1079,REQ)\0"
+"#2428.ExplAttrInfos(#91,REQ)\0"
+"#2429.ExplAttrInfos(#91,REQ)\0"
+"#2430.ExplAttrInfos(#91,REQ)\0"
+"#2431.ExplAttrInfos(#91,REQ)\0"
+"#2432.ExplAttrInfos(BooleanType,REQ)\0"
+"#2433.ExplAttrInfos(BooleanType,REQ)\0"
+"#2426.Attributes(#2427,#2428,#2429,#2430,#2431,#2432,#2433)\0"
+"#2434.Supertypes(#1506)\0"
+"#2434.Composition(#1506,#2434)\0"
+"#2435.ExplAttrInfos(#1301,REQ)\0"
+"#2434.Attributes(#2435)\0"
+"#2436.Supertypes(#495)\0"
+"#2436.Composition(#495,#2436)\0"
+"#2437.ExplAttrInfos(#495,REQ)\0"
+"#2439.Supertypes(#63)\0"
+"#2439.Composition(#63,#2439)\0"
+"#2438.ExplAttrInfos(#2439,REQ)\0"
+"#2436.Attributes(#2437,#2438)\0"
+"#2440.Supertypes(#308,#321)\0"
+"#2440.Composition(#308,#321,#2440)\0"
+"#2441.Supertypes(#1189)\0"
+"#2441.Composition(#1189,#771,#2441)\0"
+"#2442.ExplAttrInfos(#91,REQ)\0"
+"#2441.Attributes(#2442)\0"
+"#2443.Supertypes(#1406)\0"
+"#2443.Composition(#1406,#2443)\0"
+"#2444.ExplAttrInfos(#2445,REQ)\0"
+"#2443.Attributes(#2444)\0"
+"#2446.Supertypes(#308)\0"
+"#2446.Composition(#308,#2446)\0"
+"#2447.Supertypes(#42)\0"
+"#2447.Composition(#42,#2447)\0"
+"#2448.Supertypes(#63)\0"
+"#2448.Composition(#63,#2448)\0"
+"#2449.Supertypes(#108)\0"
+"#2449.Composition(#108,#2449)\0"
+"#2450.Supertypes(#2049)\0"
+"#2450.Composition(#544,#321,#2450,#1039,#2049)\0"
+"#2451.ExplAttrInfos(#1056,REQ)\0"
+"#2452.ExplAttrInfos(#92,REQ)\0"
+"#2453.DerivAttrInfos(#2188)\0"
+"#2450.Attributes(#2451,#2452,#2453)\0"
+"#2454.Supertypes(#2054)\0"
+"#2454.Composition(#544,#321,#2454,#1039,#2054)\0"
+"#2455.ExplAttrInfos(#1056,REQ)\0"
+"#2456.ExplAttrInfos(#92,REQ)\0"
+"#2457.DerivAttrInfos(#2188)\0"
+"#2454.Attributes(#2455,#2456,#2457)\0"
+"#2458.Supertypes(#2454)\0"
+"#2458.Composition(#544,#321,#2454,#2458,#1039,#2054)\0"
+"#2459.ExplAttrInfos(#1466,REQ)\0"
+"#2460.ExplAttrInfos(#1466,REQ)\0"
+"#2458.Attributes(#2459,#2460)\0"
+"#2461.Supertypes(#152)\0"
+"#2461.Composition(#152,#2461)\0"
+"#2462.DerivAttrInfos(#444)\0"
+"#2463.DerivAttrInfos(#317)\0"
+"#2461.Attributes(#2462,#2463)\0"
+"#2464.Composition(#2464)\0"
+"#2465.ExplAttrInfos(#191,REQ)\0"
+"#2466.ExplAttrInfos(#1413,REQ)\0"
+"#2464.Attributes(#2465,#2466)\0"
+"#2467.Supertypes(#655)\0"
+"#2467.Composition(#655,#2467)\0"
+"#2468.Supertypes(#743)\0"
+"#2468.Composition(#743,#321,#2468)\0"
+"#2469.Supertypes(#743)\0"
+"#2469.Composition(#743,#321,#2469)\0"
+"#2470.Supertypes(#1480)\0"
+"#2470.Composition(#1480,#200,#705,#318,#321,#2470)\0"
+"#2471.Supertypes(#1564)\0"
+"#2471.Composition(#1564,#743,#321,#2471)\0"
+"#2472.Supertypes(#460)\0"
+"#2472.Composition(#47,#2472,#460)\0"
+"#2473.Supertypes(#188)\0"
+"#2473.Composition(#188,#2473)\0"
+"#2474.ExplAttrInfos(#2475,REQ)\0"
+"#2473.Attributes(#2474)\0"
+"#2476.Supertypes(#482)\0"
+"#2476.Composition(#138,#482,#2476)\0"
+"#2478.Supertypes(#2049)\0"
+"#2478.Composition(#544,#321,#1039,#2478,#2049)\0"
+"#2479.ExplAttrInfos(#543,REQ)\0"
+"#2480.ExplAttrInfos(RealType(8),REQ)\0"
+"#2481.ExplAttrInfos(RealType(8),REQ)\0"
+"#2482.ExplAttrInfos(#1079,REQ)\0"
+"#2478.Attributes(#2479,#2480,#2481,#2482)\0"
+"#2477.Supertypes(#2478)\0"
+"#2477.Composition(#544,#321,#2477,#1039,#2478,#2049)\0"
+"#2483.Supertypes(#1920)\0"
+"#2483.Composition(#2483,#1920)\0"
+"#2485.Composition(#2485)\0"
+"#2486.ExplAttrInfos(#63,REQ)\0"
+"#2485.Attributes(#2486)\0"
+"#2484.ExplAttrInfos(#2485,REQ)\0"
+"#2483.Attributes(#2484)\0"
+"#2487.Supertypes(#2485)\0"
+"#2487.Composition(#2485,#2487)\0"
+"#2488.ExplAttrInfos(#213,REQ)\0"
+"#2487.Attributes(#2488)\0"
+"#2489.Supertypes(#1406)\0"
+"#2489.Composition(#1406,#2489)\0"
+"#2490.ExplAttrInfos(#2491,REQ)\0"
+"#2489.Attributes(#2490)\0"
+"#2492.Supertypes(#308)\0"
+"#2492.Composition(#308,#2492)\0"
+"#2493.Supertypes(#1406)\0"
+"#2493.Composition(#1406,#2493)\0"
+"#2494.ExplAttrInfos(#2495,REQ)\0"
+"#2493.Attributes(#2494)\0"
+"#2496.Supertypes(#1480)\0"
+"#2496.Composition(#1480,#200,#705,#318,#321,#2496)\0"
+"#2497.Supertypes(#2314)\0"
+"#2497.Composition(#1625,#1637,#2314,#2497,#1636)\0"
+"#2498.Supertypes(#1770)\0"
+"#2498.Composition(#544,#1770,#321,#2498,#1039)\0"
+"#2499.ExplAttrInfos(#1261,REQ)\0"
+"#2500.ExplAttrInfos(BooleanType,REQ)\0"
+"#2498.Attributes(#2499,#2500)\0"
+"#2501.Supertypes(#1175)\0"
+"#2501.Composition(#543,#544,#321,#2501,#1175)\0"
+"#2502.Supertypes(#253)\0"
+"#2502.Composition(#253,#2502)\0"
+"#2503.ExplAttrInfos(#14,REQ)\0"
+"#2504.ExplAttrInfos(#14,OPT)\0"
+"#2502.Attributes(#2503,#2504)\0"
+"#2505.Supertypes(#213)\0"
+"#2505.Composition(#2505,#213)\0"
+"#2506.Supertypes(#213)\0"
+"#2506.Composition(#2506,#213)\0"
+"#2507.Supertypes(#705)\0"
+"#2507.Composition(#705,#2507)\0"
+"#1.Entities(#51,#127,#2365,#2367,#2370,#42,#206,#590,#41,#2375,#458,#1143,#681,#2378,#2379,#2382,#2260,#2383,#200,#707,#705,#2384,#2387,#2389,#2391,#2392,#2393,#2394,#2395,#2396,#1901,#2397,#2398,#2403,#2410,#2412,#2413,#2414,#2426,#2434,#2436,#2440,#2441,#318,#325,#321,#1349,#662,#684,#1267,#2443,#330,#2446,#2447,#2448,#2449,#2450,#2454,#2458,#1048,#1061,#1066,#2461,#2464,#2467,#2468,#2469,#2470,#482,#2471,#1617,#459,#2472,#460,#2473,#2476,#2477,#2483,#2485,#2487,#2489,#2492,#2493,#2496,#2497,#2498,#2501,#331,#469,#335,#2502,#207,#2505,#2506,#213,#2507,#1934,#2150,#461,#1215)\0"
+"#2508.Supertypes(#461)\0"
+"#2508.Composition(#318,#461,#2508)\0"
+"#2509.Supertypes(#544)\0"
+"#2509.Composition(#544,#321,#2509)\0"
+"#2510.ExplAttrInfos(#2511,REQ)\0"
+"#2509.Attributes(#2510)\0"
+"#2512.Supertypes(#544)\0"
+"#2512.Composition(#544,#321,#2512)\0"
+"#2513.ExplAttrInfos(#2514,REQ)\0"
+"#2512.Attributes(#2513)\0"
+"#2515.Supertypes(#461)\0"
+"#2515.Composition(#318,#461,#2515)\0"
+"#2517.Supertypes(#112)\0"
+"#2517.Composition(#112,#2517)\0"
+"#2518.ExplAttrInfos(#1426,OPT)\0"
+"#2519.ExplAttrInfos(#1428,REQ)\0"
+"#2520.DerivAttrInfos(#114)\0"
+"#2517.Attributes(#2518,#2519,#2520)\0"
+"#2516.Supertypes(#1479,#2517)\0"
+"#2516.Composition(#1479,#108,#112,#2516,#2517)\0"
+"#2521.Supertypes(#1682,#2517)\0"
+"#2521.Composition(#1682,#108,#112,#2521,#2517)\0"
+"#2522.Supertypes(#1812,#2517)\0"
+"#2522.Composition(#1812,#108,#112,#2522,#2517)\0"
+"#2523.Supertypes(#1954,#2517)\0"
+"#2523.Composition(#108,#1954,#112,#2523,#2517)\0"
+"#2524.Supertypes(#1999,#2517)\0"
+"#2524.Composition(#108,#1999,#112,#2524,#2517)\0"
+"#2525.Supertypes(#2003,#2517)\0"
+"#2525.Composition(#108,#2003,#112,#2525,#2517)\0"
+"#2526.Supertypes(#2009,#2517)\0"
+"#2526.Composition(#108,#2009,#112,#2526,#2517)\0"
+"#2527.Supertypes(#2082,#2517)\0"
+"#2527.Composition(#108,#2082,#112,#2527,#2517)\0"
+"#2528.Supertypes(#2086,#2517)\0"
+"#2528.Composition(#108,#2086,#112,#2528,#2517)\0"
+"#2529.Supertypes(#2134,#2517)\0"
+"#2529.Composition(#108,#2134,#112,#2529,#2517)\0"
+"#2530.Supertypes(#2145,#2517)\0"
+"#2530.Composition(#108,#2145,#112,#2530,#2517)\0"
+"#2531.Supertypes(#2208,#2517)\0"
+"#2531.Composition(#108,#2208,#112,#2531,#2517)\0"
+"#2532.Supertypes(#2210,#2517)\0"
+"#2532.Composition(#108,#2210,#112,#2532,#2517)\0"
+"#2533.Supertypes(#2329,#2517)\0"
+"#2533.Composition(#108,#112,#2329,#2533,#2517)\0"
+"#2534.Supertypes(#2345,#2517)\0"
+"#2534.Composition(#108,#112,#2345,#2534,#2517)\0"
+"#2535.Supertypes(#2394,#2517)\0"
+"#2535.Composition(#108,#112,#2394,#2535,#2517)\0"
+"#2536.Supertypes(#2449,#2517)\0"
+"#2536.Composition(#108,#112,#2449,#2536,#2517)\0"
+"#2537.Supertypes(#2288)\0"
+"#2537.Composition(#1785,#47,#2537,#2288)\0"
+"#2538.Supertypes(#63)\0"
+"#2538.Composition(#63,#2538)\0"
+"#2539.Supertypes(#112)\0"
+"#2539.Composition(#112,#2539)\0"
+"#2540.Supertypes(#801)\0"
+"#2540.Composition(#801,#783,#2540)\0"
+"#2541.Supertypes(#1039)\0"
+"#2541.Composition(#544,#321,#1039,#2541)\0"
+"#2542.ExplAttrInfos(#1039,REQ)\0"
+"#2543.ExplAttrInfos(#1692,REQ)\0"
+"#2541.Attributes(#2542,#2543)\0"
+"#2545.Supertypes(#1993)\0"
+"#2545.Composition(#1993,#544,#1770,#321,#1039,#2545)\0"
+"#2544.Supertypes(#2545)\0"
+"#2544.Composition(#1993,#544,#1770,#321,#1039,#2544,#2545)\0"
+"#2546.ExplAttrInfos(#93,REQ)\0"
+"#2547.ExplAttrInfos(BooleanType,REQ)\0"
+"#2548.ExplAttrInfos(#94,REQ)\0"
+"#2544.Attributes(#2546,#2547,#2548)\0"
+"#2550.Supertypes(#2233)\0"
+"#2550.Composition(#544,#1770,#2233,#321,#1039,#2550)\0"
+"#2551.ExplAttrInfos(#2233,REQ)\0"
+"#2550.Attributes(#2551)\0"
+"#2549.Supertypes(#2550)\0"
+"#2549.Composition(#544,#1770,#2233,#321,#1039,#2549,#2550)\0"
+"#2552.ExplAttrInfos(#1369,REQ)\0"
+"#2553.ExplAttrInfos(#92,REQ)\0"
+"#2554.ExplAttrInfos(BooleanType,REQ)\0"
+"#2555.ExplAttrInfos(#550,REQ)\0"
+"#2549.Attributes(#2552,#2553,#2554,#2555)\0"
+"#2558.Supertypes(#2233)\0"
+"#2558.Composition(#544,#1770,#2233,#321,#1039,#2558)\0"
+"#2559.ExplAttrInfos(#93,REQ)\0"
+"#2558.Attributes(#2559)\0"
+"#2557.Supertypes(#2558)\0"
+"#2557.Composition(#544,#1770,#2233,#321,#1039,#2558,#2557)\0"
+"#2560.ExplAttrInfos(#90,REQ)\0"
+"#2561.ExplAttrInfos(#92,REQ)\0"
+"#2557.Attributes(#2560,#2561)\0"
+"#2556.Supertypes(#2557)\0"
+"#2556.Composition(#544,#1770,#2233,#321,#1039,#2556,#2558,#2557)\0"
+"#2562.ExplAttrInfos(#93,REQ)\0"
+"#2556.Attributes(#2562)\0"
+"#2564.Supertypes(#2233)\0"
+"#2564.Composition(#544,#1770,#2233,#321,#1039,#2564)\0"
+"#2565.ExplAttrInfos(#93,REQ)\0"
+"#2566.ExplAttrInfos(#92,REQ)\0"
+"#2564.Attributes(#2565,#2566)\0"
+"#2563.Supertypes(#2564)\0"
+"#2563.Composition(#544,#1770,#2233,#321,#1039,#2563,#2564)\0"
+"#2567.ExplAttrInfos(#93,REQ)\0"
+"#2563.Attributes(#2567)\0"
+"#2570.Supertypes(#2558)\0"
+"#2570.Composition(#544,#1770,#2233,#321,#1039,#2558,#2570)\0"
+"#2569.Supertypes(#2570)\0"
+"#2569.Composition(#544,#1770,#2233,#321,#1039,#2558,#2570,#2569)\0"
+"#2571.ExplAttrInfos(#1369,REQ)\0"
+"#2572.ExplAttrInfos(#2573,REQ)\0"
+"#2574.ExplAttrInfos(#2575,REQ)\0"
+"#2576.DerivAttrInfos(#93)\0"
+"#2569.Attributes(#2571,#2572,#2574,#2576)\0"
+"#2568.Supertypes(#2569)\0"
+"#2568.Composition(#544,#1770,#2233,#321,#1039,#2568,#2558,#2570,#2569)\0"
+"#2577.ExplAttrInfos(#94,REQ)\0"
+"#2578.ExplAttrInfos(#90,REQ)\0"
+"#2568.Attributes(#2577,#2578)\0"
+"#2579.Supertypes(#1993)\0"
+"#2579.Composition(#1993,#544,#1770,#321,#1039,#2579)\0"
+"#2580.ExplAttrInfos(#93,REQ)\0"
+"#2579.Attributes(#2580)\0"
+"#2582.Supertypes(#2558)\0"
+"#2582.Composition(#544,#1770,#2233,#321,#1039,#2558,#2582)\0"
+"#2583.ExplAttrInfos(#93,REQ)\0"
+"#2584.ExplAttrInfos(#2585,REQ)\0"
+"#2586.ExplAttrInfos(#2588,REQ)\0"
+"#2582.Attributes(#2583,#2584,#2586)\0"
+"#2581.Supertypes(#2582)\0"
+"#2581.Composition(#544,#1770,#2233,#321,#1039,#2581,#2558,#2582)\0"
+"#2589.ExplAttrInfos(#542,REQ)\0"
+"#2581.Attributes(#2589)\0"
+"#2590.Supertypes(#2545)\0"
+"#2590.Composition(#1993,#544,#1770,#321,#1039,#2545,#2590)\0"
+"#2591.ExplAttrInfos(#93,REQ)\0"
+"#2592.ExplAttrInfos(#93,REQ)\0"
+"#2590.Attributes(#2591,#2592)\0"
+"#2593.Supertypes(#2569)\0"
+"#2593.Composition(#544,#1770,#2233,#321,#1039,#2558,#2593,#2570,#2569)\0"
+"#2594.ExplAttrInfos(#90,REQ)\0"
+"#2593.Attributes(#2594)\0"
+"#2595.Supertypes(#2557)\0"
+"#2595.Composition(#544,#1770,#2233,#321,#1039,#2558,#2595,#2557)\0"
+"#2596.ExplAttrInfos(#2324,REQ)\0"
+"#2597.ExplAttrInfos(#550,REQ)\0"
+"#2595.Attributes(#2596,#2597)\0"
+"#2598.Supertypes(#2564)\0"
+"#2598.Composition(#544,#1770,#2233,#321,#1039,#2598,#2564)\0"
+"#2599.ExplAttrInfos(#2324,REQ)\0"
+"#2600.ExplAttrInfos(#550,REQ)\0"
+"#2598.Attributes(#2599,#2600)\0"
+"#2601.Supertypes(#2558)\0"
+"#2601.Composition(#544,#1770,#2233,#321,#1039,#2558,#2601)\0"
+"#2602.ExplAttrInfos(#93,REQ)\0"
+"#2603.ExplAttrInfos(#93,REQ)\0"
+"#2604.ExplAttrInfos(#92,REQ)\0"
+"#2605.ExplAttrInfos(#90,REQ)\0"
+"#2606.ExplAttrInfos(BooleanType,REQ)\0"
+"#2601.Attributes(#2602,#2603,#2604,#2605,#2606)\0"
+"#2607.Supertypes(#2549)\0"
+"#2607.Composition(#544,#1770,#2233,#321,#1039,#2549,#2607,#2550)\0"
+"#2608.ExplAttrInfos(#2609,REQ)\0"
+"#2607.Attributes(#2608)\0"
+"#2611.Supertypes(#2550)\0"
+"#2611.Composition(#544,#1770,#2233,#321,#1039,#2611,#2550)\0"
+"#2612.ExplAttrInfos(#1369,REQ)\0"
+"#2613.ExplAttrInfos(#1369,REQ)\0"
+"#2614.ExplAttrInfos(#84,REQ)\0"
+"#2615.ExplAttrInfos(#84,REQ)\0"
+"#2611.Attributes(#2612,#2613,#2614,#2615)\0"
+"#2610.Supertypes(#2611)\0"
+"#2610.Composition(#544,#1770,#2233,#321,#1039,#2610,#2611,#2550)\0"
+"#2616.ExplAttrInfos(#2618,REQ)\0"
+"#2610.Attributes(#2616)\0"
+"#2619.Supertypes(#2557)\0"
+"#2619.Composition(#544,#1770,#2233,#321,#1039,#2558,#2557,#2619)\0"
+"#2620.ExplAttrInfos(#93,REQ)\0"
+"#2621.ExplAttrInfos(#93,REQ)\0"
+"#2622.ExplAttrInfos(#90,REQ)\0"
+"#2619.Attributes(#2620,#2621,#2622)\0"
+"#2623.Supertypes(#2564)\0"
+"#2623.Composition(#544,#1770,#2233,#321,#1039,#2564,#2623)\0"
+"#2624.ExplAttrInfos(#93,REQ)\0"
+"#2625.ExplAttrInfos(#93,REQ)\0"
+"#2626.ExplAttrInfos(#90,REQ)\0"
+"#2623.Attributes(#2624,#2625,#2626)\0"
+"#2627.Supertypes(#2545)\0"
+"#2627.Composition(#1993,#544,#1770,#321,#1039,#2545,#2627)\0"
+"#2628.ExplAttrInfos(#93,REQ)\0"
+"#2627.Attributes(#2628)\0"
+"#2629.Supertypes(#2569)\0"
+"#2629.Composition(#544,#1770,#2233,#321,#1039,#2558,#2570,#2629,#2569)\0"
+"#2630.ExplAttrInfos(#93,REQ)\0"
+"#2629.Attributes(#2630)\0"
+"#2631.Supertypes(#2569)\0"
+"#2631.Composition(#544,#1770,#2233,#321,#1039,#2558,#2570,#2569,#2631)\0"
+"#2632.ExplAttrInfos(#2633,REQ)\0"
+"#2631.Attributes(#2632)\0"
+"#2634.Supertypes(#2582)\0"
+"#2634.Composition(#544,#1770,#2233,#321,#1039,#2558,#2582,#2634)\0"
+"#2635.ExplAttrInfos(#93,REQ)\0"
+"#2634.Attributes(#2635)\0"
+"#2636.Supertypes(#2582)\0"
+"#2636.Composition(#544,#1770,#2233,#321,#1039,#2558,#2582,#2636)\0"
+"#2637.ExplAttrInfos(#93,REQ)\0"
+"#2638.ExplAttrInfos(#93,REQ)\0"
+"#2636.Attributes(#2637,#2638)\0"
+"#2639.Supertypes(#2558)\0"
+"#2639.Composition(#544,#1770,#2233,#321,#1039,#2558,#2639)\0"
+"#2640.ExplAttrInfos(#2641,REQ)\0"
+"#2639.Attributes(#2640)\0"
+"#2642.Supertypes(#2582)\0"
+"#2642.Composition(#544,#1770,#2233,#321,#1039,#2558,#2582,#2642)\0"
+"#2643.ExplAttrInfos(#92,REQ)\0"
+"#2644.ExplAttrInfos(#90,REQ)\0"
+"#2642.Attributes(#2643,#2644)\0"
+"#2646.Supertypes(#1993)\0"
+"#2646.Composition(#1993,#544,#1770,#321,#1039,#2646)\0"
+"#2645.Supertypes(#1993,#2646)\0"
+"#2645.Composition(#1993,#544,#1770,#321,#1039,#2645,#2646)\0"
+"#2647.ExplAttrInfos(#2648,REQ)\0"
+"#2649.ExplAttrInfos(#2650,REQ)\0"
+"#2651.ExplAttrInfos(#2652,REQ)\0"
+"#2645.Attributes(#2647,#2649,#2651)\0"
+"#2653.Supertypes(#1406)\0"
+"#2653.Composition(#1406,#2653)\0"
+"#2654.ExplAttrInfos(#2655,REQ)\0"
+"#2653.Attributes(#2654)\0"
+"#2656.Supertypes(#1406)\0"
+"#2656.Composition(#1406,#2656)\0"
+"#2657.ExplAttrInfos(#2658,REQ)\0"
+"#2656.Attributes(#2657)\0"
+"#2659.Supertypes(#47)\0"
+"#2659.Composition(#47,#2659)\0"
+"#2660.Supertypes(#242)\0"
+"#2660.Composition(#242,#42,#41,#2660)\0"
+"#2661.ExplAttrInfos(#242,REQ)\0"
+"#2662.ExplAttrInfos(#2241,REQ)\0"
+"#2660.Attributes(#2661,#2662)\0"
+"#2663.Supertypes(#1111)\0"
+"#2663.Composition(#1111,#544,#321,#2663,#1079)\0"
+"#2664.ExplAttrInfos(#93,REQ)\0"
+"#2663.Attributes(#2664)\0"
+"#2665.Supertypes(#655)\0"
+"#2665.Composition(#655,#2665)\0"
+"#2666.Supertypes(#764)\0"
+"#2666.Composition(#764,#544,#321,#2666)\0"
+"#2667.Supertypes(#318)\0"
+"#2667.Composition(#318,#2667)\0"
+"#2668.Supertypes(#1090)\0"
+"#2668.Composition(#1090,#321,#2668,#692)\0"
+"#2669.ExplAttrInfos(#1090,REQ)\0"
+"#2668.Attributes(#2669)\0"
+"#2670.Supertypes(#1246)\0"
+"#2670.Composition(#1246,#321,#2670,#692)\0"
+"#2671.ExplAttrInfos(#1246,REQ)\0"
+"#2670.Attributes(#2671)\0"
+"#2672.Supertypes(#764)\0"
+"#2672.Composition(#764,#544,#321,#2672)\0"
+"#2674.Supertypes(#1079)\0"
+"#2674.Composition(#544,#321,#1079,#2674)\0"
+"#2675.ExplAttrInfos(#543,REQ)\0"
+"#2674.Attributes(#2675)\0"
+"#2673.Supertypes(#2674)\0"
+"#2673.Composition(#544,#321,#1079,#2673,#2674)\0"
+"#2676.ExplAttrInfos(#835,REQ)\0"
+"#2673.Attributes(#2676)\0"
+"#2677.Supertypes(#2674)\0"
+"#2677.Composition(#544,#321,#1079,#2677,#2674)\0"
+"#2678.ExplAttrInfos(#1056,REQ)\0"
+"#2679.DerivAttrInfos(#2188)\0"
+"#2677.Attributes(#2678,#2679)\0"
+"#2680.Supertypes(#655)\0"
+"#2680.Composition(#655,#2680)\0"
+"#2681.Supertypes(#1079)\0"
+"#2681.Composition(#544,#321,#1079,#2681)\0"
+"#2682.ExplAttrInfos(#1079,REQ)\0"
+"#2683.ExplAttrInfos(#1692,REQ)\0"
+"#2681.Attributes(#2682,#2683)\0"
+"#1.Entities(#2508,#2509,#2512,#2515,#1769,#2516,#2521,#2522,#2523,#2524,#2525,#2526,#2527,#2528,#2529,#2530,#2531,#2532,#2533,#2534,#2535,#2536,#2517,#1635,#2194,#1636,#2153,#2411,#2537,#2538,#2539,#2540,#1039,#2541,#2544,#2545,#2549,#2556,#2563,#2568,#2579,#2581,#2558,#2590,#2593,#2595,#2598,#2601,#2570,#2607,#2610,#2557,#2564,#2611,#2619,#2623,#2550,#2627,#2582,#2629,#2569,#2631,#2634,#2636,#2639,#2642,#2645,#2653,#2656,#2659,#2660,#1040,#2663,#2023,#997,#1002,#2665,#2666,#1441,#2667,#768,#2668,#2670,#1131,#1079,#2672,#1175,#2478,#2673,#2677,#2416,#2680,#874,#2681,#818,#867,#882,#821,#884,#1388)\0"
+"#2684.Supertypes(#1388)\0"
+"#2684.Composition(#1388,#2684)\0"
+"#2685.ExplAttrInfos(RealType(8),REQ)\0"
+"#2684.Attributes(#2685)\0"
+"#2686.Supertypes(#2684)\0"
+"#2686.Composition(#1388,#2684,#2686)\0"
+"#2687.ExplAttrInfos(RealType(8),REQ)\0"
+"#2688.ExplAttrInfos(RealType(8),REQ)\0"
+"#2689.ExplAttrInfos(#649,REQ)\0"
+"#2686.Attributes(#2687,#2688,#2689)\0"
+"#2690.Supertypes(#892)\0"
+"#2690.Composition(#892,#2690)\0"
+"#2691.ExplAttrInfos(#2692,REQ)\0"
+"#2690.Attributes(#2691)\0"
+"#2693.Supertypes(#318)\0"
+"#2693.Composition(#318,#2693)\0"
+"#2694.Supertypes(#1039)\0"
+"#2694.Composition(#544,#321,#1039,#2694)\0"
+"#2695.ExplAttrInfos(#543,REQ)\0"
+"#2696.ExplAttrInfos(#93,REQ)\0"
+"#2697.ExplAttrInfos(#93,OPT)\0"
+"#2698.ExplAttrInfos(RealType(8),REQ)\0"
+"#2699.ExplAttrInfos(RealType(8),REQ)\0"
+"#2694.Attributes(#2695,#2696,#2697,#2698,#2699)\0"
+"#2700.Supertypes(#321)\0"
+"#2700.Composition(#321,#2700)\0"
+"#2701.Supertypes(#662)\0"
+"#2701.Composition(#662,#2701)\0"
+"#2702.Supertypes(#207)\0"
+"#2702.Composition(#207,#2702)\0"
+"#2703.Supertypes(#1504)\0"
+"#2703.Composition(#655,#1504,#2703)\0"
+"#2704.Supertypes(#743)\0"
+"#2704.Composition(#743,#321,#2704)\0"
+"#2705.Supertypes(#318)\0"
+"#2705.Composition(#318,#2705)\0"
+"#2706.Supertypes(#325)\0"
+"#2706.Composition(#325,#2706)\0"
+"#2707.Supertypes(#565)\0"
+"#2707.Composition(#565,#321,#2707)\0"
+"#2708.Supertypes(#1528)\0"
+"#2708.Composition(#1528,#207,#2708)\0"
+"#2709.Composition(#2709)\0"
+"#2710.ExplAttrInfos(#14,REQ)\0"
+"#2711.ExplAttrInfos(#6,REQ)\0"
+"#2712.ExplAttrInfos(#8,REQ)\0"
+"#2709.Attributes(#2710,#2711,#2712)\0"
+"#2713.Composition(#2713)\0"
+"#2714.ExplAttrInfos(#971,REQ)\0"
+"#2715.ExplAttrInfos(#2709,REQ)\0"
+"#2713.Attributes(#2714,#2715)\0"
+"#2716.Supertypes(#959)\0"
+"#2716.Composition(#544,#321,#959,#2716)\0"
+"#2717.ExplAttrInfos(#2718,REQ)\0"
+"#2716.Attributes(#2717)\0"
+"#2719.Supertypes(#959)\0"
+"#2719.Composition(#544,#321,#959,#2719)\0"
+"#2720.ExplAttrInfos(#1335,REQ)\0"
+"#2719.Attributes(#2720)\0"
+"#2721.Supertypes(#959)\0"
+"#2721.Composition(#544,#321,#959,#2721)\0"
+"#2722.ExplAttrInfos(#1336,REQ)\0"
+"#2721.Attributes(#2722)\0"
+"#2723.Supertypes(#318)\0"
+"#2723.Composition(#318,#2723)\0"
+"#2724.Supertypes(#910)\0"
+"#2724.Composition(#771,#910,#2724)\0"
+"#2725.ExplAttrInfos(#2726,REQ)\0"
+"#2724.Attributes(#2725)\0"
+"#2727.Supertypes(#910)\0"
+"#2727.Composition(#771,#910,#2727)\0"
+"#2728.ExplAttrInfos(#954,REQ)\0"
+"#2727.Attributes(#2728)\0"
+"#2729.Supertypes(#910)\0"
+"#2729.Composition(#771,#910,#2729)\0"
+"#2730.ExplAttrInfos(#1135,REQ)\0"
+"#2729.Attributes(#2730)\0"
+"#2731.Supertypes(#63)\0"
+"#2731.Composition(#63,#2731)\0"
+"#2732.Supertypes(#108)\0"
+"#2732.Composition(#108,#2732)\0"
+"#2733.Supertypes(#63)\0"
+"#2733.Composition(#63,#2733)\0"
+"#2734.Supertypes(#112)\0"
+"#2734.Composition(#112,#2734)\0"
+"#2735.Supertypes(#1039)\0"
+"#2735.Composition(#544,#321,#1039,#2735)\0"
+"#2736.ExplAttrInfos(#1261,REQ)\0"
+"#2737.ExplAttrInfos(#84,REQ)\0"
+"#2738.ExplAttrInfos(#84,REQ)\0"
+"#2735.Attributes(#2736,#2737,#2738)\0"
+"#2739.Supertypes(#47)\0"
+"#2739.Composition(#47,#2739)\0"
+"#2740.Supertypes(#2288)\0"
+"#2740.Composition(#1785,#47,#2740,#2288)\0"
+"#2741.Supertypes(#1023)\0"
+"#2741.Composition(#1023,#2741)\0"
+"#2742.ExplAttrInfos(#1208,OPT)\0"
+"#2743.ExplAttrInfos(#1208,OPT)\0"
+"#2744.ExplAttrInfos(#2439,OPT)\0"
+"#2741.Attributes(#2742,#2743,#2744)\0"
+"#2745.Supertypes(#112)\0"
+"#2745.Composition(#112,#2745)\0"
+"#2746.Supertypes(#1504)\0"
+"#2746.Composition(#655,#1504,#2746)\0"
+"#2747.Supertypes(#2646)\0"
+"#2747.Composition(#1993,#544,#1770,#321,#1039,#2646,#2747)\0"
+"#2748.ExplAttrInfos(#2749,REQ)\0"
+"#2747.Attributes(#2748)\0"
+"#2750.Supertypes(#1625)\0"
+"#2750.Composition(#1625,#2750)\0"
+"#2751.ExplAttrInfos(#1625,REQ)\0"
+"#2750.Attributes(#2751)\0"
+"#2752.Supertypes(#1629,#2750)\0"
+"#2752.Composition(#1630,#1625,#1629,#2750,#2752)\0"
+"#2753.Supertypes(#318)\0"
+"#2753.Composition(#318,#2753)\0"
+"#2754.ExplAttrInfos(#2755,REQ)\0"
+"#2753.Attributes(#2754)\0"
+"#2756.Supertypes(#1572)\0"
+"#2756.Composition(#542,#1572,#543,#544,#321,#2756)\0"
+"#2757.Supertypes(#565)\0"
+"#2757.Composition(#565,#321,#2757)\0"
+"#2758.Supertypes(#1589)\0"
+"#2758.Composition(#1430,#1589,#544,#321,#1079,#2758)\0"
+"#2759.Supertypes(#794,#660)\0"
+"#2759.Composition(#794,#771,#660,#321,#2759)\0"
+"#2760.Supertypes(#660,#782)\0"
+"#2760.Composition(#660,#783,#782,#321,#2760)\0"
+"#2761.Supertypes(#660,#942)\0"
+"#2761.Composition(#660,#783,#942,#321,#2761)\0"
+"#2762.Supertypes(#743)\0"
+"#2762.Composition(#743,#321,#2762)\0"
+"#2763.Supertypes(#321)\0"
+"#2763.Composition(#321,#2763)\0"
+"#2764.ExplAttrInfos(#106,REQ)\0"
+"#2763.Attributes(#2764)\0"
+"#2765.Supertypes(#791,#2334)\0"
+"#2765.Composition(#791,#771,#783,#942,#2334,#2765)\0"
+"#2766.Supertypes(#63)\0"
+"#2766.Composition(#63,#2766)\0"
+"#2767.Supertypes(#108)\0"
+"#2767.Composition(#108,#2767)\0"
+"#2768.Supertypes(#1092,#544)\0"
+"#2768.Composition(#544,#321,#692,#1092,#2768)\0"
+"#2769.ExplAttrInfos(#550,REQ)\0"
+"#2768.Attributes(#2769)\0"
+"#2770.Supertypes(#318)\0"
+"#2770.Composition(#318,#2770)\0"
+"#1.Entities(#2684,#2686,#892,#2690,#880,#878,#1390,#813,#2693,#1255,#2049,#2694,#2054,#2674,#2700,#906,#936,#2701,#903,#947,#2702,#2703,#2704,#2705,#2706,#2707,#2708,#1912,#971,#2709,#2713,#959,#2716,#2719,#1976,#2721,#2723,#910,#917,#2724,#2727,#2729,#2731,#2732,#2733,#2734,#2735,#2739,#2740,#1023,#1554,#1449,#1019,#689,#2741,#2439,#2745,#1453,#1922,#1920,#1926,#692,#1890,#1054,#2746,#2646,#2747,#1958,#541,#832,#1471,#2750,#2752,#2753,#693,#1030,#2756,#2757,#2758,#462,#2759,#2760,#2761,#2137,#2143,#2762,#2763,#2016,#1571,#835,#2765,#2766,#2767,#12,#1092,#1418,#2768,#1416,#1325,#2770)\0"
+"#2771.Supertypes(#63)\0"
+"#2771.Composition(#63,#2771)\0"
+"#2772.Supertypes(#108)\0"
+"#2772.Composition(#108,#2772)\0"
+"#2773.Supertypes(#285)\0"
+"#2773.Composition(#285,#2773)\0"
+"#2774.ExplAttrInfos(#1477,REQ)\0"
+"#2775.ExplAttrInfos(#1209,OPT)\0"
+"#2773.Attributes(#2774,#2775)\0"
+"#2776.Supertypes(#285)\0"
+"#2776.Composition(#285,#2776)\0"
+"#2777.ExplAttrInfos(#629,REQ)\0"
+"#2776.Attributes(#2777)\0"
+"#2778.Supertypes(#542,#1175)\0"
+"#2778.Composition(#542,#543,#544,#321,#1175)\0"
+"#2779.Supertypes(#1582,#2398)\0"
+"#2779.Composition(#542,#1572,#1582,#543,#544,#2398,#321)\0"
+"#2780.Supertypes(#2391,#2398)\0"
+"#2780.Composition(#542,#1572,#543,#544,#2391,#2398,#321)\0"
+"#2781.Supertypes(#2398,#2756)\0"
+"#2781.Composition(#542,#1572,#543,#544,#2398,#321,#2756)\0"
+"#2782.Supertypes(#1604,#2403)\0"
+"#2782.Composition(#1430,#1589,#1604,#544,#2403,#321,#1079)\0"
+"#2783.Supertypes(#2392,#2403)\0"
+"#2783.Composition(#1430,#1589,#544,#2392,#2403,#321,#1079)\0"
+"#2784.Supertypes(#2403,#2758)\0"
+"#2784.Composition(#1430,#1589,#544,#2403,#321,#1079,#2758)\0"
+"#2785.Supertypes(#1657,#2077)\0"
+"#2785.Composition(#1657,#2077,#544,#1658,#321,#1039)\0"
+"#2786.Supertypes(#2173,#2517)\0"
+"#2786.Composition(#2173,#112,#2517)\0"
+"#2787.Supertypes(#2214,#2517)\0"
+"#2787.Composition(#2214,#112,#2517)\0"
+"#2788.Supertypes(#2517,#2745)\0"
+"#2788.Composition(#112,#2517,#2745)\0"
+"#2789.Supertypes(#2001,#2517)\0"
+"#2789.Composition(#2001,#112,#2517)\0"
+"#2790.Supertypes(#2517,#2734)\0"
+"#2790.Composition(#112,#2517,#2734)\0"
+"#2791.Supertypes(#1495,#2517)\0"
+"#2791.Composition(#1495,#112,#2517)\0"
+"#2792.Supertypes(#2206,#2517)\0"
+"#2792.Composition(#2206,#112,#2517)\0"
+"#2793.Supertypes(#2300,#2517)\0"
+"#2793.Composition(#112,#2300,#2517)\0"
+"#2794.Supertypes(#2517,#2539)\0"
+"#2794.Composition(#112,#2517,#2539)\0"
+"#2795.Supertypes(#526,#2173)\0"
+"#2795.Composition(#526,#2173,#112)\0"
+"#2796.Supertypes(#526,#2300)\0"
+"#2796.Composition(#526,#112,#2300)\0"
+"#2797.Supertypes(#2104,#2118,#2121)\0"
+"#2797.Composition(#2104,#2118,#2121,#325)\0"
+"#2798.Supertypes(#2104,#2121)\0"
+"#2798.Composition(#2104,#2121,#325)\0"
+"#2799.Supertypes(#2104,#2284)\0"
+"#2799.Composition(#2104,#2284,#325)\0"
+"#2800.Supertypes(#1267,#1215)\0"
+"#2800.Composition(#684,#1267,#1215)\0"
+"#2801.Supertypes(#2172,#693)\0"
+"#2801.Composition(#2172,#63,#693)\0"
+"#2802.Supertypes(#767,#1849)\0"
+"#2802.Composition(#767,#1849,#321,#768)\0"
+"#2803.Supertypes(#767,#135,#1849)\0"
+"#2803.Composition(#767,#135,#1849,#321,#768)\0"
+"#2804.Supertypes(#767,#135)\0"
+"#2804.Composition(#767,#135,#321,#768)\0"
+"#2805.Supertypes(#135,#1285)\0"
+"#2805.Composition(#135,#1285,#318)\0"
+"#2806.Supertypes(#1787,#2212)\0"
+"#2806.Composition(#1787,#2212,#318,#461)\0"
+"#1.Entities(#2771,#2772,#2773,#1420,#2776,#2288,#2778,#2779,#2780,#2781,#2782,#2783,#2784,#2785,#2786,#2787,#2788,#2789,#2790,#2791,#2792,#2793,#2794,#2795,#2796,#2797,#2798,#2799,#2800,#2801,#2802,#2803,#2804,#2805,#2806)\0"
+;
 
 }  // namespace
 
-constinit const RecordTables kTablesOfAP203_CONFIGURATION_CONTROLLED_3D_DESIGN_OF_MECHANICAL_PARTS_AND_ASSEMBLIES_MIM_LF = {kDeclarations, kProperties};
+constinit const PackedRecords kRecordsOfAP203_CONFIGURATION_CONTROLLED_3D_DESIGN_OF_MECHANICAL_PARTS_AND_ASSEMBLIES_MIM_LF = {kDeclarations, kProperties};
 
 }  // namespace pelorin

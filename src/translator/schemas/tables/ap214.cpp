@@ -6,5960 +6,5960 @@
 namespace pelorin {
 namespace {
 
-constexpr const char* kDeclarations[] = {
-/* #1 */ "Schema(AUTOMOTIVE_DESIGN)",
-/* #2 */ "Entity(ACTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #3 */ "ExplicitAttr(NAME)",
-/* #4 */ "DefinedType(LABEL,StringType)",
-/* #5 */ "ExplicitAttr(DESCRIPTION)",
-/* #6 */ "DefinedType(TEXT,StringType)",
-/* #7 */ "ExplicitAttr(CHOSEN_METHOD)",
-/* #8 */ "Entity(ACTION_METHOD,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #9 */ "ExplicitAttr(NAME)",
-/* #10 */ "ExplicitAttr(DESCRIPTION)",
-/* #11 */ "ExplicitAttr(CONSEQUENCE)",
-/* #12 */ "ExplicitAttr(PURPOSE)",
-/* #13 */ "DerivedAttr(ID)",
-/* #14 */ "DefinedType(IDENTIFIER,StringType)",
-/* #15 */ "Entity(ACTION_DIRECTIVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #16 */ "ExplicitAttr(NAME)",
-/* #17 */ "ExplicitAttr(DESCRIPTION)",
-/* #18 */ "ExplicitAttr(ANALYSIS)",
-/* #19 */ "ExplicitAttr(COMMENT)",
-/* #20 */ "ExplicitAttr(REQUESTS)",
-/* #21 */ "Entity(VERSIONED_ACTION_REQUEST,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #22 */ "ExplicitAttr(ID)",
-/* #23 */ "ExplicitAttr(VERSION)",
-/* #24 */ "ExplicitAttr(PURPOSE)",
-/* #25 */ "ExplicitAttr(DESCRIPTION)",
-/* #26 */ "SetType(#21,1,-1)",
-/* #27 */ "Entity(ACTION_PROPERTY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #28 */ "ExplicitAttr(NAME)",
-/* #29 */ "ExplicitAttr(DESCRIPTION)",
-/* #30 */ "ExplicitAttr(DEFINITION)",
-/* #31 */ "Entity(ACTION_METHOD_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #32 */ "ExplicitAttr(NAME)",
-/* #33 */ "ExplicitAttr(DESCRIPTION)",
-/* #34 */ "ExplicitAttr(RELATING_METHOD)",
-/* #35 */ "ExplicitAttr(RELATED_METHOD)",
-/* #36 */ "Entity(ACTION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #37 */ "ExplicitAttr(NAME)",
-/* #38 */ "ExplicitAttr(DESCRIPTION)",
-/* #39 */ "ExplicitAttr(RELATING_ACTION)",
-/* #40 */ "ExplicitAttr(RELATED_ACTION)",
-/* #41 */ "SelectType(#2,#8,#31,#36)",
-/* #42 */ "DefinedType(CHARACTERIZED_ACTION_DEFINITION,#41)",
-/* #43 */ "Entity(ACTION_REQUEST_SOLUTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #44 */ "ExplicitAttr(METHOD)",
-/* #45 */ "ExplicitAttr(REQUEST)",
-/* #46 */ "DerivedAttr(DESCRIPTION)",
-/* #47 */ "DerivedAttr(NAME)",
-/* #48 */ "Entity(ALTERNATE_PRODUCT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #49 */ "ExplicitAttr(NAME)",
-/* #50 */ "ExplicitAttr(DEFINITION)",
-/* #51 */ "ExplicitAttr(ALTERNATE)",
-/* #52 */ "Entity(PRODUCT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #53 */ "ExplicitAttr(ID)",
-/* #54 */ "ExplicitAttr(NAME)",
-/* #55 */ "ExplicitAttr(DESCRIPTION)",
-/* #56 */ "ExplicitAttr(PROD_CTX)",
-/* #57 */ "Entity(PRODUCT_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #58 */ "Entity(APPLICATION_CONTEXT_ELEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #59 */ "ExplicitAttr(NAME)",
-/* #60 */ "ExplicitAttr(FRAME_OF_REFERENCE)",
-/* #61 */ "Entity(APPLICATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #62 */ "ExplicitAttr(APPLICATION)",
-/* #63 */ "DerivedAttr(DESCRIPTION)",
-/* #64 */ "DerivedAttr(ID)",
-/* #65 */ "InverseAttr(CONTEXT_ELEMENTS)",
-/* #66 */ "ExplicitAttr(DISCIPLINE_TYPE)",
-/* #67 */ "SetType(#57,1,-1)",
-/* #68 */ "ExplicitAttr(BASE)",
-/* #69 */ "ExplicitAttr(BASIS)",
-/* #70 */ "UniquenessRule(UR1)",
-/* #71 */ "Entity(APPLIED_ACTION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #72 */ "Entity(ACTION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #73 */ "ExplicitAttr(ASSIGNED_ACTION)",
-/* #74 */ "DerivedAttr(ROLE)",
-/* #75 */ "Entity(OBJECT_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #76 */ "ExplicitAttr(NAME)",
-/* #77 */ "ExplicitAttr(DESCRIPTION)",
-/* #78 */ "ExplicitAttr(ITEMS)",
-/* #79 */ "Entity(APPLIED_CLASSIFICATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #80 */ "Entity(CLASSIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #81 */ "ExplicitAttr(ASSIGNED_CLASS)",
-/* #82 */ "Entity(GROUP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #83 */ "ExplicitAttr(NAME)",
-/* #84 */ "ExplicitAttr(DESCRIPTION)",
-/* #85 */ "DerivedAttr(ID)",
-/* #86 */ "ExplicitAttr(ROLE)",
-/* #87 */ "Entity(CLASSIFICATION_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #88 */ "ExplicitAttr(NAME)",
-/* #89 */ "ExplicitAttr(DESCRIPTION)",
-/* #90 */ "ExplicitAttr(ITEMS)",
-/* #91 */ "Entity(APPROVAL_STATUS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #92 */ "ExplicitAttr(NAME)",
-/* #93 */ "Entity(CLASS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #94 */ "Entity(CONFIGURATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #95 */ "ExplicitAttr(ID)",
-/* #96 */ "ExplicitAttr(NAME)",
-/* #97 */ "ExplicitAttr(DESCRIPTION)",
-/* #98 */ "ExplicitAttr(ITEM_CONCEPT)",
-/* #99 */ "Entity(PRODUCT_CONCEPT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #100 */ "ExplicitAttr(ID)",
-/* #101 */ "ExplicitAttr(NAME)",
-/* #102 */ "ExplicitAttr(DESCRIPTION)",
-/* #103 */ "ExplicitAttr(MARKET_CONTEXT)",
-/* #104 */ "Entity(PRODUCT_CONCEPT_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #105 */ "ExplicitAttr(MARKET_SEGMENT_TYPE)",
-/* #106 */ "UniquenessRule(UR1)",
-/* #107 */ "ExplicitAttr(PURPOSE)",
-/* #108 */ "Entity(CONTRACT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #109 */ "ExplicitAttr(NAME)",
-/* #110 */ "ExplicitAttr(PURPOSE)",
-/* #111 */ "ExplicitAttr(KIND)",
-/* #112 */ "Entity(CONTRACT_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #113 */ "ExplicitAttr(DESCRIPTION)",
-/* #114 */ "Entity(DOCUMENT_FILE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #115 */ "Entity(DOCUMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #116 */ "ExplicitAttr(ID)",
-/* #117 */ "ExplicitAttr(NAME)",
-/* #118 */ "ExplicitAttr(DESCRIPTION)",
-/* #119 */ "ExplicitAttr(KIND)",
-/* #120 */ "Entity(DOCUMENT_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #121 */ "ExplicitAttr(PRODUCT_DATA_TYPE)",
-/* #122 */ "InverseAttr(REPRESENTATION_TYPES)",
-/* #123 */ "Entity(DOCUMENT_REPRESENTATION_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #124 */ "ExplicitAttr(NAME)",
-/* #125 */ "ExplicitAttr(REPRESENTED_DOCUMENT)",
-/* #126 */ "Entity(CHARACTERIZED_OBJECT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #127 */ "ExplicitAttr(NAME_CO)",
-/* #128 */ "ExplicitAttr(DESCRIPTION_CO)",
-/* #129 */ "Entity(EXECUTED_ACTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #130 */ "Entity(FEATURE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #131 */ "Entity(GENERAL_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #132 */ "Entity(GENERAL_PROPERTY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #133 */ "ExplicitAttr(ID)",
-/* #134 */ "ExplicitAttr(NAME)",
-/* #135 */ "ExplicitAttr(DESCRIPTION)",
-/* #136 */ "Entity(MATERIAL_DESIGNATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #137 */ "ExplicitAttr(NAME)",
-/* #138 */ "ExplicitAttr(DEFINITIONS)",
-/* #139 */ "Entity(PRODUCT_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #140 */ "ExplicitAttr(ID)",
-/* #141 */ "ExplicitAttr(DESCRIPTION)",
-/* #142 */ "ExplicitAttr(FORMATION)",
-/* #143 */ "Entity(PRODUCT_DEFINITION_FORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #144 */ "ExplicitAttr(ID)",
-/* #145 */ "ExplicitAttr(DESCRIPTION)",
-/* #146 */ "ExplicitAttr(OF_PRODUCT)",
-/* #147 */ "UniquenessRule(UR1)",
-/* #148 */ "ExplicitAttr(PROD_DEF_CTX)",
-/* #149 */ "Entity(PRODUCT_DEFINITION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #150 */ "ExplicitAttr(LIFE_CYCLE_STAGE)",
-/* #151 */ "DerivedAttr(NAME)",
-/* #152 */ "Entity(PRODUCT_DEFINITION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #153 */ "ExplicitAttr(ID)",
-/* #154 */ "ExplicitAttr(NAME)",
-/* #155 */ "ExplicitAttr(DESCRIPTION)",
-/* #156 */ "ExplicitAttr(RELATING_PRODUCT_DEFINITION)",
-/* #157 */ "ExplicitAttr(RELATED_PRODUCT_DEFINITION)",
-/* #158 */ "SelectType(#139,#152)",
-/* #159 */ "DefinedType(CHARACTERIZED_PRODUCT_DEFINITION,#158)",
-/* #160 */ "Entity(PRODUCT_DEFINITION_SHAPE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #161 */ "Entity(PROPERTY_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #162 */ "ExplicitAttr(NAME)",
-/* #163 */ "ExplicitAttr(DESCRIPTION)",
-/* #164 */ "ExplicitAttr(DEFINITION)",
-/* #165 */ "Entity(SHAPE_ASPECT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #166 */ "ExplicitAttr(NAME)",
-/* #167 */ "ExplicitAttr(DESCRIPTION)",
-/* #168 */ "ExplicitAttr(OF_SHAPE)",
-/* #169 */ "ExplicitAttr(PRODUCT_DEFINITIONAL)",
-/* #170 */ "DerivedAttr(ID)",
-/* #171 */ "Entity(SHAPE_ASPECT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #172 */ "ExplicitAttr(NAME)",
-/* #173 */ "ExplicitAttr(DESCRIPTION)",
-/* #174 */ "ExplicitAttr(RELATING_SHAPE_ASPECT)",
-/* #175 */ "ExplicitAttr(RELATED_SHAPE_ASPECT)",
-/* #176 */ "DerivedAttr(ID)",
-/* #177 */ "SelectType(#160,#165,#171)",
-/* #178 */ "DefinedType(SHAPE_DEFINITION,#177)",
-/* #179 */ "SelectType(#126,#159,#178)",
-/* #180 */ "DefinedType(CHARACTERIZED_DEFINITION,#179)",
-/* #181 */ "DerivedAttr(ID)",
-/* #182 */ "SelectType(#160,#165,#171)",
-/* #183 */ "DefinedType(SHAPE_DEFINITION,#182)",
-/* #184 */ "SelectType(#126,#159,#183)",
-/* #185 */ "DefinedType(CHARACTERIZED_DEFINITION,#184)",
-/* #186 */ "SetType(#185,1,-1)",
-/* #187 */ "Entity(ORGANIZATIONAL_PROJECT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #188 */ "ExplicitAttr(NAME)",
-/* #189 */ "ExplicitAttr(DESCRIPTION)",
-/* #190 */ "ExplicitAttr(RESPONSIBLE_ORGANIZATIONS)",
-/* #191 */ "Entity(ORGANIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #192 */ "ExplicitAttr(ID)",
-/* #193 */ "ExplicitAttr(NAME)",
-/* #194 */ "ExplicitAttr(DESCRIPTION)",
-/* #195 */ "SetType(#191,1,-1)",
-/* #196 */ "DerivedAttr(ID)",
-/* #197 */ "Entity(PLANAR_EXTENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #198 */ "Entity(GEOMETRIC_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #199 */ "Entity(REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #200 */ "ExplicitAttr(NAME)",
-/* #201 */ "DerivedAttr(DIM)",
-/* #202 */ "DefinedType(DIMENSION_COUNT,IntegerType)",
-/* #203 */ "ExplicitAttr(SIZE_IN_X)",
-/* #204 */ "DefinedType(LENGTH_MEASURE,RealType(8))",
-/* #205 */ "ExplicitAttr(SIZE_IN_Y)",
-/* #206 */ "Entity(PLUS_MINUS_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #207 */ "ExplicitAttr(RANGE)",
-/* #208 */ "Entity(TOLERANCE_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #209 */ "ExplicitAttr(LOWER_BOUND)",
-/* #210 */ "Entity(MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #211 */ "ExplicitAttr(VALUE_COMPONENT)",
-/* #212 */ "DefinedType(MASS_MEASURE,RealType(8))",
-/* #213 */ "DefinedType(TIME_MEASURE,RealType(8))",
-/* #214 */ "DefinedType(ELECTRIC_CURRENT_MEASURE,RealType(8))",
-/* #215 */ "DefinedType(THERMODYNAMIC_TEMPERATURE_MEASURE,RealType(8))",
-/* #216 */ "DefinedType(CELSIUS_TEMPERATURE_MEASURE,RealType(8))",
-/* #217 */ "DefinedType(AMOUNT_OF_SUBSTANCE_MEASURE,RealType(8))",
-/* #218 */ "DefinedType(LUMINOUS_INTENSITY_MEASURE,RealType(8))",
-/* #219 */ "DefinedType(PLANE_ANGLE_MEASURE,RealType(8))",
-/* #220 */ "DefinedType(SOLID_ANGLE_MEASURE,RealType(8))",
-/* #221 */ "DefinedType(AREA_MEASURE,RealType(8))",
-/* #222 */ "DefinedType(VOLUME_MEASURE,RealType(8))",
-/* #223 */ "DefinedType(RATIO_MEASURE,RealType(8))",
-/* #224 */ "DefinedType(PARAMETER_VALUE,RealType(8))",
-/* #225 */ "DefinedType(NUMERIC_MEASURE,RealType(8))",
-/* #226 */ "DefinedType(CONTEXT_DEPENDENT_MEASURE,RealType(8))",
-/* #227 */ "DefinedType(DESCRIPTIVE_MEASURE,StringType)",
-/* #228 */ "DefinedType(POSITIVE_LENGTH_MEASURE,RealType(8))",
-/* #229 */ "DefinedType(POSITIVE_PLANE_ANGLE_MEASURE,#219)",
-/* #230 */ "DefinedType(POSITIVE_RATIO_MEASURE,#223)",
-/* #231 */ "DefinedType(COUNT_MEASURE,RealType(8))",
-/* #232 */ "SelectType(#204,#212,#213,#214,#215,#216,#217,#218,#219,#220,#221,#222,#223,#224,#225,#226,#227,#228,#229,#230,#231)",
-/* #233 */ "DefinedType(MEASURE_VALUE,#232)",
-/* #234 */ "ExplicitAttr(UNIT_COMPONENT)",
-/* #235 */ "Entity(NAMED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #236 */ "ExplicitAttr(DIMENSIONS)",
-/* #237 */ "Entity(DIMENSIONAL_EXPONENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #238 */ "ExplicitAttr(LENGTH_EXPONENT)",
-/* #239 */ "ExplicitAttr(MASS_EXPONENT)",
-/* #240 */ "ExplicitAttr(TIME_EXPONENT)",
-/* #241 */ "ExplicitAttr(ELECTRIC_CURRENT_EXPONENT)",
-/* #242 */ "ExplicitAttr(THERMODYNAMIC_TEMPERATURE_EXPONENT)",
-/* #243 */ "ExplicitAttr(AMOUNT_OF_SUBSTANCE_EXPONENT)",
-/* #244 */ "ExplicitAttr(LUMINOUS_INTENSITY_EXPONENT)",
-/* #245 */ "Entity(DERIVED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #246 */ "ExplicitAttr(ELEMENTS)",
-/* #247 */ "Entity(DERIVED_UNIT_ELEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #248 */ "ExplicitAttr(UNIT)",
-/* #249 */ "ExplicitAttr(EXPONENT)",
-/* #250 */ "SetType(#247,1,-1)",
-/* #251 */ "DerivedAttr(NAME)",
-/* #252 */ "SelectType(#235,#245)",
-/* #253 */ "DefinedType(UNIT,#252)",
-/* #254 */ "ExplicitAttr(UPPER_BOUND)",
-/* #255 */ "Entity(LIMITS_AND_FITS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #256 */ "ExplicitAttr(FORM_VARIANCE)",
-/* #257 */ "ExplicitAttr(ZONE_VARIANCE)",
-/* #258 */ "ExplicitAttr(GRADE)",
-/* #259 */ "ExplicitAttr(SOURCE)",
-/* #260 */ "SelectType(#208,#255)",
-/* #261 */ "DefinedType(TOLERANCE_METHOD_DEFINITION,#260)",
-/* #262 */ "ExplicitAttr(TOLERANCED_DIMENSION)",
-/* #263 */ "Entity(DIMENSIONAL_LOCATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #264 */ "Entity(DIMENSIONAL_SIZE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #265 */ "ExplicitAttr(APPLIES_TO)",
-/* #266 */ "ExplicitAttr(NAME)",
-/* #267 */ "SelectType(#263,#264)",
-/* #268 */ "DefinedType(DIMENSIONAL_CHARACTERISTIC,#267)",
-/* #269 */ "UniquenessRule(UR1)",
-/* #270 */ "Entity(PROCESS_OPERATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #271 */ "Entity(PRODUCT_CONCEPT_FEATURE_CATEGORY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #272 */ "Entity(RESOURCE_PROPERTY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #273 */ "ExplicitAttr(NAME)",
-/* #274 */ "ExplicitAttr(DESCRIPTION)",
-/* #275 */ "ExplicitAttr(RESOURCE)",
-/* #276 */ "Entity(ACTION_RESOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #277 */ "ExplicitAttr(NAME)",
-/* #278 */ "ExplicitAttr(DESCRIPTION)",
-/* #279 */ "ExplicitAttr(USAGE)",
-/* #280 */ "SelectType(#15,#2,#8)",
-/* #281 */ "DefinedType(SUPPORTED_ITEM,#280)",
-/* #282 */ "SetType(#281,1,-1)",
-/* #283 */ "ExplicitAttr(KIND)",
-/* #284 */ "Entity(ACTION_RESOURCE_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #285 */ "ExplicitAttr(NAME)",
-/* #286 */ "Entity(ACTION_RESOURCE_REQUIREMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #287 */ "ExplicitAttr(NAME)",
-/* #288 */ "ExplicitAttr(DESCRIPTION)",
-/* #289 */ "ExplicitAttr(KIND)",
-/* #290 */ "Entity(RESOURCE_REQUIREMENT_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #291 */ "ExplicitAttr(NAME)",
-/* #292 */ "ExplicitAttr(DESCRIPTION)",
-/* #293 */ "ExplicitAttr(OPERATIONS)",
-/* #294 */ "SetType(#42,1,-1)",
-/* #295 */ "SelectType(#276,#286)",
-/* #296 */ "DefinedType(CHARACTERIZED_RESOURCE_DEFINITION,#295)",
-/* #297 */ "Entity(SECURITY_CLASSIFICATION_LEVEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #298 */ "ExplicitAttr(NAME)",
-/* #299 */ "SelectType(#2,#15,#8,#27,#36,#91,#93,#94,#108,#114,#120,#129,#130,#131,#132,#136,#187,#197,#206,#270,#52,#99,#271,#139,#143,#152,#161,#272,#297,#165,#21)",
-/* #300 */ "DefinedType(CLASSIFICATION_ITEM,#299)",
-/* #301 */ "SetType(#300,1,-1)",
-/* #302 */ "Entity(APPLIED_PERSON_AND_ORGANIZATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #303 */ "Entity(PERSON_AND_ORGANIZATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #304 */ "ExplicitAttr(ASSIGNED_PERSON_AND_ORGANIZATION)",
-/* #305 */ "Entity(PERSON_AND_ORGANIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #306 */ "ExplicitAttr(THE_PERSON)",
-/* #307 */ "Entity(PERSON,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #308 */ "ExplicitAttr(ID)",
-/* #309 */ "ExplicitAttr(LAST_NAME)",
-/* #310 */ "ExplicitAttr(FIRST_NAME)",
-/* #311 */ "ExplicitAttr(MIDDLE_NAMES)",
-/* #312 */ "ListType(#4,1,-1,DUPL)",
-/* #313 */ "ExplicitAttr(PREFIX_TITLES)",
-/* #314 */ "ListType(#4,1,-1,DUPL)",
-/* #315 */ "ExplicitAttr(SUFFIX_TITLES)",
-/* #316 */ "ListType(#4,1,-1,DUPL)",
-/* #317 */ "ExplicitAttr(THE_ORGANIZATION)",
-/* #318 */ "DerivedAttr(NAME)",
-/* #319 */ "DerivedAttr(DESCRIPTION)",
-/* #320 */ "ExplicitAttr(ROLE)",
-/* #321 */ "Entity(PERSON_AND_ORGANIZATION_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #322 */ "ExplicitAttr(NAME)",
-/* #323 */ "DerivedAttr(DESCRIPTION)",
-/* #324 */ "ExplicitAttr(ITEMS)",
-/* #325 */ "Entity(APPLIED_ORGANIZATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #326 */ "Entity(ORGANIZATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #327 */ "ExplicitAttr(ASSIGNED_ORGANIZATION)",
-/* #328 */ "ExplicitAttr(ROLE)",
-/* #329 */ "Entity(ORGANIZATION_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #330 */ "ExplicitAttr(NAME)",
-/* #331 */ "DerivedAttr(DESCRIPTION)",
-/* #332 */ "ExplicitAttr(ITEMS)",
-/* #333 */ "Entity(APPLIED_IDENTIFICATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #334 */ "Entity(IDENTIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #335 */ "ExplicitAttr(ASSIGNED_ID)",
-/* #336 */ "ExplicitAttr(ROLE)",
-/* #337 */ "Entity(IDENTIFICATION_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #338 */ "ExplicitAttr(NAME)",
-/* #339 */ "ExplicitAttr(DESCRIPTION)",
-/* #340 */ "ExplicitAttr(ITEMS)",
-/* #341 */ "Entity(CLASS_SYSTEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #342 */ "Entity(DRAUGHTING_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #343 */ "Entity(REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #344 */ "ExplicitAttr(NAME)",
-/* #345 */ "ExplicitAttr(ITEMS)",
-/* #346 */ "SetType(#199,1,-1)",
-/* #347 */ "ExplicitAttr(CONTEXT_OF_ITEMS)",
-/* #348 */ "Entity(REPRESENTATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #349 */ "ExplicitAttr(CONTEXT_IDENTIFIER)",
-/* #350 */ "ExplicitAttr(CONTEXT_TYPE)",
-/* #351 */ "InverseAttr(REPRESENTATIONS_IN_CONTEXT)",
-/* #352 */ "DerivedAttr(ID)",
-/* #353 */ "DerivedAttr(DESCRIPTION)",
-/* #354 */ "Entity(EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #355 */ "ExplicitAttr(ID)",
-/* #356 */ "DerivedAttr(NAME)",
-/* #357 */ "DerivedAttr(DESCRIPTION)",
-/* #358 */ "Entity(MEASURE_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #359 */ "Entity(MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #360 */ "Entity(PRESENTATION_AREA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #361 */ "Entity(PRESENTATION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #362 */ "Entity(PRODUCT_CONCEPT_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #363 */ "ExplicitAttr(ID)",
-/* #364 */ "ExplicitAttr(NAME)",
-/* #365 */ "ExplicitAttr(DESCRIPTION)",
-/* #366 */ "Entity(PROPERTY_DEFINITION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #367 */ "ExplicitAttr(NAME)",
-/* #368 */ "ExplicitAttr(DESCRIPTION)",
-/* #369 */ "ExplicitAttr(RELATING_PROPERTY_DEFINITION)",
-/* #370 */ "ExplicitAttr(RELATED_PROPERTY_DEFINITION)",
-/* #371 */ "Entity(SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #372 */ "SelectType(#2,#15,#8,#27,#333,#91,#93,#341,#94,#264,#114,#120,#342,#354,#132,#358,#359,#191,#305,#360,#52,#99,#362,#271,#139,#143,#152,#161,#366,#297,#171,#371)",
-/* #373 */ "DefinedType(IDENTIFICATION_ITEM,#372)",
-/* #374 */ "SetType(#373,1,-1)",
-/* #375 */ "Entity(APPROVAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #376 */ "ExplicitAttr(STATUS)",
-/* #377 */ "ExplicitAttr(LEVEL)",
-/* #378 */ "Entity(ASSEMBLY_COMPONENT_USAGE_SUBSTITUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #379 */ "ExplicitAttr(NAME)",
-/* #380 */ "ExplicitAttr(DEFINITION)",
-/* #381 */ "ExplicitAttr(BASE)",
-/* #382 */ "Entity(ASSEMBLY_COMPONENT_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #383 */ "Entity(PRODUCT_DEFINITION_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #384 */ "ExplicitAttr(REFERENCE_DESIGNATOR)",
-/* #385 */ "ExplicitAttr(SUBSTITUTE)",
-/* #386 */ "UniquenessRule(UR1)",
-/* #387 */ "Entity(CERTIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #388 */ "ExplicitAttr(NAME)",
-/* #389 */ "ExplicitAttr(PURPOSE)",
-/* #390 */ "ExplicitAttr(KIND)",
-/* #391 */ "Entity(CERTIFICATION_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #392 */ "ExplicitAttr(DESCRIPTION)",
-/* #393 */ "Entity(CONFIGURATION_DESIGN,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #394 */ "ExplicitAttr(CONFIGURATION)",
-/* #395 */ "ExplicitAttr(DESIGN)",
-/* #396 */ "SelectType(#139,#143)",
-/* #397 */ "DefinedType(CONFIGURATION_DESIGN_ITEM,#396)",
-/* #398 */ "DerivedAttr(NAME)",
-/* #399 */ "DerivedAttr(DESCRIPTION)",
-/* #400 */ "UniquenessRule(UR1)",
-/* #401 */ "Entity(CONFIGURATION_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #402 */ "Entity(PRODUCT_DEFINITION_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #403 */ "ExplicitAttr(USAGE)",
-/* #404 */ "ExplicitAttr(CONFIGURATION)",
-/* #405 */ "UniquenessRule(UR1)",
-/* #406 */ "Entity(CONFIGURED_EFFECTIVITY_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #407 */ "Entity(EFFECTIVITY_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #408 */ "ExplicitAttr(ASSIGNED_EFFECTIVITY)",
-/* #409 */ "DerivedAttr(ROLE)",
-/* #410 */ "ExplicitAttr(ITEMS)",
-/* #411 */ "Entity(PROCESS_PLAN,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #412 */ "Entity(PRODUCT_PROCESS_PLAN,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #413 */ "Entity(PRODUCT_DEFINITION_PROCESS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #414 */ "ExplicitAttr(IDENTIFICATION)",
-/* #415 */ "InverseAttr(PRODUCT_DEFINITIONS)",
-/* #416 */ "Entity(PROCESS_PRODUCT_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #417 */ "ExplicitAttr(NAME)",
-/* #418 */ "ExplicitAttr(DESCRIPTION)",
-/* #419 */ "ExplicitAttr(DEFINED_PRODUCT)",
-/* #420 */ "ExplicitAttr(PROCESS)",
-/* #421 */ "SelectType(#36,#411,#139,#412)",
-/* #422 */ "DefinedType(CONFIGURED_EFFECTIVITY_ITEM,#421)",
-/* #423 */ "SetType(#422,1,-1)",
-/* #424 */ "Entity(DRAWING_REVISION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #425 */ "Entity(PRESENTATION_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #426 */ "InverseAttr(AREAS)",
-/* #427 */ "Entity(AREA_IN_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #428 */ "ExplicitAttr(AREA)",
-/* #429 */ "ExplicitAttr(IN_SET)",
-/* #430 */ "ExplicitAttr(REVISION_IDENTIFIER)",
-/* #431 */ "ExplicitAttr(DRAWING_IDENTIFIER)",
-/* #432 */ "Entity(DRAWING_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #433 */ "ExplicitAttr(DRAWING_NUMBER)",
-/* #434 */ "ExplicitAttr(DRAWING_TYPE)",
-/* #435 */ "ExplicitAttr(INTENDED_SCALE)",
-/* #436 */ "UniquenessRule(UR1)",
-/* #437 */ "Entity(EVENT_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #438 */ "ExplicitAttr(ID)",
-/* #439 */ "ExplicitAttr(NAME)",
-/* #440 */ "ExplicitAttr(DESCRIPTION)",
-/* #441 */ "Entity(ORGANIZATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #442 */ "ExplicitAttr(NAME)",
-/* #443 */ "ExplicitAttr(DESCRIPTION)",
-/* #444 */ "ExplicitAttr(RELATING_ORGANIZATION)",
-/* #445 */ "ExplicitAttr(RELATED_ORGANIZATION)",
-/* #446 */ "Entity(PRODUCT_CONCEPT_FEATURE_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #447 */ "ExplicitAttr(NAME)",
-/* #448 */ "ExplicitAttr(DESCRIPTION)",
-/* #449 */ "ExplicitAttr(CONCEPT)",
-/* #450 */ "ExplicitAttr(FEATURE)",
-/* #451 */ "Entity(PRODUCT_CONCEPT_FEATURE_CATEGORY_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #452 */ "Entity(GROUP_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #453 */ "ExplicitAttr(ASSIGNED_GROUP)",
-/* #454 */ "DerivedAttr(ROLE)",
-/* #455 */ "ExplicitAttr(ITEMS)",
-/* #456 */ "Entity(PRODUCT_CLASS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #457 */ "SelectType(#456)",
-/* #458 */ "DefinedType(CATEGORY_USAGE_ITEM,#457)",
-/* #459 */ "SetType(#458,1,-1)",
-/* #460 */ "Entity(PRODUCT_DEFINITION_FORMATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #461 */ "ExplicitAttr(ID)",
-/* #462 */ "ExplicitAttr(NAME)",
-/* #463 */ "ExplicitAttr(DESCRIPTION)",
-/* #464 */ "ExplicitAttr(RELATING_PRODUCT_DEFINITION_FORMATION)",
-/* #465 */ "ExplicitAttr(RELATED_PRODUCT_DEFINITION_FORMATION)",
-/* #466 */ "Entity(PRODUCT_DEFINITION_SUBSTITUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #467 */ "ExplicitAttr(DESCRIPTION)",
-/* #468 */ "ExplicitAttr(CONTEXT_RELATIONSHIP)",
-/* #469 */ "ExplicitAttr(SUBSTITUTE_DEFINITION)",
-/* #470 */ "DerivedAttr(NAME)",
-/* #471 */ "Entity(REQUIREMENT_FOR_ACTION_RESOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #472 */ "ExplicitAttr(RESOURCES)",
-/* #473 */ "SetType(#276,1,-1)",
-/* #474 */ "Entity(SECURITY_CLASSIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #475 */ "ExplicitAttr(NAME)",
-/* #476 */ "ExplicitAttr(PURPOSE)",
-/* #477 */ "ExplicitAttr(SECURITY_LEVEL)",
-/* #478 */ "SelectType(#2,#15,#8,#27,#36,#43,#48,#71,#79,#333,#325,#302,#375,#91,#378,#387,#93,#341,#393,#401,#94,#406,#108,#114,#342,#424,#354,#437,#129,#132,#136,#359,#441,#187,#305,#360,#52,#99,#362,#446,#271,#451,#139,#143,#460,#152,#466,#161,#471,#272,#474,#297,#371,#21)",
-/* #479 */ "DefinedType(ORGANIZATION_ITEM,#478)",
-/* #480 */ "SetType(#479,1,-1)",
-/* #481 */ "SelectType(#2,#15,#8,#27,#36,#43,#48,#71,#79,#325,#302,#91,#378,#387,#93,#341,#393,#401,#94,#406,#108,#114,#342,#424,#437,#129,#132,#136,#359,#441,#187,#305,#360,#52,#99,#362,#446,#271,#451,#139,#143,#460,#152,#466,#161,#471,#272,#474,#297,#371,#21)",
-/* #482 */ "DefinedType(PERSON_AND_ORGANIZATION_ITEM,#481)",
-/* #483 */ "SetType(#482,1,-1)",
-/* #484 */ "SelectType(#2,#15,#8,#27,#36,#43,#48,#71,#79,#302,#91,#378,#387,#93,#341,#393,#401,#94,#406,#108,#114,#342,#424,#129,#132,#136,#359,#441,#187,#305,#360,#52,#99,#362,#446,#271,#451,#139,#143,#460,#152,#466,#161,#471,#272,#474,#297,#165,#371,#21)",
-/* #485 */ "DefinedType(ACTION_ITEM,#484)",
-/* #486 */ "SetType(#485,1,-1)",
-/* #487 */ "SelectType(#2,#15,#8,#27,#36,#43,#48,#71,#79,#302,#91,#378,#387,#93,#341,#393,#401,#94,#406,#108,#114,#342,#424,#129,#132,#136,#359,#441,#187,#305,#360,#52,#99,#362,#446,#271,#451,#139,#143,#460,#152,#466,#161,#471,#272,#474,#297,#165,#371,#21)",
-/* #488 */ "DefinedType(ACTION_ITEM,#487)",
-/* #489 */ "SelectType(#2,#8,#27,#36,#48,#378,#393,#401,#94,#406,#114,#342,#424,#132,#136,#359,#360,#52,#99,#362,#446,#271,#451,#139,#143,#152,#466,#161,#272,#165,#371)",
-/* #490 */ "DefinedType(ACTION_REQUEST_ITEM,#489)",
-/* #491 */ "EnumerationType(AHEAD,EXACT,BEHIND)",
-/* #492 */ "DefinedType(AHEAD_OR_BEHIND,#491)",
-/* #493 */ "EnumerationType(EQUAL,LARGE,SMALL)",
-/* #494 */ "DefinedType(ANGLE_RELATOR,#493)",
-/* #495 */ "SelectType(#2,#15,#27,#43,#48,#71,#79,#378,#387,#93,#341,#393,#401,#406,#108,#114,#342,#424,#129,#132,#136,#359,#187,#360,#52,#99,#362,#446,#271,#451,#139,#143,#152,#466,#161,#272,#371,#21)",
-/* #496 */ "DefinedType(APPROVAL_ITEM,#495)",
-/* #497 */ "EnumerationType(CHORDAL_DEVIATION,CHORDAL_LENGTH)",
-/* #498 */ "DefinedType(APPROXIMATION_METHOD,#497)",
-/* #499 */ "Entity(PRESENTATION_VIEW,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #500 */ "SelectType(#360,#499)",
-/* #501 */ "DefinedType(AREA_OR_VIEW,#500)",
-/* #502 */ "Entity(APPROVAL_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #503 */ "ExplicitAttr(NAME)",
-/* #504 */ "ExplicitAttr(DESCRIPTION)",
-/* #505 */ "ExplicitAttr(RELATING_APPROVAL)",
-/* #506 */ "ExplicitAttr(RELATED_APPROVAL)",
-/* #507 */ "Entity(ATTRIBUTE_VALUE_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #508 */ "ExplicitAttr(ATTRIBUTE_NAME)",
-/* #509 */ "ExplicitAttr(ATTRIBUTE_VALUE)",
-/* #510 */ "SelectType(#4,#6)",
-/* #511 */ "DefinedType(ATTRIBUTE_TYPE,#510)",
-/* #512 */ "ExplicitAttr(ROLE)",
-/* #513 */ "Entity(ATTRIBUTE_VALUE_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #514 */ "ExplicitAttr(NAME)",
-/* #515 */ "ExplicitAttr(DESCRIPTION)",
-/* #516 */ "Entity(DATA_ENVIRONMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #517 */ "ExplicitAttr(NAME)",
-/* #518 */ "ExplicitAttr(DESCRIPTION)",
-/* #519 */ "ExplicitAttr(ELEMENTS)",
-/* #520 */ "Entity(PROPERTY_DEFINITION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #521 */ "ExplicitAttr(DEFINITION)",
-/* #522 */ "SelectType(#132,#161,#366,#165,#171)",
-/* #523 */ "DefinedType(REPRESENTED_DEFINITION,#522)",
-/* #524 */ "ExplicitAttr(USED_REPRESENTATION)",
-/* #525 */ "DerivedAttr(DESCRIPTION)",
-/* #526 */ "DerivedAttr(NAME)",
-/* #527 */ "SetType(#520,1,-1)",
-/* #528 */ "Entity(DATE_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #529 */ "ExplicitAttr(NAME)",
-/* #530 */ "DerivedAttr(DESCRIPTION)",
-/* #531 */ "Entity(DATE_TIME_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #532 */ "ExplicitAttr(NAME)",
-/* #533 */ "DerivedAttr(DESCRIPTION)",
-/* #534 */ "Entity(DESCRIPTIVE_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #535 */ "ExplicitAttr(DESCRIPTION)",
-/* #536 */ "Entity(DOCUMENT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #537 */ "ExplicitAttr(NAME)",
-/* #538 */ "ExplicitAttr(DESCRIPTION)",
-/* #539 */ "ExplicitAttr(RELATING_DOCUMENT)",
-/* #540 */ "ExplicitAttr(RELATED_DOCUMENT)",
-/* #541 */ "Entity(DRAUGHTING_TITLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #542 */ "ExplicitAttr(ITEMS)",
-/* #543 */ "Entity(DRAWING_SHEET_REVISION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #544 */ "ExplicitAttr(REVISION_IDENTIFIER)",
-/* #545 */ "SelectType(#424,#543)",
-/* #546 */ "DefinedType(DRAUGHTING_TITLED_ITEM,#545)",
-/* #547 */ "SetType(#546,1,-1)",
-/* #548 */ "ExplicitAttr(LANGUAGE)",
-/* #549 */ "ExplicitAttr(CONTENTS)",
-/* #550 */ "Entity(EFFECTIVITY_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #551 */ "ExplicitAttr(NAME)",
-/* #552 */ "ExplicitAttr(DESCRIPTION)",
-/* #553 */ "ExplicitAttr(RELATED_EFFECTIVITY)",
-/* #554 */ "ExplicitAttr(RELATING_EFFECTIVITY)",
-/* #555 */ "Entity(EXTERNAL_SOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #556 */ "ExplicitAttr(SOURCE_ID)",
-/* #557 */ "SelectType(#14)",
-/* #558 */ "DefinedType(SOURCE_ITEM,#557)",
-/* #559 */ "DerivedAttr(DESCRIPTION)",
-/* #560 */ "Entity(GENERAL_PROPERTY_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #561 */ "ExplicitAttr(NAME)",
-/* #562 */ "ExplicitAttr(DESCRIPTION)",
-/* #563 */ "ExplicitAttr(RELATING_PROPERTY)",
-/* #564 */ "ExplicitAttr(RELATED_PROPERTY)",
-/* #565 */ "Entity(GEOMETRIC_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #566 */ "ExplicitAttr(NAME)",
-/* #567 */ "ExplicitAttr(DESCRIPTION)",
-/* #568 */ "ExplicitAttr(MAGNITUDE)",
-/* #569 */ "ExplicitAttr(TOLERANCED_SHAPE_ASPECT)",
-/* #570 */ "Entity(GROUP_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #571 */ "ExplicitAttr(NAME)",
-/* #572 */ "ExplicitAttr(DESCRIPTION)",
-/* #573 */ "ExplicitAttr(RELATING_GROUP)",
-/* #574 */ "ExplicitAttr(RELATED_GROUP)",
-/* #575 */ "Entity(KINEMATIC_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #576 */ "Entity(ITEM_DEFINED_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #577 */ "ExplicitAttr(NAME)",
-/* #578 */ "ExplicitAttr(DESCRIPTION)",
-/* #579 */ "ExplicitAttr(TRANSFORM_ITEM_1)",
-/* #580 */ "ExplicitAttr(TRANSFORM_ITEM_2)",
-/* #581 */ "ExplicitAttr(JOINT)",
-/* #582 */ "Entity(KINEMATIC_JOINT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #583 */ "ExplicitAttr(FIRST_LINK)",
-/* #584 */ "Entity(KINEMATIC_LINK,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #585 */ "ExplicitAttr(SECOND_LINK)",
-/* #586 */ "InverseAttr(STRUCTURE)",
-/* #587 */ "Entity(KINEMATIC_STRUCTURE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #588 */ "ExplicitAttr(JOINTS)",
-/* #589 */ "SetType(#582,1,-1)",
-/* #590 */ "DerivedAttr(PAIR_PLACEMENT_IN_FIRST_LINK_CONTEXT)",
-/* #591 */ "Entity(AXIS2_PLACEMENT_3D,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #592 */ "Entity(PLACEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #593 */ "ExplicitAttr(LOCATION)",
-/* #594 */ "Entity(CARTESIAN_POINT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #595 */ "Entity(POINT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #596 */ "ExplicitAttr(COORDINATES)",
-/* #597 */ "ListType(#204,1,3,DUPL)",
-/* #598 */ "ExplicitAttr(AXIS)",
-/* #599 */ "Entity(DIRECTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #600 */ "ExplicitAttr(DIRECTION_RATIOS)",
-/* #601 */ "ListType(RealType(8),2,3,DUPL)",
-/* #602 */ "ExplicitAttr(REF_DIRECTION)",
-/* #603 */ "DerivedAttr(P)",
-/* #604 */ "ListType(#599,3,3,DUPL)",
-/* #605 */ "SelectType(#591)",
-/* #606 */ "DefinedType(RIGID_PLACEMENT,#605)",
-/* #607 */ "DerivedAttr(PAIR_PLACEMENT_IN_SECOND_LINK_CONTEXT)",
-/* #608 */ "UniquenessRule(UR1)",
-/* #609 */ "Entity(MAPPED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #610 */ "ExplicitAttr(MAPPING_SOURCE)",
-/* #611 */ "Entity(REPRESENTATION_MAP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #612 */ "ExplicitAttr(MAPPING_ORIGIN)",
-/* #613 */ "ExplicitAttr(MAPPED_REPRESENTATION)",
-/* #614 */ "InverseAttr(MAP_USAGE)",
-/* #615 */ "ExplicitAttr(MAPPING_TARGET)",
-/* #616 */ "Entity(NAME_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #617 */ "ExplicitAttr(ASSIGNED_NAME)",
-/* #618 */ "DerivedAttr(ROLE)",
-/* #619 */ "Entity(ORGANIZATIONAL_PROJECT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #620 */ "ExplicitAttr(NAME)",
-/* #621 */ "ExplicitAttr(DESCRIPTION)",
-/* #622 */ "ExplicitAttr(RELATING_ORGANIZATIONAL_PROJECT)",
-/* #623 */ "ExplicitAttr(RELATED_ORGANIZATIONAL_PROJECT)",
-/* #624 */ "Entity(PAIR_ACTUATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #625 */ "ExplicitAttr(ACTUATED_PAIR)",
-/* #626 */ "ExplicitAttr(NAME)",
-/* #627 */ "UniquenessRule(UR1)",
-/* #628 */ "Entity(PRESENTATION_LAYER_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #629 */ "ExplicitAttr(NAME)",
-/* #630 */ "ExplicitAttr(DESCRIPTION)",
-/* #631 */ "ExplicitAttr(ASSIGNED_ITEMS)",
-/* #632 */ "SelectType(#361,#199)",
-/* #633 */ "DefinedType(LAYERED_ITEM,#632)",
-/* #634 */ "SetType(#633,1,-1)",
-/* #635 */ "Entity(PRODUCT_CONCEPT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #636 */ "ExplicitAttr(NAME)",
-/* #637 */ "ExplicitAttr(DESCRIPTION)",
-/* #638 */ "ExplicitAttr(RELATING_PRODUCT_CONCEPT)",
-/* #639 */ "ExplicitAttr(RELATED_PRODUCT_CONCEPT)",
-/* #640 */ "Entity(PRODUCT_RELATED_PRODUCT_CATEGORY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #641 */ "Entity(PRODUCT_CATEGORY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #642 */ "ExplicitAttr(NAME)",
-/* #643 */ "ExplicitAttr(DESCRIPTION)",
-/* #644 */ "DerivedAttr(ID)",
-/* #645 */ "ExplicitAttr(PRODUCTS)",
-/* #646 */ "SetType(#52,1,-1)",
-/* #647 */ "Entity(REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #648 */ "ExplicitAttr(NAME)",
-/* #649 */ "ExplicitAttr(DESCRIPTION)",
-/* #650 */ "ExplicitAttr(REP_1)",
-/* #651 */ "ExplicitAttr(REP_2)",
-/* #652 */ "Entity(STYLED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #653 */ "ExplicitAttr(STYLES)",
-/* #654 */ "Entity(PRESENTATION_STYLE_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #655 */ "ExplicitAttr(STYLES)",
-/* #656 */ "Entity(PRE_DEFINED_PRESENTATION_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #657 */ "Entity(PRE_DEFINED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #658 */ "ExplicitAttr(NAME)",
-/* #659 */ "Entity(POINT_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #660 */ "ExplicitAttr(NAME)",
-/* #661 */ "ExplicitAttr(MARKER)",
-/* #662 */ "Entity(PRE_DEFINED_MARKER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #663 */ "SelectType(#662)",
-/* #664 */ "DefinedType(MARKER_SELECT,#663)",
-/* #665 */ "ExplicitAttr(MARKER_SIZE)",
-/* #666 */ "SelectType(#228,#210,#227)",
-/* #667 */ "DefinedType(SIZE_SELECT,#666)",
-/* #668 */ "ExplicitAttr(MARKER_COLOUR)",
-/* #669 */ "Entity(COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #670 */ "Entity(CURVE_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #671 */ "ExplicitAttr(NAME)",
-/* #672 */ "ExplicitAttr(CURVE_FONT)",
-/* #673 */ "Entity(CURVE_STYLE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #674 */ "ExplicitAttr(NAME)",
-/* #675 */ "ExplicitAttr(PATTERN_LIST)",
-/* #676 */ "Entity(CURVE_STYLE_FONT_PATTERN,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #677 */ "ExplicitAttr(VISIBLE_SEGMENT_LENGTH)",
-/* #678 */ "ExplicitAttr(INVISIBLE_SEGMENT_LENGTH)",
-/* #679 */ "ListType(#676,1,-1,DUPL)",
-/* #680 */ "Entity(PRE_DEFINED_CURVE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #681 */ "Entity(EXTERNALLY_DEFINED_CURVE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #682 */ "Entity(EXTERNALLY_DEFINED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #683 */ "ExplicitAttr(ITEM_ID)",
-/* #684 */ "ExplicitAttr(SOURCE)",
-/* #685 */ "SelectType(#673,#680,#681)",
-/* #686 */ "DefinedType(CURVE_STYLE_FONT_SELECT,#685)",
-/* #687 */ "SelectType(#686)",
-/* #688 */ "DefinedType(CURVE_FONT_OR_SCALED_CURVE_FONT_SELECT,#687)",
-/* #689 */ "ExplicitAttr(CURVE_WIDTH)",
-/* #690 */ "ExplicitAttr(CURVE_COLOUR)",
-/* #691 */ "Entity(SURFACE_STYLE_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #692 */ "ExplicitAttr(SIDE)",
-/* #693 */ "EnumerationType(POSITIVE,NEGATIVE,BOTH)",
-/* #694 */ "DefinedType(SURFACE_SIDE,#693)",
-/* #695 */ "ExplicitAttr(STYLE)",
-/* #696 */ "Entity(SURFACE_SIDE_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #697 */ "ExplicitAttr(NAME)",
-/* #698 */ "ExplicitAttr(STYLES)",
-/* #699 */ "Entity(SURFACE_STYLE_FILL_AREA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #700 */ "ExplicitAttr(FILL_AREA)",
-/* #701 */ "Entity(FILL_AREA_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #702 */ "ExplicitAttr(NAME)",
-/* #703 */ "ExplicitAttr(FILL_STYLES)",
-/* #704 */ "Entity(FILL_AREA_STYLE_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #705 */ "ExplicitAttr(NAME)",
-/* #706 */ "ExplicitAttr(FILL_COLOUR)",
-/* #707 */ "Entity(EXTERNALLY_DEFINED_TILE_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #708 */ "Entity(FILL_AREA_STYLE_TILES,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #709 */ "ExplicitAttr(TILING_PATTERN)",
-/* #710 */ "Entity(TWO_DIRECTION_REPEAT_FACTOR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #711 */ "Entity(ONE_DIRECTION_REPEAT_FACTOR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #712 */ "ExplicitAttr(REPEAT_FACTOR)",
-/* #713 */ "Entity(VECTOR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #714 */ "ExplicitAttr(ORIENTATION)",
-/* #715 */ "ExplicitAttr(MAGNITUDE)",
-/* #716 */ "ExplicitAttr(SECOND_REPEAT_FACTOR)",
-/* #717 */ "ExplicitAttr(TILES)",
-/* #718 */ "Entity(FILL_AREA_STYLE_TILE_SYMBOL_WITH_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #719 */ "ExplicitAttr(SYMBOL)",
-/* #720 */ "Entity(ANNOTATION_SYMBOL_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #721 */ "Entity(ANNOTATION_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #722 */ "SelectType(#718)",
-/* #723 */ "DefinedType(FILL_AREA_STYLE_TILE_SHAPE_SELECT,#722)",
-/* #724 */ "SetType(#723,1,-1)",
-/* #725 */ "ExplicitAttr(TILING_SCALE)",
-/* #726 */ "Entity(EXTERNALLY_DEFINED_HATCH_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #727 */ "Entity(FILL_AREA_STYLE_HATCHING,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #728 */ "ExplicitAttr(HATCH_LINE_APPEARANCE)",
-/* #729 */ "ExplicitAttr(START_OF_NEXT_HATCH_LINE)",
-/* #730 */ "ExplicitAttr(POINT_OF_REFERENCE_HATCH_LINE)",
-/* #731 */ "ExplicitAttr(PATTERN_START)",
-/* #732 */ "ExplicitAttr(HATCH_LINE_ANGLE)",
-/* #733 */ "SelectType(#704,#707,#708,#726,#727)",
-/* #734 */ "DefinedType(FILL_STYLE_SELECT,#733)",
-/* #735 */ "SetType(#734,1,-1)",
-/* #736 */ "Entity(SURFACE_STYLE_BOUNDARY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #737 */ "ExplicitAttr(STYLE_OF_BOUNDARY)",
-/* #738 */ "Entity(CURVE_STYLE_RENDERING,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #739 */ "ExplicitAttr(RENDERING_METHOD)",
-/* #740 */ "EnumerationType(CONSTANT_COLOUR,LINEAR_COLOUR)",
-/* #741 */ "DefinedType(SHADING_CURVE_METHOD,#740)",
-/* #742 */ "ExplicitAttr(RENDERING_PROPERTIES)",
-/* #743 */ "Entity(SURFACE_RENDERING_PROPERTIES,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #744 */ "ExplicitAttr(RENDERED_COLOUR)",
-/* #745 */ "SelectType(#670,#738)",
-/* #746 */ "DefinedType(CURVE_OR_RENDER,#745)",
-/* #747 */ "Entity(SURFACE_STYLE_SILHOUETTE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #748 */ "ExplicitAttr(STYLE_OF_SILHOUETTE)",
-/* #749 */ "Entity(SURFACE_STYLE_SEGMENTATION_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #750 */ "ExplicitAttr(STYLE_OF_SEGMENTATION_CURVE)",
-/* #751 */ "Entity(SURFACE_STYLE_CONTROL_GRID,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #752 */ "ExplicitAttr(STYLE_OF_CONTROL_GRID)",
-/* #753 */ "Entity(SURFACE_STYLE_PARAMETER_LINE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #754 */ "ExplicitAttr(STYLE_OF_PARAMETER_LINES)",
-/* #755 */ "ExplicitAttr(DIRECTION_COUNTS)",
-/* #756 */ "DefinedType(U_DIRECTION_COUNT,IntegerType)",
-/* #757 */ "DefinedType(V_DIRECTION_COUNT,IntegerType)",
-/* #758 */ "SelectType(#756,#757)",
-/* #759 */ "DefinedType(DIRECTION_COUNT_SELECT,#758)",
-/* #760 */ "SetType(#759,1,2)",
-/* #761 */ "Entity(SURFACE_STYLE_RENDERING,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #762 */ "ExplicitAttr(RENDERING_METHOD)",
-/* #763 */ "EnumerationType(CONSTANT_SHADING,COLOUR_SHADING,DOT_SHADING,NORMAL_SHADING)",
-/* #764 */ "DefinedType(SHADING_SURFACE_METHOD,#763)",
-/* #765 */ "ExplicitAttr(SURFACE_COLOUR)",
-/* #766 */ "SelectType(#699,#736,#747,#749,#751,#753,#761)",
-/* #767 */ "DefinedType(SURFACE_STYLE_ELEMENT_SELECT,#766)",
-/* #768 */ "SetType(#767,1,7)",
-/* #769 */ "SelectType(#696)",
-/* #770 */ "DefinedType(SURFACE_SIDE_STYLE_SELECT,#769)",
-/* #771 */ "Entity(SYMBOL_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #772 */ "ExplicitAttr(NAME)",
-/* #773 */ "ExplicitAttr(STYLE_OF_SYMBOL)",
-/* #774 */ "Entity(SYMBOL_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #775 */ "ExplicitAttr(COLOUR_OF_SYMBOL)",
-/* #776 */ "SelectType(#774)",
-/* #777 */ "DefinedType(SYMBOL_STYLE_SELECT,#776)",
-/* #778 */ "Entity(TEXT_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #779 */ "ExplicitAttr(NAME)",
-/* #780 */ "ExplicitAttr(CHARACTER_APPEARANCE)",
-/* #781 */ "Entity(TEXT_STYLE_FOR_DEFINED_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #782 */ "ExplicitAttr(TEXT_COLOUR)",
-/* #783 */ "SelectType(#781)",
-/* #784 */ "DefinedType(CHARACTER_STYLE_SELECT,#783)",
-/* #785 */ "Entity(APPROXIMATION_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #786 */ "ExplicitAttr(TOLERANCE)",
-/* #787 */ "Entity(APPROXIMATION_TOLERANCE_DEVIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #788 */ "ExplicitAttr(TESSELLATION_TYPE)",
-/* #789 */ "ExplicitAttr(TOLERANCES)",
-/* #790 */ "DefinedType(CURVE_TOLERANCE_DEVIATION,#228)",
-/* #791 */ "DefinedType(SURFACE_TOLERANCE_DEVIATION,#228)",
-/* #792 */ "SelectType(#790,#791)",
-/* #793 */ "DefinedType(TOLERANCE_DEVIATION_SELECT,#792)",
-/* #794 */ "SetType(#793,1,2)",
-/* #795 */ "ExplicitAttr(DEFINITION_SPACE)",
-/* #796 */ "EnumerationType(PRODUCT_SHAPE_SPACE,PRESENTATION_AREA_SPACE)",
-/* #797 */ "DefinedType(PRODUCT_OR_PRESENTATION_SPACE,#796)",
-/* #798 */ "Entity(APPROXIMATION_TOLERANCE_PARAMETER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #799 */ "ExplicitAttr(TOLERANCES)",
-/* #800 */ "DefinedType(CURVE_TOLERANCE_PARAMETER,RealType(8))",
-/* #801 */ "DefinedType(SURFACE_TOLERANCE_PARAMETER,RealType(8))",
-/* #802 */ "SelectType(#800,#801)",
-/* #803 */ "DefinedType(TOLERANCE_PARAMETER_SELECT,#802)",
-/* #804 */ "SetType(#803,1,2)",
-/* #805 */ "SelectType(#787,#798)",
-/* #806 */ "DefinedType(TOLERANCE_SELECT,#805)",
-/* #807 */ "Entity(EXTERNALLY_DEFINED_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #808 */ "EnumerationType(NULL)",
-/* #809 */ "DefinedType(NULL_STYLE,#808)",
-/* #810 */ "SelectType(#656,#659,#670,#691,#771,#701,#778,#785,#807,#809)",
-/* #811 */ "DefinedType(PRESENTATION_STYLE_SELECT,#810)",
-/* #812 */ "SetType(#811,1,-1)",
-/* #813 */ "SetType(#654,1,-1)",
-/* #814 */ "ExplicitAttr(ITEM)",
-/* #815 */ "Entity(TIME_INTERVAL_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #816 */ "ExplicitAttr(NAME)",
-/* #817 */ "ExplicitAttr(DESCRIPTION)",
-/* #818 */ "Entity(TOPOLOGICAL_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #819 */ "Entity(UNCERTAINTY_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #820 */ "ExplicitAttr(NAME)",
-/* #821 */ "ExplicitAttr(DESCRIPTION)",
-/* #822 */ "Entity(UNCERTAINTY_QUALIFIER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #823 */ "ExplicitAttr(MEASURE_NAME)",
-/* #824 */ "ExplicitAttr(DESCRIPTION)",
-/* #825 */ "SelectType(#2,#15,#8,#27,#36,#48,#61,#502,#378,#507,#387,#393,#94,#108,#516,#528,#531,#534,#536,#541,#354,#550,#437,#555,#132,#560,#198,#565,#82,#570,#337,#575,#609,#616,#441,#329,#187,#619,#624,#321,#628,#416,#52,#99,#362,#446,#635,#139,#143,#460,#152,#466,#640,#161,#366,#343,#647,#471,#272,#290,#474,#165,#171,#652,#815,#818,#819,#822,#21)",
-/* #826 */ "DefinedType(ATTRIBUTE_LANGUAGE_ITEM,#825)",
-/* #827 */ "Entity(AXIS2_PLACEMENT_2D,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #828 */ "ExplicitAttr(REF_DIRECTION)",
-/* #829 */ "DerivedAttr(P)",
-/* #830 */ "ListType(#599,2,2,DUPL)",
-/* #831 */ "SelectType(#827,#591)",
-/* #832 */ "DefinedType(AXIS2_PLACEMENT,#831)",
-/* #833 */ "EnumerationType(ELLIPTIC_ARC,POLYLINE_FORM,PARABOLIC_ARC,CIRCULAR_ARC,UNSPECIFIED,HYPERBOLIC_ARC)",
-/* #834 */ "DefinedType(B_SPLINE_CURVE_FORM,#833)",
-/* #835 */ "EnumerationType(SURF_OF_LINEAR_EXTRUSION,PLANE_SURF,GENERALISED_CONE,TOROIDAL_SURF,CONICAL_SURF,SPHERICAL_SURF,UNSPECIFIED,RULED_SURF,SURF_OF_REVOLUTION,CYLINDRICAL_SURF,QUADRIC_SURF)",
-/* #836 */ "DefinedType(B_SPLINE_SURFACE_FORM,#835)",
-/* #837 */ "Entity(SOLID_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #838 */ "Entity(HALF_SPACE_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #839 */ "ExplicitAttr(BASE_SURFACE)",
-/* #840 */ "Entity(SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #841 */ "ExplicitAttr(AGREEMENT_FLAG)",
-/* #842 */ "Entity(SPHERE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #843 */ "ExplicitAttr(RADIUS)",
-/* #844 */ "ExplicitAttr(CENTRE)",
-/* #845 */ "Entity(BLOCK,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #846 */ "ExplicitAttr(POSITION)",
-/* #847 */ "ExplicitAttr(X)",
-/* #848 */ "ExplicitAttr(Y)",
-/* #849 */ "ExplicitAttr(Z)",
-/* #850 */ "Entity(RIGHT_ANGULAR_WEDGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #851 */ "ExplicitAttr(POSITION)",
-/* #852 */ "ExplicitAttr(X)",
-/* #853 */ "ExplicitAttr(Y)",
-/* #854 */ "ExplicitAttr(Z)",
-/* #855 */ "ExplicitAttr(LTX)",
-/* #856 */ "Entity(TORUS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #857 */ "ExplicitAttr(POSITION)",
-/* #858 */ "Entity(AXIS1_PLACEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #859 */ "ExplicitAttr(AXIS)",
-/* #860 */ "DerivedAttr(Z)",
-/* #861 */ "ExplicitAttr(MAJOR_RADIUS)",
-/* #862 */ "ExplicitAttr(MINOR_RADIUS)",
-/* #863 */ "Entity(RIGHT_CIRCULAR_CONE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #864 */ "ExplicitAttr(POSITION)",
-/* #865 */ "ExplicitAttr(HEIGHT)",
-/* #866 */ "ExplicitAttr(RADIUS)",
-/* #867 */ "ExplicitAttr(SEMI_ANGLE)",
-/* #868 */ "Entity(RIGHT_CIRCULAR_CYLINDER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #869 */ "ExplicitAttr(POSITION)",
-/* #870 */ "ExplicitAttr(HEIGHT)",
-/* #871 */ "ExplicitAttr(RADIUS)",
-/* #872 */ "SelectType(#842,#845,#850,#856,#863,#868)",
-/* #873 */ "DefinedType(CSG_PRIMITIVE,#872)",
-/* #874 */ "Entity(BOOLEAN_RESULT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #875 */ "ExplicitAttr(OPERATOR)",
-/* #876 */ "EnumerationType(UNION,INTERSECTION,DIFFERENCE)",
-/* #877 */ "DefinedType(BOOLEAN_OPERATOR,#876)",
-/* #878 */ "ExplicitAttr(FIRST_OPERAND)",
-/* #879 */ "SelectType(#837,#838,#873,#874)",
-/* #880 */ "DefinedType(BOOLEAN_OPERAND,#879)",
-/* #881 */ "ExplicitAttr(SECOND_OPERAND)",
-/* #882 */ "SelectType(#837,#838,#873,#874)",
-/* #883 */ "DefinedType(BOOLEAN_OPERAND,#882)",
-/* #884 */ "DefinedType(BOX_HEIGHT,#230)",
-/* #885 */ "DefinedType(BOX_WIDTH,#230)",
-/* #886 */ "DefinedType(BOX_SLANT_ANGLE,#219)",
-/* #887 */ "DefinedType(BOX_ROTATE_ANGLE,#219)",
-/* #888 */ "SelectType(#884,#885,#886,#887)",
-/* #889 */ "DefinedType(BOX_CHARACTERISTIC_SELECT,#888)",
-/* #890 */ "EnumerationType(CENTRAL,PARALLEL)",
-/* #891 */ "DefinedType(CENTRAL_OR_PARALLEL,#890)",
-/* #892 */ "SelectType(#139,#143,#460,#152)",
-/* #893 */ "DefinedType(CERTIFICATION_ITEM,#892)",
-/* #894 */ "SelectType(#204,#223,#210,#227)",
-/* #895 */ "DefinedType(CHARACTER_SPACING_SELECT,#894)",
-/* #896 */ "Entity(MATERIAL_PROPERTY_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #897 */ "ExplicitAttr(DEPENDENT_ENVIRONMENT)",
-/* #898 */ "SelectType(#896)",
-/* #899 */ "DefinedType(CHARACTERIZED_MATERIAL_PROPERTY,#898)",
-/* #900 */ "SelectType(#139)",
-/* #901 */ "DefinedType(CLASS_USAGE_EFFECTIVITY_CONTEXT_ITEM,#900)",
-/* #902 */ "ListType(#199,1,-1,DUPL)",
-/* #903 */ "DefinedType(LIST_REPRESENTATION_ITEM,#902)",
-/* #904 */ "SetType(#199,1,-1)",
-/* #905 */ "DefinedType(SET_REPRESENTATION_ITEM,#904)",
-/* #906 */ "SelectType(#903,#905)",
-/* #907 */ "DefinedType(COMPOUND_ITEM_DEFINITION,#906)",
-/* #908 */ "SelectType(#446)",
-/* #909 */ "DefinedType(CONFIGURED_EFFECTIVITY_CONTEXT_ITEM,#908)",
-/* #910 */ "SelectType(#424,#129,#143)",
-/* #911 */ "DefinedType(CONTRACT_ITEM,#910)",
-/* #912 */ "SelectType(#874,#873)",
-/* #913 */ "DefinedType(CSG_SELECT,#912)",
-/* #914 */ "Entity(PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #915 */ "Entity(CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #916 */ "ExplicitAttr(BASIS_SURFACE)",
-/* #917 */ "ExplicitAttr(REFERENCE_TO_CURVE)",
-/* #918 */ "Entity(DEFINITIONAL_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #919 */ "Entity(SURFACE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #920 */ "ExplicitAttr(CURVE_3D)",
-/* #921 */ "ExplicitAttr(ASSOCIATED_GEOMETRY)",
-/* #922 */ "SelectType(#914,#840)",
-/* #923 */ "DefinedType(PCURVE_OR_SURFACE,#922)",
-/* #924 */ "ListType(#923,1,2,DUPL)",
-/* #925 */ "ExplicitAttr(MASTER_REPRESENTATION)",
-/* #926 */ "EnumerationType(CURVE_3D,PCURVE_S1,PCURVE_S2)",
-/* #927 */ "DefinedType(PREFERRED_SURFACE_CURVE_REPRESENTATION,#926)",
-/* #928 */ "DerivedAttr(BASIS_SURFACE)",
-/* #929 */ "SetType(#840,1,2)",
-/* #930 */ "Entity(COMPOSITE_CURVE_ON_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #931 */ "Entity(COMPOSITE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #932 */ "Entity(BOUNDED_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #933 */ "ExplicitAttr(SEGMENTS)",
-/* #934 */ "Entity(COMPOSITE_CURVE_SEGMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #935 */ "Entity(FOUNDED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #936 */ "ExplicitAttr(TRANSITION)",
-/* #937 */ "EnumerationType(DISCONTINUOUS,CONTINUOUS,CONT_SAME_GRADIENT,CONT_SAME_GRADIENT_SAME_CURVATURE)",
-/* #938 */ "DefinedType(TRANSITION_CODE,#937)",
-/* #939 */ "ExplicitAttr(SAME_SENSE)",
-/* #940 */ "ExplicitAttr(PARENT_CURVE)",
-/* #941 */ "InverseAttr(USING_CURVES)",
-/* #942 */ "ListType(#934,1,-1,DUPL)",
-/* #943 */ "ExplicitAttr(SELF_INTERSECT)",
-/* #944 */ "DerivedAttr(N_SEGMENTS)",
-/* #945 */ "DerivedAttr(CLOSED_CURVE)",
-/* #946 */ "DerivedAttr(BASIS_SURFACE)",
-/* #947 */ "SetType(#840,0,2)",
-/* #948 */ "SelectType(#914,#919,#930)",
-/* #949 */ "DefinedType(CURVE_ON_SURFACE,#948)",
-/* #950 */ "Entity(ANNOTATION_CURVE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #951 */ "SelectType(#915,#950)",
-/* #952 */ "DefinedType(CURVE_OR_ANNOTATION_CURVE_OCCURRENCE,#951)",
-/* #953 */ "Entity(APPROVAL_PERSON_ORGANIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #954 */ "ExplicitAttr(PERSON_ORGANIZATION)",
-/* #955 */ "SelectType(#307,#191,#305)",
-/* #956 */ "DefinedType(PERSON_ORGANIZATION_SELECT,#955)",
-/* #957 */ "ExplicitAttr(AUTHORIZED_APPROVAL)",
-/* #958 */ "ExplicitAttr(ROLE)",
-/* #959 */ "Entity(APPROVAL_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #960 */ "ExplicitAttr(ROLE)",
-/* #961 */ "DerivedAttr(DESCRIPTION)",
-/* #962 */ "SelectType(#2,#15,#8,#27,#36,#43,#48,#71,#79,#325,#302,#953,#91,#378,#387,#93,#341,#393,#94,#406,#108,#114,#342,#424,#354,#437,#129,#132,#136,#359,#441,#187,#305,#360,#52,#99,#362,#446,#271,#451,#139,#143,#460,#152,#466,#161,#471,#272,#474,#297,#371,#21)",
-/* #963 */ "DefinedType(DATE_AND_TIME_ITEM,#962)",
-/* #964 */ "SelectType(#2,#15,#8,#27,#36,#43,#48,#71,#79,#325,#302,#953,#91,#378,#387,#93,#341,#393,#94,#406,#108,#114,#342,#424,#354,#437,#129,#132,#136,#359,#441,#187,#305,#360,#52,#99,#362,#446,#271,#451,#139,#143,#460,#152,#466,#161,#471,#272,#474,#297,#371,#21)",
-/* #965 */ "DefinedType(DATE_ITEM,#964)",
-/* #966 */ "Entity(DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #967 */ "ExplicitAttr(YEAR_COMPONENT)",
-/* #968 */ "DefinedType(YEAR_NUMBER,IntegerType)",
-/* #969 */ "Entity(LOCAL_TIME,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #970 */ "ExplicitAttr(HOUR_COMPONENT)",
-/* #971 */ "DefinedType(HOUR_IN_DAY,IntegerType)",
-/* #972 */ "ExplicitAttr(MINUTE_COMPONENT)",
-/* #973 */ "DefinedType(MINUTE_IN_HOUR,IntegerType)",
-/* #974 */ "ExplicitAttr(SECOND_COMPONENT)",
-/* #975 */ "DefinedType(SECOND_IN_MINUTE,RealType(8))",
-/* #976 */ "ExplicitAttr(ZONE)",
-/* #977 */ "Entity(COORDINATED_UNIVERSAL_TIME_OFFSET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #978 */ "ExplicitAttr(HOUR_OFFSET)",
-/* #979 */ "ExplicitAttr(MINUTE_OFFSET)",
-/* #980 */ "ExplicitAttr(SENSE)",
-/* #981 */ "DerivedAttr(ACTUAL_MINUTE_OFFSET)",
-/* #982 */ "Entity(DATE_AND_TIME,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #983 */ "ExplicitAttr(DATE_COMPONENT)",
-/* #984 */ "ExplicitAttr(TIME_COMPONENT)",
-/* #985 */ "SelectType(#966,#969,#982)",
-/* #986 */ "DefinedType(DATE_TIME_SELECT,#985)",
-/* #987 */ "SelectType(#986,#437)",
-/* #988 */ "DefinedType(DATE_TIME_OR_EVENT_OCCURRENCE,#987)",
-/* #989 */ "DefinedType(DAY_IN_MONTH_NUMBER,IntegerType)",
-/* #990 */ "Entity(EXTERNALLY_DEFINED_CHARACTER_GLYPH,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #991 */ "SelectType(#990)",
-/* #992 */ "DefinedType(DEFINED_GLYPH_SELECT,#991)",
-/* #993 */ "Entity(PRE_DEFINED_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #994 */ "Entity(EXTERNALLY_DEFINED_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #995 */ "SelectType(#993,#994)",
-/* #996 */ "DefinedType(DEFINED_SYMBOL_SELECT,#995)",
-/* #997 */ "SelectType(#161,#27,#272)",
-/* #998 */ "DefinedType(DERIVED_PROPERTY_SELECT,#997)",
-/* #999 */ "Entity(CONTEXT_DEPENDENT_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1000 */ "ExplicitAttr(REPRESENTATION_RELATION)",
-/* #1001 */ "Entity(SHAPE_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1002 */ "ExplicitAttr(REPRESENTED_PRODUCT_RELATION)",
-/* #1003 */ "DerivedAttr(DESCRIPTION)",
-/* #1004 */ "DerivedAttr(NAME)",
-/* #1005 */ "SelectType(#43,#61,#959,#393,#528,#531,#999,#354,#555,#329,#321,#305,#520,#343)",
-/* #1006 */ "DefinedType(DESCRIPTION_ATTRIBUTE_SELECT,#1005)",
-/* #1007 */ "EnumerationType(ORIGIN,TARGET)",
-/* #1008 */ "DefinedType(DIMENSION_EXTENT_USAGE,#1007)",
-/* #1009 */ "Entity(RETENTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1010 */ "SelectType(#15,#8,#36,#71,#375,#387,#93,#341,#393,#94,#108,#534,#129,#130,#132,#136,#191,#187,#307,#360,#411,#52,#99,#362,#271,#139,#143,#460,#413,#152,#466,#640,#161,#343,#290,#1009,#474,#165,#171,#21)",
-/* #1011 */ "DefinedType(DOCUMENT_REFERENCE_ITEM,#1010)",
-/* #1012 */ "Entity(ANNOTATION_TEXT_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1013 */ "SelectType(#1012,#720,#950)",
-/* #1014 */ "DefinedType(DRAUGHTING_CALLOUT_ELEMENT,#1013)",
-/* #1015 */ "SelectType(#2,#8,#31,#27,#36,#378,#341,#393,#94,#406,#114,#342,#424,#132,#136,#359,#360,#52,#99,#362,#446,#271,#451,#139,#143,#460,#152,#466,#161,#471,#272,#474,#165,#371)",
-/* #1016 */ "DefinedType(EFFECTIVITY_ITEM,#1015)",
-/* #1017 */ "SelectType(#2,#15,#8,#27,#36,#43,#48,#71,#79,#302,#91,#378,#387,#93,#341,#393,#401,#94,#406,#108,#114,#342,#424,#129,#132,#136,#359,#441,#187,#305,#360,#52,#99,#362,#446,#271,#451,#139,#143,#460,#152,#466,#161,#471,#272,#474,#297,#371,#21)",
-/* #1018 */ "DefinedType(EVENT_OCCURRENCE_ITEM,#1017)",
-/* #1019 */ "Entity(EXTERNALLY_DEFINED_CLASS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1020 */ "Entity(EXTERNALLY_DEFINED_GENERAL_PROPERTY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1021 */ "SelectType(#114,#1019,#1020,#139)",
-/* #1022 */ "DefinedType(EXTERNAL_IDENTIFICATION_ITEM,#1021)",
-/* #1023 */ "Entity(PRE_DEFINED_TEXT_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1024 */ "Entity(EXTERNALLY_DEFINED_TEXT_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1025 */ "SelectType(#1023,#1024)",
-/* #1026 */ "DefinedType(FONT_SELECT,#1025)",
-/* #1027 */ "SelectType(#935,#199)",
-/* #1028 */ "DefinedType(FOUNDED_ITEM_SELECT,#1027)",
-/* #1029 */ "SelectType(#595,#915,#840)",
-/* #1030 */ "DefinedType(GEOMETRIC_SET_SELECT,#1029)",
-/* #1031 */ "SelectType(#198,#609,#362,#165,#652,#818)",
-/* #1032 */ "DefinedType(GROUP_ITEM,#1031)",
-/* #1033 */ "Entity(ANNOTATION_FILL_AREA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1034 */ "ExplicitAttr(BOUNDARIES)",
-/* #1035 */ "SetType(#915,1,-1)",
-/* #1036 */ "SelectType(#360,#499,#1033)",
-/* #1037 */ "DefinedType(HIDING_OR_BLANKING_SELECT,#1036)",
-/* #1038 */ "Entity(ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1039 */ "ExplicitAttr(INTERNAL_LOCATION)",
-/* #1040 */ "ExplicitAttr(STREET_NUMBER)",
-/* #1041 */ "ExplicitAttr(STREET)",
-/* #1042 */ "ExplicitAttr(POSTAL_BOX)",
-/* #1043 */ "ExplicitAttr(TOWN)",
-/* #1044 */ "ExplicitAttr(REGION)",
-/* #1045 */ "ExplicitAttr(POSTAL_CODE)",
-/* #1046 */ "ExplicitAttr(COUNTRY)",
-/* #1047 */ "ExplicitAttr(FACSIMILE_NUMBER)",
-/* #1048 */ "ExplicitAttr(TELEPHONE_NUMBER)",
-/* #1049 */ "ExplicitAttr(ELECTRONIC_MAIL_ADDRESS)",
-/* #1050 */ "ExplicitAttr(TELEX_NUMBER)",
-/* #1051 */ "DerivedAttr(NAME)",
-/* #1052 */ "DerivedAttr(URL)",
-/* #1053 */ "SelectType(#2,#1038,#641,#161,#165,#171,#61,#82,#187,#343)",
-/* #1054 */ "DefinedType(ID_ATTRIBUTE_SELECT,#1053)",
-/* #1055 */ "EnumerationType(UNDEFINED,SYNCHRONOUS,LINEAR)",
-/* #1056 */ "DefinedType(INTERPOLATION_TYPE,#1055)",
-/* #1057 */ "SelectType(#361,#425)",
-/* #1058 */ "DefinedType(INVISIBILITY_CONTEXT,#1057)",
-/* #1059 */ "SelectType(#652,#628,#343)",
-/* #1060 */ "DefinedType(INVISIBLE_ITEM,#1059)",
-/* #1061 */ "Entity(INTERPOLATED_CONFIGURATION_SEQUENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1062 */ "ExplicitAttr(INTERPOLATION)",
-/* #1063 */ "Entity(CONFIGURATION_INTERPOLATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1064 */ "ExplicitAttr(PREVIOUS_CONFIGURATION_DEFINITION)",
-/* #1065 */ "Entity(CONFIGURATION_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1066 */ "ExplicitAttr(PAIR_VALUES)",
-/* #1067 */ "Entity(PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1068 */ "ExplicitAttr(APPLIES_TO_PAIR)",
-/* #1069 */ "SetType(#1067,1,-1)",
-/* #1070 */ "ExplicitAttr(T_PARAMETER)",
-/* #1071 */ "SelectType(#224,#210)",
-/* #1072 */ "DefinedType(MOTION_PARAMETER_MEASURE,#1071)",
-/* #1073 */ "ExplicitAttr(NEXT_CONFIGURATION_DEFINITION)",
-/* #1074 */ "ExplicitAttr(INTERPOLATION)",
-/* #1075 */ "SetType(#1063,1,-1)",
-/* #1076 */ "SelectType(#1061)",
-/* #1077 */ "DefinedType(KINEMATIC_ANALYSIS_DEFINITION,#1076)",
-/* #1078 */ "SelectType(#595,#915,#840)",
-/* #1079 */ "DefinedType(KINEMATIC_FRAME_BACKGROUND,#1078)",
-/* #1080 */ "Entity(RESULTING_PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1081 */ "Entity(MOTION_LINK_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1082 */ "ExplicitAttr(RELATED_FRAME)",
-/* #1083 */ "DerivedAttr(MOTION)",
-/* #1084 */ "Entity(FOUNDED_KINEMATIC_PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1085 */ "DerivedAttr(PATHS)",
-/* #1086 */ "Entity(KINEMATIC_PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1087 */ "SetType(#1086,1,-1)",
-/* #1088 */ "DerivedAttr(FOUNDING)",
-/* #1089 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1090 */ "ExplicitAttr(COORDINATE_SPACE_DIMENSION)",
-/* #1091 */ "DerivedAttr(FRAME_LINK)",
-/* #1092 */ "Entity(KINEMATIC_LINK_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1093 */ "DerivedAttr(LINK_FRAME)",
-/* #1094 */ "InverseAttr(LINK_REPRESENTATION_RELATION)",
-/* #1095 */ "Entity(KINEMATIC_LINK_REPRESENTATION_RELATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1096 */ "ExplicitAttr(TOPOLOGICAL_ASPECTS)",
-/* #1097 */ "ExplicitAttr(GEOMETRIC_ASPECTS)",
-/* #1098 */ "UniquenessRule(UR1)",
-/* #1099 */ "ExplicitAttr(CONTROLLING_JOINTS)",
-/* #1100 */ "SetType(#582,1,-1)",
-/* #1101 */ "SelectType(#1061,#1080)",
-/* #1102 */ "DefinedType(KINEMATIC_RESULT,#1101)",
-/* #1103 */ "EnumerationType(UNIFORM_KNOTS,QUASI_UNIFORM_KNOTS,PIECEWISE_BEZIER_KNOTS,UNSPECIFIED)",
-/* #1104 */ "DefinedType(KNOT_TYPE,#1103)",
-/* #1105 */ "SelectType(#343)",
-/* #1106 */ "DefinedType(LANGUAGE_ITEM,#1105)",
-/* #1107 */ "EnumerationType(MAXIMUM_MATERIAL_CONDITION,LEAST_MATERIAL_CONDITION,REGARDLESS_OF_FEATURE_SIZE)",
-/* #1108 */ "DefinedType(LIMIT_CONDITION,#1107)",
-/* #1109 */ "Entity(EDGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1110 */ "ExplicitAttr(EDGE_START)",
-/* #1111 */ "Entity(VERTEX,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1112 */ "ExplicitAttr(EDGE_END)",
-/* #1113 */ "Entity(PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1114 */ "ExplicitAttr(EDGE_LIST)",
-/* #1115 */ "Entity(ORIENTED_EDGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1116 */ "ExplicitAttr(EDGE_ELEMENT)",
-/* #1117 */ "ExplicitAttr(ORIENTATION)",
-/* #1118 */ "DerivedAttr(EDGE_START)",
-/* #1119 */ "DerivedAttr(EDGE_END)",
-/* #1120 */ "ListType(#1115,1,-1,UNIQ)",
-/* #1121 */ "Entity(FACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1122 */ "ExplicitAttr(BOUNDS)",
-/* #1123 */ "Entity(FACE_BOUND,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1124 */ "ExplicitAttr(BOUND)",
-/* #1125 */ "Entity(LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1126 */ "ExplicitAttr(ORIENTATION)",
-/* #1127 */ "SetType(#1123,1,-1)",
-/* #1128 */ "Entity(CLOSED_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1129 */ "Entity(CONNECTED_FACE_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1130 */ "ExplicitAttr(CFS_FACES)",
-/* #1131 */ "SetType(#1121,1,-1)",
-/* #1132 */ "Entity(OPEN_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1133 */ "SelectType(#1109,#1113,#1121,#1123,#1128,#1132)",
-/* #1134 */ "DefinedType(REVERSIBLE_TOPOLOGY_ITEM,#1133)",
-/* #1135 */ "ListType(#1134,0,-1,DUPL)",
-/* #1136 */ "DefinedType(LIST_OF_REVERSIBLE_TOPOLOGY_ITEM,#1135)",
-/* #1137 */ "DefinedType(MONTH_IN_YEAR_NUMBER,IntegerType)",
-/* #1138 */ "SelectType(#2,#15,#8,#27,#36,#48,#61,#502,#378,#387,#393,#94,#108,#516,#528,#531,#534,#536,#541,#354,#550,#437,#555,#132,#560,#198,#565,#82,#570,#337,#575,#609,#616,#441,#329,#187,#619,#624,#321,#628,#416,#52,#99,#362,#446,#635,#139,#143,#460,#152,#466,#640,#161,#366,#343,#647,#471,#272,#290,#474,#165,#171,#652,#815,#818,#819,#822,#21)",
-/* #1139 */ "DefinedType(MULTI_LANGUAGE_ATTRIBUTE_ITEM,#1138)",
-/* #1140 */ "SelectType(#43,#1038,#393,#999,#245,#354,#305,#139,#466,#520)",
-/* #1141 */ "DefinedType(NAME_ATTRIBUTE_SELECT,#1140)",
-/* #1142 */ "SelectType(#582,#584,#587)",
-/* #1143 */ "DefinedType(NAME_ITEM,#1142)",
-/* #1144 */ "SelectType(#129,#99)",
-/* #1145 */ "DefinedType(ORGANIZATIONAL_PROJECT_ITEM,#1144)",
-/* #1146 */ "DefinedType(PRESENTABLE_TEXT,StringType)",
-/* #1147 */ "SelectType(#361,#425)",
-/* #1148 */ "DefinedType(PRESENTATION_REPRESENTATION_SELECT,#1147)",
-/* #1149 */ "SelectType(#499,#360,#427)",
-/* #1150 */ "DefinedType(PRESENTATION_SIZE_ASSIGNMENT_SELECT,#1149)",
-/* #1151 */ "SelectType(#2,#8,#36,#99,#362,#271,#139,#143,#152)",
-/* #1152 */ "DefinedType(PRESENTED_ITEM_SELECT,#1151)",
-/* #1153 */ "SelectType(#52,#143,#139)",
-/* #1154 */ "DefinedType(PRODUCT_OR_FORMATION_OR_DEFINITION,#1153)",
-/* #1155 */ "SelectType(#161,#178)",
-/* #1156 */ "DefinedType(PROPERTY_OR_SHAPE_SELECT,#1155)",
-/* #1157 */ "Entity(SURFACE_STYLE_REFLECTANCE_AMBIENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1158 */ "ExplicitAttr(AMBIENT_REFLECTANCE)",
-/* #1159 */ "Entity(SURFACE_STYLE_TRANSPARENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1160 */ "ExplicitAttr(TRANSPARENCY)",
-/* #1161 */ "SelectType(#1157,#1159)",
-/* #1162 */ "DefinedType(RENDERING_PROPERTIES_SELECT,#1161)",
-/* #1163 */ "SetType(#1134,0,-1)",
-/* #1164 */ "DefinedType(SET_OF_REVERSIBLE_TOPOLOGY_ITEM,#1163)",
-/* #1165 */ "SelectType(#1134,#1136,#1164)",
-/* #1166 */ "DefinedType(REVERSIBLE_TOPOLOGY,#1165)",
-/* #1167 */ "Entity(ACTION_REQUEST_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1168 */ "ExplicitAttr(ASSIGNED_ACTION_REQUEST)",
-/* #1169 */ "DerivedAttr(ROLE)",
-/* #1170 */ "Entity(APPROVAL_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1171 */ "ExplicitAttr(ASSIGNED_APPROVAL)",
-/* #1172 */ "DerivedAttr(ROLE)",
-/* #1173 */ "Entity(APPROVAL_DATE_TIME,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1174 */ "ExplicitAttr(DATE_TIME)",
-/* #1175 */ "ExplicitAttr(DATED_APPROVAL)",
-/* #1176 */ "DerivedAttr(ROLE)",
-/* #1177 */ "Entity(CERTIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1178 */ "ExplicitAttr(ASSIGNED_CERTIFICATION)",
-/* #1179 */ "DerivedAttr(ROLE)",
-/* #1180 */ "Entity(CONTRACT_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1181 */ "ExplicitAttr(ASSIGNED_CONTRACT)",
-/* #1182 */ "DerivedAttr(ROLE)",
-/* #1183 */ "Entity(DOCUMENT_REFERENCE,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1184 */ "ExplicitAttr(ASSIGNED_DOCUMENT)",
-/* #1185 */ "ExplicitAttr(SOURCE)",
-/* #1186 */ "DerivedAttr(ROLE)",
-/* #1187 */ "Entity(SECURITY_CLASSIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1188 */ "ExplicitAttr(ASSIGNED_SECURITY_CLASSIFICATION)",
-/* #1189 */ "DerivedAttr(ROLE)",
-/* #1190 */ "SelectType(#72,#1167,#1170,#1173,#1177,#1180,#1183,#407,#452,#616,#1187)",
-/* #1191 */ "DefinedType(ROLE_SELECT,#1190)",
-/* #1192 */ "EnumerationType(UNLIMITED)",
-/* #1193 */ "DefinedType(UNLIMITED_RANGE,#1192)",
-/* #1194 */ "SelectType(#219,#1193)",
-/* #1195 */ "DefinedType(ROTATIONAL_RANGE_MEASURE,#1194)",
-/* #1196 */ "SelectType(#2,#15,#27,#71,#378,#341,#393,#401,#406,#114,#342,#424,#129,#132,#136,#359,#187,#360,#52,#99,#362,#271,#139,#143,#152,#161,#272,#371,#21)",
-/* #1197 */ "DefinedType(SECURITY_CLASSIFICATION_ITEM,#1196)",
-/* #1198 */ "SelectType(#565,#206)",
-/* #1199 */ "DefinedType(SHAPE_TOLERANCE_SELECT,#1198)",
-/* #1200 */ "SelectType(#1132,#1128)",
-/* #1201 */ "DefinedType(SHELL,#1200)",
-/* #1202 */ "EnumerationType(EXA,PETA,TERA,GIGA,MEGA,KILO,HECTO,DECA,DECI,CENTI,MILLI,MICRO,NANO,PICO,FEMTO,ATTO)",
-/* #1203 */ "DefinedType(SI_PREFIX,#1202)",
-/* #1204 */ "EnumerationType(METRE,GRAM,SECOND,AMPERE,KELVIN,MOLE,CANDELA,RADIAN,STERADIAN,HERTZ,NEWTON,PASCAL,JOULE,WATT,COULOMB,VOLT,FARAD,OHM,SIEMENS,WEBER,TESLA,HENRY,DEGREE_CELSIUS,LUMEN,LUX,BECQUEREL,GRAY,SIEVERT)",
-/* #1205 */ "DefinedType(SI_UNIT_NAME,#1204)",
-/* #1206 */ "EnumerationType(MADE,BOUGHT,NOT_KNOWN)",
-/* #1207 */ "DefinedType(SOURCE,#1206)",
-/* #1208 */ "ArrayType(#219,0,1,DUPL,REQ)",
-/* #1209 */ "DefinedType(YPR_ROTATION,#1208)",
-/* #1210 */ "Entity(ROTATION_ABOUT_DIRECTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1211 */ "ExplicitAttr(DIRECTION_OF_AXIS)",
-/* #1212 */ "ExplicitAttr(ROTATION_ANGLE)",
-/* #1213 */ "SelectType(#1209,#1210)",
-/* #1214 */ "DefinedType(SPATIAL_ROTATION,#1213)",
-/* #1215 */ "SelectType(#424)",
-/* #1216 */ "DefinedType(SPECIFIED_ITEM,#1215)",
-/* #1217 */ "SelectType(#82,#628,#343,#199,#425)",
-/* #1218 */ "DefinedType(STYLE_CONTEXT_SELECT,#1217)",
-/* #1219 */ "Entity(BOUNDARY_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1220 */ "Entity(DEGENERATE_PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1221 */ "ExplicitAttr(BASIS_SURFACE)",
-/* #1222 */ "ExplicitAttr(REFERENCE_TO_CURVE)",
-/* #1223 */ "SelectType(#1219,#1220)",
-/* #1224 */ "DefinedType(SURFACE_BOUNDARY,#1223)",
-/* #1225 */ "Entity(SHELL_BASED_SURFACE_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1226 */ "ExplicitAttr(SBSM_BOUNDARY)",
-/* #1227 */ "SetType(#1201,1,-1)",
-/* #1228 */ "Entity(FACE_BASED_SURFACE_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1229 */ "ExplicitAttr(FBSM_FACES)",
-/* #1230 */ "SetType(#1129,1,-1)",
-/* #1231 */ "SelectType(#1225,#1228)",
-/* #1232 */ "DefinedType(SURFACE_MODEL,#1231)",
-/* #1233 */ "DefinedType(TEXT_ALIGNMENT,#4)",
-/* #1234 */ "DefinedType(TEXT_DELINEATION,#4)",
-/* #1235 */ "Entity(ANNOTATION_TEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1236 */ "Entity(ANNOTATION_TEXT_CHARACTER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1237 */ "ExplicitAttr(ALIGNMENT)",
-/* #1238 */ "Entity(DEFINED_CHARACTER_GLYPH,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1239 */ "ExplicitAttr(DEFINITION)",
-/* #1240 */ "ExplicitAttr(PLACEMENT)",
-/* #1241 */ "Entity(COMPOSITE_TEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1242 */ "ExplicitAttr(COLLECTED_TEXT)",
-/* #1243 */ "Entity(TEXT_LITERAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1244 */ "ExplicitAttr(LITERAL)",
-/* #1245 */ "ExplicitAttr(PLACEMENT)",
-/* #1246 */ "ExplicitAttr(ALIGNMENT)",
-/* #1247 */ "ExplicitAttr(PATH)",
-/* #1248 */ "EnumerationType(LEFT,RIGHT,UP,DOWN)",
-/* #1249 */ "DefinedType(TEXT_PATH,#1248)",
-/* #1250 */ "ExplicitAttr(FONT)",
-/* #1251 */ "SelectType(#1235,#1236,#1238,#1241,#1243)",
-/* #1252 */ "DefinedType(TEXT_OR_CHARACTER,#1251)",
-/* #1253 */ "SetType(#1252,2,-1)",
-/* #1254 */ "SelectType(#1235,#1236,#1238,#1241,#1243)",
-/* #1255 */ "DefinedType(TEXT_OR_CHARACTER,#1254)",
-/* #1256 */ "SelectType(#2,#15,#8,#27,#36,#43,#48,#71,#79,#302,#91,#378,#387,#93,#341,#393,#401,#94,#406,#108,#114,#342,#424,#129,#132,#136,#359,#441,#187,#305,#360,#52,#99,#362,#446,#271,#451,#139,#143,#460,#152,#466,#161,#471,#272,#474,#297,#371,#21)",
-/* #1257 */ "DefinedType(TIME_INTERVAL_ITEM,#1256)",
-/* #1258 */ "Entity(FUNCTIONALLY_DEFINED_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1259 */ "ExplicitAttr(NAME)",
-/* #1260 */ "ExplicitAttr(DESCRIPTION)",
-/* #1261 */ "SelectType(#576,#1258)",
-/* #1262 */ "DefinedType(TRANSFORMATION,#1261)",
-/* #1263 */ "SelectType(#204,#1193)",
-/* #1264 */ "DefinedType(TRANSLATIONAL_RANGE_MEASURE,#1263)",
-/* #1265 */ "EnumerationType(PARAMETER,UNSPECIFIED,CARTESIAN)",
-/* #1266 */ "DefinedType(TRIMMING_PREFERENCE,#1265)",
-/* #1267 */ "SelectType(#594,#224)",
-/* #1268 */ "DefinedType(TRIMMING_SELECT,#1267)",
-/* #1269 */ "Entity(PRECISION_QUALIFIER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1270 */ "ExplicitAttr(PRECISION_VALUE)",
-/* #1271 */ "Entity(TYPE_QUALIFIER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1272 */ "ExplicitAttr(NAME)",
-/* #1273 */ "SelectType(#1269,#1271,#822)",
-/* #1274 */ "DefinedType(VALUE_QUALIFIER,#1273)",
-/* #1275 */ "SelectType(#713,#599)",
-/* #1276 */ "DefinedType(VECTOR_OR_DIRECTION,#1275)",
-/* #1277 */ "Entity(EDGE_BASED_WIREFRAME_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1278 */ "ExplicitAttr(EBWM_BOUNDARY)",
-/* #1279 */ "Entity(CONNECTED_EDGE_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1280 */ "ExplicitAttr(CES_EDGES)",
-/* #1281 */ "SetType(#1109,1,-1)",
-/* #1282 */ "SetType(#1279,1,-1)",
-/* #1283 */ "SelectType(#1277)",
-/* #1284 */ "DefinedType(WIREFRAME_MODEL,#1283)",
-/* #1285 */ "EnumerationType(YAW,PITCH,ROLL)",
-/* #1286 */ "DefinedType(YPR_ENUMERATION,#1285)",
-/* #1287 */ "Entity(DRAUGHTING_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1288 */ "ExplicitAttr(CONTENTS)",
-/* #1289 */ "SetType(#1014,1,-1)",
-/* #1290 */ "SelectType(#1287,#652)",
-/* #1291 */ "DefinedType(ANNOTATION_PLANE_ELEMENT,#1290)",
-/* #1292 */ "Entity(ABS_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1293 */ "Entity(UNARY_FUNCTION_CALL,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1294 */ "Entity(UNARY_NUMERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1295 */ "Entity(NUMERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1296 */ "Entity(EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1297 */ "Entity(GENERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1298 */ "DerivedAttr(IS_INT)",
-/* #1299 */ "DerivedAttr(SQL_MAPPABLE)",
-/* #1300 */ "Entity(UNARY_GENERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1301 */ "ExplicitAttr(OPERAND)",
-/* #1302 */ "Entity(ACOS_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1303 */ "Entity(ACTION_PROPERTY_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1304 */ "ExplicitAttr(NAME)",
-/* #1305 */ "ExplicitAttr(DESCRIPTION)",
-/* #1306 */ "ExplicitAttr(PROPERTY)",
-/* #1307 */ "ExplicitAttr(REPRESENTATION)",
-/* #1308 */ "Entity(ACTION_REQUEST_STATUS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1309 */ "ExplicitAttr(STATUS)",
-/* #1310 */ "ExplicitAttr(ASSIGNED_REQUEST)",
-/* #1311 */ "Entity(ACTION_STATUS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1312 */ "ExplicitAttr(STATUS)",
-/* #1313 */ "ExplicitAttr(ASSIGNED_ACTION)",
-/* #1314 */ "Entity(ADVANCED_BREP_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1315 */ "Entity(ADVANCED_FACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1316 */ "Entity(FACE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1317 */ "ExplicitAttr(FACE_GEOMETRY)",
-/* #1318 */ "ExplicitAttr(SAME_SENSE)",
-/* #1319 */ "Entity(AMOUNT_OF_SUBSTANCE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1320 */ "Entity(AMOUNT_OF_SUBSTANCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1321 */ "Entity(AND_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1322 */ "Entity(MULTIPLE_ARITY_BOOLEAN_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1323 */ "Entity(BOOLEAN_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1324 */ "Entity(MULTIPLE_ARITY_GENERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1325 */ "ExplicitAttr(OPERANDS)",
-/* #1326 */ "ListType(#1297,2,-1,DUPL)",
-/* #1327 */ "Entity(ANGULAR_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1328 */ "Entity(DIMENSION_CURVE_DIRECTED_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1329 */ "Entity(ANGULAR_LOCATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1330 */ "ExplicitAttr(ANGLE_SELECTION)",
-/* #1331 */ "Entity(ANGULAR_SIZE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1332 */ "ExplicitAttr(ANGLE_SELECTION)",
-/* #1333 */ "Entity(ANGULARITY_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1334 */ "Entity(GEOMETRIC_TOLERANCE_WITH_DATUM_REFERENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1335 */ "ExplicitAttr(DATUM_SYSTEM)",
-/* #1336 */ "Entity(DATUM_REFERENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1337 */ "ExplicitAttr(PRECEDENCE)",
-/* #1338 */ "ExplicitAttr(REFERENCED_DATUM)",
-/* #1339 */ "Entity(DATUM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1340 */ "ExplicitAttr(IDENTIFICATION)",
-/* #1341 */ "InverseAttr(ESTABLISHED_BY_RELATIONSHIPS)",
-/* #1342 */ "SetType(#1336,1,-1)",
-/* #1343 */ "Entity(ANNOTATION_FILL_AREA_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1344 */ "ExplicitAttr(FILL_STYLE_TARGET)",
-/* #1345 */ "Entity(ANNOTATION_OCCURRENCE_ASSOCIATIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1346 */ "Entity(ANNOTATION_OCCURRENCE_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1347 */ "ExplicitAttr(NAME)",
-/* #1348 */ "ExplicitAttr(DESCRIPTION)",
-/* #1349 */ "ExplicitAttr(RELATING_ANNOTATION_OCCURRENCE)",
-/* #1350 */ "ExplicitAttr(RELATED_ANNOTATION_OCCURRENCE)",
-/* #1351 */ "Entity(ANNOTATION_SUBFIGURE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1352 */ "Entity(ANNOTATION_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1353 */ "Entity(APEX,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1354 */ "Entity(DERIVED_SHAPE_ASPECT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1355 */ "InverseAttr(DERIVING_RELATIONSHIPS)",
-/* #1356 */ "Entity(APPLICATION_CONTEXT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1357 */ "ExplicitAttr(NAME)",
-/* #1358 */ "ExplicitAttr(DESCRIPTION)",
-/* #1359 */ "ExplicitAttr(RELATING_CONTEXT)",
-/* #1360 */ "ExplicitAttr(RELATED_CONTEXT)",
-/* #1361 */ "Entity(APPLICATION_PROTOCOL_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1362 */ "ExplicitAttr(STATUS)",
-/* #1363 */ "ExplicitAttr(APPLICATION_INTERPRETED_MODEL_SCHEMA_NAME)",
-/* #1364 */ "ExplicitAttr(APPLICATION_PROTOCOL_YEAR)",
-/* #1365 */ "ExplicitAttr(APPLICATION)",
-/* #1366 */ "Entity(APPLIED_ACTION_REQUEST_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1367 */ "ExplicitAttr(ITEMS)",
-/* #1368 */ "SetType(#490,1,-1)",
-/* #1369 */ "Entity(APPLIED_APPROVAL_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1370 */ "ExplicitAttr(ITEMS)",
-/* #1371 */ "SetType(#496,1,-1)",
-/* #1372 */ "Entity(APPLIED_AREA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1373 */ "Entity(APPLIED_CERTIFICATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1374 */ "ExplicitAttr(ITEMS)",
-/* #1375 */ "SetType(#893,1,-1)",
-/* #1376 */ "Entity(APPLIED_CONTRACT_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1377 */ "ExplicitAttr(ITEMS)",
-/* #1378 */ "SetType(#911,1,-1)",
-/* #1379 */ "Entity(APPLIED_DATE_AND_TIME_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1380 */ "Entity(DATE_AND_TIME_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1381 */ "ExplicitAttr(ASSIGNED_DATE_AND_TIME)",
-/* #1382 */ "ExplicitAttr(ROLE)",
-/* #1383 */ "ExplicitAttr(ITEMS)",
-/* #1384 */ "SetType(#963,1,-1)",
-/* #1385 */ "Entity(APPLIED_DATE_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1386 */ "Entity(DATE_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1387 */ "ExplicitAttr(ASSIGNED_DATE)",
-/* #1388 */ "ExplicitAttr(ROLE)",
-/* #1389 */ "ExplicitAttr(ITEMS)",
-/* #1390 */ "SetType(#965,1,-1)",
-/* #1391 */ "Entity(APPLIED_DOCUMENT_REFERENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1392 */ "ExplicitAttr(ITEMS)",
-/* #1393 */ "SetType(#1011,1,-1)",
-/* #1394 */ "Entity(APPLIED_DOCUMENT_USAGE_CONSTRAINT_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1395 */ "Entity(DOCUMENT_USAGE_CONSTRAINT_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1396 */ "ExplicitAttr(ASSIGNED_DOCUMENT_USAGE)",
-/* #1397 */ "Entity(DOCUMENT_USAGE_CONSTRAINT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1398 */ "ExplicitAttr(SOURCE)",
-/* #1399 */ "ExplicitAttr(SUBJECT_ELEMENT)",
-/* #1400 */ "ExplicitAttr(SUBJECT_ELEMENT_VALUE)",
-/* #1401 */ "ExplicitAttr(ROLE)",
-/* #1402 */ "Entity(DOCUMENT_USAGE_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1403 */ "ExplicitAttr(NAME)",
-/* #1404 */ "ExplicitAttr(DESCRIPTION)",
-/* #1405 */ "ExplicitAttr(ITEMS)",
-/* #1406 */ "SetType(#1011,1,-1)",
-/* #1407 */ "Entity(APPLIED_EFFECTIVITY_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1408 */ "ExplicitAttr(ITEMS)",
-/* #1409 */ "SetType(#1016,1,-1)",
-/* #1410 */ "Entity(APPLIED_EVENT_OCCURRENCE_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1411 */ "Entity(EVENT_OCCURRENCE_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1412 */ "ExplicitAttr(ASSIGNED_EVENT_OCCURRENCE)",
-/* #1413 */ "ExplicitAttr(ROLE)",
-/* #1414 */ "Entity(EVENT_OCCURRENCE_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1415 */ "ExplicitAttr(NAME)",
-/* #1416 */ "ExplicitAttr(DESCRIPTION)",
-/* #1417 */ "ExplicitAttr(ITEMS)",
-/* #1418 */ "SetType(#1018,1,-1)",
-/* #1419 */ "Entity(APPLIED_EXTERNAL_IDENTIFICATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1420 */ "Entity(EXTERNAL_IDENTIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1421 */ "ExplicitAttr(SOURCE)",
-/* #1422 */ "ExplicitAttr(ITEMS)",
-/* #1423 */ "SetType(#1022,1,-1)",
-/* #1424 */ "Entity(APPLIED_GROUP_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1425 */ "ExplicitAttr(ITEMS)",
-/* #1426 */ "SetType(#1032,1,-1)",
-/* #1427 */ "Entity(APPLIED_INEFFECTIVITY_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1428 */ "ExplicitAttr(ITEMS)",
-/* #1429 */ "SetType(#1016,1,-1)",
-/* #1430 */ "Entity(APPLIED_NAME_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1431 */ "ExplicitAttr(ITEMS)",
-/* #1432 */ "SetType(#1143,1,-1)",
-/* #1433 */ "Entity(APPLIED_ORGANIZATIONAL_PROJECT_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1434 */ "Entity(ORGANIZATIONAL_PROJECT_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1435 */ "ExplicitAttr(ASSIGNED_ORGANIZATIONAL_PROJECT)",
-/* #1436 */ "ExplicitAttr(ROLE)",
-/* #1437 */ "Entity(ORGANIZATIONAL_PROJECT_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1438 */ "ExplicitAttr(NAME)",
-/* #1439 */ "ExplicitAttr(DESCRIPTION)",
-/* #1440 */ "ExplicitAttr(ITEMS)",
-/* #1441 */ "SetType(#1145,1,-1)",
-/* #1442 */ "Entity(APPLIED_PRESENTED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1443 */ "Entity(PRESENTED_ITEM,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1444 */ "ExplicitAttr(ITEMS)",
-/* #1445 */ "SetType(#1152,1,-1)",
-/* #1446 */ "Entity(APPLIED_SECURITY_CLASSIFICATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1447 */ "ExplicitAttr(ITEMS)",
-/* #1448 */ "SetType(#1197,1,-1)",
-/* #1449 */ "Entity(APPLIED_TIME_INTERVAL_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1450 */ "Entity(TIME_INTERVAL_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1451 */ "ExplicitAttr(ASSIGNED_TIME_INTERVAL)",
-/* #1452 */ "Entity(TIME_INTERVAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1453 */ "ExplicitAttr(ID)",
-/* #1454 */ "ExplicitAttr(NAME)",
-/* #1455 */ "ExplicitAttr(DESCRIPTION)",
-/* #1456 */ "ExplicitAttr(ROLE)",
-/* #1457 */ "ExplicitAttr(ITEMS)",
-/* #1458 */ "SetType(#1257,1,-1)",
-/* #1459 */ "Entity(AREA_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1460 */ "Entity(AREA_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1461 */ "Entity(ASIN_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1462 */ "Entity(ATAN_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1463 */ "Entity(BINARY_FUNCTION_CALL,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1464 */ "Entity(BINARY_NUMERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1465 */ "Entity(BINARY_GENERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1466 */ "ExplicitAttr(OPERANDS)",
-/* #1467 */ "ListType(#1297,2,2,DUPL)",
-/* #1468 */ "Entity(ATTRIBUTE_CLASSIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1469 */ "ExplicitAttr(ASSIGNED_CLASS)",
-/* #1470 */ "ExplicitAttr(ATTRIBUTE_NAME)",
-/* #1471 */ "ExplicitAttr(ROLE)",
-/* #1472 */ "Entity(ATTRIBUTE_LANGUAGE_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1473 */ "ExplicitAttr(ITEMS)",
-/* #1474 */ "SetType(#826,1,-1)",
-/* #1475 */ "DerivedAttr(LANGUAGE)",
-/* #1476 */ "Entity(B_SPLINE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1477 */ "ExplicitAttr(DEGREE)",
-/* #1478 */ "ExplicitAttr(CONTROL_POINTS_LIST)",
-/* #1479 */ "ListType(#594,2,-1,DUPL)",
-/* #1480 */ "ExplicitAttr(CURVE_FORM)",
-/* #1481 */ "ExplicitAttr(CLOSED_CURVE)",
-/* #1482 */ "ExplicitAttr(SELF_INTERSECT)",
-/* #1483 */ "DerivedAttr(UPPER_INDEX_ON_CONTROL_POINTS)",
-/* #1484 */ "DerivedAttr(CONTROL_POINTS)",
-/* #1485 */ "ArrayType(#594,0,0,DUPL,REQ)",
-/* #1486 */ "Entity(B_SPLINE_CURVE_WITH_KNOTS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1487 */ "ExplicitAttr(KNOT_MULTIPLICITIES)",
-/* #1488 */ "ListType(IntegerType,2,-1,DUPL)",
-/* #1489 */ "ExplicitAttr(KNOTS)",
-/* #1490 */ "ListType(#224,2,-1,DUPL)",
-/* #1491 */ "ExplicitAttr(KNOT_SPEC)",
-/* #1492 */ "DerivedAttr(UPPER_INDEX_ON_KNOTS)",
-/* #1493 */ "Entity(B_SPLINE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1494 */ "Entity(BOUNDED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1495 */ "ExplicitAttr(U_DEGREE)",
-/* #1496 */ "ExplicitAttr(V_DEGREE)",
-/* #1497 */ "ExplicitAttr(CONTROL_POINTS_LIST)",
-/* #1498 */ "ListType(#594,2,-1,DUPL)",
-/* #1499 */ "ListType(#1498,2,-1,DUPL)",
-/* #1500 */ "ExplicitAttr(SURFACE_FORM)",
-/* #1501 */ "ExplicitAttr(U_CLOSED)",
-/* #1502 */ "ExplicitAttr(V_CLOSED)",
-/* #1503 */ "ExplicitAttr(SELF_INTERSECT)",
-/* #1504 */ "DerivedAttr(U_UPPER)",
-/* #1505 */ "DerivedAttr(V_UPPER)",
-/* #1506 */ "DerivedAttr(CONTROL_POINTS)",
-/* #1507 */ "ArrayType(#594,0,0,DUPL,REQ)",
-/* #1508 */ "ArrayType(#1507,0,0,DUPL,REQ)",
-/* #1509 */ "Entity(B_SPLINE_SURFACE_WITH_KNOTS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1510 */ "ExplicitAttr(U_MULTIPLICITIES)",
-/* #1511 */ "ListType(IntegerType,2,-1,DUPL)",
-/* #1512 */ "ExplicitAttr(V_MULTIPLICITIES)",
-/* #1513 */ "ListType(IntegerType,2,-1,DUPL)",
-/* #1514 */ "ExplicitAttr(U_KNOTS)",
-/* #1515 */ "ListType(#224,2,-1,DUPL)",
-/* #1516 */ "ExplicitAttr(V_KNOTS)",
-/* #1517 */ "ListType(#224,2,-1,DUPL)",
-/* #1518 */ "ExplicitAttr(KNOT_SPEC)",
-/* #1519 */ "DerivedAttr(KNOT_U_UPPER)",
-/* #1520 */ "DerivedAttr(KNOT_V_UPPER)",
-/* #1521 */ "Entity(BACKGROUND_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1522 */ "ExplicitAttr(PRESENTATION)",
-/* #1523 */ "UniquenessRule(UR1)",
-/* #1524 */ "Entity(BARRING_HOLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1525 */ "Entity(BEAD,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1526 */ "Entity(BEAD_END,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1527 */ "Entity(BEZIER_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1528 */ "Entity(BEZIER_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1529 */ "Entity(BINARY_BOOLEAN_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1530 */ "Entity(BOOLEAN_LITERAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1531 */ "Entity(SIMPLE_BOOLEAN_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1532 */ "Entity(SIMPLE_GENERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1533 */ "Entity(GENERIC_LITERAL,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1534 */ "ExplicitAttr(THE_VALUE)",
-/* #1535 */ "Entity(BOOLEAN_VARIABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1536 */ "Entity(VARIABLE,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1537 */ "Entity(GENERIC_VARIABLE,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1538 */ "InverseAttr(INTERPRETATION)",
-/* #1539 */ "Entity(ENVIRONMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1540 */ "ExplicitAttr(SYNTACTIC_REPRESENTATION)",
-/* #1541 */ "ExplicitAttr(SEMANTICS)",
-/* #1542 */ "Entity(VARIABLE_SEMANTICS,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1543 */ "Entity(BOSS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1544 */ "Entity(BOSS_TOP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1545 */ "Entity(BOUNDED_PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1546 */ "Entity(BOUNDED_SURFACE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1547 */ "Entity(BOX_DOMAIN,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1548 */ "ExplicitAttr(CORNER)",
-/* #1549 */ "ExplicitAttr(XLENGTH)",
-/* #1550 */ "ExplicitAttr(YLENGTH)",
-/* #1551 */ "ExplicitAttr(ZLENGTH)",
-/* #1552 */ "Entity(BOXED_HALF_SPACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1553 */ "ExplicitAttr(ENCLOSURE)",
-/* #1554 */ "Entity(BREP_WITH_VOIDS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1555 */ "Entity(MANIFOLD_SOLID_BREP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1556 */ "ExplicitAttr(OUTER)",
-/* #1557 */ "ExplicitAttr(VOIDS)",
-/* #1558 */ "Entity(ORIENTED_CLOSED_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1559 */ "ExplicitAttr(CLOSED_SHELL_ELEMENT)",
-/* #1560 */ "ExplicitAttr(ORIENTATION)",
-/* #1561 */ "DerivedAttr(CFS_FACES)",
-/* #1562 */ "SetType(#1121,1,-1)",
-/* #1563 */ "SetType(#1558,1,-1)",
-/* #1564 */ "Entity(CALENDAR_DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1565 */ "ExplicitAttr(DAY_COMPONENT)",
-/* #1566 */ "ExplicitAttr(MONTH_COMPONENT)",
-/* #1567 */ "Entity(CAMERA_IMAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1568 */ "Entity(CAMERA_IMAGE_2D_WITH_SCALE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1569 */ "DerivedAttr(SCALE)",
-/* #1570 */ "Entity(CAMERA_IMAGE_3D_WITH_SCALE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1571 */ "DerivedAttr(SCALE)",
-/* #1572 */ "Entity(CAMERA_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1573 */ "Entity(CAMERA_MODEL_D2,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1574 */ "ExplicitAttr(VIEW_WINDOW)",
-/* #1575 */ "Entity(PLANAR_BOX,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1576 */ "ExplicitAttr(PLACEMENT)",
-/* #1577 */ "ExplicitAttr(VIEW_WINDOW_CLIPPING)",
-/* #1578 */ "Entity(CAMERA_MODEL_D3,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1579 */ "ExplicitAttr(VIEW_REFERENCE_SYSTEM)",
-/* #1580 */ "ExplicitAttr(PERSPECTIVE_OF_VOLUME)",
-/* #1581 */ "Entity(VIEW_VOLUME,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1582 */ "ExplicitAttr(PROJECTION_TYPE)",
-/* #1583 */ "ExplicitAttr(PROJECTION_POINT)",
-/* #1584 */ "ExplicitAttr(VIEW_PLANE_DISTANCE)",
-/* #1585 */ "ExplicitAttr(FRONT_PLANE_DISTANCE)",
-/* #1586 */ "ExplicitAttr(FRONT_PLANE_CLIPPING)",
-/* #1587 */ "ExplicitAttr(BACK_PLANE_DISTANCE)",
-/* #1588 */ "ExplicitAttr(BACK_PLANE_CLIPPING)",
-/* #1589 */ "ExplicitAttr(VIEW_VOLUME_SIDES_CLIPPING)",
-/* #1590 */ "ExplicitAttr(VIEW_WINDOW)",
-/* #1591 */ "Entity(CAMERA_MODEL_D3_WITH_HLHSR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1592 */ "ExplicitAttr(HIDDEN_LINE_SURFACE_REMOVAL)",
-/* #1593 */ "Entity(CAMERA_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1594 */ "Entity(CARTESIAN_TRANSFORMATION_OPERATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1595 */ "ExplicitAttr(AXIS1)",
-/* #1596 */ "ExplicitAttr(AXIS2)",
-/* #1597 */ "ExplicitAttr(LOCAL_ORIGIN)",
-/* #1598 */ "ExplicitAttr(SCALE)",
-/* #1599 */ "DerivedAttr(SCL)",
-/* #1600 */ "Entity(CARTESIAN_TRANSFORMATION_OPERATOR_2D,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1601 */ "DerivedAttr(U)",
-/* #1602 */ "ListType(#599,2,2,DUPL)",
-/* #1603 */ "Entity(CARTESIAN_TRANSFORMATION_OPERATOR_3D,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1604 */ "ExplicitAttr(AXIS3)",
-/* #1605 */ "DerivedAttr(U)",
-/* #1606 */ "ListType(#599,3,3,DUPL)",
-/* #1607 */ "Entity(CELSIUS_TEMPERATURE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1608 */ "Entity(CENTRE_OF_SYMMETRY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1609 */ "Entity(CHAMFER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1610 */ "Entity(TRANSITION_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1611 */ "Entity(CHAMFER_OFFSET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1612 */ "Entity(CHARACTER_GLYPH_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1613 */ "Entity(SYMBOL_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1614 */ "ExplicitAttr(CHARACTER_BOX)",
-/* #1615 */ "ExplicitAttr(BASELINE_RATIO)",
-/* #1616 */ "DerivedAttr(BOX_HEIGHT)",
-/* #1617 */ "Entity(CHARACTERIZED_CLASS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1618 */ "Entity(CIRCLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1619 */ "Entity(CONIC,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1620 */ "ExplicitAttr(POSITION)",
-/* #1621 */ "ExplicitAttr(RADIUS)",
-/* #1622 */ "Entity(CIRCULAR_CLOSED_PROFILE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1623 */ "Entity(CIRCULAR_PATTERN,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1624 */ "Entity(REPLICATE_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1625 */ "Entity(CIRCULAR_RUNOUT_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1626 */ "Entity(CLASS_USAGE_EFFECTIVITY_CONTEXT_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1627 */ "Entity(EFFECTIVITY_CONTEXT_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1628 */ "ExplicitAttr(ASSIGNED_EFFECTIVITY_ASSIGNMENT)",
-/* #1629 */ "ExplicitAttr(ROLE)",
-/* #1630 */ "Entity(EFFECTIVITY_CONTEXT_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1631 */ "ExplicitAttr(NAME)",
-/* #1632 */ "ExplicitAttr(DESCRIPTION)",
-/* #1633 */ "ExplicitAttr(ITEMS)",
-/* #1634 */ "SetType(#901,1,-1)",
-/* #1635 */ "Entity(CLOSED_PATH_PROFILE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1636 */ "Entity(COAXIALITY_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1637 */ "Entity(COLOUR_RGB,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1638 */ "Entity(COLOUR_SPECIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1639 */ "ExplicitAttr(NAME)",
-/* #1640 */ "ExplicitAttr(RED)",
-/* #1641 */ "ExplicitAttr(GREEN)",
-/* #1642 */ "ExplicitAttr(BLUE)",
-/* #1643 */ "Entity(COMMON_DATUM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1644 */ "Entity(COMPOSITE_SHAPE_ASPECT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1645 */ "InverseAttr(COMPONENT_RELATIONSHIPS)",
-/* #1646 */ "Entity(COMPARISON_EQUAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1647 */ "Entity(COMPARISON_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1648 */ "Entity(COMPARISON_GREATER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1649 */ "Entity(COMPARISON_GREATER_EQUAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1650 */ "Entity(COMPARISON_LESS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1651 */ "Entity(COMPARISON_LESS_EQUAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1652 */ "Entity(COMPARISON_NOT_EQUAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1653 */ "Entity(COMPOSITE_HOLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1654 */ "Entity(COMPOUND_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1655 */ "Entity(COMPOSITE_TEXT_WITH_ASSOCIATED_CURVES,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1656 */ "ExplicitAttr(ASSOCIATED_CURVES)",
-/* #1657 */ "SetType(#915,1,-1)",
-/* #1658 */ "Entity(COMPOSITE_TEXT_WITH_BLANKING_BOX,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1659 */ "ExplicitAttr(BLANKING)",
-/* #1660 */ "Entity(COMPOSITE_TEXT_WITH_EXTENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1661 */ "ExplicitAttr(EXTENT)",
-/* #1662 */ "Entity(COMPOUND_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1663 */ "ExplicitAttr(ITEM_ELEMENT)",
-/* #1664 */ "Entity(COMPOUND_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1665 */ "Entity(CONCAT_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1666 */ "Entity(STRING_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1667 */ "Entity(CONCENTRICITY_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1668 */ "Entity(CONCEPT_FEATURE_OPERATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1669 */ "ExplicitAttr(NAME)",
-/* #1670 */ "ExplicitAttr(DESCRIPTION)",
-/* #1671 */ "Entity(CONCEPT_FEATURE_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1672 */ "ExplicitAttr(NAME)",
-/* #1673 */ "ExplicitAttr(DESCRIPTION)",
-/* #1674 */ "ExplicitAttr(RELATING_PRODUCT_CONCEPT_FEATURE)",
-/* #1675 */ "ExplicitAttr(RELATED_PRODUCT_CONCEPT_FEATURE)",
-/* #1676 */ "Entity(CONCEPT_FEATURE_RELATIONSHIP_WITH_CONDITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1677 */ "ExplicitAttr(CONDITIONAL_OPERATOR)",
-/* #1678 */ "Entity(CONDITIONAL_CONCEPT_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1679 */ "ExplicitAttr(CONDITION)",
-/* #1680 */ "Entity(CONFIGURABLE_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1681 */ "ExplicitAttr(ITEM_CONCEPT_FEATURE)",
-/* #1682 */ "SetType(#446,1,-1)",
-/* #1683 */ "Entity(CONFIGURED_EFFECTIVITY_CONTEXT_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1684 */ "ExplicitAttr(ITEMS)",
-/* #1685 */ "SetType(#909,1,-1)",
-/* #1686 */ "Entity(CONICAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1687 */ "Entity(ELEMENTARY_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1688 */ "ExplicitAttr(POSITION)",
-/* #1689 */ "ExplicitAttr(RADIUS)",
-/* #1690 */ "ExplicitAttr(SEMI_ANGLE)",
-/* #1691 */ "Entity(CONNECTED_FACE_SUB_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1692 */ "ExplicitAttr(PARENT_FACE_SET)",
-/* #1693 */ "Entity(CONSTRUCTIVE_GEOMETRY_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1694 */ "Entity(CONSTRUCTIVE_GEOMETRY_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1695 */ "Entity(CONTACT_RATIO_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1696 */ "Entity(CONTEXT_DEPENDENT_INVISIBILITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1697 */ "Entity(INVISIBILITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1698 */ "ExplicitAttr(INVISIBLE_ITEMS)",
-/* #1699 */ "SetType(#1060,1,-1)",
-/* #1700 */ "ExplicitAttr(PRESENTATION_CONTEXT)",
-/* #1701 */ "Entity(CONTEXT_DEPENDENT_OVER_RIDING_STYLED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1702 */ "Entity(OVER_RIDING_STYLED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1703 */ "ExplicitAttr(OVER_RIDDEN_STYLE)",
-/* #1704 */ "ExplicitAttr(STYLE_CONTEXT)",
-/* #1705 */ "SetType(#1218,1,2)",
-/* #1706 */ "Entity(CONTEXT_DEPENDENT_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1707 */ "ExplicitAttr(NAME)",
-/* #1708 */ "Entity(CONVERSION_BASED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1709 */ "ExplicitAttr(NAME)",
-/* #1710 */ "ExplicitAttr(CONVERSION_FACTOR)",
-/* #1711 */ "Entity(COS_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1712 */ "Entity(CSG_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1713 */ "Entity(CSG_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1714 */ "ExplicitAttr(TREE_ROOT_EXPRESSION)",
-/* #1715 */ "Entity(CURVE_BOUNDED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1716 */ "ExplicitAttr(BASIS_SURFACE)",
-/* #1717 */ "ExplicitAttr(BOUNDARIES)",
-/* #1718 */ "SetType(#1219,1,-1)",
-/* #1719 */ "ExplicitAttr(IMPLICIT_OUTER)",
-/* #1720 */ "Entity(CURVE_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1721 */ "Entity(CURVE_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1722 */ "ExplicitAttr(PARENT_CURVE)",
-/* #1723 */ "ExplicitAttr(TRANSFORMATION)",
-/* #1724 */ "Entity(CYLINDRICAL_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1725 */ "Entity(CYLINDRICAL_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1726 */ "Entity(SIMPLE_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1727 */ "ExplicitAttr(APPLIES_TO_PAIR)",
-/* #1728 */ "ExplicitAttr(LOWER_LIMIT_ACTUAL_TRANSLATION)",
-/* #1729 */ "ExplicitAttr(UPPER_LIMIT_ACTUAL_TRANSLATION)",
-/* #1730 */ "ExplicitAttr(LOWER_LIMIT_ACTUAL_ROTATION)",
-/* #1731 */ "ExplicitAttr(UPPER_LIMIT_ACTUAL_ROTATION)",
-/* #1732 */ "Entity(CYLINDRICAL_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1733 */ "ExplicitAttr(ACTUAL_TRANSLATION)",
-/* #1734 */ "ExplicitAttr(ACTUAL_ROTATION)",
-/* #1735 */ "Entity(CYLINDRICAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1736 */ "ExplicitAttr(RADIUS)",
-/* #1737 */ "Entity(CYLINDRICITY_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1738 */ "Entity(DATED_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1739 */ "ExplicitAttr(EFFECTIVITY_END_DATE)",
-/* #1740 */ "ExplicitAttr(EFFECTIVITY_START_DATE)",
-/* #1741 */ "Entity(DATUM_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1742 */ "InverseAttr(FEATURE_BASIS_RELATIONSHIP)",
-/* #1743 */ "Entity(DATUM_FEATURE_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1744 */ "Entity(DATUM_TARGET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1745 */ "ExplicitAttr(TARGET_ID)",
-/* #1746 */ "InverseAttr(TARGET_BASIS_RELATIONSHIP)",
-/* #1747 */ "Entity(DATUM_TARGET_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1748 */ "Entity(DEFAULT_TOLERANCE_TABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1749 */ "Entity(DEFAULT_TOLERANCE_TABLE_CELL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1750 */ "Entity(DEFINED_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1751 */ "ExplicitAttr(DEFINITION)",
-/* #1752 */ "ExplicitAttr(TARGET)",
-/* #1753 */ "Entity(SYMBOL_TARGET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1754 */ "ExplicitAttr(PLACEMENT)",
-/* #1755 */ "ExplicitAttr(X_SCALE)",
-/* #1756 */ "ExplicitAttr(Y_SCALE)",
-/* #1757 */ "Entity(DEGENERATE_TOROIDAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1758 */ "Entity(TOROIDAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1759 */ "ExplicitAttr(MAJOR_RADIUS)",
-/* #1760 */ "ExplicitAttr(MINOR_RADIUS)",
-/* #1761 */ "ExplicitAttr(SELECT_OUTER)",
-/* #1762 */ "Entity(DERIVED_UNIT_VARIABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1763 */ "InverseAttr(ASSOCIATED_VARIABLE_ENVIRONMENT)",
-/* #1764 */ "Entity(DESCRIPTION_ATTRIBUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1765 */ "ExplicitAttr(ATTRIBUTE_VALUE)",
-/* #1766 */ "ExplicitAttr(DESCRIBED_ITEM)",
-/* #1767 */ "Entity(DIAMETER_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1768 */ "Entity(DIMENSION_CALLOUT_COMPONENT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1769 */ "Entity(DRAUGHTING_CALLOUT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1770 */ "ExplicitAttr(NAME)",
-/* #1771 */ "ExplicitAttr(DESCRIPTION)",
-/* #1772 */ "ExplicitAttr(RELATING_DRAUGHTING_CALLOUT)",
-/* #1773 */ "ExplicitAttr(RELATED_DRAUGHTING_CALLOUT)",
-/* #1774 */ "Entity(DIMENSION_CALLOUT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1775 */ "Entity(DIMENSION_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1776 */ "Entity(DIMENSION_CURVE_TERMINATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1777 */ "Entity(TERMINATOR_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1778 */ "ExplicitAttr(ANNOTATED_CURVE)",
-/* #1779 */ "ExplicitAttr(ROLE)",
-/* #1780 */ "Entity(DIMENSION_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1781 */ "Entity(DIMENSION_RELATED_TOLERANCE_ZONE_ELEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1782 */ "ExplicitAttr(RELATED_DIMENSION)",
-/* #1783 */ "ExplicitAttr(RELATED_ELEMENT)",
-/* #1784 */ "Entity(TOLERANCE_ZONE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1785 */ "ExplicitAttr(ZONE)",
-/* #1786 */ "Entity(TOLERANCE_ZONE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1787 */ "ExplicitAttr(DEFINING_TOLERANCE)",
-/* #1788 */ "SetType(#565,1,-1)",
-/* #1789 */ "ExplicitAttr(FORM)",
-/* #1790 */ "Entity(TOLERANCE_ZONE_FORM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1791 */ "ExplicitAttr(NAME)",
-/* #1792 */ "ExplicitAttr(BOUNDARIES)",
-/* #1793 */ "SetType(#165,1,-1)",
-/* #1794 */ "Entity(DIMENSION_TEXT_ASSOCIATIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1795 */ "Entity(DIMENSIONAL_CHARACTERISTIC_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1796 */ "ExplicitAttr(DIMENSION)",
-/* #1797 */ "ExplicitAttr(REPRESENTATION)",
-/* #1798 */ "Entity(SHAPE_DIMENSION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1799 */ "Entity(DIMENSIONAL_LOCATION_WITH_PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1800 */ "ExplicitAttr(PATH)",
-/* #1801 */ "Entity(DIMENSIONAL_SIZE_WITH_PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1802 */ "ExplicitAttr(PATH)",
-/* #1803 */ "Entity(DIRECTED_ACTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1804 */ "ExplicitAttr(DIRECTIVE)",
-/* #1805 */ "Entity(DIRECTED_ANGLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1806 */ "Entity(DIRECTED_DIMENSIONAL_LOCATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1807 */ "Entity(DIRECTION_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1808 */ "Entity(DIV_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1809 */ "Entity(DOCUMENT_PRODUCT_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1810 */ "ExplicitAttr(NAME)",
-/* #1811 */ "ExplicitAttr(DESCRIPTION)",
-/* #1812 */ "ExplicitAttr(RELATING_DOCUMENT)",
-/* #1813 */ "ExplicitAttr(RELATED_PRODUCT)",
-/* #1814 */ "Entity(DOCUMENT_PRODUCT_EQUIVALENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1815 */ "Entity(DRAUGHTING_ANNOTATION_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1816 */ "Entity(DRAUGHTING_ELEMENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1817 */ "Entity(DRAUGHTING_PRE_DEFINED_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1818 */ "Entity(PRE_DEFINED_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1819 */ "Entity(DRAUGHTING_PRE_DEFINED_CURVE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1820 */ "Entity(DRAUGHTING_PRE_DEFINED_TEXT_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1821 */ "Entity(DRAUGHTING_SPECIFICATION_REFERENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1822 */ "ExplicitAttr(SPECIFIED_ITEMS)",
-/* #1823 */ "SetType(#1216,1,-1)",
-/* #1824 */ "Entity(DRAUGHTING_SUBFIGURE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1825 */ "Entity(DRAUGHTING_SYMBOL_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1826 */ "Entity(DRAUGHTING_TEXT_LITERAL_WITH_DELINEATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1827 */ "Entity(TEXT_LITERAL_WITH_DELINEATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1828 */ "ExplicitAttr(DELINEATION)",
-/* #1829 */ "Entity(DRAWING_REVISION_SEQUENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1830 */ "ExplicitAttr(PREDECESSOR)",
-/* #1831 */ "ExplicitAttr(SUCCESSOR)",
-/* #1832 */ "Entity(DRAWING_SHEET_LAYOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1833 */ "Entity(DRAWING_SHEET_REVISION_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1834 */ "ExplicitAttr(SHEET_NUMBER)",
-/* #1835 */ "UniquenessRule(UR1)",
-/* #1836 */ "Entity(EDGE_BASED_WIREFRAME_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1837 */ "Entity(EDGE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1838 */ "ExplicitAttr(EDGE_GEOMETRY)",
-/* #1839 */ "ExplicitAttr(SAME_SENSE)",
-/* #1840 */ "Entity(EDGE_LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1841 */ "DerivedAttr(NE)",
-/* #1842 */ "Entity(EDGE_ROUND,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1843 */ "Entity(ELECTRIC_CURRENT_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1844 */ "Entity(ELECTRIC_CURRENT_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1845 */ "Entity(ELEMENT_DELIVERY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1846 */ "Entity(ELLIPSE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1847 */ "ExplicitAttr(SEMI_AXIS_1)",
-/* #1848 */ "ExplicitAttr(SEMI_AXIS_2)",
-/* #1849 */ "Entity(EQUALS_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1850 */ "Entity(EVALUATED_DEGENERATE_PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1851 */ "ExplicitAttr(EQUIVALENT_POINT)",
-/* #1852 */ "Entity(EVENT_OCCURRENCE_CONTEXT_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1853 */ "ExplicitAttr(ASSIGNED_EVENT_OCCURRENCE_ASSIGNMENT)",
-/* #1854 */ "ExplicitAttr(ROLE)",
-/* #1855 */ "Entity(EVENT_OCCURRENCE_CONTEXT_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1856 */ "ExplicitAttr(NAME)",
-/* #1857 */ "ExplicitAttr(DESCRIPTION)",
-/* #1858 */ "Entity(EXCLUSIVE_PRODUCT_CONCEPT_FEATURE_CATEGORY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1859 */ "Entity(EXP_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1860 */ "Entity(EXPRESSION_CONVERSION_BASED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1861 */ "InverseAttr(ASSOCIATED_VARIABLE_ENVIRONMENT)",
-/* #1862 */ "Entity(EXTENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1863 */ "Entity(EXTERNALLY_DEFINED_FEATURE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1864 */ "Entity(EXTERNALLY_DEFINED_ITEM_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1865 */ "ExplicitAttr(NAME)",
-/* #1866 */ "ExplicitAttr(DESCRIPTION)",
-/* #1867 */ "ExplicitAttr(RELATING_ITEM)",
-/* #1868 */ "ExplicitAttr(RELATED_ITEM)",
-/* #1869 */ "Entity(EXTRUDED_FACE_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1870 */ "Entity(SWEPT_FACE_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1871 */ "ExplicitAttr(SWEPT_FACE)",
-/* #1872 */ "ExplicitAttr(EXTRUDED_DIRECTION)",
-/* #1873 */ "ExplicitAttr(DEPTH)",
-/* #1874 */ "Entity(FACE_OUTER_BOUND,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1875 */ "Entity(FACE_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1876 */ "Entity(FACETED_BREP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1877 */ "Entity(FACETED_BREP_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1878 */ "Entity(FEATURE_COMPONENT_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1879 */ "Entity(FEATURE_COMPONENT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1880 */ "Entity(FEATURE_IN_PANEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1881 */ "Entity(FEATURE_PATTERN,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1882 */ "Entity(FEATURED_SHAPE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1883 */ "Entity(FILLET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1884 */ "Entity(FLATNESS_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1885 */ "Entity(FORMAT_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1886 */ "DerivedAttr(VALUE_TO_FORMAT)",
-/* #1887 */ "DerivedAttr(FORMAT_STRING)",
-/* #1888 */ "Entity(FULLY_CONSTRAINED_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1889 */ "Entity(GEAR_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1890 */ "ExplicitAttr(RADIUS_FIRST_LINK)",
-/* #1891 */ "ExplicitAttr(RADIUS_SECOND_LINK)",
-/* #1892 */ "ExplicitAttr(BEVEL)",
-/* #1893 */ "ExplicitAttr(HELICAL_ANGLE)",
-/* #1894 */ "ExplicitAttr(GEAR_RATIO)",
-/* #1895 */ "Entity(GEAR_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1896 */ "ExplicitAttr(LOWER_LIMIT_ACTUAL_ROTATION_1)",
-/* #1897 */ "ExplicitAttr(UPPER_LIMIT_ACTUAL_ROTATION_1)",
-/* #1898 */ "Entity(GEAR_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1899 */ "ExplicitAttr(ACTUAL_ROTATION_1)",
-/* #1900 */ "DerivedAttr(ACTUAL_ROTATION_2)",
-/* #1901 */ "Entity(GENERAL_MATERIAL_PROPERTY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1902 */ "Entity(GENERAL_PROPERTY_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1903 */ "ExplicitAttr(NAME)",
-/* #1904 */ "ExplicitAttr(DESCRIPTION)",
-/* #1905 */ "ExplicitAttr(BASE_DEFINITION)",
-/* #1906 */ "ExplicitAttr(DERIVED_DEFINITION)",
-/* #1907 */ "Entity(GEOMETRIC_ALIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1908 */ "Entity(GEOMETRIC_CURVE_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1909 */ "Entity(GEOMETRIC_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1910 */ "ExplicitAttr(ELEMENTS)",
-/* #1911 */ "SetType(#1030,1,-1)",
-/* #1912 */ "Entity(GEOMETRIC_INTERSECTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1913 */ "Entity(GEOMETRIC_TOLERANCE_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1914 */ "ExplicitAttr(NAME)",
-/* #1915 */ "ExplicitAttr(DESCRIPTION)",
-/* #1916 */ "ExplicitAttr(RELATING_GEOMETRIC_TOLERANCE)",
-/* #1917 */ "ExplicitAttr(RELATED_GEOMETRIC_TOLERANCE)",
-/* #1918 */ "Entity(GEOMETRIC_TOLERANCE_WITH_DEFINED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1919 */ "ExplicitAttr(UNIT_SIZE)",
-/* #1920 */ "Entity(GEOMETRICAL_TOLERANCE_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1921 */ "Entity(GEOMETRICALLY_BOUNDED_2D_WIREFRAME_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1922 */ "Entity(GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1923 */ "Entity(GEOMETRICALLY_BOUNDED_WIREFRAME_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1924 */ "Entity(GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1925 */ "ExplicitAttr(UNCERTAINTY)",
-/* #1926 */ "SetType(#819,1,-1)",
-/* #1927 */ "Entity(GLOBAL_UNIT_ASSIGNED_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1928 */ "ExplicitAttr(UNITS)",
-/* #1929 */ "SetType(#253,1,-1)",
-/* #1930 */ "Entity(HARDNESS_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1931 */ "Entity(HIDDEN_ELEMENT_OVER_RIDING_STYLED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1932 */ "Entity(HOLE_BOTTOM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1933 */ "Entity(HOLE_IN_PANEL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1934 */ "Entity(HOMOKINETIC_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1935 */ "Entity(UNIVERSAL_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1936 */ "ExplicitAttr(INPUT_SKEW_ANGLE)",
-/* #1937 */ "DerivedAttr(SKEW_ANGLE)",
-/* #1938 */ "Entity(HYPERBOLA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1939 */ "ExplicitAttr(SEMI_AXIS)",
-/* #1940 */ "ExplicitAttr(SEMI_IMAG_AXIS)",
-/* #1941 */ "Entity(ID_ATTRIBUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1942 */ "ExplicitAttr(ATTRIBUTE_VALUE)",
-/* #1943 */ "ExplicitAttr(IDENTIFIED_ITEM)",
-/* #1944 */ "Entity(INCLUSION_PRODUCT_CONCEPT_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1945 */ "Entity(INDEX_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1946 */ "DerivedAttr(OPERAND)",
-/* #1947 */ "DerivedAttr(INDEX)",
-/* #1948 */ "Entity(INITIAL_STATE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1949 */ "ExplicitAttr(APPLIES_TO_MECHANISM)",
-/* #1950 */ "Entity(MECHANISM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1951 */ "ExplicitAttr(STRUCTURE_DEFINITION)",
-/* #1952 */ "ExplicitAttr(BASE)",
-/* #1953 */ "ExplicitAttr(CONTAINING_PROPERTY)",
-/* #1954 */ "Entity(KINEMATIC_PROPERTY_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1955 */ "ExplicitAttr(GROUND_DEFINITION)",
-/* #1956 */ "ExplicitAttr(PAIR_VALUES)",
-/* #1957 */ "SetType(#1067,1,-1)",
-/* #1958 */ "Entity(INSTANCED_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1959 */ "Entity(INT_LITERAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1960 */ "Entity(LITERAL_NUMBER,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1961 */ "Entity(SIMPLE_NUMERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #1962 */ "ExplicitAttr(THE_VALUE)",
-/* #1963 */ "Entity(INT_NUMERIC_VARIABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1964 */ "Entity(NUMERIC_VARIABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1965 */ "Entity(INT_VALUE_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1966 */ "Entity(VALUE_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1967 */ "Entity(INTERSECTION_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1968 */ "Entity(INTERVAL_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1969 */ "DerivedAttr(INTERVAL_LOW)",
-/* #1970 */ "DerivedAttr(INTERVAL_ITEM)",
-/* #1971 */ "DerivedAttr(INTERVAL_HIGH)",
-/* #1972 */ "Entity(JOGGLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1973 */ "Entity(JOGGLE_TERMINATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1974 */ "Entity(KINEMATIC_ANALYSIS_CONSISTENCY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1975 */ "ExplicitAttr(CONTROL)",
-/* #1976 */ "Entity(KINEMATIC_CONTROL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1977 */ "ExplicitAttr(CONTROLLED_MECHANISM)",
-/* #1978 */ "ExplicitAttr(CONTAINED_KINEMATIC_PROGRAMS)",
-/* #1979 */ "SetType(#1077,1,-1)",
-/* #1980 */ "ExplicitAttr(RESULT)",
-/* #1981 */ "Entity(KINEMATIC_ANALYSIS_RESULT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1982 */ "ExplicitAttr(ANALYSED_MECHANISM)",
-/* #1983 */ "ExplicitAttr(CONTAINED_KINEMATIC_RESULTS)",
-/* #1984 */ "SetType(#1102,1,-1)",
-/* #1985 */ "Entity(KINEMATIC_FRAME_BACKGROUND_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1986 */ "Entity(KINEMATIC_FRAME_BACKGROUND_REPRESENTATION_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1987 */ "Entity(REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1988 */ "ExplicitAttr(TRANSFORMATION_OPERATOR)",
-/* #1989 */ "Entity(KINEMATIC_FRAME_BASED_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1990 */ "ExplicitAttr(TRANSFORMATOR)",
-/* #1991 */ "Entity(KINEMATIC_GROUND_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1992 */ "InverseAttr(PROPERTY)",
-/* #1993 */ "Entity(KINEMATIC_PROPERTY_REPRESENTATION_RELATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1994 */ "Entity(KINEMATIC_LINK_REPRESENTATION_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1995 */ "Entity(KNOWN_SOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1996 */ "Entity(LANGUAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1997 */ "Entity(LANGUAGE_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #1998 */ "ExplicitAttr(ITEMS)",
-/* #1999 */ "SetType(#1106,1,-1)",
-/* #2000 */ "Entity(LEADER_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2001 */ "Entity(LEADER_DIRECTED_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2002 */ "Entity(LEADER_DIRECTED_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2003 */ "Entity(LEADER_TERMINATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2004 */ "Entity(LENGTH_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2005 */ "Entity(LENGTH_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2006 */ "Entity(LENGTH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2007 */ "Entity(LIGHT_SOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2008 */ "ExplicitAttr(LIGHT_COLOUR)",
-/* #2009 */ "Entity(LIGHT_SOURCE_AMBIENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2010 */ "Entity(LIGHT_SOURCE_DIRECTIONAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2011 */ "ExplicitAttr(ORIENTATION)",
-/* #2012 */ "Entity(LIGHT_SOURCE_POSITIONAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2013 */ "ExplicitAttr(POSITION)",
-/* #2014 */ "ExplicitAttr(CONSTANT_ATTENUATION)",
-/* #2015 */ "ExplicitAttr(DISTANCE_ATTENUATION)",
-/* #2016 */ "Entity(LIGHT_SOURCE_SPOT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2017 */ "ExplicitAttr(POSITION)",
-/* #2018 */ "ExplicitAttr(ORIENTATION)",
-/* #2019 */ "ExplicitAttr(CONCENTRATION_EXPONENT)",
-/* #2020 */ "ExplicitAttr(CONSTANT_ATTENUATION)",
-/* #2021 */ "ExplicitAttr(DISTANCE_ATTENUATION)",
-/* #2022 */ "ExplicitAttr(SPREAD_ANGLE)",
-/* #2023 */ "Entity(LIKE_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2024 */ "Entity(LINE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2025 */ "ExplicitAttr(PNT)",
-/* #2026 */ "ExplicitAttr(DIR)",
-/* #2027 */ "Entity(LINE_PROFILE_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2028 */ "Entity(LINEAR_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2029 */ "Entity(LOCATION_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2030 */ "Entity(LOCATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2031 */ "Entity(LOG10_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2032 */ "Entity(LOG2_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2033 */ "Entity(LOG_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2034 */ "Entity(LOT_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2035 */ "ExplicitAttr(EFFECTIVITY_LOT_ID)",
-/* #2036 */ "ExplicitAttr(EFFECTIVITY_LOT_SIZE)",
-/* #2037 */ "Entity(LUMINOUS_INTENSITY_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2038 */ "Entity(LUMINOUS_INTENSITY_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2039 */ "Entity(MAKE_FROM_USAGE_OPTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2040 */ "ExplicitAttr(RANKING)",
-/* #2041 */ "ExplicitAttr(RANKING_RATIONALE)",
-/* #2042 */ "ExplicitAttr(QUANTITY)",
-/* #2043 */ "Entity(MANIFOLD_SURFACE_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2044 */ "Entity(MASS_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2045 */ "Entity(MASS_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2046 */ "Entity(MATERIAL_DESIGNATION_CHARACTERIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2047 */ "ExplicitAttr(NAME)",
-/* #2048 */ "ExplicitAttr(DESCRIPTION)",
-/* #2049 */ "ExplicitAttr(DESIGNATION)",
-/* #2050 */ "ExplicitAttr(PROPERTY)",
-/* #2051 */ "Entity(MATERIAL_PROPERTY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2052 */ "Entity(MAXIMUM_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2053 */ "Entity(MULTIPLE_ARITY_FUNCTION_CALL,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #2054 */ "Entity(MULTIPLE_ARITY_NUMERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #2055 */ "Entity(MEASURE_QUALIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2056 */ "ExplicitAttr(NAME)",
-/* #2057 */ "ExplicitAttr(DESCRIPTION)",
-/* #2058 */ "ExplicitAttr(QUALIFIED_MEASURE)",
-/* #2059 */ "ExplicitAttr(QUALIFIERS)",
-/* #2060 */ "SetType(#1274,1,-1)",
-/* #2061 */ "Entity(MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_AREA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2062 */ "Entity(MECHANISM_BASE_PLACEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2063 */ "ExplicitAttr(BASE_OF_MECHANISM)",
-/* #2064 */ "UniquenessRule(UR1)",
-/* #2065 */ "Entity(MINIMUM_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2066 */ "Entity(MINUS_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2067 */ "Entity(MINUS_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2068 */ "Entity(MOD_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2069 */ "Entity(MODIFIED_GEOMETRIC_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2070 */ "ExplicitAttr(MODIFIER)",
-/* #2071 */ "Entity(MODIFIED_PATTERN,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2072 */ "Entity(MOMENTS_OF_INERTIA_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2073 */ "Entity(MULT_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2074 */ "Entity(MULTI_LANGUAGE_ATTRIBUTE_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2075 */ "ExplicitAttr(ITEMS)",
-/* #2076 */ "SetType(#1139,1,-1)",
-/* #2077 */ "DerivedAttr(LANGUAGE)",
-/* #2078 */ "Entity(NAME_ATTRIBUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2079 */ "ExplicitAttr(ATTRIBUTE_VALUE)",
-/* #2080 */ "ExplicitAttr(NAMED_ITEM)",
-/* #2081 */ "Entity(NAMED_UNIT_VARIABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2082 */ "InverseAttr(ASSOCIATED_VARIABLE_ENVIRONMENT)",
-/* #2083 */ "Entity(NEXT_ASSEMBLY_USAGE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2084 */ "Entity(NGON_CLOSED_PROFILE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2085 */ "Entity(NON_MANIFOLD_SURFACE_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2086 */ "Entity(NOT_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2087 */ "Entity(UNARY_BOOLEAN_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #2088 */ "Entity(ODD_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2089 */ "Entity(OFFSET_CURVE_2D,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2090 */ "ExplicitAttr(BASIS_CURVE)",
-/* #2091 */ "ExplicitAttr(DISTANCE)",
-/* #2092 */ "ExplicitAttr(SELF_INTERSECT)",
-/* #2093 */ "Entity(OFFSET_CURVE_3D,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2094 */ "ExplicitAttr(BASIS_CURVE)",
-/* #2095 */ "ExplicitAttr(DISTANCE)",
-/* #2096 */ "ExplicitAttr(SELF_INTERSECT)",
-/* #2097 */ "ExplicitAttr(REF_DIRECTION)",
-/* #2098 */ "Entity(OFFSET_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2099 */ "ExplicitAttr(BASIS_SURFACE)",
-/* #2100 */ "ExplicitAttr(DISTANCE)",
-/* #2101 */ "ExplicitAttr(SELF_INTERSECT)",
-/* #2102 */ "Entity(OPEN_PATH_PROFILE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2103 */ "Entity(OR_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2104 */ "Entity(ORDINATE_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2105 */ "Entity(PROJECTION_DIRECTED_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2106 */ "Entity(ORGANIZATIONAL_ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2107 */ "ExplicitAttr(ORGANIZATIONS)",
-/* #2108 */ "SetType(#191,1,-1)",
-/* #2109 */ "ExplicitAttr(DESCRIPTION)",
-/* #2110 */ "Entity(ORIENTED_FACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2111 */ "ExplicitAttr(FACE_ELEMENT)",
-/* #2112 */ "ExplicitAttr(ORIENTATION)",
-/* #2113 */ "DerivedAttr(BOUNDS)",
-/* #2114 */ "SetType(#1123,1,-1)",
-/* #2115 */ "Entity(ORIENTED_OPEN_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2116 */ "ExplicitAttr(OPEN_SHELL_ELEMENT)",
-/* #2117 */ "ExplicitAttr(ORIENTATION)",
-/* #2118 */ "Entity(ORIENTED_PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2119 */ "ExplicitAttr(PATH_ELEMENT)",
-/* #2120 */ "ExplicitAttr(ORIENTATION)",
-/* #2121 */ "Entity(ORIENTED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2122 */ "ExplicitAttr(ORIENTATION)",
-/* #2123 */ "Entity(OUTER_BOUNDARY_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2124 */ "Entity(PACKAGE_PRODUCT_CONCEPT_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2125 */ "Entity(PARABOLA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2126 */ "ExplicitAttr(FOCAL_DIST)",
-/* #2127 */ "Entity(PARALLEL_OFFSET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2128 */ "ExplicitAttr(OFFSET)",
-/* #2129 */ "Entity(PARALLELISM_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2130 */ "Entity(PARAMETRIC_REPRESENTATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2131 */ "Entity(PARTIAL_CIRCULAR_PROFILE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2132 */ "Entity(PATH_FEATURE_COMPONENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2133 */ "Entity(PATH_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2134 */ "Entity(PATTERN_OFFSET_MEMBERSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2135 */ "Entity(PATTERN_OMIT_MEMBERSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2136 */ "Entity(PERPENDICULAR_TO,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2137 */ "Entity(PERPENDICULARITY_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2138 */ "Entity(PERSON_AND_ORGANIZATION_ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2139 */ "Entity(PERSONAL_ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2140 */ "ExplicitAttr(PEOPLE)",
-/* #2141 */ "SetType(#307,1,-1)",
-/* #2142 */ "ExplicitAttr(DESCRIPTION)",
-/* #2143 */ "Entity(PHYSICALLY_MODELLED_PRODUCT_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2144 */ "Entity(PRODUCT_DEFINITION_WITH_ASSOCIATED_DOCUMENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2145 */ "ExplicitAttr(DOCUMENTATION_IDS)",
-/* #2146 */ "SetType(#115,1,-1)",
-/* #2147 */ "Entity(PLACED_DATUM_TARGET_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2148 */ "Entity(PLACED_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2149 */ "Entity(PLANAR_CURVE_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2150 */ "ExplicitAttr(CURVE_1)",
-/* #2151 */ "ExplicitAttr(CURVE_2)",
-/* #2152 */ "ExplicitAttr(ORIENTATION)",
-/* #2153 */ "Entity(PLANAR_CURVE_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2154 */ "ExplicitAttr(RANGE_ON_CURVE_1)",
-/* #2155 */ "Entity(TRIMMED_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2156 */ "ExplicitAttr(BASIS_CURVE)",
-/* #2157 */ "ExplicitAttr(TRIM_1)",
-/* #2158 */ "SetType(#1268,1,2)",
-/* #2159 */ "ExplicitAttr(TRIM_2)",
-/* #2160 */ "SetType(#1268,1,2)",
-/* #2161 */ "ExplicitAttr(SENSE_AGREEMENT)",
-/* #2162 */ "ExplicitAttr(MASTER_REPRESENTATION)",
-/* #2163 */ "ExplicitAttr(RANGE_ON_CURVE_2)",
-/* #2164 */ "Entity(PLANAR_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2165 */ "Entity(PLANAR_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2166 */ "ExplicitAttr(LOWER_LIMIT_ACTUAL_ROTATION)",
-/* #2167 */ "ExplicitAttr(UPPER_LIMIT_ACTUAL_ROTATION)",
-/* #2168 */ "ExplicitAttr(LOWER_LIMIT_ACTUAL_TRANSLATION_X)",
-/* #2169 */ "ExplicitAttr(UPPER_LIMIT_ACTUAL_TRANSLATION_X)",
-/* #2170 */ "ExplicitAttr(LOWER_LIMIT_ACTUAL_TRANSLATION_Y)",
-/* #2171 */ "ExplicitAttr(UPPER_LIMIT_ACTUAL_TRANSLATION_Y)",
-/* #2172 */ "Entity(PLANAR_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2173 */ "ExplicitAttr(ACTUAL_ROTATION)",
-/* #2174 */ "ExplicitAttr(ACTUAL_TRANSLATION_X)",
-/* #2175 */ "ExplicitAttr(ACTUAL_TRANSLATION_Y)",
-/* #2176 */ "Entity(PLANAR_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2177 */ "Entity(PLANE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2178 */ "Entity(PLANE_ANGLE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2179 */ "Entity(PLANE_ANGLE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2180 */ "Entity(PLUS_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2181 */ "Entity(POCKET,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2182 */ "Entity(POCKET_BOTTOM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2183 */ "Entity(POINT_ON_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2184 */ "ExplicitAttr(BASIS_CURVE)",
-/* #2185 */ "ExplicitAttr(POINT_PARAMETER)",
-/* #2186 */ "Entity(POINT_ON_PLANAR_CURVE_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2187 */ "ExplicitAttr(PAIR_CURVE)",
-/* #2188 */ "ExplicitAttr(ORIENTATION)",
-/* #2189 */ "Entity(POINT_ON_PLANAR_CURVE_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2190 */ "ExplicitAttr(RANGE_ON_PAIR_CURVE)",
-/* #2191 */ "ExplicitAttr(LOWER_LIMIT_YAW)",
-/* #2192 */ "ExplicitAttr(UPPER_LIMIT_YAW)",
-/* #2193 */ "ExplicitAttr(LOWER_LIMIT_PITCH)",
-/* #2194 */ "ExplicitAttr(UPPER_LIMIT_PITCH)",
-/* #2195 */ "ExplicitAttr(LOWER_LIMIT_ROLL)",
-/* #2196 */ "ExplicitAttr(UPPER_LIMIT_ROLL)",
-/* #2197 */ "Entity(POINT_ON_PLANAR_CURVE_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2198 */ "ExplicitAttr(ACTUAL_POINT_ON_CURVE)",
-/* #2199 */ "ExplicitAttr(INPUT_ORIENTATION)",
-/* #2200 */ "DerivedAttr(ACTUAL_ORIENTATION)",
-/* #2201 */ "Entity(POINT_ON_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2202 */ "ExplicitAttr(BASIS_SURFACE)",
-/* #2203 */ "ExplicitAttr(POINT_PARAMETER_U)",
-/* #2204 */ "ExplicitAttr(POINT_PARAMETER_V)",
-/* #2205 */ "Entity(POINT_ON_SURFACE_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2206 */ "ExplicitAttr(PAIR_SURFACE)",
-/* #2207 */ "Entity(POINT_ON_SURFACE_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2208 */ "ExplicitAttr(RANGE_ON_PAIR_SURFACE)",
-/* #2209 */ "Entity(RECTANGULAR_TRIMMED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2210 */ "ExplicitAttr(BASIS_SURFACE)",
-/* #2211 */ "ExplicitAttr(U1)",
-/* #2212 */ "ExplicitAttr(U2)",
-/* #2213 */ "ExplicitAttr(V1)",
-/* #2214 */ "ExplicitAttr(V2)",
-/* #2215 */ "ExplicitAttr(USENSE)",
-/* #2216 */ "ExplicitAttr(VSENSE)",
-/* #2217 */ "ExplicitAttr(LOWER_LIMIT_YAW)",
-/* #2218 */ "ExplicitAttr(UPPER_LIMIT_YAW)",
-/* #2219 */ "ExplicitAttr(LOWER_LIMIT_PITCH)",
-/* #2220 */ "ExplicitAttr(UPPER_LIMIT_PITCH)",
-/* #2221 */ "ExplicitAttr(LOWER_LIMIT_ROLL)",
-/* #2222 */ "ExplicitAttr(UPPER_LIMIT_ROLL)",
-/* #2223 */ "Entity(POINT_ON_SURFACE_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2224 */ "ExplicitAttr(ACTUAL_POINT_ON_SURFACE)",
-/* #2225 */ "ExplicitAttr(INPUT_ORIENTATION)",
-/* #2226 */ "DerivedAttr(ACTUAL_ORIENTATION)",
-/* #2227 */ "Entity(POINT_PLACEMENT_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2228 */ "Entity(POINT_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2229 */ "ExplicitAttr(PARENT_PT)",
-/* #2230 */ "ExplicitAttr(TRANSFORMATION)",
-/* #2231 */ "Entity(POLY_LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2232 */ "ExplicitAttr(POLYGON)",
-/* #2233 */ "ListType(#594,3,-1,UNIQ)",
-/* #2234 */ "Entity(POLYLINE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2235 */ "ExplicitAttr(POINTS)",
-/* #2236 */ "ListType(#594,2,-1,DUPL)",
-/* #2237 */ "Entity(POSITION_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2238 */ "Entity(POWER_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2239 */ "Entity(PRE_DEFINED_DIMENSION_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2240 */ "Entity(PRE_DEFINED_GEOMETRICAL_TOLERANCE_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2241 */ "Entity(PRE_DEFINED_POINT_MARKER_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2242 */ "Entity(PRE_DEFINED_SURFACE_CONDITION_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2243 */ "Entity(PRE_DEFINED_TERMINATOR_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2244 */ "Entity(PRESENTATION_SIZE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2245 */ "ExplicitAttr(UNIT)",
-/* #2246 */ "ExplicitAttr(SIZE)",
-/* #2247 */ "Entity(PRESENTATION_STYLE_BY_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2248 */ "ExplicitAttr(STYLE_CONTEXT)",
-/* #2249 */ "Entity(PRESENTED_ITEM_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2250 */ "ExplicitAttr(PRESENTATION)",
-/* #2251 */ "ExplicitAttr(ITEM)",
-/* #2252 */ "Entity(PRISMATIC_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2253 */ "Entity(PRISMATIC_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2254 */ "ExplicitAttr(LOWER_LIMIT_ACTUAL_TRANSLATION)",
-/* #2255 */ "ExplicitAttr(UPPER_LIMIT_ACTUAL_TRANSLATION)",
-/* #2256 */ "Entity(PRISMATIC_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2257 */ "ExplicitAttr(ACTUAL_TRANSLATION)",
-/* #2258 */ "Entity(PROCESS_PROPERTY_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2259 */ "ExplicitAttr(NAME)",
-/* #2260 */ "ExplicitAttr(DESCRIPTION)",
-/* #2261 */ "ExplicitAttr(PROCESS)",
-/* #2262 */ "Entity(PROPERTY_PROCESS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2263 */ "ExplicitAttr(IDENTIFICATION)",
-/* #2264 */ "InverseAttr(PROPERTIES)",
-/* #2265 */ "ExplicitAttr(PROPERTY_OR_SHAPE)",
-/* #2266 */ "Entity(PRODUCT_CATEGORY_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2267 */ "ExplicitAttr(NAME)",
-/* #2268 */ "ExplicitAttr(DESCRIPTION)",
-/* #2269 */ "ExplicitAttr(CATEGORY)",
-/* #2270 */ "ExplicitAttr(SUB_CATEGORY)",
-/* #2271 */ "Entity(PRODUCT_DEFINITION_CONTEXT_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2272 */ "ExplicitAttr(DEFINITION)",
-/* #2273 */ "ExplicitAttr(FRAME_OF_REFERENCE)",
-/* #2274 */ "ExplicitAttr(ROLE)",
-/* #2275 */ "Entity(PRODUCT_DEFINITION_CONTEXT_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2276 */ "ExplicitAttr(NAME)",
-/* #2277 */ "ExplicitAttr(DESCRIPTION)",
-/* #2278 */ "Entity(PRODUCT_DEFINITION_FORMATION_WITH_SPECIFIED_SOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2279 */ "ExplicitAttr(MAKE_OR_BUY)",
-/* #2280 */ "Entity(PRODUCT_DEFINITION_OCCURRENCE_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2281 */ "ExplicitAttr(NAME)",
-/* #2282 */ "ExplicitAttr(DESCRIPTION)",
-/* #2283 */ "ExplicitAttr(OCCURRENCE)",
-/* #2284 */ "ExplicitAttr(OCCURRENCE_USAGE)",
-/* #2285 */ "Entity(PRODUCT_DEFINITION_RESOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2286 */ "Entity(PRODUCT_IDENTIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2287 */ "Entity(PRODUCT_SPECIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2288 */ "Entity(PROJECTED_ZONE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2289 */ "ExplicitAttr(PROJECTION_END)",
-/* #2290 */ "ExplicitAttr(PROJECTED_LENGTH)",
-/* #2291 */ "Entity(PROJECTION_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2292 */ "Entity(PROMISSORY_USAGE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2293 */ "Entity(QUALIFIED_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2294 */ "ExplicitAttr(QUALIFIERS)",
-/* #2295 */ "SetType(#1274,1,-1)",
-/* #2296 */ "Entity(QUANTIFIED_ASSEMBLY_COMPONENT_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2297 */ "ExplicitAttr(QUANTITY)",
-/* #2298 */ "Entity(QUASI_UNIFORM_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2299 */ "Entity(QUASI_UNIFORM_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2300 */ "Entity(RACK_AND_PINION_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2301 */ "ExplicitAttr(PINION_RADIUS)",
-/* #2302 */ "Entity(RACK_AND_PINION_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2303 */ "ExplicitAttr(LOWER_LIMIT_RACK_DISPLACEMENT)",
-/* #2304 */ "ExplicitAttr(UPPER_LIMIT_RACK_DISPLACEMENT)",
-/* #2305 */ "Entity(RACK_AND_PINION_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2306 */ "ExplicitAttr(ACTUAL_DISPLACEMENT)",
-/* #2307 */ "DerivedAttr(ACTUAL_ROTATION)",
-/* #2308 */ "Entity(RADIUS_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2309 */ "Entity(RATIO_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2310 */ "Entity(RATIO_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2311 */ "Entity(RATIONAL_B_SPLINE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2312 */ "ExplicitAttr(WEIGHTS_DATA)",
-/* #2313 */ "ListType(RealType(8),2,-1,DUPL)",
-/* #2314 */ "DerivedAttr(WEIGHTS)",
-/* #2315 */ "ArrayType(RealType(8),0,0,DUPL,REQ)",
-/* #2316 */ "Entity(RATIONAL_B_SPLINE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2317 */ "ExplicitAttr(WEIGHTS_DATA)",
-/* #2318 */ "ListType(RealType(8),2,-1,DUPL)",
-/* #2319 */ "ListType(#2318,2,-1,DUPL)",
-/* #2320 */ "DerivedAttr(WEIGHTS)",
-/* #2321 */ "ArrayType(RealType(8),0,0,DUPL,REQ)",
-/* #2322 */ "ArrayType(#2321,0,0,DUPL,REQ)",
-/* #2323 */ "Entity(REAL_LITERAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2324 */ "Entity(REAL_NUMERIC_VARIABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2325 */ "Entity(RECTANGULAR_CLOSED_PROFILE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2326 */ "Entity(RECTANGULAR_COMPOSITE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2327 */ "ExplicitAttr(SEGMENTS)",
-/* #2328 */ "Entity(SURFACE_PATCH,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2329 */ "ExplicitAttr(PARENT_SURFACE)",
-/* #2330 */ "ExplicitAttr(U_TRANSITION)",
-/* #2331 */ "ExplicitAttr(V_TRANSITION)",
-/* #2332 */ "ExplicitAttr(U_SENSE)",
-/* #2333 */ "ExplicitAttr(V_SENSE)",
-/* #2334 */ "InverseAttr(USING_SURFACES)",
-/* #2335 */ "ListType(#2328,1,-1,DUPL)",
-/* #2336 */ "ListType(#2335,1,-1,DUPL)",
-/* #2337 */ "DerivedAttr(N_U)",
-/* #2338 */ "DerivedAttr(N_V)",
-/* #2339 */ "Entity(RECTANGULAR_PATTERN,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2340 */ "Entity(REFERENCED_MODIFIED_DATUM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2341 */ "ExplicitAttr(MODIFIER)",
-/* #2342 */ "Entity(RELATIVE_EVENT_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2343 */ "ExplicitAttr(BASE_EVENT)",
-/* #2344 */ "ExplicitAttr(OFFSET)",
-/* #2345 */ "Entity(TIME_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2346 */ "Entity(REP_ITEM_GROUP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2347 */ "Entity(REPARAMETRISED_COMPOSITE_CURVE_SEGMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2348 */ "ExplicitAttr(PARAM_LENGTH)",
-/* #2349 */ "Entity(RESOURCE_PROPERTY_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2350 */ "ExplicitAttr(NAME)",
-/* #2351 */ "ExplicitAttr(DESCRIPTION)",
-/* #2352 */ "ExplicitAttr(PROPERTY)",
-/* #2353 */ "ExplicitAttr(REPRESENTATION)",
-/* #2354 */ "Entity(REVOLUTE_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2355 */ "Entity(REVOLUTE_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2356 */ "ExplicitAttr(LOWER_LIMIT_ACTUAL_ROTATION)",
-/* #2357 */ "ExplicitAttr(UPPER_LIMIT_ACTUAL_ROTATION)",
-/* #2358 */ "Entity(REVOLUTE_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2359 */ "ExplicitAttr(ACTUAL_ROTATION)",
-/* #2360 */ "Entity(REVOLVED_FACE_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2361 */ "ExplicitAttr(AXIS)",
-/* #2362 */ "ExplicitAttr(ANGLE)",
-/* #2363 */ "DerivedAttr(AXIS_LINE)",
-/* #2364 */ "Entity(RIB,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2365 */ "Entity(ROLE_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2366 */ "ExplicitAttr(ROLE)",
-/* #2367 */ "ExplicitAttr(ITEM_WITH_ROLE)",
-/* #2368 */ "Entity(ROLLING_CURVE_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2369 */ "Entity(ROLLING_CURVE_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2370 */ "ExplicitAttr(ACTUAL_POINT_ON_CURVE_1)",
-/* #2371 */ "Entity(ROLLING_SURFACE_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2372 */ "Entity(SURFACE_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2373 */ "ExplicitAttr(SURFACE_1)",
-/* #2374 */ "ExplicitAttr(SURFACE_2)",
-/* #2375 */ "ExplicitAttr(ORIENTATION)",
-/* #2376 */ "Entity(ROLLING_SURFACE_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2377 */ "ExplicitAttr(ACTUAL_POINT_ON_SURFACE)",
-/* #2378 */ "ExplicitAttr(ACTUAL_ROTATION)",
-/* #2379 */ "Entity(ROUND_HOLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2380 */ "Entity(ROUNDED_U_PROFILE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2381 */ "Entity(ROUNDNESS_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2382 */ "Entity(RUNOUT_ZONE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2383 */ "ExplicitAttr(ORIENTATION)",
-/* #2384 */ "Entity(RUNOUT_ZONE_ORIENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2385 */ "ExplicitAttr(ANGLE)",
-/* #2386 */ "Entity(RUNOUT_ZONE_ORIENTATION_REFERENCE_DIRECTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2387 */ "ExplicitAttr(ORIENTATION_DEFINING_RELATIONSHIP)",
-/* #2388 */ "Entity(SCREW_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2389 */ "ExplicitAttr(PITCH)",
-/* #2390 */ "Entity(SCREW_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2391 */ "ExplicitAttr(LOWER_LIMIT_ACTUAL_ROTATION)",
-/* #2392 */ "ExplicitAttr(UPPER_LIMIT_ACTUAL_ROTATION)",
-/* #2393 */ "Entity(SCREW_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2394 */ "ExplicitAttr(ACTUAL_ROTATION)",
-/* #2395 */ "DerivedAttr(ACTUAL_TRANSLATION)",
-/* #2396 */ "Entity(SEAM_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2397 */ "Entity(SEAM_EDGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2398 */ "ExplicitAttr(PCURVE_REFERENCE)",
-/* #2399 */ "Entity(SERIAL_NUMBERED_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2400 */ "ExplicitAttr(EFFECTIVITY_START_ID)",
-/* #2401 */ "ExplicitAttr(EFFECTIVITY_END_ID)",
-/* #2402 */ "Entity(SHAPE_ASPECT_ASSOCIATIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2403 */ "Entity(SHAPE_ASPECT_DERIVING_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2404 */ "Entity(SHAPE_ASPECT_TRANSITION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2405 */ "Entity(SHAPE_DEFINING_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2406 */ "Entity(SHAPE_DEFINITION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2407 */ "Entity(SHAPE_REPRESENTATION_WITH_PARAMETERS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2408 */ "Entity(SI_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2409 */ "ExplicitAttr(PREFIX)",
-/* #2410 */ "ExplicitAttr(NAME)",
-/* #2411 */ "DerivedAttr(DIMENSIONS)",
-/* #2412 */ "Entity(SIMPLE_STRING_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)",
-/* #2413 */ "Entity(SIN_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2414 */ "Entity(SLASH_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2415 */ "Entity(SLIDING_CURVE_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2416 */ "Entity(SLIDING_CURVE_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2417 */ "ExplicitAttr(ACTUAL_POINT_ON_CURVE_1)",
-/* #2418 */ "ExplicitAttr(ACTUAL_POINT_ON_CURVE_2)",
-/* #2419 */ "Entity(SLIDING_SURFACE_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2420 */ "Entity(SLIDING_SURFACE_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2421 */ "ExplicitAttr(ACTUAL_POINT_ON_SURFACE_1)",
-/* #2422 */ "ExplicitAttr(ACTUAL_POINT_ON_SURFACE_2)",
-/* #2423 */ "ExplicitAttr(ACTUAL_ROTATION)",
-/* #2424 */ "Entity(SLOT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2425 */ "Entity(SLOT_END,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2426 */ "Entity(SOLID_ANGLE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2427 */ "Entity(SOLID_ANGLE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2428 */ "Entity(SOLID_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2429 */ "ExplicitAttr(PARENT_SOLID)",
-/* #2430 */ "ExplicitAttr(TRANSFORMATION)",
-/* #2431 */ "Entity(SPECIFIED_HIGHER_USAGE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2432 */ "ExplicitAttr(UPPER_USAGE)",
-/* #2433 */ "ExplicitAttr(NEXT_USAGE)",
-/* #2434 */ "UniquenessRule(UR1)",
-/* #2435 */ "Entity(SPHERICAL_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2436 */ "Entity(SPHERICAL_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2437 */ "ExplicitAttr(LOWER_LIMIT_YAW)",
-/* #2438 */ "ExplicitAttr(UPPER_LIMIT_YAW)",
-/* #2439 */ "ExplicitAttr(LOWER_LIMIT_PITCH)",
-/* #2440 */ "ExplicitAttr(UPPER_LIMIT_PITCH)",
-/* #2441 */ "ExplicitAttr(LOWER_LIMIT_ROLL)",
-/* #2442 */ "ExplicitAttr(UPPER_LIMIT_ROLL)",
-/* #2443 */ "Entity(SPHERICAL_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2444 */ "ExplicitAttr(INPUT_ORIENTATION)",
-/* #2445 */ "DerivedAttr(ACTUAL_ORIENTATION)",
-/* #2446 */ "Entity(SPHERICAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2447 */ "ExplicitAttr(RADIUS)",
-/* #2448 */ "Entity(SQUARE_ROOT_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2449 */ "Entity(SQUARE_U_PROFILE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2450 */ "Entity(STANDARD_UNCERTAINTY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2451 */ "ExplicitAttr(UNCERTAINTY_VALUE)",
-/* #2452 */ "Entity(STRAIGHTNESS_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2453 */ "Entity(STRING_LITERAL,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2454 */ "ExplicitAttr(THE_VALUE)",
-/* #2455 */ "Entity(STRING_VARIABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2456 */ "Entity(STRUCTURED_DIMENSION_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2457 */ "Entity(SUBEDGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2458 */ "ExplicitAttr(PARENT_EDGE)",
-/* #2459 */ "Entity(SUBFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2460 */ "ExplicitAttr(PARENT_FACE)",
-/* #2461 */ "Entity(SUBSTRING_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2462 */ "DerivedAttr(OPERAND)",
-/* #2463 */ "DerivedAttr(INDEX1)",
-/* #2464 */ "DerivedAttr(INDEX2)",
-/* #2465 */ "Entity(SURFACE_CONDITION_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2466 */ "Entity(SURFACE_OF_LINEAR_EXTRUSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2467 */ "Entity(SWEPT_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2468 */ "ExplicitAttr(SWEPT_CURVE)",
-/* #2469 */ "ExplicitAttr(EXTRUSION_AXIS)",
-/* #2470 */ "Entity(SURFACE_OF_REVOLUTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2471 */ "ExplicitAttr(AXIS_POSITION)",
-/* #2472 */ "DerivedAttr(AXIS_LINE)",
-/* #2473 */ "Entity(SURFACE_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2474 */ "ExplicitAttr(RANGE_ON_SURFACE_1)",
-/* #2475 */ "ExplicitAttr(RANGE_ON_SURFACE_2)",
-/* #2476 */ "ExplicitAttr(LOWER_LIMIT_ACTUAL_ROTATION)",
-/* #2477 */ "ExplicitAttr(UPPER_LIMIT_ACTUAL_ROTATION)",
-/* #2478 */ "Entity(SURFACE_PROFILE_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2479 */ "Entity(SURFACE_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2480 */ "ExplicitAttr(PARENT_SURFACE)",
-/* #2481 */ "ExplicitAttr(TRANSFORMATION)",
-/* #2482 */ "Entity(SURFACE_STYLE_REFLECTANCE_AMBIENT_DIFFUSE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2483 */ "ExplicitAttr(DIFFUSE_REFLECTANCE)",
-/* #2484 */ "Entity(SURFACE_STYLE_REFLECTANCE_AMBIENT_DIFFUSE_SPECULAR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2485 */ "ExplicitAttr(SPECULAR_REFLECTANCE)",
-/* #2486 */ "ExplicitAttr(SPECULAR_EXPONENT)",
-/* #2487 */ "ExplicitAttr(SPECULAR_COLOUR)",
-/* #2488 */ "Entity(SURFACE_STYLE_RENDERING_WITH_PROPERTIES,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2489 */ "ExplicitAttr(PROPERTIES)",
-/* #2490 */ "SetType(#1162,1,2)",
-/* #2491 */ "Entity(SURFACE_TEXTURE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2492 */ "Entity(SYMBOL_REPRESENTATION_MAP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2493 */ "Entity(SYMMETRIC_SHAPE_ASPECT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2494 */ "InverseAttr(BASIS_RELATIONSHIPS)",
-/* #2495 */ "Entity(SYMMETRY_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2496 */ "Entity(TACTILE_APPEARANCE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2497 */ "Entity(TAN_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2498 */ "Entity(TANGENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2499 */ "Entity(TAPER,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2500 */ "Entity(TEE_PROFILE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2501 */ "Entity(TEXT_LITERAL_WITH_ASSOCIATED_CURVES,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2502 */ "ExplicitAttr(ASSOCIATED_CURVES)",
-/* #2503 */ "SetType(#915,1,-1)",
-/* #2504 */ "Entity(TEXT_LITERAL_WITH_BLANKING_BOX,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2505 */ "ExplicitAttr(BLANKING)",
-/* #2506 */ "Entity(TEXT_LITERAL_WITH_EXTENT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2507 */ "ExplicitAttr(EXTENT)",
-/* #2508 */ "Entity(TEXT_STRING_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2509 */ "Entity(TEXT_STYLE_WITH_BOX_CHARACTERISTICS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2510 */ "ExplicitAttr(CHARACTERISTICS)",
-/* #2511 */ "SetType(#889,1,4)",
-/* #2512 */ "Entity(TEXT_STYLE_WITH_MIRROR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2513 */ "ExplicitAttr(MIRROR_PLACEMENT)",
-/* #2514 */ "Entity(TEXT_STYLE_WITH_SPACING,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2515 */ "ExplicitAttr(CHARACTER_SPACING)",
-/* #2516 */ "Entity(THERMODYNAMIC_TEMPERATURE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2517 */ "Entity(THERMODYNAMIC_TEMPERATURE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2518 */ "Entity(THREAD,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2519 */ "Entity(TIME_INTERVAL_BASED_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2520 */ "ExplicitAttr(EFFECTIVITY_PERIOD)",
-/* #2521 */ "Entity(TIME_INTERVAL_WITH_BOUNDS,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2522 */ "ExplicitAttr(PRIMARY_BOUND)",
-/* #2523 */ "ExplicitAttr(SECONDARY_BOUND)",
-/* #2524 */ "ExplicitAttr(DURATION)",
-/* #2525 */ "Entity(TIME_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2526 */ "Entity(TOTAL_RUNOUT_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2527 */ "Entity(UNCERTAINTY_ASSIGNED_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2528 */ "ExplicitAttr(UNCERTAINTY)",
-/* #2529 */ "SetType(#819,1,-1)",
-/* #2530 */ "Entity(UNCONSTRAINED_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2531 */ "Entity(UNCONSTRAINED_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2532 */ "ExplicitAttr(ACTUAL_PLACEMENT)",
-/* #2533 */ "Entity(UNIFORM_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2534 */ "Entity(UNIFORM_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2535 */ "Entity(UNIVERSAL_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2536 */ "ExplicitAttr(LOWER_LIMIT_FIRST_ROTATION)",
-/* #2537 */ "ExplicitAttr(UPPER_LIMIT_FIRST_ROTATION)",
-/* #2538 */ "ExplicitAttr(LOWER_LIMIT_SECOND_ROTATION)",
-/* #2539 */ "ExplicitAttr(UPPER_LIMIT_SECOND_ROTATION)",
-/* #2540 */ "Entity(UNIVERSAL_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2541 */ "ExplicitAttr(FIRST_ROTATION_ANGLE)",
-/* #2542 */ "ExplicitAttr(SECOND_ROTATION_ANGLE)",
-/* #2543 */ "Entity(VALUE_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2544 */ "Entity(VALUE_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2545 */ "ExplicitAttr(VALUE_COMPONENT)",
-/* #2546 */ "Entity(VECTOR_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2547 */ "Entity(VEE_PROFILE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2548 */ "Entity(VERTEX_LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2549 */ "ExplicitAttr(LOOP_VERTEX)",
-/* #2550 */ "Entity(VERTEX_POINT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2551 */ "ExplicitAttr(VERTEX_GEOMETRY)",
-/* #2552 */ "Entity(VISUAL_APPEARANCE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2553 */ "Entity(VOLUME_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2554 */ "Entity(VOLUME_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2555 */ "Entity(XOR_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2556 */ "Entity(DESIGN_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2557 */ "Entity(MECHANICAL_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2558 */ "Entity(PRODUCT_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2559 */ "Entity(GEOMETRIC_ITEM_SPECIFIC_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2560 */ "Entity(ITEM_IDENTIFIED_REPRESENTATION_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2561 */ "ExplicitAttr(NAME)",
-/* #2562 */ "ExplicitAttr(DESCRIPTION)",
-/* #2563 */ "ExplicitAttr(DEFINITION)",
-/* #2564 */ "ExplicitAttr(USED_REPRESENTATION)",
-/* #2565 */ "ExplicitAttr(IDENTIFIED_ITEM)",
-/* #2566 */ "Entity(DRAUGHTING_MODEL_ITEM_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2567 */ "Entity(ANNOTATION_PLANE,INSTANTIABLE,SIMPLE,INDEPENDENT)",
-/* #2568 */ "ExplicitAttr(ELEMENTS)",
-/* #2569 */ "SetType(#1291,1,-1)",
-/* #2570 */ "Entity(BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+REPRESENTATION_ITEM+SURFACE_CURVE,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2571 */ "Entity(B_SPLINE_CURVE+B_SPLINE_CURVE_WITH_KNOTS+BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_CURVE+REPRESENTATION_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2572 */ "Entity(B_SPLINE_CURVE+BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+QUASI_UNIFORM_CURVE+RATIONAL_B_SPLINE_CURVE+REPRESENTATION_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2573 */ "Entity(B_SPLINE_CURVE+BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_CURVE+REPRESENTATION_ITEM+UNIFORM_CURVE,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2574 */ "Entity(B_SPLINE_SURFACE+B_SPLINE_SURFACE_WITH_KNOTS+BOUNDED_SURFACE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_SURFACE+REPRESENTATION_ITEM+SURFACE,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2575 */ "Entity(B_SPLINE_SURFACE+BOUNDED_SURFACE+GEOMETRIC_REPRESENTATION_ITEM+QUASI_UNIFORM_SURFACE+RATIONAL_B_SPLINE_SURFACE+REPRESENTATION_ITEM+SURFACE,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2576 */ "Entity(B_SPLINE_SURFACE+BOUNDED_SURFACE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_SURFACE+REPRESENTATION_ITEM+SURFACE+UNIFORM_SURFACE,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2577 */ "Entity(BREP_WITH_VOIDS+FACETED_BREP+GEOMETRIC_REPRESENTATION_ITEM+MANIFOLD_SOLID_BREP+REPRESENTATION_ITEM+SOLID_MODEL,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2578 */ "Entity(LENGTH_UNIT+NAMED_UNIT+SI_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2579 */ "Entity(NAMED_UNIT+PLANE_ANGLE_UNIT+SI_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2580 */ "Entity(NAMED_UNIT+SI_UNIT+SOLID_ANGLE_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2581 */ "Entity(CONVERSION_BASED_UNIT+LENGTH_UNIT+NAMED_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2582 */ "Entity(CONVERSION_BASED_UNIT+NAMED_UNIT+PLANE_ANGLE_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2583 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT+GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT+GLOBAL_UNIT_ASSIGNED_CONTEXT+REPRESENTATION_CONTEXT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2584 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT+GLOBAL_UNIT_ASSIGNED_CONTEXT+REPRESENTATION_CONTEXT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2585 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT+PARAMETRIC_REPRESENTATION_CONTEXT+REPRESENTATION_CONTEXT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2586 */ "Entity(REPRESENTATION_RELATIONSHIP+REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION+SHAPE_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2587 */ "Entity(LENGTH_MEASURE_WITH_UNIT+MEASURE_WITH_UNIT+UNCERTAINTY_MEASURE_WITH_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2588 */ "Entity(ANNOTATION_OCCURRENCE+OVER_RIDING_STYLED_ITEM+REPRESENTATION_ITEM+STYLED_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2589 */ "Entity(ANNOTATION_OCCURRENCE+CHARACTERIZED_OBJECT+OVER_RIDING_STYLED_ITEM+REPRESENTATION_ITEM+STYLED_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2590 */ "Entity(ANNOTATION_OCCURRENCE+CHARACTERIZED_OBJECT+REPRESENTATION_ITEM+STYLED_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-/* #2591 */ "Entity(CHARACTERIZED_OBJECT+DRAUGHTING_MODEL+REPRESENTATION,INSTANTIABLE,COMPLEX,INDEPENDENT)",
-};
+constexpr char kDeclarations[] =
+/* #1 */ "Schema(AUTOMOTIVE_DESIGN)\0"
+/* #2 */ "Entity(ACTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #3 */ "ExplicitAttr(NAME)\0"
+/* #4 */ "DefinedType(LABEL,StringType)\0"
+/* #5 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #6 */ "DefinedType(TEXT,StringType)\0"
+/* #7 */ "ExplicitAttr(CHOSEN_METHOD)\0"
+/* #8 */ "Entity(ACTION_METHOD,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #9 */ "ExplicitAttr(NAME)\0"
+/* #10 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #11 */ "ExplicitAttr(CONSEQUENCE)\0"
+/* #12 */ "ExplicitAttr(PURPOSE)\0"
+/* #13 */ "DerivedAttr(ID)\0"
+/* #14 */ "DefinedType(IDENTIFIER,StringType)\0"
+/* #15 */ "Entity(ACTION_DIRECTIVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #16 */ "ExplicitAttr(NAME)\0"
+/* #17 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #18 */ "ExplicitAttr(ANALYSIS)\0"
+/* #19 */ "ExplicitAttr(COMMENT)\0"
+/* #20 */ "ExplicitAttr(REQUESTS)\0"
+/* #21 */ "Entity(VERSIONED_ACTION_REQUEST,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #22 */ "ExplicitAttr(ID)\0"
+/* #23 */ "ExplicitAttr(VERSION)\0"
+/* #24 */ "ExplicitAttr(PURPOSE)\0"
+/* #25 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #26 */ "SetType(#21,1,-1)\0"
+/* #27 */ "Entity(ACTION_PROPERTY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #28 */ "ExplicitAttr(NAME)\0"
+/* #29 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #30 */ "ExplicitAttr(DEFINITION)\0"
+/* #31 */ "Entity(ACTION_METHOD_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #32 */ "ExplicitAttr(NAME)\0"
+/* #33 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #34 */ "ExplicitAttr(RELATING_METHOD)\0"
+/* #35 */ "ExplicitAttr(RELATED_METHOD)\0"
+/* #36 */ "Entity(ACTION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #37 */ "ExplicitAttr(NAME)\0"
+/* #38 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #39 */ "ExplicitAttr(RELATING_ACTION)\0"
+/* #40 */ "ExplicitAttr(RELATED_ACTION)\0"
+/* #41 */ "SelectType(#2,#8,#31,#36)\0"
+/* #42 */ "DefinedType(CHARACTERIZED_ACTION_DEFINITION,#41)\0"
+/* #43 */ "Entity(ACTION_REQUEST_SOLUTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #44 */ "ExplicitAttr(METHOD)\0"
+/* #45 */ "ExplicitAttr(REQUEST)\0"
+/* #46 */ "DerivedAttr(DESCRIPTION)\0"
+/* #47 */ "DerivedAttr(NAME)\0"
+/* #48 */ "Entity(ALTERNATE_PRODUCT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #49 */ "ExplicitAttr(NAME)\0"
+/* #50 */ "ExplicitAttr(DEFINITION)\0"
+/* #51 */ "ExplicitAttr(ALTERNATE)\0"
+/* #52 */ "Entity(PRODUCT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #53 */ "ExplicitAttr(ID)\0"
+/* #54 */ "ExplicitAttr(NAME)\0"
+/* #55 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #56 */ "ExplicitAttr(PROD_CTX)\0"
+/* #57 */ "Entity(PRODUCT_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #58 */ "Entity(APPLICATION_CONTEXT_ELEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #59 */ "ExplicitAttr(NAME)\0"
+/* #60 */ "ExplicitAttr(FRAME_OF_REFERENCE)\0"
+/* #61 */ "Entity(APPLICATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #62 */ "ExplicitAttr(APPLICATION)\0"
+/* #63 */ "DerivedAttr(DESCRIPTION)\0"
+/* #64 */ "DerivedAttr(ID)\0"
+/* #65 */ "InverseAttr(CONTEXT_ELEMENTS)\0"
+/* #66 */ "ExplicitAttr(DISCIPLINE_TYPE)\0"
+/* #67 */ "SetType(#57,1,-1)\0"
+/* #68 */ "ExplicitAttr(BASE)\0"
+/* #69 */ "ExplicitAttr(BASIS)\0"
+/* #70 */ "UniquenessRule(UR1)\0"
+/* #71 */ "Entity(APPLIED_ACTION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #72 */ "Entity(ACTION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #73 */ "ExplicitAttr(ASSIGNED_ACTION)\0"
+/* #74 */ "DerivedAttr(ROLE)\0"
+/* #75 */ "Entity(OBJECT_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #76 */ "ExplicitAttr(NAME)\0"
+/* #77 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #78 */ "ExplicitAttr(ITEMS)\0"
+/* #79 */ "Entity(APPLIED_CLASSIFICATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #80 */ "Entity(CLASSIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #81 */ "ExplicitAttr(ASSIGNED_CLASS)\0"
+/* #82 */ "Entity(GROUP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #83 */ "ExplicitAttr(NAME)\0"
+/* #84 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #85 */ "DerivedAttr(ID)\0"
+/* #86 */ "ExplicitAttr(ROLE)\0"
+/* #87 */ "Entity(CLASSIFICATION_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #88 */ "ExplicitAttr(NAME)\0"
+/* #89 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #90 */ "ExplicitAttr(ITEMS)\0"
+/* #91 */ "Entity(APPROVAL_STATUS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #92 */ "ExplicitAttr(NAME)\0"
+/* #93 */ "Entity(CLASS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #94 */ "Entity(CONFIGURATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #95 */ "ExplicitAttr(ID)\0"
+/* #96 */ "ExplicitAttr(NAME)\0"
+/* #97 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #98 */ "ExplicitAttr(ITEM_CONCEPT)\0"
+/* #99 */ "Entity(PRODUCT_CONCEPT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #100 */ "ExplicitAttr(ID)\0"
+/* #101 */ "ExplicitAttr(NAME)\0"
+/* #102 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #103 */ "ExplicitAttr(MARKET_CONTEXT)\0"
+/* #104 */ "Entity(PRODUCT_CONCEPT_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #105 */ "ExplicitAttr(MARKET_SEGMENT_TYPE)\0"
+/* #106 */ "UniquenessRule(UR1)\0"
+/* #107 */ "ExplicitAttr(PURPOSE)\0"
+/* #108 */ "Entity(CONTRACT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #109 */ "ExplicitAttr(NAME)\0"
+/* #110 */ "ExplicitAttr(PURPOSE)\0"
+/* #111 */ "ExplicitAttr(KIND)\0"
+/* #112 */ "Entity(CONTRACT_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #113 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #114 */ "Entity(DOCUMENT_FILE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #115 */ "Entity(DOCUMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #116 */ "ExplicitAttr(ID)\0"
+/* #117 */ "ExplicitAttr(NAME)\0"
+/* #118 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #119 */ "ExplicitAttr(KIND)\0"
+/* #120 */ "Entity(DOCUMENT_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #121 */ "ExplicitAttr(PRODUCT_DATA_TYPE)\0"
+/* #122 */ "InverseAttr(REPRESENTATION_TYPES)\0"
+/* #123 */ "Entity(DOCUMENT_REPRESENTATION_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #124 */ "ExplicitAttr(NAME)\0"
+/* #125 */ "ExplicitAttr(REPRESENTED_DOCUMENT)\0"
+/* #126 */ "Entity(CHARACTERIZED_OBJECT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #127 */ "ExplicitAttr(NAME_CO)\0"
+/* #128 */ "ExplicitAttr(DESCRIPTION_CO)\0"
+/* #129 */ "Entity(EXECUTED_ACTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #130 */ "Entity(FEATURE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #131 */ "Entity(GENERAL_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #132 */ "Entity(GENERAL_PROPERTY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #133 */ "ExplicitAttr(ID)\0"
+/* #134 */ "ExplicitAttr(NAME)\0"
+/* #135 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #136 */ "Entity(MATERIAL_DESIGNATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #137 */ "ExplicitAttr(NAME)\0"
+/* #138 */ "ExplicitAttr(DEFINITIONS)\0"
+/* #139 */ "Entity(PRODUCT_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #140 */ "ExplicitAttr(ID)\0"
+/* #141 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #142 */ "ExplicitAttr(FORMATION)\0"
+/* #143 */ "Entity(PRODUCT_DEFINITION_FORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #144 */ "ExplicitAttr(ID)\0"
+/* #145 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #146 */ "ExplicitAttr(OF_PRODUCT)\0"
+/* #147 */ "UniquenessRule(UR1)\0"
+/* #148 */ "ExplicitAttr(PROD_DEF_CTX)\0"
+/* #149 */ "Entity(PRODUCT_DEFINITION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #150 */ "ExplicitAttr(LIFE_CYCLE_STAGE)\0"
+/* #151 */ "DerivedAttr(NAME)\0"
+/* #152 */ "Entity(PRODUCT_DEFINITION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #153 */ "ExplicitAttr(ID)\0"
+/* #154 */ "ExplicitAttr(NAME)\0"
+/* #155 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #156 */ "ExplicitAttr(RELATING_PRODUCT_DEFINITION)\0"
+/* #157 */ "ExplicitAttr(RELATED_PRODUCT_DEFINITION)\0"
+/* #158 */ "SelectType(#139,#152)\0"
+/* #159 */ "DefinedType(CHARACTERIZED_PRODUCT_DEFINITION,#158)\0"
+/* #160 */ "Entity(PRODUCT_DEFINITION_SHAPE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #161 */ "Entity(PROPERTY_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #162 */ "ExplicitAttr(NAME)\0"
+/* #163 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #164 */ "ExplicitAttr(DEFINITION)\0"
+/* #165 */ "Entity(SHAPE_ASPECT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #166 */ "ExplicitAttr(NAME)\0"
+/* #167 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #168 */ "ExplicitAttr(OF_SHAPE)\0"
+/* #169 */ "ExplicitAttr(PRODUCT_DEFINITIONAL)\0"
+/* #170 */ "DerivedAttr(ID)\0"
+/* #171 */ "Entity(SHAPE_ASPECT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #172 */ "ExplicitAttr(NAME)\0"
+/* #173 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #174 */ "ExplicitAttr(RELATING_SHAPE_ASPECT)\0"
+/* #175 */ "ExplicitAttr(RELATED_SHAPE_ASPECT)\0"
+/* #176 */ "DerivedAttr(ID)\0"
+/* #177 */ "SelectType(#160,#165,#171)\0"
+/* #178 */ "DefinedType(SHAPE_DEFINITION,#177)\0"
+/* #179 */ "SelectType(#126,#159,#178)\0"
+/* #180 */ "DefinedType(CHARACTERIZED_DEFINITION,#179)\0"
+/* #181 */ "DerivedAttr(ID)\0"
+/* #182 */ "SelectType(#160,#165,#171)\0"
+/* #183 */ "DefinedType(SHAPE_DEFINITION,#182)\0"
+/* #184 */ "SelectType(#126,#159,#183)\0"
+/* #185 */ "DefinedType(CHARACTERIZED_DEFINITION,#184)\0"
+/* #186 */ "SetType(#185,1,-1)\0"
+/* #187 */ "Entity(ORGANIZATIONAL_PROJECT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #188 */ "ExplicitAttr(NAME)\0"
+/* #189 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #190 */ "ExplicitAttr(RESPONSIBLE_ORGANIZATIONS)\0"
+/* #191 */ "Entity(ORGANIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #192 */ "ExplicitAttr(ID)\0"
+/* #193 */ "ExplicitAttr(NAME)\0"
+/* #194 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #195 */ "SetType(#191,1,-1)\0"
+/* #196 */ "DerivedAttr(ID)\0"
+/* #197 */ "Entity(PLANAR_EXTENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #198 */ "Entity(GEOMETRIC_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #199 */ "Entity(REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #200 */ "ExplicitAttr(NAME)\0"
+/* #201 */ "DerivedAttr(DIM)\0"
+/* #202 */ "DefinedType(DIMENSION_COUNT,IntegerType)\0"
+/* #203 */ "ExplicitAttr(SIZE_IN_X)\0"
+/* #204 */ "DefinedType(LENGTH_MEASURE,RealType(8))\0"
+/* #205 */ "ExplicitAttr(SIZE_IN_Y)\0"
+/* #206 */ "Entity(PLUS_MINUS_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #207 */ "ExplicitAttr(RANGE)\0"
+/* #208 */ "Entity(TOLERANCE_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #209 */ "ExplicitAttr(LOWER_BOUND)\0"
+/* #210 */ "Entity(MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #211 */ "ExplicitAttr(VALUE_COMPONENT)\0"
+/* #212 */ "DefinedType(MASS_MEASURE,RealType(8))\0"
+/* #213 */ "DefinedType(TIME_MEASURE,RealType(8))\0"
+/* #214 */ "DefinedType(ELECTRIC_CURRENT_MEASURE,RealType(8))\0"
+/* #215 */ "DefinedType(THERMODYNAMIC_TEMPERATURE_MEASURE,RealType(8))\0"
+/* #216 */ "DefinedType(CELSIUS_TEMPERATURE_MEASURE,RealType(8))\0"
+/* #217 */ "DefinedType(AMOUNT_OF_SUBSTANCE_MEASURE,RealType(8))\0"
+/* #218 */ "DefinedType(LUMINOUS_INTENSITY_MEASURE,RealType(8))\0"
+/* #219 */ "DefinedType(PLANE_ANGLE_MEASURE,RealType(8))\0"
+/* #220 */ "DefinedType(SOLID_ANGLE_MEASURE,RealType(8))\0"
+/* #221 */ "DefinedType(AREA_MEASURE,RealType(8))\0"
+/* #222 */ "DefinedType(VOLUME_MEASURE,RealType(8))\0"
+/* #223 */ "DefinedType(RATIO_MEASURE,RealType(8))\0"
+/* #224 */ "DefinedType(PARAMETER_VALUE,RealType(8))\0"
+/* #225 */ "DefinedType(NUMERIC_MEASURE,RealType(8))\0"
+/* #226 */ "DefinedType(CONTEXT_DEPENDENT_MEASURE,RealType(8))\0"
+/* #227 */ "DefinedType(DESCRIPTIVE_MEASURE,StringType)\0"
+/* #228 */ "DefinedType(POSITIVE_LENGTH_MEASURE,RealType(8))\0"
+/* #229 */ "DefinedType(POSITIVE_PLANE_ANGLE_MEASURE,#219)\0"
+/* #230 */ "DefinedType(POSITIVE_RATIO_MEASURE,#223)\0"
+/* #231 */ "DefinedType(COUNT_MEASURE,RealType(8))\0"
+/* #232 */ "SelectType(#204,#212,#213,#214,#215,#216,#217,#218,#219,#220,#221,#222,#223,#224,#225,#226,#227,#228,#229,#230,#231)\0"
+/* #233 */ "DefinedType(MEASURE_VALUE,#232)\0"
+/* #234 */ "ExplicitAttr(UNIT_COMPONENT)\0"
+/* #235 */ "Entity(NAMED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #236 */ "ExplicitAttr(DIMENSIONS)\0"
+/* #237 */ "Entity(DIMENSIONAL_EXPONENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #238 */ "ExplicitAttr(LENGTH_EXPONENT)\0"
+/* #239 */ "ExplicitAttr(MASS_EXPONENT)\0"
+/* #240 */ "ExplicitAttr(TIME_EXPONENT)\0"
+/* #241 */ "ExplicitAttr(ELECTRIC_CURRENT_EXPONENT)\0"
+/* #242 */ "ExplicitAttr(THERMODYNAMIC_TEMPERATURE_EXPONENT)\0"
+/* #243 */ "ExplicitAttr(AMOUNT_OF_SUBSTANCE_EXPONENT)\0"
+/* #244 */ "ExplicitAttr(LUMINOUS_INTENSITY_EXPONENT)\0"
+/* #245 */ "Entity(DERIVED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #246 */ "ExplicitAttr(ELEMENTS)\0"
+/* #247 */ "Entity(DERIVED_UNIT_ELEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #248 */ "ExplicitAttr(UNIT)\0"
+/* #249 */ "ExplicitAttr(EXPONENT)\0"
+/* #250 */ "SetType(#247,1,-1)\0"
+/* #251 */ "DerivedAttr(NAME)\0"
+/* #252 */ "SelectType(#235,#245)\0"
+/* #253 */ "DefinedType(UNIT,#252)\0"
+/* #254 */ "ExplicitAttr(UPPER_BOUND)\0"
+/* #255 */ "Entity(LIMITS_AND_FITS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #256 */ "ExplicitAttr(FORM_VARIANCE)\0"
+/* #257 */ "ExplicitAttr(ZONE_VARIANCE)\0"
+/* #258 */ "ExplicitAttr(GRADE)\0"
+/* #259 */ "ExplicitAttr(SOURCE)\0"
+/* #260 */ "SelectType(#208,#255)\0"
+/* #261 */ "DefinedType(TOLERANCE_METHOD_DEFINITION,#260)\0"
+/* #262 */ "ExplicitAttr(TOLERANCED_DIMENSION)\0"
+/* #263 */ "Entity(DIMENSIONAL_LOCATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #264 */ "Entity(DIMENSIONAL_SIZE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #265 */ "ExplicitAttr(APPLIES_TO)\0"
+/* #266 */ "ExplicitAttr(NAME)\0"
+/* #267 */ "SelectType(#263,#264)\0"
+/* #268 */ "DefinedType(DIMENSIONAL_CHARACTERISTIC,#267)\0"
+/* #269 */ "UniquenessRule(UR1)\0"
+/* #270 */ "Entity(PROCESS_OPERATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #271 */ "Entity(PRODUCT_CONCEPT_FEATURE_CATEGORY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #272 */ "Entity(RESOURCE_PROPERTY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #273 */ "ExplicitAttr(NAME)\0"
+/* #274 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #275 */ "ExplicitAttr(RESOURCE)\0"
+/* #276 */ "Entity(ACTION_RESOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #277 */ "ExplicitAttr(NAME)\0"
+/* #278 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #279 */ "ExplicitAttr(USAGE)\0"
+/* #280 */ "SelectType(#15,#2,#8)\0"
+/* #281 */ "DefinedType(SUPPORTED_ITEM,#280)\0"
+/* #282 */ "SetType(#281,1,-1)\0"
+/* #283 */ "ExplicitAttr(KIND)\0"
+/* #284 */ "Entity(ACTION_RESOURCE_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #285 */ "ExplicitAttr(NAME)\0"
+/* #286 */ "Entity(ACTION_RESOURCE_REQUIREMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #287 */ "ExplicitAttr(NAME)\0"
+/* #288 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #289 */ "ExplicitAttr(KIND)\0"
+/* #290 */ "Entity(RESOURCE_REQUIREMENT_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #291 */ "ExplicitAttr(NAME)\0"
+/* #292 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #293 */ "ExplicitAttr(OPERATIONS)\0"
+/* #294 */ "SetType(#42,1,-1)\0"
+/* #295 */ "SelectType(#276,#286)\0"
+/* #296 */ "DefinedType(CHARACTERIZED_RESOURCE_DEFINITION,#295)\0"
+/* #297 */ "Entity(SECURITY_CLASSIFICATION_LEVEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #298 */ "ExplicitAttr(NAME)\0"
+/* #299 */ "SelectType(#2,#15,#8,#27,#36,#91,#93,#94,#108,#114,#120,#129,#130,#131,#132,#136,#187,#197,#206,#270,#52,#99,#271,#139,#143,#152,#161,#272,#297,#165,#21)\0"
+/* #300 */ "DefinedType(CLASSIFICATION_ITEM,#299)\0"
+/* #301 */ "SetType(#300,1,-1)\0"
+/* #302 */ "Entity(APPLIED_PERSON_AND_ORGANIZATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #303 */ "Entity(PERSON_AND_ORGANIZATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #304 */ "ExplicitAttr(ASSIGNED_PERSON_AND_ORGANIZATION)\0"
+/* #305 */ "Entity(PERSON_AND_ORGANIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #306 */ "ExplicitAttr(THE_PERSON)\0"
+/* #307 */ "Entity(PERSON,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #308 */ "ExplicitAttr(ID)\0"
+/* #309 */ "ExplicitAttr(LAST_NAME)\0"
+/* #310 */ "ExplicitAttr(FIRST_NAME)\0"
+/* #311 */ "ExplicitAttr(MIDDLE_NAMES)\0"
+/* #312 */ "ListType(#4,1,-1,DUPL)\0"
+/* #313 */ "ExplicitAttr(PREFIX_TITLES)\0"
+/* #314 */ "ListType(#4,1,-1,DUPL)\0"
+/* #315 */ "ExplicitAttr(SUFFIX_TITLES)\0"
+/* #316 */ "ListType(#4,1,-1,DUPL)\0"
+/* #317 */ "ExplicitAttr(THE_ORGANIZATION)\0"
+/* #318 */ "DerivedAttr(NAME)\0"
+/* #319 */ "DerivedAttr(DESCRIPTION)\0"
+/* #320 */ "ExplicitAttr(ROLE)\0"
+/* #321 */ "Entity(PERSON_AND_ORGANIZATION_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #322 */ "ExplicitAttr(NAME)\0"
+/* #323 */ "DerivedAttr(DESCRIPTION)\0"
+/* #324 */ "ExplicitAttr(ITEMS)\0"
+/* #325 */ "Entity(APPLIED_ORGANIZATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #326 */ "Entity(ORGANIZATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #327 */ "ExplicitAttr(ASSIGNED_ORGANIZATION)\0"
+/* #328 */ "ExplicitAttr(ROLE)\0"
+/* #329 */ "Entity(ORGANIZATION_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #330 */ "ExplicitAttr(NAME)\0"
+/* #331 */ "DerivedAttr(DESCRIPTION)\0"
+/* #332 */ "ExplicitAttr(ITEMS)\0"
+/* #333 */ "Entity(APPLIED_IDENTIFICATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #334 */ "Entity(IDENTIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #335 */ "ExplicitAttr(ASSIGNED_ID)\0"
+/* #336 */ "ExplicitAttr(ROLE)\0"
+/* #337 */ "Entity(IDENTIFICATION_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #338 */ "ExplicitAttr(NAME)\0"
+/* #339 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #340 */ "ExplicitAttr(ITEMS)\0"
+/* #341 */ "Entity(CLASS_SYSTEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #342 */ "Entity(DRAUGHTING_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #343 */ "Entity(REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #344 */ "ExplicitAttr(NAME)\0"
+/* #345 */ "ExplicitAttr(ITEMS)\0"
+/* #346 */ "SetType(#199,1,-1)\0"
+/* #347 */ "ExplicitAttr(CONTEXT_OF_ITEMS)\0"
+/* #348 */ "Entity(REPRESENTATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #349 */ "ExplicitAttr(CONTEXT_IDENTIFIER)\0"
+/* #350 */ "ExplicitAttr(CONTEXT_TYPE)\0"
+/* #351 */ "InverseAttr(REPRESENTATIONS_IN_CONTEXT)\0"
+/* #352 */ "DerivedAttr(ID)\0"
+/* #353 */ "DerivedAttr(DESCRIPTION)\0"
+/* #354 */ "Entity(EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #355 */ "ExplicitAttr(ID)\0"
+/* #356 */ "DerivedAttr(NAME)\0"
+/* #357 */ "DerivedAttr(DESCRIPTION)\0"
+/* #358 */ "Entity(MEASURE_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #359 */ "Entity(MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #360 */ "Entity(PRESENTATION_AREA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #361 */ "Entity(PRESENTATION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #362 */ "Entity(PRODUCT_CONCEPT_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #363 */ "ExplicitAttr(ID)\0"
+/* #364 */ "ExplicitAttr(NAME)\0"
+/* #365 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #366 */ "Entity(PROPERTY_DEFINITION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #367 */ "ExplicitAttr(NAME)\0"
+/* #368 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #369 */ "ExplicitAttr(RELATING_PROPERTY_DEFINITION)\0"
+/* #370 */ "ExplicitAttr(RELATED_PROPERTY_DEFINITION)\0"
+/* #371 */ "Entity(SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #372 */ "SelectType(#2,#15,#8,#27,#333,#91,#93,#341,#94,#264,#114,#120,#342,#354,#132,#358,#359,#191,#305,#360,#52,#99,#362,#271,#139,#143,#152,#161,#366,#297,#171,#371)\0"
+/* #373 */ "DefinedType(IDENTIFICATION_ITEM,#372)\0"
+/* #374 */ "SetType(#373,1,-1)\0"
+/* #375 */ "Entity(APPROVAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #376 */ "ExplicitAttr(STATUS)\0"
+/* #377 */ "ExplicitAttr(LEVEL)\0"
+/* #378 */ "Entity(ASSEMBLY_COMPONENT_USAGE_SUBSTITUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #379 */ "ExplicitAttr(NAME)\0"
+/* #380 */ "ExplicitAttr(DEFINITION)\0"
+/* #381 */ "ExplicitAttr(BASE)\0"
+/* #382 */ "Entity(ASSEMBLY_COMPONENT_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #383 */ "Entity(PRODUCT_DEFINITION_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #384 */ "ExplicitAttr(REFERENCE_DESIGNATOR)\0"
+/* #385 */ "ExplicitAttr(SUBSTITUTE)\0"
+/* #386 */ "UniquenessRule(UR1)\0"
+/* #387 */ "Entity(CERTIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #388 */ "ExplicitAttr(NAME)\0"
+/* #389 */ "ExplicitAttr(PURPOSE)\0"
+/* #390 */ "ExplicitAttr(KIND)\0"
+/* #391 */ "Entity(CERTIFICATION_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #392 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #393 */ "Entity(CONFIGURATION_DESIGN,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #394 */ "ExplicitAttr(CONFIGURATION)\0"
+/* #395 */ "ExplicitAttr(DESIGN)\0"
+/* #396 */ "SelectType(#139,#143)\0"
+/* #397 */ "DefinedType(CONFIGURATION_DESIGN_ITEM,#396)\0"
+/* #398 */ "DerivedAttr(NAME)\0"
+/* #399 */ "DerivedAttr(DESCRIPTION)\0"
+/* #400 */ "UniquenessRule(UR1)\0"
+/* #401 */ "Entity(CONFIGURATION_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #402 */ "Entity(PRODUCT_DEFINITION_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #403 */ "ExplicitAttr(USAGE)\0"
+/* #404 */ "ExplicitAttr(CONFIGURATION)\0"
+/* #405 */ "UniquenessRule(UR1)\0"
+/* #406 */ "Entity(CONFIGURED_EFFECTIVITY_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #407 */ "Entity(EFFECTIVITY_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #408 */ "ExplicitAttr(ASSIGNED_EFFECTIVITY)\0"
+/* #409 */ "DerivedAttr(ROLE)\0"
+/* #410 */ "ExplicitAttr(ITEMS)\0"
+/* #411 */ "Entity(PROCESS_PLAN,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #412 */ "Entity(PRODUCT_PROCESS_PLAN,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #413 */ "Entity(PRODUCT_DEFINITION_PROCESS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #414 */ "ExplicitAttr(IDENTIFICATION)\0"
+/* #415 */ "InverseAttr(PRODUCT_DEFINITIONS)\0"
+/* #416 */ "Entity(PROCESS_PRODUCT_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #417 */ "ExplicitAttr(NAME)\0"
+/* #418 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #419 */ "ExplicitAttr(DEFINED_PRODUCT)\0"
+/* #420 */ "ExplicitAttr(PROCESS)\0"
+/* #421 */ "SelectType(#36,#411,#139,#412)\0"
+/* #422 */ "DefinedType(CONFIGURED_EFFECTIVITY_ITEM,#421)\0"
+/* #423 */ "SetType(#422,1,-1)\0"
+/* #424 */ "Entity(DRAWING_REVISION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #425 */ "Entity(PRESENTATION_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #426 */ "InverseAttr(AREAS)\0"
+/* #427 */ "Entity(AREA_IN_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #428 */ "ExplicitAttr(AREA)\0"
+/* #429 */ "ExplicitAttr(IN_SET)\0"
+/* #430 */ "ExplicitAttr(REVISION_IDENTIFIER)\0"
+/* #431 */ "ExplicitAttr(DRAWING_IDENTIFIER)\0"
+/* #432 */ "Entity(DRAWING_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #433 */ "ExplicitAttr(DRAWING_NUMBER)\0"
+/* #434 */ "ExplicitAttr(DRAWING_TYPE)\0"
+/* #435 */ "ExplicitAttr(INTENDED_SCALE)\0"
+/* #436 */ "UniquenessRule(UR1)\0"
+/* #437 */ "Entity(EVENT_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #438 */ "ExplicitAttr(ID)\0"
+/* #439 */ "ExplicitAttr(NAME)\0"
+/* #440 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #441 */ "Entity(ORGANIZATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #442 */ "ExplicitAttr(NAME)\0"
+/* #443 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #444 */ "ExplicitAttr(RELATING_ORGANIZATION)\0"
+/* #445 */ "ExplicitAttr(RELATED_ORGANIZATION)\0"
+/* #446 */ "Entity(PRODUCT_CONCEPT_FEATURE_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #447 */ "ExplicitAttr(NAME)\0"
+/* #448 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #449 */ "ExplicitAttr(CONCEPT)\0"
+/* #450 */ "ExplicitAttr(FEATURE)\0"
+/* #451 */ "Entity(PRODUCT_CONCEPT_FEATURE_CATEGORY_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #452 */ "Entity(GROUP_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #453 */ "ExplicitAttr(ASSIGNED_GROUP)\0"
+/* #454 */ "DerivedAttr(ROLE)\0"
+/* #455 */ "ExplicitAttr(ITEMS)\0"
+/* #456 */ "Entity(PRODUCT_CLASS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #457 */ "SelectType(#456)\0"
+/* #458 */ "DefinedType(CATEGORY_USAGE_ITEM,#457)\0"
+/* #459 */ "SetType(#458,1,-1)\0"
+/* #460 */ "Entity(PRODUCT_DEFINITION_FORMATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #461 */ "ExplicitAttr(ID)\0"
+/* #462 */ "ExplicitAttr(NAME)\0"
+/* #463 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #464 */ "ExplicitAttr(RELATING_PRODUCT_DEFINITION_FORMATION)\0"
+/* #465 */ "ExplicitAttr(RELATED_PRODUCT_DEFINITION_FORMATION)\0"
+/* #466 */ "Entity(PRODUCT_DEFINITION_SUBSTITUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #467 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #468 */ "ExplicitAttr(CONTEXT_RELATIONSHIP)\0"
+/* #469 */ "ExplicitAttr(SUBSTITUTE_DEFINITION)\0"
+/* #470 */ "DerivedAttr(NAME)\0"
+/* #471 */ "Entity(REQUIREMENT_FOR_ACTION_RESOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #472 */ "ExplicitAttr(RESOURCES)\0"
+/* #473 */ "SetType(#276,1,-1)\0"
+/* #474 */ "Entity(SECURITY_CLASSIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #475 */ "ExplicitAttr(NAME)\0"
+/* #476 */ "ExplicitAttr(PURPOSE)\0"
+/* #477 */ "ExplicitAttr(SECURITY_LEVEL)\0"
+/* #478 */ "SelectType(#2,#15,#8,#27,#36,#43,#48,#71,#79,#333,#325,#302,#375,#91,#378,#387,#93,#341,#393,#401,#94,#406,#108,#114,#342,#424,#354,#437,#129,#132,#136,#359,#441,#187,#305,#360,#52,#99,#362,#446,#271,#451,#139,#143,#460,#152,#466,#161,#471,#272,#474,#297,#371,#21)\0"
+/* #479 */ "DefinedType(ORGANIZATION_ITEM,#478)\0"
+/* #480 */ "SetType(#479,1,-1)\0"
+/* #481 */ "SelectType(#2,#15,#8,#27,#36,#43,#48,#71,#79,#325,#302,#91,#378,#387,#93,#341,#393,#401,#94,#406,#108,#114,#342,#424,#437,#129,#132,#136,#359,#441,#187,#305,#360,#52,#99,#362,#446,#271,#451,#139,#143,#460,#152,#466,#161,#471,#272,#474,#297,#371,#21)\0"
+/* #482 */ "DefinedType(PERSON_AND_ORGANIZATION_ITEM,#481)\0"
+/* #483 */ "SetType(#482,1,-1)\0"
+/* #484 */ "SelectType(#2,#15,#8,#27,#36,#43,#48,#71,#79,#302,#91,#378,#387,#93,#341,#393,#401,#94,#406,#108,#114,#342,#424,#129,#132,#136,#359,#441,#187,#305,#360,#52,#99,#362,#446,#271,#451,#139,#143,#460,#152,#466,#161,#471,#272,#474,#297,#165,#371,#21)\0"
+/* #485 */ "DefinedType(ACTION_ITEM,#484)\0"
+/* #486 */ "SetType(#485,1,-1)\0"
+/* #487 */ "SelectType(#2,#15,#8,#27,#36,#43,#48,#71,#79,#302,#91,#378,#387,#93,#341,#393,#401,#94,#406,#108,#114,#342,#424,#129,#132,#136,#359,#441,#187,#305,#360,#52,#99,#362,#446,#271,#451,#139,#143,#460,#152,#466,#161,#471,#272,#474,#297,#165,#371,#21)\0"
+/* #488 */ "DefinedType(ACTION_ITEM,#487)\0"
+/* #489 */ "SelectType(#2,#8,#27,#36,#48,#378,#393,#401,#94,#406,#114,#342,#424,#132,#136,#359,#360,#52,#99,#362,#446,#271,#451,#139,#143,#152,#466,#161,#272,#165,#371)\0"
+/* #490 */ "DefinedType(ACTION_REQUEST_ITEM,#489)\0"
+/* #491 */ "EnumerationType(AHEAD,EXACT,BEHIND)\0"
+/* #492 */ "DefinedType(AHEAD_OR_BEHIND,#491)\0"
+/* #493 */ "EnumerationType(EQUAL,LARGE,SMALL)\0"
+/* #494 */ "DefinedType(ANGLE_RELATOR,#493)\0"
+/* #495 */ "SelectType(#2,#15,#27,#43,#48,#71,#79,#378,#387,#93,#341,#393,#401,#406,#108,#114,#342,#424,#129,#132,#136,#359,#187,#360,#52,#99,#362,#446,#271,#451,#139,#143,#152,#466,#161,#272,#371,#21)\0"
+/* #496 */ "DefinedType(APPROVAL_ITEM,#495)\0"
+/* #497 */ "EnumerationType(CHORDAL_DEVIATION,CHORDAL_LENGTH)\0"
+/* #498 */ "DefinedType(APPROXIMATION_METHOD,#497)\0"
+/* #499 */ "Entity(PRESENTATION_VIEW,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #500 */ "SelectType(#360,#499)\0"
+/* #501 */ "DefinedType(AREA_OR_VIEW,#500)\0"
+/* #502 */ "Entity(APPROVAL_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #503 */ "ExplicitAttr(NAME)\0"
+/* #504 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #505 */ "ExplicitAttr(RELATING_APPROVAL)\0"
+/* #506 */ "ExplicitAttr(RELATED_APPROVAL)\0"
+/* #507 */ "Entity(ATTRIBUTE_VALUE_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #508 */ "ExplicitAttr(ATTRIBUTE_NAME)\0"
+/* #509 */ "ExplicitAttr(ATTRIBUTE_VALUE)\0"
+/* #510 */ "SelectType(#4,#6)\0"
+/* #511 */ "DefinedType(ATTRIBUTE_TYPE,#510)\0"
+/* #512 */ "ExplicitAttr(ROLE)\0"
+/* #513 */ "Entity(ATTRIBUTE_VALUE_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #514 */ "ExplicitAttr(NAME)\0"
+/* #515 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #516 */ "Entity(DATA_ENVIRONMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #517 */ "ExplicitAttr(NAME)\0"
+/* #518 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #519 */ "ExplicitAttr(ELEMENTS)\0"
+/* #520 */ "Entity(PROPERTY_DEFINITION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #521 */ "ExplicitAttr(DEFINITION)\0"
+/* #522 */ "SelectType(#132,#161,#366,#165,#171)\0"
+/* #523 */ "DefinedType(REPRESENTED_DEFINITION,#522)\0"
+/* #524 */ "ExplicitAttr(USED_REPRESENTATION)\0"
+/* #525 */ "DerivedAttr(DESCRIPTION)\0"
+/* #526 */ "DerivedAttr(NAME)\0"
+/* #527 */ "SetType(#520,1,-1)\0"
+/* #528 */ "Entity(DATE_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #529 */ "ExplicitAttr(NAME)\0"
+/* #530 */ "DerivedAttr(DESCRIPTION)\0"
+/* #531 */ "Entity(DATE_TIME_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #532 */ "ExplicitAttr(NAME)\0"
+/* #533 */ "DerivedAttr(DESCRIPTION)\0"
+/* #534 */ "Entity(DESCRIPTIVE_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #535 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #536 */ "Entity(DOCUMENT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #537 */ "ExplicitAttr(NAME)\0"
+/* #538 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #539 */ "ExplicitAttr(RELATING_DOCUMENT)\0"
+/* #540 */ "ExplicitAttr(RELATED_DOCUMENT)\0"
+/* #541 */ "Entity(DRAUGHTING_TITLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #542 */ "ExplicitAttr(ITEMS)\0"
+/* #543 */ "Entity(DRAWING_SHEET_REVISION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #544 */ "ExplicitAttr(REVISION_IDENTIFIER)\0"
+/* #545 */ "SelectType(#424,#543)\0"
+/* #546 */ "DefinedType(DRAUGHTING_TITLED_ITEM,#545)\0"
+/* #547 */ "SetType(#546,1,-1)\0"
+/* #548 */ "ExplicitAttr(LANGUAGE)\0"
+/* #549 */ "ExplicitAttr(CONTENTS)\0"
+/* #550 */ "Entity(EFFECTIVITY_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #551 */ "ExplicitAttr(NAME)\0"
+/* #552 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #553 */ "ExplicitAttr(RELATED_EFFECTIVITY)\0"
+/* #554 */ "ExplicitAttr(RELATING_EFFECTIVITY)\0"
+/* #555 */ "Entity(EXTERNAL_SOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #556 */ "ExplicitAttr(SOURCE_ID)\0"
+/* #557 */ "SelectType(#14)\0"
+/* #558 */ "DefinedType(SOURCE_ITEM,#557)\0"
+/* #559 */ "DerivedAttr(DESCRIPTION)\0"
+/* #560 */ "Entity(GENERAL_PROPERTY_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #561 */ "ExplicitAttr(NAME)\0"
+/* #562 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #563 */ "ExplicitAttr(RELATING_PROPERTY)\0"
+/* #564 */ "ExplicitAttr(RELATED_PROPERTY)\0"
+/* #565 */ "Entity(GEOMETRIC_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #566 */ "ExplicitAttr(NAME)\0"
+/* #567 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #568 */ "ExplicitAttr(MAGNITUDE)\0"
+/* #569 */ "ExplicitAttr(TOLERANCED_SHAPE_ASPECT)\0"
+/* #570 */ "Entity(GROUP_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #571 */ "ExplicitAttr(NAME)\0"
+/* #572 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #573 */ "ExplicitAttr(RELATING_GROUP)\0"
+/* #574 */ "ExplicitAttr(RELATED_GROUP)\0"
+/* #575 */ "Entity(KINEMATIC_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #576 */ "Entity(ITEM_DEFINED_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #577 */ "ExplicitAttr(NAME)\0"
+/* #578 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #579 */ "ExplicitAttr(TRANSFORM_ITEM_1)\0"
+/* #580 */ "ExplicitAttr(TRANSFORM_ITEM_2)\0"
+/* #581 */ "ExplicitAttr(JOINT)\0"
+/* #582 */ "Entity(KINEMATIC_JOINT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #583 */ "ExplicitAttr(FIRST_LINK)\0"
+/* #584 */ "Entity(KINEMATIC_LINK,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #585 */ "ExplicitAttr(SECOND_LINK)\0"
+/* #586 */ "InverseAttr(STRUCTURE)\0"
+/* #587 */ "Entity(KINEMATIC_STRUCTURE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #588 */ "ExplicitAttr(JOINTS)\0"
+/* #589 */ "SetType(#582,1,-1)\0"
+/* #590 */ "DerivedAttr(PAIR_PLACEMENT_IN_FIRST_LINK_CONTEXT)\0"
+/* #591 */ "Entity(AXIS2_PLACEMENT_3D,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #592 */ "Entity(PLACEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #593 */ "ExplicitAttr(LOCATION)\0"
+/* #594 */ "Entity(CARTESIAN_POINT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #595 */ "Entity(POINT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #596 */ "ExplicitAttr(COORDINATES)\0"
+/* #597 */ "ListType(#204,1,3,DUPL)\0"
+/* #598 */ "ExplicitAttr(AXIS)\0"
+/* #599 */ "Entity(DIRECTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #600 */ "ExplicitAttr(DIRECTION_RATIOS)\0"
+/* #601 */ "ListType(RealType(8),2,3,DUPL)\0"
+/* #602 */ "ExplicitAttr(REF_DIRECTION)\0"
+/* #603 */ "DerivedAttr(P)\0"
+/* #604 */ "ListType(#599,3,3,DUPL)\0"
+/* #605 */ "SelectType(#591)\0"
+/* #606 */ "DefinedType(RIGID_PLACEMENT,#605)\0"
+/* #607 */ "DerivedAttr(PAIR_PLACEMENT_IN_SECOND_LINK_CONTEXT)\0"
+/* #608 */ "UniquenessRule(UR1)\0"
+/* #609 */ "Entity(MAPPED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #610 */ "ExplicitAttr(MAPPING_SOURCE)\0"
+/* #611 */ "Entity(REPRESENTATION_MAP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #612 */ "ExplicitAttr(MAPPING_ORIGIN)\0"
+/* #613 */ "ExplicitAttr(MAPPED_REPRESENTATION)\0"
+/* #614 */ "InverseAttr(MAP_USAGE)\0"
+/* #615 */ "ExplicitAttr(MAPPING_TARGET)\0"
+/* #616 */ "Entity(NAME_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #617 */ "ExplicitAttr(ASSIGNED_NAME)\0"
+/* #618 */ "DerivedAttr(ROLE)\0"
+/* #619 */ "Entity(ORGANIZATIONAL_PROJECT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #620 */ "ExplicitAttr(NAME)\0"
+/* #621 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #622 */ "ExplicitAttr(RELATING_ORGANIZATIONAL_PROJECT)\0"
+/* #623 */ "ExplicitAttr(RELATED_ORGANIZATIONAL_PROJECT)\0"
+/* #624 */ "Entity(PAIR_ACTUATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #625 */ "ExplicitAttr(ACTUATED_PAIR)\0"
+/* #626 */ "ExplicitAttr(NAME)\0"
+/* #627 */ "UniquenessRule(UR1)\0"
+/* #628 */ "Entity(PRESENTATION_LAYER_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #629 */ "ExplicitAttr(NAME)\0"
+/* #630 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #631 */ "ExplicitAttr(ASSIGNED_ITEMS)\0"
+/* #632 */ "SelectType(#361,#199)\0"
+/* #633 */ "DefinedType(LAYERED_ITEM,#632)\0"
+/* #634 */ "SetType(#633,1,-1)\0"
+/* #635 */ "Entity(PRODUCT_CONCEPT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #636 */ "ExplicitAttr(NAME)\0"
+/* #637 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #638 */ "ExplicitAttr(RELATING_PRODUCT_CONCEPT)\0"
+/* #639 */ "ExplicitAttr(RELATED_PRODUCT_CONCEPT)\0"
+/* #640 */ "Entity(PRODUCT_RELATED_PRODUCT_CATEGORY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #641 */ "Entity(PRODUCT_CATEGORY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #642 */ "ExplicitAttr(NAME)\0"
+/* #643 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #644 */ "DerivedAttr(ID)\0"
+/* #645 */ "ExplicitAttr(PRODUCTS)\0"
+/* #646 */ "SetType(#52,1,-1)\0"
+/* #647 */ "Entity(REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #648 */ "ExplicitAttr(NAME)\0"
+/* #649 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #650 */ "ExplicitAttr(REP_1)\0"
+/* #651 */ "ExplicitAttr(REP_2)\0"
+/* #652 */ "Entity(STYLED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #653 */ "ExplicitAttr(STYLES)\0"
+/* #654 */ "Entity(PRESENTATION_STYLE_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #655 */ "ExplicitAttr(STYLES)\0"
+/* #656 */ "Entity(PRE_DEFINED_PRESENTATION_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #657 */ "Entity(PRE_DEFINED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #658 */ "ExplicitAttr(NAME)\0"
+/* #659 */ "Entity(POINT_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #660 */ "ExplicitAttr(NAME)\0"
+/* #661 */ "ExplicitAttr(MARKER)\0"
+/* #662 */ "Entity(PRE_DEFINED_MARKER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #663 */ "SelectType(#662)\0"
+/* #664 */ "DefinedType(MARKER_SELECT,#663)\0"
+/* #665 */ "ExplicitAttr(MARKER_SIZE)\0"
+/* #666 */ "SelectType(#228,#210,#227)\0"
+/* #667 */ "DefinedType(SIZE_SELECT,#666)\0"
+/* #668 */ "ExplicitAttr(MARKER_COLOUR)\0"
+/* #669 */ "Entity(COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #670 */ "Entity(CURVE_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #671 */ "ExplicitAttr(NAME)\0"
+/* #672 */ "ExplicitAttr(CURVE_FONT)\0"
+/* #673 */ "Entity(CURVE_STYLE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #674 */ "ExplicitAttr(NAME)\0"
+/* #675 */ "ExplicitAttr(PATTERN_LIST)\0"
+/* #676 */ "Entity(CURVE_STYLE_FONT_PATTERN,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #677 */ "ExplicitAttr(VISIBLE_SEGMENT_LENGTH)\0"
+/* #678 */ "ExplicitAttr(INVISIBLE_SEGMENT_LENGTH)\0"
+/* #679 */ "ListType(#676,1,-1,DUPL)\0"
+/* #680 */ "Entity(PRE_DEFINED_CURVE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #681 */ "Entity(EXTERNALLY_DEFINED_CURVE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #682 */ "Entity(EXTERNALLY_DEFINED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #683 */ "ExplicitAttr(ITEM_ID)\0"
+/* #684 */ "ExplicitAttr(SOURCE)\0"
+/* #685 */ "SelectType(#673,#680,#681)\0"
+/* #686 */ "DefinedType(CURVE_STYLE_FONT_SELECT,#685)\0"
+/* #687 */ "SelectType(#686)\0"
+/* #688 */ "DefinedType(CURVE_FONT_OR_SCALED_CURVE_FONT_SELECT,#687)\0"
+/* #689 */ "ExplicitAttr(CURVE_WIDTH)\0"
+/* #690 */ "ExplicitAttr(CURVE_COLOUR)\0"
+/* #691 */ "Entity(SURFACE_STYLE_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #692 */ "ExplicitAttr(SIDE)\0"
+/* #693 */ "EnumerationType(POSITIVE,NEGATIVE,BOTH)\0"
+/* #694 */ "DefinedType(SURFACE_SIDE,#693)\0"
+/* #695 */ "ExplicitAttr(STYLE)\0"
+/* #696 */ "Entity(SURFACE_SIDE_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #697 */ "ExplicitAttr(NAME)\0"
+/* #698 */ "ExplicitAttr(STYLES)\0"
+/* #699 */ "Entity(SURFACE_STYLE_FILL_AREA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #700 */ "ExplicitAttr(FILL_AREA)\0"
+/* #701 */ "Entity(FILL_AREA_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #702 */ "ExplicitAttr(NAME)\0"
+/* #703 */ "ExplicitAttr(FILL_STYLES)\0"
+/* #704 */ "Entity(FILL_AREA_STYLE_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #705 */ "ExplicitAttr(NAME)\0"
+/* #706 */ "ExplicitAttr(FILL_COLOUR)\0"
+/* #707 */ "Entity(EXTERNALLY_DEFINED_TILE_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #708 */ "Entity(FILL_AREA_STYLE_TILES,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #709 */ "ExplicitAttr(TILING_PATTERN)\0"
+/* #710 */ "Entity(TWO_DIRECTION_REPEAT_FACTOR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #711 */ "Entity(ONE_DIRECTION_REPEAT_FACTOR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #712 */ "ExplicitAttr(REPEAT_FACTOR)\0"
+/* #713 */ "Entity(VECTOR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #714 */ "ExplicitAttr(ORIENTATION)\0"
+/* #715 */ "ExplicitAttr(MAGNITUDE)\0"
+/* #716 */ "ExplicitAttr(SECOND_REPEAT_FACTOR)\0"
+/* #717 */ "ExplicitAttr(TILES)\0"
+/* #718 */ "Entity(FILL_AREA_STYLE_TILE_SYMBOL_WITH_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #719 */ "ExplicitAttr(SYMBOL)\0"
+/* #720 */ "Entity(ANNOTATION_SYMBOL_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #721 */ "Entity(ANNOTATION_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #722 */ "SelectType(#718)\0"
+/* #723 */ "DefinedType(FILL_AREA_STYLE_TILE_SHAPE_SELECT,#722)\0"
+/* #724 */ "SetType(#723,1,-1)\0"
+/* #725 */ "ExplicitAttr(TILING_SCALE)\0"
+/* #726 */ "Entity(EXTERNALLY_DEFINED_HATCH_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #727 */ "Entity(FILL_AREA_STYLE_HATCHING,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #728 */ "ExplicitAttr(HATCH_LINE_APPEARANCE)\0"
+/* #729 */ "ExplicitAttr(START_OF_NEXT_HATCH_LINE)\0"
+/* #730 */ "ExplicitAttr(POINT_OF_REFERENCE_HATCH_LINE)\0"
+/* #731 */ "ExplicitAttr(PATTERN_START)\0"
+/* #732 */ "ExplicitAttr(HATCH_LINE_ANGLE)\0"
+/* #733 */ "SelectType(#704,#707,#708,#726,#727)\0"
+/* #734 */ "DefinedType(FILL_STYLE_SELECT,#733)\0"
+/* #735 */ "SetType(#734,1,-1)\0"
+/* #736 */ "Entity(SURFACE_STYLE_BOUNDARY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #737 */ "ExplicitAttr(STYLE_OF_BOUNDARY)\0"
+/* #738 */ "Entity(CURVE_STYLE_RENDERING,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #739 */ "ExplicitAttr(RENDERING_METHOD)\0"
+/* #740 */ "EnumerationType(CONSTANT_COLOUR,LINEAR_COLOUR)\0"
+/* #741 */ "DefinedType(SHADING_CURVE_METHOD,#740)\0"
+/* #742 */ "ExplicitAttr(RENDERING_PROPERTIES)\0"
+/* #743 */ "Entity(SURFACE_RENDERING_PROPERTIES,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #744 */ "ExplicitAttr(RENDERED_COLOUR)\0"
+/* #745 */ "SelectType(#670,#738)\0"
+/* #746 */ "DefinedType(CURVE_OR_RENDER,#745)\0"
+/* #747 */ "Entity(SURFACE_STYLE_SILHOUETTE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #748 */ "ExplicitAttr(STYLE_OF_SILHOUETTE)\0"
+/* #749 */ "Entity(SURFACE_STYLE_SEGMENTATION_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #750 */ "ExplicitAttr(STYLE_OF_SEGMENTATION_CURVE)\0"
+/* #751 */ "Entity(SURFACE_STYLE_CONTROL_GRID,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #752 */ "ExplicitAttr(STYLE_OF_CONTROL_GRID)\0"
+/* #753 */ "Entity(SURFACE_STYLE_PARAMETER_LINE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #754 */ "ExplicitAttr(STYLE_OF_PARAMETER_LINES)\0"
+/* #755 */ "ExplicitAttr(DIRECTION_COUNTS)\0"
+/* #756 */ "DefinedType(U_DIRECTION_COUNT,IntegerType)\0"
+/* #757 */ "DefinedType(V_DIRECTION_COUNT,IntegerType)\0"
+/* #758 */ "SelectType(#756,#757)\0"
+/* #759 */ "DefinedType(DIRECTION_COUNT_SELECT,#758)\0"
+/* #760 */ "SetType(#759,1,2)\0"
+/* #761 */ "Entity(SURFACE_STYLE_RENDERING,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #762 */ "ExplicitAttr(RENDERING_METHOD)\0"
+/* #763 */ "EnumerationType(CONSTANT_SHADING,COLOUR_SHADING,DOT_SHADING,NORMAL_SHADING)\0"
+/* #764 */ "DefinedType(SHADING_SURFACE_METHOD,#763)\0"
+/* #765 */ "ExplicitAttr(SURFACE_COLOUR)\0"
+/* #766 */ "SelectType(#699,#736,#747,#749,#751,#753,#761)\0"
+/* #767 */ "DefinedType(SURFACE_STYLE_ELEMENT_SELECT,#766)\0"
+/* #768 */ "SetType(#767,1,7)\0"
+/* #769 */ "SelectType(#696)\0"
+/* #770 */ "DefinedType(SURFACE_SIDE_STYLE_SELECT,#769)\0"
+/* #771 */ "Entity(SYMBOL_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #772 */ "ExplicitAttr(NAME)\0"
+/* #773 */ "ExplicitAttr(STYLE_OF_SYMBOL)\0"
+/* #774 */ "Entity(SYMBOL_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #775 */ "ExplicitAttr(COLOUR_OF_SYMBOL)\0"
+/* #776 */ "SelectType(#774)\0"
+/* #777 */ "DefinedType(SYMBOL_STYLE_SELECT,#776)\0"
+/* #778 */ "Entity(TEXT_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #779 */ "ExplicitAttr(NAME)\0"
+/* #780 */ "ExplicitAttr(CHARACTER_APPEARANCE)\0"
+/* #781 */ "Entity(TEXT_STYLE_FOR_DEFINED_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #782 */ "ExplicitAttr(TEXT_COLOUR)\0"
+/* #783 */ "SelectType(#781)\0"
+/* #784 */ "DefinedType(CHARACTER_STYLE_SELECT,#783)\0"
+/* #785 */ "Entity(APPROXIMATION_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #786 */ "ExplicitAttr(TOLERANCE)\0"
+/* #787 */ "Entity(APPROXIMATION_TOLERANCE_DEVIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #788 */ "ExplicitAttr(TESSELLATION_TYPE)\0"
+/* #789 */ "ExplicitAttr(TOLERANCES)\0"
+/* #790 */ "DefinedType(CURVE_TOLERANCE_DEVIATION,#228)\0"
+/* #791 */ "DefinedType(SURFACE_TOLERANCE_DEVIATION,#228)\0"
+/* #792 */ "SelectType(#790,#791)\0"
+/* #793 */ "DefinedType(TOLERANCE_DEVIATION_SELECT,#792)\0"
+/* #794 */ "SetType(#793,1,2)\0"
+/* #795 */ "ExplicitAttr(DEFINITION_SPACE)\0"
+/* #796 */ "EnumerationType(PRODUCT_SHAPE_SPACE,PRESENTATION_AREA_SPACE)\0"
+/* #797 */ "DefinedType(PRODUCT_OR_PRESENTATION_SPACE,#796)\0"
+/* #798 */ "Entity(APPROXIMATION_TOLERANCE_PARAMETER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #799 */ "ExplicitAttr(TOLERANCES)\0"
+/* #800 */ "DefinedType(CURVE_TOLERANCE_PARAMETER,RealType(8))\0"
+/* #801 */ "DefinedType(SURFACE_TOLERANCE_PARAMETER,RealType(8))\0"
+/* #802 */ "SelectType(#800,#801)\0"
+/* #803 */ "DefinedType(TOLERANCE_PARAMETER_SELECT,#802)\0"
+/* #804 */ "SetType(#803,1,2)\0"
+/* #805 */ "SelectType(#787,#798)\0"
+/* #806 */ "DefinedType(TOLERANCE_SELECT,#805)\0"
+/* #807 */ "Entity(EXTERNALLY_DEFINED_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #808 */ "EnumerationType(NULL)\0"
+/* #809 */ "DefinedType(NULL_STYLE,#808)\0"
+/* #810 */ "SelectType(#656,#659,#670,#691,#771,#701,#778,#785,#807,#809)\0"
+/* #811 */ "DefinedType(PRESENTATION_STYLE_SELECT,#810)\0"
+/* #812 */ "SetType(#811,1,-1)\0"
+/* #813 */ "SetType(#654,1,-1)\0"
+/* #814 */ "ExplicitAttr(ITEM)\0"
+/* #815 */ "Entity(TIME_INTERVAL_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #816 */ "ExplicitAttr(NAME)\0"
+/* #817 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #818 */ "Entity(TOPOLOGICAL_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #819 */ "Entity(UNCERTAINTY_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #820 */ "ExplicitAttr(NAME)\0"
+/* #821 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #822 */ "Entity(UNCERTAINTY_QUALIFIER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #823 */ "ExplicitAttr(MEASURE_NAME)\0"
+/* #824 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #825 */ "SelectType(#2,#15,#8,#27,#36,#48,#61,#502,#378,#507,#387,#393,#94,#108,#516,#528,#531,#534,#536,#541,#354,#550,#437,#555,#132,#560,#198,#565,#82,#570,#337,#575,#609,#616,#441,#329,#187,#619,#624,#321,#628,#416,#52,#99,#362,#446,#635,#139,#143,#460,#152,#466,#640,#161,#366,#343,#647,#471,#272,#290,#474,#165,#171,#652,#815,#818,#819,#822,#21)\0"
+/* #826 */ "DefinedType(ATTRIBUTE_LANGUAGE_ITEM,#825)\0"
+/* #827 */ "Entity(AXIS2_PLACEMENT_2D,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #828 */ "ExplicitAttr(REF_DIRECTION)\0"
+/* #829 */ "DerivedAttr(P)\0"
+/* #830 */ "ListType(#599,2,2,DUPL)\0"
+/* #831 */ "SelectType(#827,#591)\0"
+/* #832 */ "DefinedType(AXIS2_PLACEMENT,#831)\0"
+/* #833 */ "EnumerationType(ELLIPTIC_ARC,POLYLINE_FORM,PARABOLIC_ARC,CIRCULAR_ARC,UNSPECIFIED,HYPERBOLIC_ARC)\0"
+/* #834 */ "DefinedType(B_SPLINE_CURVE_FORM,#833)\0"
+/* #835 */ "EnumerationType(SURF_OF_LINEAR_EXTRUSION,PLANE_SURF,GENERALISED_CONE,TOROIDAL_SURF,CONICAL_SURF,SPHERICAL_SURF,UNSPECIFIED,RULED_SURF,SURF_OF_REVOLUTION,CYLINDRICAL_SURF,QUADRIC_SURF)\0"
+/* #836 */ "DefinedType(B_SPLINE_SURFACE_FORM,#835)\0"
+/* #837 */ "Entity(SOLID_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #838 */ "Entity(HALF_SPACE_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #839 */ "ExplicitAttr(BASE_SURFACE)\0"
+/* #840 */ "Entity(SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #841 */ "ExplicitAttr(AGREEMENT_FLAG)\0"
+/* #842 */ "Entity(SPHERE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #843 */ "ExplicitAttr(RADIUS)\0"
+/* #844 */ "ExplicitAttr(CENTRE)\0"
+/* #845 */ "Entity(BLOCK,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #846 */ "ExplicitAttr(POSITION)\0"
+/* #847 */ "ExplicitAttr(X)\0"
+/* #848 */ "ExplicitAttr(Y)\0"
+/* #849 */ "ExplicitAttr(Z)\0"
+/* #850 */ "Entity(RIGHT_ANGULAR_WEDGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #851 */ "ExplicitAttr(POSITION)\0"
+/* #852 */ "ExplicitAttr(X)\0"
+/* #853 */ "ExplicitAttr(Y)\0"
+/* #854 */ "ExplicitAttr(Z)\0"
+/* #855 */ "ExplicitAttr(LTX)\0"
+/* #856 */ "Entity(TORUS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #857 */ "ExplicitAttr(POSITION)\0"
+/* #858 */ "Entity(AXIS1_PLACEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #859 */ "ExplicitAttr(AXIS)\0"
+/* #860 */ "DerivedAttr(Z)\0"
+/* #861 */ "ExplicitAttr(MAJOR_RADIUS)\0"
+/* #862 */ "ExplicitAttr(MINOR_RADIUS)\0"
+/* #863 */ "Entity(RIGHT_CIRCULAR_CONE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #864 */ "ExplicitAttr(POSITION)\0"
+/* #865 */ "ExplicitAttr(HEIGHT)\0"
+/* #866 */ "ExplicitAttr(RADIUS)\0"
+/* #867 */ "ExplicitAttr(SEMI_ANGLE)\0"
+/* #868 */ "Entity(RIGHT_CIRCULAR_CYLINDER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #869 */ "ExplicitAttr(POSITION)\0"
+/* #870 */ "ExplicitAttr(HEIGHT)\0"
+/* #871 */ "ExplicitAttr(RADIUS)\0"
+/* #872 */ "SelectType(#842,#845,#850,#856,#863,#868)\0"
+/* #873 */ "DefinedType(CSG_PRIMITIVE,#872)\0"
+/* #874 */ "Entity(BOOLEAN_RESULT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #875 */ "ExplicitAttr(OPERATOR)\0"
+/* #876 */ "EnumerationType(UNION,INTERSECTION,DIFFERENCE)\0"
+/* #877 */ "DefinedType(BOOLEAN_OPERATOR,#876)\0"
+/* #878 */ "ExplicitAttr(FIRST_OPERAND)\0"
+/* #879 */ "SelectType(#837,#838,#873,#874)\0"
+/* #880 */ "DefinedType(BOOLEAN_OPERAND,#879)\0"
+/* #881 */ "ExplicitAttr(SECOND_OPERAND)\0"
+/* #882 */ "SelectType(#837,#838,#873,#874)\0"
+/* #883 */ "DefinedType(BOOLEAN_OPERAND,#882)\0"
+/* #884 */ "DefinedType(BOX_HEIGHT,#230)\0"
+/* #885 */ "DefinedType(BOX_WIDTH,#230)\0"
+/* #886 */ "DefinedType(BOX_SLANT_ANGLE,#219)\0"
+/* #887 */ "DefinedType(BOX_ROTATE_ANGLE,#219)\0"
+/* #888 */ "SelectType(#884,#885,#886,#887)\0"
+/* #889 */ "DefinedType(BOX_CHARACTERISTIC_SELECT,#888)\0"
+/* #890 */ "EnumerationType(CENTRAL,PARALLEL)\0"
+/* #891 */ "DefinedType(CENTRAL_OR_PARALLEL,#890)\0"
+/* #892 */ "SelectType(#139,#143,#460,#152)\0"
+/* #893 */ "DefinedType(CERTIFICATION_ITEM,#892)\0"
+/* #894 */ "SelectType(#204,#223,#210,#227)\0"
+/* #895 */ "DefinedType(CHARACTER_SPACING_SELECT,#894)\0"
+/* #896 */ "Entity(MATERIAL_PROPERTY_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #897 */ "ExplicitAttr(DEPENDENT_ENVIRONMENT)\0"
+/* #898 */ "SelectType(#896)\0"
+/* #899 */ "DefinedType(CHARACTERIZED_MATERIAL_PROPERTY,#898)\0"
+/* #900 */ "SelectType(#139)\0"
+/* #901 */ "DefinedType(CLASS_USAGE_EFFECTIVITY_CONTEXT_ITEM,#900)\0"
+/* #902 */ "ListType(#199,1,-1,DUPL)\0"
+/* #903 */ "DefinedType(LIST_REPRESENTATION_ITEM,#902)\0"
+/* #904 */ "SetType(#199,1,-1)\0"
+/* #905 */ "DefinedType(SET_REPRESENTATION_ITEM,#904)\0"
+/* #906 */ "SelectType(#903,#905)\0"
+/* #907 */ "DefinedType(COMPOUND_ITEM_DEFINITION,#906)\0"
+/* #908 */ "SelectType(#446)\0"
+/* #909 */ "DefinedType(CONFIGURED_EFFECTIVITY_CONTEXT_ITEM,#908)\0"
+/* #910 */ "SelectType(#424,#129,#143)\0"
+/* #911 */ "DefinedType(CONTRACT_ITEM,#910)\0"
+/* #912 */ "SelectType(#874,#873)\0"
+/* #913 */ "DefinedType(CSG_SELECT,#912)\0"
+/* #914 */ "Entity(PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #915 */ "Entity(CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #916 */ "ExplicitAttr(BASIS_SURFACE)\0"
+/* #917 */ "ExplicitAttr(REFERENCE_TO_CURVE)\0"
+/* #918 */ "Entity(DEFINITIONAL_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #919 */ "Entity(SURFACE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #920 */ "ExplicitAttr(CURVE_3D)\0"
+/* #921 */ "ExplicitAttr(ASSOCIATED_GEOMETRY)\0"
+/* #922 */ "SelectType(#914,#840)\0"
+/* #923 */ "DefinedType(PCURVE_OR_SURFACE,#922)\0"
+/* #924 */ "ListType(#923,1,2,DUPL)\0"
+/* #925 */ "ExplicitAttr(MASTER_REPRESENTATION)\0"
+/* #926 */ "EnumerationType(CURVE_3D,PCURVE_S1,PCURVE_S2)\0"
+/* #927 */ "DefinedType(PREFERRED_SURFACE_CURVE_REPRESENTATION,#926)\0"
+/* #928 */ "DerivedAttr(BASIS_SURFACE)\0"
+/* #929 */ "SetType(#840,1,2)\0"
+/* #930 */ "Entity(COMPOSITE_CURVE_ON_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #931 */ "Entity(COMPOSITE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #932 */ "Entity(BOUNDED_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #933 */ "ExplicitAttr(SEGMENTS)\0"
+/* #934 */ "Entity(COMPOSITE_CURVE_SEGMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #935 */ "Entity(FOUNDED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #936 */ "ExplicitAttr(TRANSITION)\0"
+/* #937 */ "EnumerationType(DISCONTINUOUS,CONTINUOUS,CONT_SAME_GRADIENT,CONT_SAME_GRADIENT_SAME_CURVATURE)\0"
+/* #938 */ "DefinedType(TRANSITION_CODE,#937)\0"
+/* #939 */ "ExplicitAttr(SAME_SENSE)\0"
+/* #940 */ "ExplicitAttr(PARENT_CURVE)\0"
+/* #941 */ "InverseAttr(USING_CURVES)\0"
+/* #942 */ "ListType(#934,1,-1,DUPL)\0"
+/* #943 */ "ExplicitAttr(SELF_INTERSECT)\0"
+/* #944 */ "DerivedAttr(N_SEGMENTS)\0"
+/* #945 */ "DerivedAttr(CLOSED_CURVE)\0"
+/* #946 */ "DerivedAttr(BASIS_SURFACE)\0"
+/* #947 */ "SetType(#840,0,2)\0"
+/* #948 */ "SelectType(#914,#919,#930)\0"
+/* #949 */ "DefinedType(CURVE_ON_SURFACE,#948)\0"
+/* #950 */ "Entity(ANNOTATION_CURVE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #951 */ "SelectType(#915,#950)\0"
+/* #952 */ "DefinedType(CURVE_OR_ANNOTATION_CURVE_OCCURRENCE,#951)\0"
+/* #953 */ "Entity(APPROVAL_PERSON_ORGANIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #954 */ "ExplicitAttr(PERSON_ORGANIZATION)\0"
+/* #955 */ "SelectType(#307,#191,#305)\0"
+/* #956 */ "DefinedType(PERSON_ORGANIZATION_SELECT,#955)\0"
+/* #957 */ "ExplicitAttr(AUTHORIZED_APPROVAL)\0"
+/* #958 */ "ExplicitAttr(ROLE)\0"
+/* #959 */ "Entity(APPROVAL_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #960 */ "ExplicitAttr(ROLE)\0"
+/* #961 */ "DerivedAttr(DESCRIPTION)\0"
+/* #962 */ "SelectType(#2,#15,#8,#27,#36,#43,#48,#71,#79,#325,#302,#953,#91,#378,#387,#93,#341,#393,#94,#406,#108,#114,#342,#424,#354,#437,#129,#132,#136,#359,#441,#187,#305,#360,#52,#99,#362,#446,#271,#451,#139,#143,#460,#152,#466,#161,#471,#272,#474,#297,#371,#21)\0"
+/* #963 */ "DefinedType(DATE_AND_TIME_ITEM,#962)\0"
+/* #964 */ "SelectType(#2,#15,#8,#27,#36,#43,#48,#71,#79,#325,#302,#953,#91,#378,#387,#93,#341,#393,#94,#406,#108,#114,#342,#424,#354,#437,#129,#132,#136,#359,#441,#187,#305,#360,#52,#99,#362,#446,#271,#451,#139,#143,#460,#152,#466,#161,#471,#272,#474,#297,#371,#21)\0"
+/* #965 */ "DefinedType(DATE_ITEM,#964)\0"
+/* #966 */ "Entity(DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #967 */ "ExplicitAttr(YEAR_COMPONENT)\0"
+/* #968 */ "DefinedType(YEAR_NUMBER,IntegerType)\0"
+/* #969 */ "Entity(LOCAL_TIME,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #970 */ "ExplicitAttr(HOUR_COMPONENT)\0"
+/* #971 */ "DefinedType(HOUR_IN_DAY,IntegerType)\0"
+/* #972 */ "ExplicitAttr(MINUTE_COMPONENT)\0"
+/* #973 */ "DefinedType(MINUTE_IN_HOUR,IntegerType)\0"
+/* #974 */ "ExplicitAttr(SECOND_COMPONENT)\0"
+/* #975 */ "DefinedType(SECOND_IN_MINUTE,RealType(8))\0"
+/* #976 */ "ExplicitAttr(ZONE)\0"
+/* #977 */ "Entity(COORDINATED_UNIVERSAL_TIME_OFFSET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #978 */ "ExplicitAttr(HOUR_OFFSET)\0"
+/* #979 */ "ExplicitAttr(MINUTE_OFFSET)\0"
+/* #980 */ "ExplicitAttr(SENSE)\0"
+/* #981 */ "DerivedAttr(ACTUAL_MINUTE_OFFSET)\0"
+/* #982 */ "Entity(DATE_AND_TIME,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #983 */ "ExplicitAttr(DATE_COMPONENT)\0"
+/* #984 */ "ExplicitAttr(TIME_COMPONENT)\0"
+/* #985 */ "SelectType(#966,#969,#982)\0"
+/* #986 */ "DefinedType(DATE_TIME_SELECT,#985)\0"
+/* #987 */ "SelectType(#986,#437)\0"
+/* #988 */ "DefinedType(DATE_TIME_OR_EVENT_OCCURRENCE,#987)\0"
+/* #989 */ "DefinedType(DAY_IN_MONTH_NUMBER,IntegerType)\0"
+/* #990 */ "Entity(EXTERNALLY_DEFINED_CHARACTER_GLYPH,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #991 */ "SelectType(#990)\0"
+/* #992 */ "DefinedType(DEFINED_GLYPH_SELECT,#991)\0"
+/* #993 */ "Entity(PRE_DEFINED_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #994 */ "Entity(EXTERNALLY_DEFINED_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #995 */ "SelectType(#993,#994)\0"
+/* #996 */ "DefinedType(DEFINED_SYMBOL_SELECT,#995)\0"
+/* #997 */ "SelectType(#161,#27,#272)\0"
+/* #998 */ "DefinedType(DERIVED_PROPERTY_SELECT,#997)\0"
+/* #999 */ "Entity(CONTEXT_DEPENDENT_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1000 */ "ExplicitAttr(REPRESENTATION_RELATION)\0"
+/* #1001 */ "Entity(SHAPE_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1002 */ "ExplicitAttr(REPRESENTED_PRODUCT_RELATION)\0"
+/* #1003 */ "DerivedAttr(DESCRIPTION)\0"
+/* #1004 */ "DerivedAttr(NAME)\0"
+/* #1005 */ "SelectType(#43,#61,#959,#393,#528,#531,#999,#354,#555,#329,#321,#305,#520,#343)\0"
+/* #1006 */ "DefinedType(DESCRIPTION_ATTRIBUTE_SELECT,#1005)\0"
+/* #1007 */ "EnumerationType(ORIGIN,TARGET)\0"
+/* #1008 */ "DefinedType(DIMENSION_EXTENT_USAGE,#1007)\0"
+/* #1009 */ "Entity(RETENTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1010 */ "SelectType(#15,#8,#36,#71,#375,#387,#93,#341,#393,#94,#108,#534,#129,#130,#132,#136,#191,#187,#307,#360,#411,#52,#99,#362,#271,#139,#143,#460,#413,#152,#466,#640,#161,#343,#290,#1009,#474,#165,#171,#21)\0"
+/* #1011 */ "DefinedType(DOCUMENT_REFERENCE_ITEM,#1010)\0"
+/* #1012 */ "Entity(ANNOTATION_TEXT_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1013 */ "SelectType(#1012,#720,#950)\0"
+/* #1014 */ "DefinedType(DRAUGHTING_CALLOUT_ELEMENT,#1013)\0"
+/* #1015 */ "SelectType(#2,#8,#31,#27,#36,#378,#341,#393,#94,#406,#114,#342,#424,#132,#136,#359,#360,#52,#99,#362,#446,#271,#451,#139,#143,#460,#152,#466,#161,#471,#272,#474,#165,#371)\0"
+/* #1016 */ "DefinedType(EFFECTIVITY_ITEM,#1015)\0"
+/* #1017 */ "SelectType(#2,#15,#8,#27,#36,#43,#48,#71,#79,#302,#91,#378,#387,#93,#341,#393,#401,#94,#406,#108,#114,#342,#424,#129,#132,#136,#359,#441,#187,#305,#360,#52,#99,#362,#446,#271,#451,#139,#143,#460,#152,#466,#161,#471,#272,#474,#297,#371,#21)\0"
+/* #1018 */ "DefinedType(EVENT_OCCURRENCE_ITEM,#1017)\0"
+/* #1019 */ "Entity(EXTERNALLY_DEFINED_CLASS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1020 */ "Entity(EXTERNALLY_DEFINED_GENERAL_PROPERTY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1021 */ "SelectType(#114,#1019,#1020,#139)\0"
+/* #1022 */ "DefinedType(EXTERNAL_IDENTIFICATION_ITEM,#1021)\0"
+/* #1023 */ "Entity(PRE_DEFINED_TEXT_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1024 */ "Entity(EXTERNALLY_DEFINED_TEXT_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1025 */ "SelectType(#1023,#1024)\0"
+/* #1026 */ "DefinedType(FONT_SELECT,#1025)\0"
+/* #1027 */ "SelectType(#935,#199)\0"
+/* #1028 */ "DefinedType(FOUNDED_ITEM_SELECT,#1027)\0"
+/* #1029 */ "SelectType(#595,#915,#840)\0"
+/* #1030 */ "DefinedType(GEOMETRIC_SET_SELECT,#1029)\0"
+/* #1031 */ "SelectType(#198,#609,#362,#165,#652,#818)\0"
+/* #1032 */ "DefinedType(GROUP_ITEM,#1031)\0"
+/* #1033 */ "Entity(ANNOTATION_FILL_AREA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1034 */ "ExplicitAttr(BOUNDARIES)\0"
+/* #1035 */ "SetType(#915,1,-1)\0"
+/* #1036 */ "SelectType(#360,#499,#1033)\0"
+/* #1037 */ "DefinedType(HIDING_OR_BLANKING_SELECT,#1036)\0"
+/* #1038 */ "Entity(ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1039 */ "ExplicitAttr(INTERNAL_LOCATION)\0"
+/* #1040 */ "ExplicitAttr(STREET_NUMBER)\0"
+/* #1041 */ "ExplicitAttr(STREET)\0"
+/* #1042 */ "ExplicitAttr(POSTAL_BOX)\0"
+/* #1043 */ "ExplicitAttr(TOWN)\0"
+/* #1044 */ "ExplicitAttr(REGION)\0"
+/* #1045 */ "ExplicitAttr(POSTAL_CODE)\0"
+/* #1046 */ "ExplicitAttr(COUNTRY)\0"
+/* #1047 */ "ExplicitAttr(FACSIMILE_NUMBER)\0"
+/* #1048 */ "ExplicitAttr(TELEPHONE_NUMBER)\0"
+/* #1049 */ "ExplicitAttr(ELECTRONIC_MAIL_ADDRESS)\0"
+/* #1050 */ "ExplicitAttr(TELEX_NUMBER)\0"
+/* #1051 */ "DerivedAttr(NAME)\0"
+/* #1052 */ "DerivedAttr(URL)\0"
+/* #1053 */ "SelectType(#2,#1038,#641,#161,#165,#171,#61,#82,#187,#343)\0"
+/* #1054 */ "DefinedType(ID_ATTRIBUTE_SELECT,#1053)\0"
+/* #1055 */ "EnumerationType(UNDEFINED,SYNCHRONOUS,LINEAR)\0"
+/* #1056 */ "DefinedType(INTERPOLATION_TYPE,#1055)\0"
+/* #1057 */ "SelectType(#361,#425)\0"
+/* #1058 */ "DefinedType(INVISIBILITY_CONTEXT,#1057)\0"
+/* #1059 */ "SelectType(#652,#628,#343)\0"
+/* #1060 */ "DefinedType(INVISIBLE_ITEM,#1059)\0"
+/* #1061 */ "Entity(INTERPOLATED_CONFIGURATION_SEQUENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1062 */ "ExplicitAttr(INTERPOLATION)\0"
+/* #1063 */ "Entity(CONFIGURATION_INTERPOLATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1064 */ "ExplicitAttr(PREVIOUS_CONFIGURATION_DEFINITION)\0"
+/* #1065 */ "Entity(CONFIGURATION_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1066 */ "ExplicitAttr(PAIR_VALUES)\0"
+/* #1067 */ "Entity(PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1068 */ "ExplicitAttr(APPLIES_TO_PAIR)\0"
+/* #1069 */ "SetType(#1067,1,-1)\0"
+/* #1070 */ "ExplicitAttr(T_PARAMETER)\0"
+/* #1071 */ "SelectType(#224,#210)\0"
+/* #1072 */ "DefinedType(MOTION_PARAMETER_MEASURE,#1071)\0"
+/* #1073 */ "ExplicitAttr(NEXT_CONFIGURATION_DEFINITION)\0"
+/* #1074 */ "ExplicitAttr(INTERPOLATION)\0"
+/* #1075 */ "SetType(#1063,1,-1)\0"
+/* #1076 */ "SelectType(#1061)\0"
+/* #1077 */ "DefinedType(KINEMATIC_ANALYSIS_DEFINITION,#1076)\0"
+/* #1078 */ "SelectType(#595,#915,#840)\0"
+/* #1079 */ "DefinedType(KINEMATIC_FRAME_BACKGROUND,#1078)\0"
+/* #1080 */ "Entity(RESULTING_PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1081 */ "Entity(MOTION_LINK_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1082 */ "ExplicitAttr(RELATED_FRAME)\0"
+/* #1083 */ "DerivedAttr(MOTION)\0"
+/* #1084 */ "Entity(FOUNDED_KINEMATIC_PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1085 */ "DerivedAttr(PATHS)\0"
+/* #1086 */ "Entity(KINEMATIC_PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1087 */ "SetType(#1086,1,-1)\0"
+/* #1088 */ "DerivedAttr(FOUNDING)\0"
+/* #1089 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1090 */ "ExplicitAttr(COORDINATE_SPACE_DIMENSION)\0"
+/* #1091 */ "DerivedAttr(FRAME_LINK)\0"
+/* #1092 */ "Entity(KINEMATIC_LINK_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1093 */ "DerivedAttr(LINK_FRAME)\0"
+/* #1094 */ "InverseAttr(LINK_REPRESENTATION_RELATION)\0"
+/* #1095 */ "Entity(KINEMATIC_LINK_REPRESENTATION_RELATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1096 */ "ExplicitAttr(TOPOLOGICAL_ASPECTS)\0"
+/* #1097 */ "ExplicitAttr(GEOMETRIC_ASPECTS)\0"
+/* #1098 */ "UniquenessRule(UR1)\0"
+/* #1099 */ "ExplicitAttr(CONTROLLING_JOINTS)\0"
+/* #1100 */ "SetType(#582,1,-1)\0"
+/* #1101 */ "SelectType(#1061,#1080)\0"
+/* #1102 */ "DefinedType(KINEMATIC_RESULT,#1101)\0"
+/* #1103 */ "EnumerationType(UNIFORM_KNOTS,QUASI_UNIFORM_KNOTS,PIECEWISE_BEZIER_KNOTS,UNSPECIFIED)\0"
+/* #1104 */ "DefinedType(KNOT_TYPE,#1103)\0"
+/* #1105 */ "SelectType(#343)\0"
+/* #1106 */ "DefinedType(LANGUAGE_ITEM,#1105)\0"
+/* #1107 */ "EnumerationType(MAXIMUM_MATERIAL_CONDITION,LEAST_MATERIAL_CONDITION,REGARDLESS_OF_FEATURE_SIZE)\0"
+/* #1108 */ "DefinedType(LIMIT_CONDITION,#1107)\0"
+/* #1109 */ "Entity(EDGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1110 */ "ExplicitAttr(EDGE_START)\0"
+/* #1111 */ "Entity(VERTEX,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1112 */ "ExplicitAttr(EDGE_END)\0"
+/* #1113 */ "Entity(PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1114 */ "ExplicitAttr(EDGE_LIST)\0"
+/* #1115 */ "Entity(ORIENTED_EDGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1116 */ "ExplicitAttr(EDGE_ELEMENT)\0"
+/* #1117 */ "ExplicitAttr(ORIENTATION)\0"
+/* #1118 */ "DerivedAttr(EDGE_START)\0"
+/* #1119 */ "DerivedAttr(EDGE_END)\0"
+/* #1120 */ "ListType(#1115,1,-1,UNIQ)\0"
+/* #1121 */ "Entity(FACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1122 */ "ExplicitAttr(BOUNDS)\0"
+/* #1123 */ "Entity(FACE_BOUND,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1124 */ "ExplicitAttr(BOUND)\0"
+/* #1125 */ "Entity(LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1126 */ "ExplicitAttr(ORIENTATION)\0"
+/* #1127 */ "SetType(#1123,1,-1)\0"
+/* #1128 */ "Entity(CLOSED_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1129 */ "Entity(CONNECTED_FACE_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1130 */ "ExplicitAttr(CFS_FACES)\0"
+/* #1131 */ "SetType(#1121,1,-1)\0"
+/* #1132 */ "Entity(OPEN_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1133 */ "SelectType(#1109,#1113,#1121,#1123,#1128,#1132)\0"
+/* #1134 */ "DefinedType(REVERSIBLE_TOPOLOGY_ITEM,#1133)\0"
+/* #1135 */ "ListType(#1134,0,-1,DUPL)\0"
+/* #1136 */ "DefinedType(LIST_OF_REVERSIBLE_TOPOLOGY_ITEM,#1135)\0"
+/* #1137 */ "DefinedType(MONTH_IN_YEAR_NUMBER,IntegerType)\0"
+/* #1138 */ "SelectType(#2,#15,#8,#27,#36,#48,#61,#502,#378,#387,#393,#94,#108,#516,#528,#531,#534,#536,#541,#354,#550,#437,#555,#132,#560,#198,#565,#82,#570,#337,#575,#609,#616,#441,#329,#187,#619,#624,#321,#628,#416,#52,#99,#362,#446,#635,#139,#143,#460,#152,#466,#640,#161,#366,#343,#647,#471,#272,#290,#474,#165,#171,#652,#815,#818,#819,#822,#21)\0"
+/* #1139 */ "DefinedType(MULTI_LANGUAGE_ATTRIBUTE_ITEM,#1138)\0"
+/* #1140 */ "SelectType(#43,#1038,#393,#999,#245,#354,#305,#139,#466,#520)\0"
+/* #1141 */ "DefinedType(NAME_ATTRIBUTE_SELECT,#1140)\0"
+/* #1142 */ "SelectType(#582,#584,#587)\0"
+/* #1143 */ "DefinedType(NAME_ITEM,#1142)\0"
+/* #1144 */ "SelectType(#129,#99)\0"
+/* #1145 */ "DefinedType(ORGANIZATIONAL_PROJECT_ITEM,#1144)\0"
+/* #1146 */ "DefinedType(PRESENTABLE_TEXT,StringType)\0"
+/* #1147 */ "SelectType(#361,#425)\0"
+/* #1148 */ "DefinedType(PRESENTATION_REPRESENTATION_SELECT,#1147)\0"
+/* #1149 */ "SelectType(#499,#360,#427)\0"
+/* #1150 */ "DefinedType(PRESENTATION_SIZE_ASSIGNMENT_SELECT,#1149)\0"
+/* #1151 */ "SelectType(#2,#8,#36,#99,#362,#271,#139,#143,#152)\0"
+/* #1152 */ "DefinedType(PRESENTED_ITEM_SELECT,#1151)\0"
+/* #1153 */ "SelectType(#52,#143,#139)\0"
+/* #1154 */ "DefinedType(PRODUCT_OR_FORMATION_OR_DEFINITION,#1153)\0"
+/* #1155 */ "SelectType(#161,#178)\0"
+/* #1156 */ "DefinedType(PROPERTY_OR_SHAPE_SELECT,#1155)\0"
+/* #1157 */ "Entity(SURFACE_STYLE_REFLECTANCE_AMBIENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1158 */ "ExplicitAttr(AMBIENT_REFLECTANCE)\0"
+/* #1159 */ "Entity(SURFACE_STYLE_TRANSPARENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1160 */ "ExplicitAttr(TRANSPARENCY)\0"
+/* #1161 */ "SelectType(#1157,#1159)\0"
+/* #1162 */ "DefinedType(RENDERING_PROPERTIES_SELECT,#1161)\0"
+/* #1163 */ "SetType(#1134,0,-1)\0"
+/* #1164 */ "DefinedType(SET_OF_REVERSIBLE_TOPOLOGY_ITEM,#1163)\0"
+/* #1165 */ "SelectType(#1134,#1136,#1164)\0"
+/* #1166 */ "DefinedType(REVERSIBLE_TOPOLOGY,#1165)\0"
+/* #1167 */ "Entity(ACTION_REQUEST_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1168 */ "ExplicitAttr(ASSIGNED_ACTION_REQUEST)\0"
+/* #1169 */ "DerivedAttr(ROLE)\0"
+/* #1170 */ "Entity(APPROVAL_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1171 */ "ExplicitAttr(ASSIGNED_APPROVAL)\0"
+/* #1172 */ "DerivedAttr(ROLE)\0"
+/* #1173 */ "Entity(APPROVAL_DATE_TIME,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1174 */ "ExplicitAttr(DATE_TIME)\0"
+/* #1175 */ "ExplicitAttr(DATED_APPROVAL)\0"
+/* #1176 */ "DerivedAttr(ROLE)\0"
+/* #1177 */ "Entity(CERTIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1178 */ "ExplicitAttr(ASSIGNED_CERTIFICATION)\0"
+/* #1179 */ "DerivedAttr(ROLE)\0"
+/* #1180 */ "Entity(CONTRACT_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1181 */ "ExplicitAttr(ASSIGNED_CONTRACT)\0"
+/* #1182 */ "DerivedAttr(ROLE)\0"
+/* #1183 */ "Entity(DOCUMENT_REFERENCE,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1184 */ "ExplicitAttr(ASSIGNED_DOCUMENT)\0"
+/* #1185 */ "ExplicitAttr(SOURCE)\0"
+/* #1186 */ "DerivedAttr(ROLE)\0"
+/* #1187 */ "Entity(SECURITY_CLASSIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1188 */ "ExplicitAttr(ASSIGNED_SECURITY_CLASSIFICATION)\0"
+/* #1189 */ "DerivedAttr(ROLE)\0"
+/* #1190 */ "SelectType(#72,#1167,#1170,#1173,#1177,#1180,#1183,#407,#452,#616,#1187)\0"
+/* #1191 */ "DefinedType(ROLE_SELECT,#1190)\0"
+/* #1192 */ "EnumerationType(UNLIMITED)\0"
+/* #1193 */ "DefinedType(UNLIMITED_RANGE,#1192)\0"
+/* #1194 */ "SelectType(#219,#1193)\0"
+/* #1195 */ "DefinedType(ROTATIONAL_RANGE_MEASURE,#1194)\0"
+/* #1196 */ "SelectType(#2,#15,#27,#71,#378,#341,#393,#401,#406,#114,#342,#424,#129,#132,#136,#359,#187,#360,#52,#99,#362,#271,#139,#143,#152,#161,#272,#371,#21)\0"
+/* #1197 */ "DefinedType(SECURITY_CLASSIFICATION_ITEM,#1196)\0"
+/* #1198 */ "SelectType(#565,#206)\0"
+/* #1199 */ "DefinedType(SHAPE_TOLERANCE_SELECT,#1198)\0"
+/* #1200 */ "SelectType(#1132,#1128)\0"
+/* #1201 */ "DefinedType(SHELL,#1200)\0"
+/* #1202 */ "EnumerationType(EXA,PETA,TERA,GIGA,MEGA,KILO,HECTO,DECA,DECI,CENTI,MILLI,MICRO,NANO,PICO,FEMTO,ATTO)\0"
+/* #1203 */ "DefinedType(SI_PREFIX,#1202)\0"
+/* #1204 */ "EnumerationType(METRE,GRAM,SECOND,AMPERE,KELVIN,MOLE,CANDELA,RADIAN,STERADIAN,HERTZ,NEWTON,PASCAL,JOULE,WATT,COULOMB,VOLT,FARAD,OHM,SIEMENS,WEBER,TESLA,HENRY,DEGREE_CELSIUS,LUMEN,LUX,BECQUEREL,GRAY,SIEVERT)\0"
+/* #1205 */ "DefinedType(SI_UNIT_NAME,#1204)\0"
+/* #1206 */ "EnumerationType(MADE,BOUGHT,NOT_KNOWN)\0"
+/* #1207 */ "DefinedType(SOURCE,#1206)\0"
+/* #1208 */ "ArrayType(#219,0,1,DUPL,REQ)\0"
+/* #1209 */ "DefinedType(YPR_ROTATION,#1208)\0"
+/* #1210 */ "Entity(ROTATION_ABOUT_DIRECTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1211 */ "ExplicitAttr(DIRECTION_OF_AXIS)\0"
+/* #1212 */ "ExplicitAttr(ROTATION_ANGLE)\0"
+/* #1213 */ "SelectType(#1209,#1210)\0"
+/* #1214 */ "DefinedType(SPATIAL_ROTATION,#1213)\0"
+/* #1215 */ "SelectType(#424)\0"
+/* #1216 */ "DefinedType(SPECIFIED_ITEM,#1215)\0"
+/* #1217 */ "SelectType(#82,#628,#343,#199,#425)\0"
+/* #1218 */ "DefinedType(STYLE_CONTEXT_SELECT,#1217)\0"
+/* #1219 */ "Entity(BOUNDARY_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1220 */ "Entity(DEGENERATE_PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1221 */ "ExplicitAttr(BASIS_SURFACE)\0"
+/* #1222 */ "ExplicitAttr(REFERENCE_TO_CURVE)\0"
+/* #1223 */ "SelectType(#1219,#1220)\0"
+/* #1224 */ "DefinedType(SURFACE_BOUNDARY,#1223)\0"
+/* #1225 */ "Entity(SHELL_BASED_SURFACE_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1226 */ "ExplicitAttr(SBSM_BOUNDARY)\0"
+/* #1227 */ "SetType(#1201,1,-1)\0"
+/* #1228 */ "Entity(FACE_BASED_SURFACE_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1229 */ "ExplicitAttr(FBSM_FACES)\0"
+/* #1230 */ "SetType(#1129,1,-1)\0"
+/* #1231 */ "SelectType(#1225,#1228)\0"
+/* #1232 */ "DefinedType(SURFACE_MODEL,#1231)\0"
+/* #1233 */ "DefinedType(TEXT_ALIGNMENT,#4)\0"
+/* #1234 */ "DefinedType(TEXT_DELINEATION,#4)\0"
+/* #1235 */ "Entity(ANNOTATION_TEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1236 */ "Entity(ANNOTATION_TEXT_CHARACTER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1237 */ "ExplicitAttr(ALIGNMENT)\0"
+/* #1238 */ "Entity(DEFINED_CHARACTER_GLYPH,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1239 */ "ExplicitAttr(DEFINITION)\0"
+/* #1240 */ "ExplicitAttr(PLACEMENT)\0"
+/* #1241 */ "Entity(COMPOSITE_TEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1242 */ "ExplicitAttr(COLLECTED_TEXT)\0"
+/* #1243 */ "Entity(TEXT_LITERAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1244 */ "ExplicitAttr(LITERAL)\0"
+/* #1245 */ "ExplicitAttr(PLACEMENT)\0"
+/* #1246 */ "ExplicitAttr(ALIGNMENT)\0"
+/* #1247 */ "ExplicitAttr(PATH)\0"
+/* #1248 */ "EnumerationType(LEFT,RIGHT,UP,DOWN)\0"
+/* #1249 */ "DefinedType(TEXT_PATH,#1248)\0"
+/* #1250 */ "ExplicitAttr(FONT)\0"
+/* #1251 */ "SelectType(#1235,#1236,#1238,#1241,#1243)\0"
+/* #1252 */ "DefinedType(TEXT_OR_CHARACTER,#1251)\0"
+/* #1253 */ "SetType(#1252,2,-1)\0"
+/* #1254 */ "SelectType(#1235,#1236,#1238,#1241,#1243)\0"
+/* #1255 */ "DefinedType(TEXT_OR_CHARACTER,#1254)\0"
+/* #1256 */ "SelectType(#2,#15,#8,#27,#36,#43,#48,#71,#79,#302,#91,#378,#387,#93,#341,#393,#401,#94,#406,#108,#114,#342,#424,#129,#132,#136,#359,#441,#187,#305,#360,#52,#99,#362,#446,#271,#451,#139,#143,#460,#152,#466,#161,#471,#272,#474,#297,#371,#21)\0"
+/* #1257 */ "DefinedType(TIME_INTERVAL_ITEM,#1256)\0"
+/* #1258 */ "Entity(FUNCTIONALLY_DEFINED_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1259 */ "ExplicitAttr(NAME)\0"
+/* #1260 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1261 */ "SelectType(#576,#1258)\0"
+/* #1262 */ "DefinedType(TRANSFORMATION,#1261)\0"
+/* #1263 */ "SelectType(#204,#1193)\0"
+/* #1264 */ "DefinedType(TRANSLATIONAL_RANGE_MEASURE,#1263)\0"
+/* #1265 */ "EnumerationType(PARAMETER,UNSPECIFIED,CARTESIAN)\0"
+/* #1266 */ "DefinedType(TRIMMING_PREFERENCE,#1265)\0"
+/* #1267 */ "SelectType(#594,#224)\0"
+/* #1268 */ "DefinedType(TRIMMING_SELECT,#1267)\0"
+/* #1269 */ "Entity(PRECISION_QUALIFIER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1270 */ "ExplicitAttr(PRECISION_VALUE)\0"
+/* #1271 */ "Entity(TYPE_QUALIFIER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1272 */ "ExplicitAttr(NAME)\0"
+/* #1273 */ "SelectType(#1269,#1271,#822)\0"
+/* #1274 */ "DefinedType(VALUE_QUALIFIER,#1273)\0"
+/* #1275 */ "SelectType(#713,#599)\0"
+/* #1276 */ "DefinedType(VECTOR_OR_DIRECTION,#1275)\0"
+/* #1277 */ "Entity(EDGE_BASED_WIREFRAME_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1278 */ "ExplicitAttr(EBWM_BOUNDARY)\0"
+/* #1279 */ "Entity(CONNECTED_EDGE_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1280 */ "ExplicitAttr(CES_EDGES)\0"
+/* #1281 */ "SetType(#1109,1,-1)\0"
+/* #1282 */ "SetType(#1279,1,-1)\0"
+/* #1283 */ "SelectType(#1277)\0"
+/* #1284 */ "DefinedType(WIREFRAME_MODEL,#1283)\0"
+/* #1285 */ "EnumerationType(YAW,PITCH,ROLL)\0"
+/* #1286 */ "DefinedType(YPR_ENUMERATION,#1285)\0"
+/* #1287 */ "Entity(DRAUGHTING_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1288 */ "ExplicitAttr(CONTENTS)\0"
+/* #1289 */ "SetType(#1014,1,-1)\0"
+/* #1290 */ "SelectType(#1287,#652)\0"
+/* #1291 */ "DefinedType(ANNOTATION_PLANE_ELEMENT,#1290)\0"
+/* #1292 */ "Entity(ABS_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1293 */ "Entity(UNARY_FUNCTION_CALL,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1294 */ "Entity(UNARY_NUMERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1295 */ "Entity(NUMERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1296 */ "Entity(EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1297 */ "Entity(GENERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1298 */ "DerivedAttr(IS_INT)\0"
+/* #1299 */ "DerivedAttr(SQL_MAPPABLE)\0"
+/* #1300 */ "Entity(UNARY_GENERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1301 */ "ExplicitAttr(OPERAND)\0"
+/* #1302 */ "Entity(ACOS_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1303 */ "Entity(ACTION_PROPERTY_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1304 */ "ExplicitAttr(NAME)\0"
+/* #1305 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1306 */ "ExplicitAttr(PROPERTY)\0"
+/* #1307 */ "ExplicitAttr(REPRESENTATION)\0"
+/* #1308 */ "Entity(ACTION_REQUEST_STATUS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1309 */ "ExplicitAttr(STATUS)\0"
+/* #1310 */ "ExplicitAttr(ASSIGNED_REQUEST)\0"
+/* #1311 */ "Entity(ACTION_STATUS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1312 */ "ExplicitAttr(STATUS)\0"
+/* #1313 */ "ExplicitAttr(ASSIGNED_ACTION)\0"
+/* #1314 */ "Entity(ADVANCED_BREP_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1315 */ "Entity(ADVANCED_FACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1316 */ "Entity(FACE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1317 */ "ExplicitAttr(FACE_GEOMETRY)\0"
+/* #1318 */ "ExplicitAttr(SAME_SENSE)\0"
+/* #1319 */ "Entity(AMOUNT_OF_SUBSTANCE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1320 */ "Entity(AMOUNT_OF_SUBSTANCE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1321 */ "Entity(AND_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1322 */ "Entity(MULTIPLE_ARITY_BOOLEAN_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1323 */ "Entity(BOOLEAN_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1324 */ "Entity(MULTIPLE_ARITY_GENERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1325 */ "ExplicitAttr(OPERANDS)\0"
+/* #1326 */ "ListType(#1297,2,-1,DUPL)\0"
+/* #1327 */ "Entity(ANGULAR_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1328 */ "Entity(DIMENSION_CURVE_DIRECTED_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1329 */ "Entity(ANGULAR_LOCATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1330 */ "ExplicitAttr(ANGLE_SELECTION)\0"
+/* #1331 */ "Entity(ANGULAR_SIZE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1332 */ "ExplicitAttr(ANGLE_SELECTION)\0"
+/* #1333 */ "Entity(ANGULARITY_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1334 */ "Entity(GEOMETRIC_TOLERANCE_WITH_DATUM_REFERENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1335 */ "ExplicitAttr(DATUM_SYSTEM)\0"
+/* #1336 */ "Entity(DATUM_REFERENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1337 */ "ExplicitAttr(PRECEDENCE)\0"
+/* #1338 */ "ExplicitAttr(REFERENCED_DATUM)\0"
+/* #1339 */ "Entity(DATUM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1340 */ "ExplicitAttr(IDENTIFICATION)\0"
+/* #1341 */ "InverseAttr(ESTABLISHED_BY_RELATIONSHIPS)\0"
+/* #1342 */ "SetType(#1336,1,-1)\0"
+/* #1343 */ "Entity(ANNOTATION_FILL_AREA_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1344 */ "ExplicitAttr(FILL_STYLE_TARGET)\0"
+/* #1345 */ "Entity(ANNOTATION_OCCURRENCE_ASSOCIATIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1346 */ "Entity(ANNOTATION_OCCURRENCE_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1347 */ "ExplicitAttr(NAME)\0"
+/* #1348 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1349 */ "ExplicitAttr(RELATING_ANNOTATION_OCCURRENCE)\0"
+/* #1350 */ "ExplicitAttr(RELATED_ANNOTATION_OCCURRENCE)\0"
+/* #1351 */ "Entity(ANNOTATION_SUBFIGURE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1352 */ "Entity(ANNOTATION_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1353 */ "Entity(APEX,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1354 */ "Entity(DERIVED_SHAPE_ASPECT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1355 */ "InverseAttr(DERIVING_RELATIONSHIPS)\0"
+/* #1356 */ "Entity(APPLICATION_CONTEXT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1357 */ "ExplicitAttr(NAME)\0"
+/* #1358 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1359 */ "ExplicitAttr(RELATING_CONTEXT)\0"
+/* #1360 */ "ExplicitAttr(RELATED_CONTEXT)\0"
+/* #1361 */ "Entity(APPLICATION_PROTOCOL_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1362 */ "ExplicitAttr(STATUS)\0"
+/* #1363 */ "ExplicitAttr(APPLICATION_INTERPRETED_MODEL_SCHEMA_NAME)\0"
+/* #1364 */ "ExplicitAttr(APPLICATION_PROTOCOL_YEAR)\0"
+/* #1365 */ "ExplicitAttr(APPLICATION)\0"
+/* #1366 */ "Entity(APPLIED_ACTION_REQUEST_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1367 */ "ExplicitAttr(ITEMS)\0"
+/* #1368 */ "SetType(#490,1,-1)\0"
+/* #1369 */ "Entity(APPLIED_APPROVAL_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1370 */ "ExplicitAttr(ITEMS)\0"
+/* #1371 */ "SetType(#496,1,-1)\0"
+/* #1372 */ "Entity(APPLIED_AREA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1373 */ "Entity(APPLIED_CERTIFICATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1374 */ "ExplicitAttr(ITEMS)\0"
+/* #1375 */ "SetType(#893,1,-1)\0"
+/* #1376 */ "Entity(APPLIED_CONTRACT_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1377 */ "ExplicitAttr(ITEMS)\0"
+/* #1378 */ "SetType(#911,1,-1)\0"
+/* #1379 */ "Entity(APPLIED_DATE_AND_TIME_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1380 */ "Entity(DATE_AND_TIME_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1381 */ "ExplicitAttr(ASSIGNED_DATE_AND_TIME)\0"
+/* #1382 */ "ExplicitAttr(ROLE)\0"
+/* #1383 */ "ExplicitAttr(ITEMS)\0"
+/* #1384 */ "SetType(#963,1,-1)\0"
+/* #1385 */ "Entity(APPLIED_DATE_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1386 */ "Entity(DATE_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1387 */ "ExplicitAttr(ASSIGNED_DATE)\0"
+/* #1388 */ "ExplicitAttr(ROLE)\0"
+/* #1389 */ "ExplicitAttr(ITEMS)\0"
+/* #1390 */ "SetType(#965,1,-1)\0"
+/* #1391 */ "Entity(APPLIED_DOCUMENT_REFERENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1392 */ "ExplicitAttr(ITEMS)\0"
+/* #1393 */ "SetType(#1011,1,-1)\0"
+/* #1394 */ "Entity(APPLIED_DOCUMENT_USAGE_CONSTRAINT_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1395 */ "Entity(DOCUMENT_USAGE_CONSTRAINT_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1396 */ "ExplicitAttr(ASSIGNED_DOCUMENT_USAGE)\0"
+/* #1397 */ "Entity(DOCUMENT_USAGE_CONSTRAINT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1398 */ "ExplicitAttr(SOURCE)\0"
+/* #1399 */ "ExplicitAttr(SUBJECT_ELEMENT)\0"
+/* #1400 */ "ExplicitAttr(SUBJECT_ELEMENT_VALUE)\0"
+/* #1401 */ "ExplicitAttr(ROLE)\0"
+/* #1402 */ "Entity(DOCUMENT_USAGE_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1403 */ "ExplicitAttr(NAME)\0"
+/* #1404 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1405 */ "ExplicitAttr(ITEMS)\0"
+/* #1406 */ "SetType(#1011,1,-1)\0"
+/* #1407 */ "Entity(APPLIED_EFFECTIVITY_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1408 */ "ExplicitAttr(ITEMS)\0"
+/* #1409 */ "SetType(#1016,1,-1)\0"
+/* #1410 */ "Entity(APPLIED_EVENT_OCCURRENCE_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1411 */ "Entity(EVENT_OCCURRENCE_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1412 */ "ExplicitAttr(ASSIGNED_EVENT_OCCURRENCE)\0"
+/* #1413 */ "ExplicitAttr(ROLE)\0"
+/* #1414 */ "Entity(EVENT_OCCURRENCE_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1415 */ "ExplicitAttr(NAME)\0"
+/* #1416 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1417 */ "ExplicitAttr(ITEMS)\0"
+/* #1418 */ "SetType(#1018,1,-1)\0"
+/* #1419 */ "Entity(APPLIED_EXTERNAL_IDENTIFICATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1420 */ "Entity(EXTERNAL_IDENTIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1421 */ "ExplicitAttr(SOURCE)\0"
+/* #1422 */ "ExplicitAttr(ITEMS)\0"
+/* #1423 */ "SetType(#1022,1,-1)\0"
+/* #1424 */ "Entity(APPLIED_GROUP_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1425 */ "ExplicitAttr(ITEMS)\0"
+/* #1426 */ "SetType(#1032,1,-1)\0"
+/* #1427 */ "Entity(APPLIED_INEFFECTIVITY_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1428 */ "ExplicitAttr(ITEMS)\0"
+/* #1429 */ "SetType(#1016,1,-1)\0"
+/* #1430 */ "Entity(APPLIED_NAME_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1431 */ "ExplicitAttr(ITEMS)\0"
+/* #1432 */ "SetType(#1143,1,-1)\0"
+/* #1433 */ "Entity(APPLIED_ORGANIZATIONAL_PROJECT_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1434 */ "Entity(ORGANIZATIONAL_PROJECT_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1435 */ "ExplicitAttr(ASSIGNED_ORGANIZATIONAL_PROJECT)\0"
+/* #1436 */ "ExplicitAttr(ROLE)\0"
+/* #1437 */ "Entity(ORGANIZATIONAL_PROJECT_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1438 */ "ExplicitAttr(NAME)\0"
+/* #1439 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1440 */ "ExplicitAttr(ITEMS)\0"
+/* #1441 */ "SetType(#1145,1,-1)\0"
+/* #1442 */ "Entity(APPLIED_PRESENTED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1443 */ "Entity(PRESENTED_ITEM,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1444 */ "ExplicitAttr(ITEMS)\0"
+/* #1445 */ "SetType(#1152,1,-1)\0"
+/* #1446 */ "Entity(APPLIED_SECURITY_CLASSIFICATION_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1447 */ "ExplicitAttr(ITEMS)\0"
+/* #1448 */ "SetType(#1197,1,-1)\0"
+/* #1449 */ "Entity(APPLIED_TIME_INTERVAL_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1450 */ "Entity(TIME_INTERVAL_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1451 */ "ExplicitAttr(ASSIGNED_TIME_INTERVAL)\0"
+/* #1452 */ "Entity(TIME_INTERVAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1453 */ "ExplicitAttr(ID)\0"
+/* #1454 */ "ExplicitAttr(NAME)\0"
+/* #1455 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1456 */ "ExplicitAttr(ROLE)\0"
+/* #1457 */ "ExplicitAttr(ITEMS)\0"
+/* #1458 */ "SetType(#1257,1,-1)\0"
+/* #1459 */ "Entity(AREA_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1460 */ "Entity(AREA_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1461 */ "Entity(ASIN_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1462 */ "Entity(ATAN_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1463 */ "Entity(BINARY_FUNCTION_CALL,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1464 */ "Entity(BINARY_NUMERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1465 */ "Entity(BINARY_GENERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1466 */ "ExplicitAttr(OPERANDS)\0"
+/* #1467 */ "ListType(#1297,2,2,DUPL)\0"
+/* #1468 */ "Entity(ATTRIBUTE_CLASSIFICATION_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1469 */ "ExplicitAttr(ASSIGNED_CLASS)\0"
+/* #1470 */ "ExplicitAttr(ATTRIBUTE_NAME)\0"
+/* #1471 */ "ExplicitAttr(ROLE)\0"
+/* #1472 */ "Entity(ATTRIBUTE_LANGUAGE_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1473 */ "ExplicitAttr(ITEMS)\0"
+/* #1474 */ "SetType(#826,1,-1)\0"
+/* #1475 */ "DerivedAttr(LANGUAGE)\0"
+/* #1476 */ "Entity(B_SPLINE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1477 */ "ExplicitAttr(DEGREE)\0"
+/* #1478 */ "ExplicitAttr(CONTROL_POINTS_LIST)\0"
+/* #1479 */ "ListType(#594,2,-1,DUPL)\0"
+/* #1480 */ "ExplicitAttr(CURVE_FORM)\0"
+/* #1481 */ "ExplicitAttr(CLOSED_CURVE)\0"
+/* #1482 */ "ExplicitAttr(SELF_INTERSECT)\0"
+/* #1483 */ "DerivedAttr(UPPER_INDEX_ON_CONTROL_POINTS)\0"
+/* #1484 */ "DerivedAttr(CONTROL_POINTS)\0"
+/* #1485 */ "ArrayType(#594,0,0,DUPL,REQ)\0"
+/* #1486 */ "Entity(B_SPLINE_CURVE_WITH_KNOTS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1487 */ "ExplicitAttr(KNOT_MULTIPLICITIES)\0"
+/* #1488 */ "ListType(IntegerType,2,-1,DUPL)\0"
+/* #1489 */ "ExplicitAttr(KNOTS)\0"
+/* #1490 */ "ListType(#224,2,-1,DUPL)\0"
+/* #1491 */ "ExplicitAttr(KNOT_SPEC)\0"
+/* #1492 */ "DerivedAttr(UPPER_INDEX_ON_KNOTS)\0"
+/* #1493 */ "Entity(B_SPLINE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1494 */ "Entity(BOUNDED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1495 */ "ExplicitAttr(U_DEGREE)\0"
+/* #1496 */ "ExplicitAttr(V_DEGREE)\0"
+/* #1497 */ "ExplicitAttr(CONTROL_POINTS_LIST)\0"
+/* #1498 */ "ListType(#594,2,-1,DUPL)\0"
+/* #1499 */ "ListType(#1498,2,-1,DUPL)\0"
+/* #1500 */ "ExplicitAttr(SURFACE_FORM)\0"
+/* #1501 */ "ExplicitAttr(U_CLOSED)\0"
+/* #1502 */ "ExplicitAttr(V_CLOSED)\0"
+/* #1503 */ "ExplicitAttr(SELF_INTERSECT)\0"
+/* #1504 */ "DerivedAttr(U_UPPER)\0"
+/* #1505 */ "DerivedAttr(V_UPPER)\0"
+/* #1506 */ "DerivedAttr(CONTROL_POINTS)\0"
+/* #1507 */ "ArrayType(#594,0,0,DUPL,REQ)\0"
+/* #1508 */ "ArrayType(#1507,0,0,DUPL,REQ)\0"
+/* #1509 */ "Entity(B_SPLINE_SURFACE_WITH_KNOTS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1510 */ "ExplicitAttr(U_MULTIPLICITIES)\0"
+/* #1511 */ "ListType(IntegerType,2,-1,DUPL)\0"
+/* #1512 */ "ExplicitAttr(V_MULTIPLICITIES)\0"
+/* #1513 */ "ListType(IntegerType,2,-1,DUPL)\0"
+/* #1514 */ "ExplicitAttr(U_KNOTS)\0"
+/* #1515 */ "ListType(#224,2,-1,DUPL)\0"
+/* #1516 */ "ExplicitAttr(V_KNOTS)\0"
+/* #1517 */ "ListType(#224,2,-1,DUPL)\0"
+/* #1518 */ "ExplicitAttr(KNOT_SPEC)\0"
+/* #1519 */ "DerivedAttr(KNOT_U_UPPER)\0"
+/* #1520 */ "DerivedAttr(KNOT_V_UPPER)\0"
+/* #1521 */ "Entity(BACKGROUND_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1522 */ "ExplicitAttr(PRESENTATION)\0"
+/* #1523 */ "UniquenessRule(UR1)\0"
+/* #1524 */ "Entity(BARRING_HOLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1525 */ "Entity(BEAD,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1526 */ "Entity(BEAD_END,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1527 */ "Entity(BEZIER_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1528 */ "Entity(BEZIER_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1529 */ "Entity(BINARY_BOOLEAN_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1530 */ "Entity(BOOLEAN_LITERAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1531 */ "Entity(SIMPLE_BOOLEAN_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1532 */ "Entity(SIMPLE_GENERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1533 */ "Entity(GENERIC_LITERAL,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1534 */ "ExplicitAttr(THE_VALUE)\0"
+/* #1535 */ "Entity(BOOLEAN_VARIABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1536 */ "Entity(VARIABLE,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1537 */ "Entity(GENERIC_VARIABLE,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1538 */ "InverseAttr(INTERPRETATION)\0"
+/* #1539 */ "Entity(ENVIRONMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1540 */ "ExplicitAttr(SYNTACTIC_REPRESENTATION)\0"
+/* #1541 */ "ExplicitAttr(SEMANTICS)\0"
+/* #1542 */ "Entity(VARIABLE_SEMANTICS,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1543 */ "Entity(BOSS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1544 */ "Entity(BOSS_TOP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1545 */ "Entity(BOUNDED_PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1546 */ "Entity(BOUNDED_SURFACE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1547 */ "Entity(BOX_DOMAIN,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1548 */ "ExplicitAttr(CORNER)\0"
+/* #1549 */ "ExplicitAttr(XLENGTH)\0"
+/* #1550 */ "ExplicitAttr(YLENGTH)\0"
+/* #1551 */ "ExplicitAttr(ZLENGTH)\0"
+/* #1552 */ "Entity(BOXED_HALF_SPACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1553 */ "ExplicitAttr(ENCLOSURE)\0"
+/* #1554 */ "Entity(BREP_WITH_VOIDS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1555 */ "Entity(MANIFOLD_SOLID_BREP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1556 */ "ExplicitAttr(OUTER)\0"
+/* #1557 */ "ExplicitAttr(VOIDS)\0"
+/* #1558 */ "Entity(ORIENTED_CLOSED_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1559 */ "ExplicitAttr(CLOSED_SHELL_ELEMENT)\0"
+/* #1560 */ "ExplicitAttr(ORIENTATION)\0"
+/* #1561 */ "DerivedAttr(CFS_FACES)\0"
+/* #1562 */ "SetType(#1121,1,-1)\0"
+/* #1563 */ "SetType(#1558,1,-1)\0"
+/* #1564 */ "Entity(CALENDAR_DATE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1565 */ "ExplicitAttr(DAY_COMPONENT)\0"
+/* #1566 */ "ExplicitAttr(MONTH_COMPONENT)\0"
+/* #1567 */ "Entity(CAMERA_IMAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1568 */ "Entity(CAMERA_IMAGE_2D_WITH_SCALE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1569 */ "DerivedAttr(SCALE)\0"
+/* #1570 */ "Entity(CAMERA_IMAGE_3D_WITH_SCALE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1571 */ "DerivedAttr(SCALE)\0"
+/* #1572 */ "Entity(CAMERA_MODEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1573 */ "Entity(CAMERA_MODEL_D2,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1574 */ "ExplicitAttr(VIEW_WINDOW)\0"
+/* #1575 */ "Entity(PLANAR_BOX,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1576 */ "ExplicitAttr(PLACEMENT)\0"
+/* #1577 */ "ExplicitAttr(VIEW_WINDOW_CLIPPING)\0"
+/* #1578 */ "Entity(CAMERA_MODEL_D3,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1579 */ "ExplicitAttr(VIEW_REFERENCE_SYSTEM)\0"
+/* #1580 */ "ExplicitAttr(PERSPECTIVE_OF_VOLUME)\0"
+/* #1581 */ "Entity(VIEW_VOLUME,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1582 */ "ExplicitAttr(PROJECTION_TYPE)\0"
+/* #1583 */ "ExplicitAttr(PROJECTION_POINT)\0"
+/* #1584 */ "ExplicitAttr(VIEW_PLANE_DISTANCE)\0"
+/* #1585 */ "ExplicitAttr(FRONT_PLANE_DISTANCE)\0"
+/* #1586 */ "ExplicitAttr(FRONT_PLANE_CLIPPING)\0"
+/* #1587 */ "ExplicitAttr(BACK_PLANE_DISTANCE)\0"
+/* #1588 */ "ExplicitAttr(BACK_PLANE_CLIPPING)\0"
+/* #1589 */ "ExplicitAttr(VIEW_VOLUME_SIDES_CLIPPING)\0"
+/* #1590 */ "ExplicitAttr(VIEW_WINDOW)\0"
+/* #1591 */ "Entity(CAMERA_MODEL_D3_WITH_HLHSR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1592 */ "ExplicitAttr(HIDDEN_LINE_SURFACE_REMOVAL)\0"
+/* #1593 */ "Entity(CAMERA_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1594 */ "Entity(CARTESIAN_TRANSFORMATION_OPERATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1595 */ "ExplicitAttr(AXIS1)\0"
+/* #1596 */ "ExplicitAttr(AXIS2)\0"
+/* #1597 */ "ExplicitAttr(LOCAL_ORIGIN)\0"
+/* #1598 */ "ExplicitAttr(SCALE)\0"
+/* #1599 */ "DerivedAttr(SCL)\0"
+/* #1600 */ "Entity(CARTESIAN_TRANSFORMATION_OPERATOR_2D,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1601 */ "DerivedAttr(U)\0"
+/* #1602 */ "ListType(#599,2,2,DUPL)\0"
+/* #1603 */ "Entity(CARTESIAN_TRANSFORMATION_OPERATOR_3D,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1604 */ "ExplicitAttr(AXIS3)\0"
+/* #1605 */ "DerivedAttr(U)\0"
+/* #1606 */ "ListType(#599,3,3,DUPL)\0"
+/* #1607 */ "Entity(CELSIUS_TEMPERATURE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1608 */ "Entity(CENTRE_OF_SYMMETRY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1609 */ "Entity(CHAMFER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1610 */ "Entity(TRANSITION_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1611 */ "Entity(CHAMFER_OFFSET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1612 */ "Entity(CHARACTER_GLYPH_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1613 */ "Entity(SYMBOL_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1614 */ "ExplicitAttr(CHARACTER_BOX)\0"
+/* #1615 */ "ExplicitAttr(BASELINE_RATIO)\0"
+/* #1616 */ "DerivedAttr(BOX_HEIGHT)\0"
+/* #1617 */ "Entity(CHARACTERIZED_CLASS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1618 */ "Entity(CIRCLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1619 */ "Entity(CONIC,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1620 */ "ExplicitAttr(POSITION)\0"
+/* #1621 */ "ExplicitAttr(RADIUS)\0"
+/* #1622 */ "Entity(CIRCULAR_CLOSED_PROFILE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1623 */ "Entity(CIRCULAR_PATTERN,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1624 */ "Entity(REPLICATE_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1625 */ "Entity(CIRCULAR_RUNOUT_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1626 */ "Entity(CLASS_USAGE_EFFECTIVITY_CONTEXT_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1627 */ "Entity(EFFECTIVITY_CONTEXT_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1628 */ "ExplicitAttr(ASSIGNED_EFFECTIVITY_ASSIGNMENT)\0"
+/* #1629 */ "ExplicitAttr(ROLE)\0"
+/* #1630 */ "Entity(EFFECTIVITY_CONTEXT_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1631 */ "ExplicitAttr(NAME)\0"
+/* #1632 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1633 */ "ExplicitAttr(ITEMS)\0"
+/* #1634 */ "SetType(#901,1,-1)\0"
+/* #1635 */ "Entity(CLOSED_PATH_PROFILE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1636 */ "Entity(COAXIALITY_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1637 */ "Entity(COLOUR_RGB,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1638 */ "Entity(COLOUR_SPECIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1639 */ "ExplicitAttr(NAME)\0"
+/* #1640 */ "ExplicitAttr(RED)\0"
+/* #1641 */ "ExplicitAttr(GREEN)\0"
+/* #1642 */ "ExplicitAttr(BLUE)\0"
+/* #1643 */ "Entity(COMMON_DATUM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1644 */ "Entity(COMPOSITE_SHAPE_ASPECT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1645 */ "InverseAttr(COMPONENT_RELATIONSHIPS)\0"
+/* #1646 */ "Entity(COMPARISON_EQUAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1647 */ "Entity(COMPARISON_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1648 */ "Entity(COMPARISON_GREATER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1649 */ "Entity(COMPARISON_GREATER_EQUAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1650 */ "Entity(COMPARISON_LESS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1651 */ "Entity(COMPARISON_LESS_EQUAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1652 */ "Entity(COMPARISON_NOT_EQUAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1653 */ "Entity(COMPOSITE_HOLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1654 */ "Entity(COMPOUND_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1655 */ "Entity(COMPOSITE_TEXT_WITH_ASSOCIATED_CURVES,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1656 */ "ExplicitAttr(ASSOCIATED_CURVES)\0"
+/* #1657 */ "SetType(#915,1,-1)\0"
+/* #1658 */ "Entity(COMPOSITE_TEXT_WITH_BLANKING_BOX,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1659 */ "ExplicitAttr(BLANKING)\0"
+/* #1660 */ "Entity(COMPOSITE_TEXT_WITH_EXTENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1661 */ "ExplicitAttr(EXTENT)\0"
+/* #1662 */ "Entity(COMPOUND_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1663 */ "ExplicitAttr(ITEM_ELEMENT)\0"
+/* #1664 */ "Entity(COMPOUND_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1665 */ "Entity(CONCAT_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1666 */ "Entity(STRING_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1667 */ "Entity(CONCENTRICITY_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1668 */ "Entity(CONCEPT_FEATURE_OPERATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1669 */ "ExplicitAttr(NAME)\0"
+/* #1670 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1671 */ "Entity(CONCEPT_FEATURE_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1672 */ "ExplicitAttr(NAME)\0"
+/* #1673 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1674 */ "ExplicitAttr(RELATING_PRODUCT_CONCEPT_FEATURE)\0"
+/* #1675 */ "ExplicitAttr(RELATED_PRODUCT_CONCEPT_FEATURE)\0"
+/* #1676 */ "Entity(CONCEPT_FEATURE_RELATIONSHIP_WITH_CONDITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1677 */ "ExplicitAttr(CONDITIONAL_OPERATOR)\0"
+/* #1678 */ "Entity(CONDITIONAL_CONCEPT_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1679 */ "ExplicitAttr(CONDITION)\0"
+/* #1680 */ "Entity(CONFIGURABLE_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1681 */ "ExplicitAttr(ITEM_CONCEPT_FEATURE)\0"
+/* #1682 */ "SetType(#446,1,-1)\0"
+/* #1683 */ "Entity(CONFIGURED_EFFECTIVITY_CONTEXT_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1684 */ "ExplicitAttr(ITEMS)\0"
+/* #1685 */ "SetType(#909,1,-1)\0"
+/* #1686 */ "Entity(CONICAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1687 */ "Entity(ELEMENTARY_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1688 */ "ExplicitAttr(POSITION)\0"
+/* #1689 */ "ExplicitAttr(RADIUS)\0"
+/* #1690 */ "ExplicitAttr(SEMI_ANGLE)\0"
+/* #1691 */ "Entity(CONNECTED_FACE_SUB_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1692 */ "ExplicitAttr(PARENT_FACE_SET)\0"
+/* #1693 */ "Entity(CONSTRUCTIVE_GEOMETRY_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1694 */ "Entity(CONSTRUCTIVE_GEOMETRY_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1695 */ "Entity(CONTACT_RATIO_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1696 */ "Entity(CONTEXT_DEPENDENT_INVISIBILITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1697 */ "Entity(INVISIBILITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1698 */ "ExplicitAttr(INVISIBLE_ITEMS)\0"
+/* #1699 */ "SetType(#1060,1,-1)\0"
+/* #1700 */ "ExplicitAttr(PRESENTATION_CONTEXT)\0"
+/* #1701 */ "Entity(CONTEXT_DEPENDENT_OVER_RIDING_STYLED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1702 */ "Entity(OVER_RIDING_STYLED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1703 */ "ExplicitAttr(OVER_RIDDEN_STYLE)\0"
+/* #1704 */ "ExplicitAttr(STYLE_CONTEXT)\0"
+/* #1705 */ "SetType(#1218,1,2)\0"
+/* #1706 */ "Entity(CONTEXT_DEPENDENT_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1707 */ "ExplicitAttr(NAME)\0"
+/* #1708 */ "Entity(CONVERSION_BASED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1709 */ "ExplicitAttr(NAME)\0"
+/* #1710 */ "ExplicitAttr(CONVERSION_FACTOR)\0"
+/* #1711 */ "Entity(COS_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1712 */ "Entity(CSG_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1713 */ "Entity(CSG_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1714 */ "ExplicitAttr(TREE_ROOT_EXPRESSION)\0"
+/* #1715 */ "Entity(CURVE_BOUNDED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1716 */ "ExplicitAttr(BASIS_SURFACE)\0"
+/* #1717 */ "ExplicitAttr(BOUNDARIES)\0"
+/* #1718 */ "SetType(#1219,1,-1)\0"
+/* #1719 */ "ExplicitAttr(IMPLICIT_OUTER)\0"
+/* #1720 */ "Entity(CURVE_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1721 */ "Entity(CURVE_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1722 */ "ExplicitAttr(PARENT_CURVE)\0"
+/* #1723 */ "ExplicitAttr(TRANSFORMATION)\0"
+/* #1724 */ "Entity(CYLINDRICAL_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1725 */ "Entity(CYLINDRICAL_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1726 */ "Entity(SIMPLE_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1727 */ "ExplicitAttr(APPLIES_TO_PAIR)\0"
+/* #1728 */ "ExplicitAttr(LOWER_LIMIT_ACTUAL_TRANSLATION)\0"
+/* #1729 */ "ExplicitAttr(UPPER_LIMIT_ACTUAL_TRANSLATION)\0"
+/* #1730 */ "ExplicitAttr(LOWER_LIMIT_ACTUAL_ROTATION)\0"
+/* #1731 */ "ExplicitAttr(UPPER_LIMIT_ACTUAL_ROTATION)\0"
+/* #1732 */ "Entity(CYLINDRICAL_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1733 */ "ExplicitAttr(ACTUAL_TRANSLATION)\0"
+/* #1734 */ "ExplicitAttr(ACTUAL_ROTATION)\0"
+/* #1735 */ "Entity(CYLINDRICAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1736 */ "ExplicitAttr(RADIUS)\0"
+/* #1737 */ "Entity(CYLINDRICITY_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1738 */ "Entity(DATED_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1739 */ "ExplicitAttr(EFFECTIVITY_END_DATE)\0"
+/* #1740 */ "ExplicitAttr(EFFECTIVITY_START_DATE)\0"
+/* #1741 */ "Entity(DATUM_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1742 */ "InverseAttr(FEATURE_BASIS_RELATIONSHIP)\0"
+/* #1743 */ "Entity(DATUM_FEATURE_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1744 */ "Entity(DATUM_TARGET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1745 */ "ExplicitAttr(TARGET_ID)\0"
+/* #1746 */ "InverseAttr(TARGET_BASIS_RELATIONSHIP)\0"
+/* #1747 */ "Entity(DATUM_TARGET_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1748 */ "Entity(DEFAULT_TOLERANCE_TABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1749 */ "Entity(DEFAULT_TOLERANCE_TABLE_CELL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1750 */ "Entity(DEFINED_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1751 */ "ExplicitAttr(DEFINITION)\0"
+/* #1752 */ "ExplicitAttr(TARGET)\0"
+/* #1753 */ "Entity(SYMBOL_TARGET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1754 */ "ExplicitAttr(PLACEMENT)\0"
+/* #1755 */ "ExplicitAttr(X_SCALE)\0"
+/* #1756 */ "ExplicitAttr(Y_SCALE)\0"
+/* #1757 */ "Entity(DEGENERATE_TOROIDAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1758 */ "Entity(TOROIDAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1759 */ "ExplicitAttr(MAJOR_RADIUS)\0"
+/* #1760 */ "ExplicitAttr(MINOR_RADIUS)\0"
+/* #1761 */ "ExplicitAttr(SELECT_OUTER)\0"
+/* #1762 */ "Entity(DERIVED_UNIT_VARIABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1763 */ "InverseAttr(ASSOCIATED_VARIABLE_ENVIRONMENT)\0"
+/* #1764 */ "Entity(DESCRIPTION_ATTRIBUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1765 */ "ExplicitAttr(ATTRIBUTE_VALUE)\0"
+/* #1766 */ "ExplicitAttr(DESCRIBED_ITEM)\0"
+/* #1767 */ "Entity(DIAMETER_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1768 */ "Entity(DIMENSION_CALLOUT_COMPONENT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1769 */ "Entity(DRAUGHTING_CALLOUT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1770 */ "ExplicitAttr(NAME)\0"
+/* #1771 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1772 */ "ExplicitAttr(RELATING_DRAUGHTING_CALLOUT)\0"
+/* #1773 */ "ExplicitAttr(RELATED_DRAUGHTING_CALLOUT)\0"
+/* #1774 */ "Entity(DIMENSION_CALLOUT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1775 */ "Entity(DIMENSION_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1776 */ "Entity(DIMENSION_CURVE_TERMINATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1777 */ "Entity(TERMINATOR_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1778 */ "ExplicitAttr(ANNOTATED_CURVE)\0"
+/* #1779 */ "ExplicitAttr(ROLE)\0"
+/* #1780 */ "Entity(DIMENSION_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1781 */ "Entity(DIMENSION_RELATED_TOLERANCE_ZONE_ELEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1782 */ "ExplicitAttr(RELATED_DIMENSION)\0"
+/* #1783 */ "ExplicitAttr(RELATED_ELEMENT)\0"
+/* #1784 */ "Entity(TOLERANCE_ZONE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1785 */ "ExplicitAttr(ZONE)\0"
+/* #1786 */ "Entity(TOLERANCE_ZONE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1787 */ "ExplicitAttr(DEFINING_TOLERANCE)\0"
+/* #1788 */ "SetType(#565,1,-1)\0"
+/* #1789 */ "ExplicitAttr(FORM)\0"
+/* #1790 */ "Entity(TOLERANCE_ZONE_FORM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1791 */ "ExplicitAttr(NAME)\0"
+/* #1792 */ "ExplicitAttr(BOUNDARIES)\0"
+/* #1793 */ "SetType(#165,1,-1)\0"
+/* #1794 */ "Entity(DIMENSION_TEXT_ASSOCIATIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1795 */ "Entity(DIMENSIONAL_CHARACTERISTIC_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1796 */ "ExplicitAttr(DIMENSION)\0"
+/* #1797 */ "ExplicitAttr(REPRESENTATION)\0"
+/* #1798 */ "Entity(SHAPE_DIMENSION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1799 */ "Entity(DIMENSIONAL_LOCATION_WITH_PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1800 */ "ExplicitAttr(PATH)\0"
+/* #1801 */ "Entity(DIMENSIONAL_SIZE_WITH_PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1802 */ "ExplicitAttr(PATH)\0"
+/* #1803 */ "Entity(DIRECTED_ACTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1804 */ "ExplicitAttr(DIRECTIVE)\0"
+/* #1805 */ "Entity(DIRECTED_ANGLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1806 */ "Entity(DIRECTED_DIMENSIONAL_LOCATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1807 */ "Entity(DIRECTION_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1808 */ "Entity(DIV_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1809 */ "Entity(DOCUMENT_PRODUCT_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1810 */ "ExplicitAttr(NAME)\0"
+/* #1811 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1812 */ "ExplicitAttr(RELATING_DOCUMENT)\0"
+/* #1813 */ "ExplicitAttr(RELATED_PRODUCT)\0"
+/* #1814 */ "Entity(DOCUMENT_PRODUCT_EQUIVALENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1815 */ "Entity(DRAUGHTING_ANNOTATION_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1816 */ "Entity(DRAUGHTING_ELEMENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1817 */ "Entity(DRAUGHTING_PRE_DEFINED_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1818 */ "Entity(PRE_DEFINED_COLOUR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1819 */ "Entity(DRAUGHTING_PRE_DEFINED_CURVE_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1820 */ "Entity(DRAUGHTING_PRE_DEFINED_TEXT_FONT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1821 */ "Entity(DRAUGHTING_SPECIFICATION_REFERENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1822 */ "ExplicitAttr(SPECIFIED_ITEMS)\0"
+/* #1823 */ "SetType(#1216,1,-1)\0"
+/* #1824 */ "Entity(DRAUGHTING_SUBFIGURE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1825 */ "Entity(DRAUGHTING_SYMBOL_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1826 */ "Entity(DRAUGHTING_TEXT_LITERAL_WITH_DELINEATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1827 */ "Entity(TEXT_LITERAL_WITH_DELINEATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1828 */ "ExplicitAttr(DELINEATION)\0"
+/* #1829 */ "Entity(DRAWING_REVISION_SEQUENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1830 */ "ExplicitAttr(PREDECESSOR)\0"
+/* #1831 */ "ExplicitAttr(SUCCESSOR)\0"
+/* #1832 */ "Entity(DRAWING_SHEET_LAYOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1833 */ "Entity(DRAWING_SHEET_REVISION_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1834 */ "ExplicitAttr(SHEET_NUMBER)\0"
+/* #1835 */ "UniquenessRule(UR1)\0"
+/* #1836 */ "Entity(EDGE_BASED_WIREFRAME_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1837 */ "Entity(EDGE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1838 */ "ExplicitAttr(EDGE_GEOMETRY)\0"
+/* #1839 */ "ExplicitAttr(SAME_SENSE)\0"
+/* #1840 */ "Entity(EDGE_LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1841 */ "DerivedAttr(NE)\0"
+/* #1842 */ "Entity(EDGE_ROUND,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1843 */ "Entity(ELECTRIC_CURRENT_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1844 */ "Entity(ELECTRIC_CURRENT_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1845 */ "Entity(ELEMENT_DELIVERY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1846 */ "Entity(ELLIPSE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1847 */ "ExplicitAttr(SEMI_AXIS_1)\0"
+/* #1848 */ "ExplicitAttr(SEMI_AXIS_2)\0"
+/* #1849 */ "Entity(EQUALS_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1850 */ "Entity(EVALUATED_DEGENERATE_PCURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1851 */ "ExplicitAttr(EQUIVALENT_POINT)\0"
+/* #1852 */ "Entity(EVENT_OCCURRENCE_CONTEXT_ASSIGNMENT,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1853 */ "ExplicitAttr(ASSIGNED_EVENT_OCCURRENCE_ASSIGNMENT)\0"
+/* #1854 */ "ExplicitAttr(ROLE)\0"
+/* #1855 */ "Entity(EVENT_OCCURRENCE_CONTEXT_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1856 */ "ExplicitAttr(NAME)\0"
+/* #1857 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1858 */ "Entity(EXCLUSIVE_PRODUCT_CONCEPT_FEATURE_CATEGORY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1859 */ "Entity(EXP_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1860 */ "Entity(EXPRESSION_CONVERSION_BASED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1861 */ "InverseAttr(ASSOCIATED_VARIABLE_ENVIRONMENT)\0"
+/* #1862 */ "Entity(EXTENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1863 */ "Entity(EXTERNALLY_DEFINED_FEATURE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1864 */ "Entity(EXTERNALLY_DEFINED_ITEM_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1865 */ "ExplicitAttr(NAME)\0"
+/* #1866 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1867 */ "ExplicitAttr(RELATING_ITEM)\0"
+/* #1868 */ "ExplicitAttr(RELATED_ITEM)\0"
+/* #1869 */ "Entity(EXTRUDED_FACE_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1870 */ "Entity(SWEPT_FACE_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1871 */ "ExplicitAttr(SWEPT_FACE)\0"
+/* #1872 */ "ExplicitAttr(EXTRUDED_DIRECTION)\0"
+/* #1873 */ "ExplicitAttr(DEPTH)\0"
+/* #1874 */ "Entity(FACE_OUTER_BOUND,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1875 */ "Entity(FACE_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1876 */ "Entity(FACETED_BREP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1877 */ "Entity(FACETED_BREP_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1878 */ "Entity(FEATURE_COMPONENT_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1879 */ "Entity(FEATURE_COMPONENT_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1880 */ "Entity(FEATURE_IN_PANEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1881 */ "Entity(FEATURE_PATTERN,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1882 */ "Entity(FEATURED_SHAPE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1883 */ "Entity(FILLET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1884 */ "Entity(FLATNESS_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1885 */ "Entity(FORMAT_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1886 */ "DerivedAttr(VALUE_TO_FORMAT)\0"
+/* #1887 */ "DerivedAttr(FORMAT_STRING)\0"
+/* #1888 */ "Entity(FULLY_CONSTRAINED_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1889 */ "Entity(GEAR_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1890 */ "ExplicitAttr(RADIUS_FIRST_LINK)\0"
+/* #1891 */ "ExplicitAttr(RADIUS_SECOND_LINK)\0"
+/* #1892 */ "ExplicitAttr(BEVEL)\0"
+/* #1893 */ "ExplicitAttr(HELICAL_ANGLE)\0"
+/* #1894 */ "ExplicitAttr(GEAR_RATIO)\0"
+/* #1895 */ "Entity(GEAR_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1896 */ "ExplicitAttr(LOWER_LIMIT_ACTUAL_ROTATION_1)\0"
+/* #1897 */ "ExplicitAttr(UPPER_LIMIT_ACTUAL_ROTATION_1)\0"
+/* #1898 */ "Entity(GEAR_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1899 */ "ExplicitAttr(ACTUAL_ROTATION_1)\0"
+/* #1900 */ "DerivedAttr(ACTUAL_ROTATION_2)\0"
+/* #1901 */ "Entity(GENERAL_MATERIAL_PROPERTY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1902 */ "Entity(GENERAL_PROPERTY_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1903 */ "ExplicitAttr(NAME)\0"
+/* #1904 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1905 */ "ExplicitAttr(BASE_DEFINITION)\0"
+/* #1906 */ "ExplicitAttr(DERIVED_DEFINITION)\0"
+/* #1907 */ "Entity(GEOMETRIC_ALIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1908 */ "Entity(GEOMETRIC_CURVE_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1909 */ "Entity(GEOMETRIC_SET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1910 */ "ExplicitAttr(ELEMENTS)\0"
+/* #1911 */ "SetType(#1030,1,-1)\0"
+/* #1912 */ "Entity(GEOMETRIC_INTERSECTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1913 */ "Entity(GEOMETRIC_TOLERANCE_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1914 */ "ExplicitAttr(NAME)\0"
+/* #1915 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #1916 */ "ExplicitAttr(RELATING_GEOMETRIC_TOLERANCE)\0"
+/* #1917 */ "ExplicitAttr(RELATED_GEOMETRIC_TOLERANCE)\0"
+/* #1918 */ "Entity(GEOMETRIC_TOLERANCE_WITH_DEFINED_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1919 */ "ExplicitAttr(UNIT_SIZE)\0"
+/* #1920 */ "Entity(GEOMETRICAL_TOLERANCE_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1921 */ "Entity(GEOMETRICALLY_BOUNDED_2D_WIREFRAME_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1922 */ "Entity(GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1923 */ "Entity(GEOMETRICALLY_BOUNDED_WIREFRAME_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1924 */ "Entity(GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1925 */ "ExplicitAttr(UNCERTAINTY)\0"
+/* #1926 */ "SetType(#819,1,-1)\0"
+/* #1927 */ "Entity(GLOBAL_UNIT_ASSIGNED_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1928 */ "ExplicitAttr(UNITS)\0"
+/* #1929 */ "SetType(#253,1,-1)\0"
+/* #1930 */ "Entity(HARDNESS_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1931 */ "Entity(HIDDEN_ELEMENT_OVER_RIDING_STYLED_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1932 */ "Entity(HOLE_BOTTOM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1933 */ "Entity(HOLE_IN_PANEL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1934 */ "Entity(HOMOKINETIC_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1935 */ "Entity(UNIVERSAL_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1936 */ "ExplicitAttr(INPUT_SKEW_ANGLE)\0"
+/* #1937 */ "DerivedAttr(SKEW_ANGLE)\0"
+/* #1938 */ "Entity(HYPERBOLA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1939 */ "ExplicitAttr(SEMI_AXIS)\0"
+/* #1940 */ "ExplicitAttr(SEMI_IMAG_AXIS)\0"
+/* #1941 */ "Entity(ID_ATTRIBUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1942 */ "ExplicitAttr(ATTRIBUTE_VALUE)\0"
+/* #1943 */ "ExplicitAttr(IDENTIFIED_ITEM)\0"
+/* #1944 */ "Entity(INCLUSION_PRODUCT_CONCEPT_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1945 */ "Entity(INDEX_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1946 */ "DerivedAttr(OPERAND)\0"
+/* #1947 */ "DerivedAttr(INDEX)\0"
+/* #1948 */ "Entity(INITIAL_STATE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1949 */ "ExplicitAttr(APPLIES_TO_MECHANISM)\0"
+/* #1950 */ "Entity(MECHANISM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1951 */ "ExplicitAttr(STRUCTURE_DEFINITION)\0"
+/* #1952 */ "ExplicitAttr(BASE)\0"
+/* #1953 */ "ExplicitAttr(CONTAINING_PROPERTY)\0"
+/* #1954 */ "Entity(KINEMATIC_PROPERTY_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1955 */ "ExplicitAttr(GROUND_DEFINITION)\0"
+/* #1956 */ "ExplicitAttr(PAIR_VALUES)\0"
+/* #1957 */ "SetType(#1067,1,-1)\0"
+/* #1958 */ "Entity(INSTANCED_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1959 */ "Entity(INT_LITERAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1960 */ "Entity(LITERAL_NUMBER,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1961 */ "Entity(SIMPLE_NUMERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #1962 */ "ExplicitAttr(THE_VALUE)\0"
+/* #1963 */ "Entity(INT_NUMERIC_VARIABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1964 */ "Entity(NUMERIC_VARIABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1965 */ "Entity(INT_VALUE_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1966 */ "Entity(VALUE_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1967 */ "Entity(INTERSECTION_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1968 */ "Entity(INTERVAL_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1969 */ "DerivedAttr(INTERVAL_LOW)\0"
+/* #1970 */ "DerivedAttr(INTERVAL_ITEM)\0"
+/* #1971 */ "DerivedAttr(INTERVAL_HIGH)\0"
+/* #1972 */ "Entity(JOGGLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1973 */ "Entity(JOGGLE_TERMINATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1974 */ "Entity(KINEMATIC_ANALYSIS_CONSISTENCY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1975 */ "ExplicitAttr(CONTROL)\0"
+/* #1976 */ "Entity(KINEMATIC_CONTROL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1977 */ "ExplicitAttr(CONTROLLED_MECHANISM)\0"
+/* #1978 */ "ExplicitAttr(CONTAINED_KINEMATIC_PROGRAMS)\0"
+/* #1979 */ "SetType(#1077,1,-1)\0"
+/* #1980 */ "ExplicitAttr(RESULT)\0"
+/* #1981 */ "Entity(KINEMATIC_ANALYSIS_RESULT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1982 */ "ExplicitAttr(ANALYSED_MECHANISM)\0"
+/* #1983 */ "ExplicitAttr(CONTAINED_KINEMATIC_RESULTS)\0"
+/* #1984 */ "SetType(#1102,1,-1)\0"
+/* #1985 */ "Entity(KINEMATIC_FRAME_BACKGROUND_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1986 */ "Entity(KINEMATIC_FRAME_BACKGROUND_REPRESENTATION_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1987 */ "Entity(REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1988 */ "ExplicitAttr(TRANSFORMATION_OPERATOR)\0"
+/* #1989 */ "Entity(KINEMATIC_FRAME_BASED_TRANSFORMATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1990 */ "ExplicitAttr(TRANSFORMATOR)\0"
+/* #1991 */ "Entity(KINEMATIC_GROUND_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1992 */ "InverseAttr(PROPERTY)\0"
+/* #1993 */ "Entity(KINEMATIC_PROPERTY_REPRESENTATION_RELATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1994 */ "Entity(KINEMATIC_LINK_REPRESENTATION_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1995 */ "Entity(KNOWN_SOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1996 */ "Entity(LANGUAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1997 */ "Entity(LANGUAGE_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #1998 */ "ExplicitAttr(ITEMS)\0"
+/* #1999 */ "SetType(#1106,1,-1)\0"
+/* #2000 */ "Entity(LEADER_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2001 */ "Entity(LEADER_DIRECTED_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2002 */ "Entity(LEADER_DIRECTED_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2003 */ "Entity(LEADER_TERMINATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2004 */ "Entity(LENGTH_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2005 */ "Entity(LENGTH_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2006 */ "Entity(LENGTH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2007 */ "Entity(LIGHT_SOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2008 */ "ExplicitAttr(LIGHT_COLOUR)\0"
+/* #2009 */ "Entity(LIGHT_SOURCE_AMBIENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2010 */ "Entity(LIGHT_SOURCE_DIRECTIONAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2011 */ "ExplicitAttr(ORIENTATION)\0"
+/* #2012 */ "Entity(LIGHT_SOURCE_POSITIONAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2013 */ "ExplicitAttr(POSITION)\0"
+/* #2014 */ "ExplicitAttr(CONSTANT_ATTENUATION)\0"
+/* #2015 */ "ExplicitAttr(DISTANCE_ATTENUATION)\0"
+/* #2016 */ "Entity(LIGHT_SOURCE_SPOT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2017 */ "ExplicitAttr(POSITION)\0"
+/* #2018 */ "ExplicitAttr(ORIENTATION)\0"
+/* #2019 */ "ExplicitAttr(CONCENTRATION_EXPONENT)\0"
+/* #2020 */ "ExplicitAttr(CONSTANT_ATTENUATION)\0"
+/* #2021 */ "ExplicitAttr(DISTANCE_ATTENUATION)\0"
+/* #2022 */ "ExplicitAttr(SPREAD_ANGLE)\0"
+/* #2023 */ "Entity(LIKE_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2024 */ "Entity(LINE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2025 */ "ExplicitAttr(PNT)\0"
+/* #2026 */ "ExplicitAttr(DIR)\0"
+/* #2027 */ "Entity(LINE_PROFILE_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2028 */ "Entity(LINEAR_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2029 */ "Entity(LOCATION_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2030 */ "Entity(LOCATOR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2031 */ "Entity(LOG10_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2032 */ "Entity(LOG2_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2033 */ "Entity(LOG_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2034 */ "Entity(LOT_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2035 */ "ExplicitAttr(EFFECTIVITY_LOT_ID)\0"
+/* #2036 */ "ExplicitAttr(EFFECTIVITY_LOT_SIZE)\0"
+/* #2037 */ "Entity(LUMINOUS_INTENSITY_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2038 */ "Entity(LUMINOUS_INTENSITY_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2039 */ "Entity(MAKE_FROM_USAGE_OPTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2040 */ "ExplicitAttr(RANKING)\0"
+/* #2041 */ "ExplicitAttr(RANKING_RATIONALE)\0"
+/* #2042 */ "ExplicitAttr(QUANTITY)\0"
+/* #2043 */ "Entity(MANIFOLD_SURFACE_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2044 */ "Entity(MASS_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2045 */ "Entity(MASS_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2046 */ "Entity(MATERIAL_DESIGNATION_CHARACTERIZATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2047 */ "ExplicitAttr(NAME)\0"
+/* #2048 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #2049 */ "ExplicitAttr(DESIGNATION)\0"
+/* #2050 */ "ExplicitAttr(PROPERTY)\0"
+/* #2051 */ "Entity(MATERIAL_PROPERTY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2052 */ "Entity(MAXIMUM_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2053 */ "Entity(MULTIPLE_ARITY_FUNCTION_CALL,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #2054 */ "Entity(MULTIPLE_ARITY_NUMERIC_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #2055 */ "Entity(MEASURE_QUALIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2056 */ "ExplicitAttr(NAME)\0"
+/* #2057 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #2058 */ "ExplicitAttr(QUALIFIED_MEASURE)\0"
+/* #2059 */ "ExplicitAttr(QUALIFIERS)\0"
+/* #2060 */ "SetType(#1274,1,-1)\0"
+/* #2061 */ "Entity(MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_AREA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2062 */ "Entity(MECHANISM_BASE_PLACEMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2063 */ "ExplicitAttr(BASE_OF_MECHANISM)\0"
+/* #2064 */ "UniquenessRule(UR1)\0"
+/* #2065 */ "Entity(MINIMUM_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2066 */ "Entity(MINUS_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2067 */ "Entity(MINUS_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2068 */ "Entity(MOD_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2069 */ "Entity(MODIFIED_GEOMETRIC_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2070 */ "ExplicitAttr(MODIFIER)\0"
+/* #2071 */ "Entity(MODIFIED_PATTERN,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2072 */ "Entity(MOMENTS_OF_INERTIA_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2073 */ "Entity(MULT_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2074 */ "Entity(MULTI_LANGUAGE_ATTRIBUTE_ASSIGNMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2075 */ "ExplicitAttr(ITEMS)\0"
+/* #2076 */ "SetType(#1139,1,-1)\0"
+/* #2077 */ "DerivedAttr(LANGUAGE)\0"
+/* #2078 */ "Entity(NAME_ATTRIBUTE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2079 */ "ExplicitAttr(ATTRIBUTE_VALUE)\0"
+/* #2080 */ "ExplicitAttr(NAMED_ITEM)\0"
+/* #2081 */ "Entity(NAMED_UNIT_VARIABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2082 */ "InverseAttr(ASSOCIATED_VARIABLE_ENVIRONMENT)\0"
+/* #2083 */ "Entity(NEXT_ASSEMBLY_USAGE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2084 */ "Entity(NGON_CLOSED_PROFILE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2085 */ "Entity(NON_MANIFOLD_SURFACE_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2086 */ "Entity(NOT_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2087 */ "Entity(UNARY_BOOLEAN_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #2088 */ "Entity(ODD_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2089 */ "Entity(OFFSET_CURVE_2D,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2090 */ "ExplicitAttr(BASIS_CURVE)\0"
+/* #2091 */ "ExplicitAttr(DISTANCE)\0"
+/* #2092 */ "ExplicitAttr(SELF_INTERSECT)\0"
+/* #2093 */ "Entity(OFFSET_CURVE_3D,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2094 */ "ExplicitAttr(BASIS_CURVE)\0"
+/* #2095 */ "ExplicitAttr(DISTANCE)\0"
+/* #2096 */ "ExplicitAttr(SELF_INTERSECT)\0"
+/* #2097 */ "ExplicitAttr(REF_DIRECTION)\0"
+/* #2098 */ "Entity(OFFSET_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2099 */ "ExplicitAttr(BASIS_SURFACE)\0"
+/* #2100 */ "ExplicitAttr(DISTANCE)\0"
+/* #2101 */ "ExplicitAttr(SELF_INTERSECT)\0"
+/* #2102 */ "Entity(OPEN_PATH_PROFILE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2103 */ "Entity(OR_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2104 */ "Entity(ORDINATE_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2105 */ "Entity(PROJECTION_DIRECTED_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2106 */ "Entity(ORGANIZATIONAL_ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2107 */ "ExplicitAttr(ORGANIZATIONS)\0"
+/* #2108 */ "SetType(#191,1,-1)\0"
+/* #2109 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #2110 */ "Entity(ORIENTED_FACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2111 */ "ExplicitAttr(FACE_ELEMENT)\0"
+/* #2112 */ "ExplicitAttr(ORIENTATION)\0"
+/* #2113 */ "DerivedAttr(BOUNDS)\0"
+/* #2114 */ "SetType(#1123,1,-1)\0"
+/* #2115 */ "Entity(ORIENTED_OPEN_SHELL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2116 */ "ExplicitAttr(OPEN_SHELL_ELEMENT)\0"
+/* #2117 */ "ExplicitAttr(ORIENTATION)\0"
+/* #2118 */ "Entity(ORIENTED_PATH,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2119 */ "ExplicitAttr(PATH_ELEMENT)\0"
+/* #2120 */ "ExplicitAttr(ORIENTATION)\0"
+/* #2121 */ "Entity(ORIENTED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2122 */ "ExplicitAttr(ORIENTATION)\0"
+/* #2123 */ "Entity(OUTER_BOUNDARY_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2124 */ "Entity(PACKAGE_PRODUCT_CONCEPT_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2125 */ "Entity(PARABOLA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2126 */ "ExplicitAttr(FOCAL_DIST)\0"
+/* #2127 */ "Entity(PARALLEL_OFFSET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2128 */ "ExplicitAttr(OFFSET)\0"
+/* #2129 */ "Entity(PARALLELISM_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2130 */ "Entity(PARAMETRIC_REPRESENTATION_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2131 */ "Entity(PARTIAL_CIRCULAR_PROFILE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2132 */ "Entity(PATH_FEATURE_COMPONENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2133 */ "Entity(PATH_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2134 */ "Entity(PATTERN_OFFSET_MEMBERSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2135 */ "Entity(PATTERN_OMIT_MEMBERSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2136 */ "Entity(PERPENDICULAR_TO,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2137 */ "Entity(PERPENDICULARITY_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2138 */ "Entity(PERSON_AND_ORGANIZATION_ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2139 */ "Entity(PERSONAL_ADDRESS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2140 */ "ExplicitAttr(PEOPLE)\0"
+/* #2141 */ "SetType(#307,1,-1)\0"
+/* #2142 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #2143 */ "Entity(PHYSICALLY_MODELLED_PRODUCT_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2144 */ "Entity(PRODUCT_DEFINITION_WITH_ASSOCIATED_DOCUMENTS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2145 */ "ExplicitAttr(DOCUMENTATION_IDS)\0"
+/* #2146 */ "SetType(#115,1,-1)\0"
+/* #2147 */ "Entity(PLACED_DATUM_TARGET_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2148 */ "Entity(PLACED_FEATURE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2149 */ "Entity(PLANAR_CURVE_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2150 */ "ExplicitAttr(CURVE_1)\0"
+/* #2151 */ "ExplicitAttr(CURVE_2)\0"
+/* #2152 */ "ExplicitAttr(ORIENTATION)\0"
+/* #2153 */ "Entity(PLANAR_CURVE_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2154 */ "ExplicitAttr(RANGE_ON_CURVE_1)\0"
+/* #2155 */ "Entity(TRIMMED_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2156 */ "ExplicitAttr(BASIS_CURVE)\0"
+/* #2157 */ "ExplicitAttr(TRIM_1)\0"
+/* #2158 */ "SetType(#1268,1,2)\0"
+/* #2159 */ "ExplicitAttr(TRIM_2)\0"
+/* #2160 */ "SetType(#1268,1,2)\0"
+/* #2161 */ "ExplicitAttr(SENSE_AGREEMENT)\0"
+/* #2162 */ "ExplicitAttr(MASTER_REPRESENTATION)\0"
+/* #2163 */ "ExplicitAttr(RANGE_ON_CURVE_2)\0"
+/* #2164 */ "Entity(PLANAR_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2165 */ "Entity(PLANAR_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2166 */ "ExplicitAttr(LOWER_LIMIT_ACTUAL_ROTATION)\0"
+/* #2167 */ "ExplicitAttr(UPPER_LIMIT_ACTUAL_ROTATION)\0"
+/* #2168 */ "ExplicitAttr(LOWER_LIMIT_ACTUAL_TRANSLATION_X)\0"
+/* #2169 */ "ExplicitAttr(UPPER_LIMIT_ACTUAL_TRANSLATION_X)\0"
+/* #2170 */ "ExplicitAttr(LOWER_LIMIT_ACTUAL_TRANSLATION_Y)\0"
+/* #2171 */ "ExplicitAttr(UPPER_LIMIT_ACTUAL_TRANSLATION_Y)\0"
+/* #2172 */ "Entity(PLANAR_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2173 */ "ExplicitAttr(ACTUAL_ROTATION)\0"
+/* #2174 */ "ExplicitAttr(ACTUAL_TRANSLATION_X)\0"
+/* #2175 */ "ExplicitAttr(ACTUAL_TRANSLATION_Y)\0"
+/* #2176 */ "Entity(PLANAR_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2177 */ "Entity(PLANE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2178 */ "Entity(PLANE_ANGLE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2179 */ "Entity(PLANE_ANGLE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2180 */ "Entity(PLUS_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2181 */ "Entity(POCKET,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2182 */ "Entity(POCKET_BOTTOM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2183 */ "Entity(POINT_ON_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2184 */ "ExplicitAttr(BASIS_CURVE)\0"
+/* #2185 */ "ExplicitAttr(POINT_PARAMETER)\0"
+/* #2186 */ "Entity(POINT_ON_PLANAR_CURVE_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2187 */ "ExplicitAttr(PAIR_CURVE)\0"
+/* #2188 */ "ExplicitAttr(ORIENTATION)\0"
+/* #2189 */ "Entity(POINT_ON_PLANAR_CURVE_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2190 */ "ExplicitAttr(RANGE_ON_PAIR_CURVE)\0"
+/* #2191 */ "ExplicitAttr(LOWER_LIMIT_YAW)\0"
+/* #2192 */ "ExplicitAttr(UPPER_LIMIT_YAW)\0"
+/* #2193 */ "ExplicitAttr(LOWER_LIMIT_PITCH)\0"
+/* #2194 */ "ExplicitAttr(UPPER_LIMIT_PITCH)\0"
+/* #2195 */ "ExplicitAttr(LOWER_LIMIT_ROLL)\0"
+/* #2196 */ "ExplicitAttr(UPPER_LIMIT_ROLL)\0"
+/* #2197 */ "Entity(POINT_ON_PLANAR_CURVE_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2198 */ "ExplicitAttr(ACTUAL_POINT_ON_CURVE)\0"
+/* #2199 */ "ExplicitAttr(INPUT_ORIENTATION)\0"
+/* #2200 */ "DerivedAttr(ACTUAL_ORIENTATION)\0"
+/* #2201 */ "Entity(POINT_ON_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2202 */ "ExplicitAttr(BASIS_SURFACE)\0"
+/* #2203 */ "ExplicitAttr(POINT_PARAMETER_U)\0"
+/* #2204 */ "ExplicitAttr(POINT_PARAMETER_V)\0"
+/* #2205 */ "Entity(POINT_ON_SURFACE_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2206 */ "ExplicitAttr(PAIR_SURFACE)\0"
+/* #2207 */ "Entity(POINT_ON_SURFACE_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2208 */ "ExplicitAttr(RANGE_ON_PAIR_SURFACE)\0"
+/* #2209 */ "Entity(RECTANGULAR_TRIMMED_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2210 */ "ExplicitAttr(BASIS_SURFACE)\0"
+/* #2211 */ "ExplicitAttr(U1)\0"
+/* #2212 */ "ExplicitAttr(U2)\0"
+/* #2213 */ "ExplicitAttr(V1)\0"
+/* #2214 */ "ExplicitAttr(V2)\0"
+/* #2215 */ "ExplicitAttr(USENSE)\0"
+/* #2216 */ "ExplicitAttr(VSENSE)\0"
+/* #2217 */ "ExplicitAttr(LOWER_LIMIT_YAW)\0"
+/* #2218 */ "ExplicitAttr(UPPER_LIMIT_YAW)\0"
+/* #2219 */ "ExplicitAttr(LOWER_LIMIT_PITCH)\0"
+/* #2220 */ "ExplicitAttr(UPPER_LIMIT_PITCH)\0"
+/* #2221 */ "ExplicitAttr(LOWER_LIMIT_ROLL)\0"
+/* #2222 */ "ExplicitAttr(UPPER_LIMIT_ROLL)\0"
+/* #2223 */ "Entity(POINT_ON_SURFACE_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2224 */ "ExplicitAttr(ACTUAL_POINT_ON_SURFACE)\0"
+/* #2225 */ "ExplicitAttr(INPUT_ORIENTATION)\0"
+/* #2226 */ "DerivedAttr(ACTUAL_ORIENTATION)\0"
+/* #2227 */ "Entity(POINT_PLACEMENT_SHAPE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2228 */ "Entity(POINT_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2229 */ "ExplicitAttr(PARENT_PT)\0"
+/* #2230 */ "ExplicitAttr(TRANSFORMATION)\0"
+/* #2231 */ "Entity(POLY_LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2232 */ "ExplicitAttr(POLYGON)\0"
+/* #2233 */ "ListType(#594,3,-1,UNIQ)\0"
+/* #2234 */ "Entity(POLYLINE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2235 */ "ExplicitAttr(POINTS)\0"
+/* #2236 */ "ListType(#594,2,-1,DUPL)\0"
+/* #2237 */ "Entity(POSITION_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2238 */ "Entity(POWER_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2239 */ "Entity(PRE_DEFINED_DIMENSION_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2240 */ "Entity(PRE_DEFINED_GEOMETRICAL_TOLERANCE_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2241 */ "Entity(PRE_DEFINED_POINT_MARKER_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2242 */ "Entity(PRE_DEFINED_SURFACE_CONDITION_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2243 */ "Entity(PRE_DEFINED_TERMINATOR_SYMBOL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2244 */ "Entity(PRESENTATION_SIZE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2245 */ "ExplicitAttr(UNIT)\0"
+/* #2246 */ "ExplicitAttr(SIZE)\0"
+/* #2247 */ "Entity(PRESENTATION_STYLE_BY_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2248 */ "ExplicitAttr(STYLE_CONTEXT)\0"
+/* #2249 */ "Entity(PRESENTED_ITEM_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2250 */ "ExplicitAttr(PRESENTATION)\0"
+/* #2251 */ "ExplicitAttr(ITEM)\0"
+/* #2252 */ "Entity(PRISMATIC_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2253 */ "Entity(PRISMATIC_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2254 */ "ExplicitAttr(LOWER_LIMIT_ACTUAL_TRANSLATION)\0"
+/* #2255 */ "ExplicitAttr(UPPER_LIMIT_ACTUAL_TRANSLATION)\0"
+/* #2256 */ "Entity(PRISMATIC_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2257 */ "ExplicitAttr(ACTUAL_TRANSLATION)\0"
+/* #2258 */ "Entity(PROCESS_PROPERTY_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2259 */ "ExplicitAttr(NAME)\0"
+/* #2260 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #2261 */ "ExplicitAttr(PROCESS)\0"
+/* #2262 */ "Entity(PROPERTY_PROCESS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2263 */ "ExplicitAttr(IDENTIFICATION)\0"
+/* #2264 */ "InverseAttr(PROPERTIES)\0"
+/* #2265 */ "ExplicitAttr(PROPERTY_OR_SHAPE)\0"
+/* #2266 */ "Entity(PRODUCT_CATEGORY_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2267 */ "ExplicitAttr(NAME)\0"
+/* #2268 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #2269 */ "ExplicitAttr(CATEGORY)\0"
+/* #2270 */ "ExplicitAttr(SUB_CATEGORY)\0"
+/* #2271 */ "Entity(PRODUCT_DEFINITION_CONTEXT_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2272 */ "ExplicitAttr(DEFINITION)\0"
+/* #2273 */ "ExplicitAttr(FRAME_OF_REFERENCE)\0"
+/* #2274 */ "ExplicitAttr(ROLE)\0"
+/* #2275 */ "Entity(PRODUCT_DEFINITION_CONTEXT_ROLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2276 */ "ExplicitAttr(NAME)\0"
+/* #2277 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #2278 */ "Entity(PRODUCT_DEFINITION_FORMATION_WITH_SPECIFIED_SOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2279 */ "ExplicitAttr(MAKE_OR_BUY)\0"
+/* #2280 */ "Entity(PRODUCT_DEFINITION_OCCURRENCE_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2281 */ "ExplicitAttr(NAME)\0"
+/* #2282 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #2283 */ "ExplicitAttr(OCCURRENCE)\0"
+/* #2284 */ "ExplicitAttr(OCCURRENCE_USAGE)\0"
+/* #2285 */ "Entity(PRODUCT_DEFINITION_RESOURCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2286 */ "Entity(PRODUCT_IDENTIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2287 */ "Entity(PRODUCT_SPECIFICATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2288 */ "Entity(PROJECTED_ZONE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2289 */ "ExplicitAttr(PROJECTION_END)\0"
+/* #2290 */ "ExplicitAttr(PROJECTED_LENGTH)\0"
+/* #2291 */ "Entity(PROJECTION_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2292 */ "Entity(PROMISSORY_USAGE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2293 */ "Entity(QUALIFIED_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2294 */ "ExplicitAttr(QUALIFIERS)\0"
+/* #2295 */ "SetType(#1274,1,-1)\0"
+/* #2296 */ "Entity(QUANTIFIED_ASSEMBLY_COMPONENT_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2297 */ "ExplicitAttr(QUANTITY)\0"
+/* #2298 */ "Entity(QUASI_UNIFORM_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2299 */ "Entity(QUASI_UNIFORM_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2300 */ "Entity(RACK_AND_PINION_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2301 */ "ExplicitAttr(PINION_RADIUS)\0"
+/* #2302 */ "Entity(RACK_AND_PINION_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2303 */ "ExplicitAttr(LOWER_LIMIT_RACK_DISPLACEMENT)\0"
+/* #2304 */ "ExplicitAttr(UPPER_LIMIT_RACK_DISPLACEMENT)\0"
+/* #2305 */ "Entity(RACK_AND_PINION_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2306 */ "ExplicitAttr(ACTUAL_DISPLACEMENT)\0"
+/* #2307 */ "DerivedAttr(ACTUAL_ROTATION)\0"
+/* #2308 */ "Entity(RADIUS_DIMENSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2309 */ "Entity(RATIO_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2310 */ "Entity(RATIO_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2311 */ "Entity(RATIONAL_B_SPLINE_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2312 */ "ExplicitAttr(WEIGHTS_DATA)\0"
+/* #2313 */ "ListType(RealType(8),2,-1,DUPL)\0"
+/* #2314 */ "DerivedAttr(WEIGHTS)\0"
+/* #2315 */ "ArrayType(RealType(8),0,0,DUPL,REQ)\0"
+/* #2316 */ "Entity(RATIONAL_B_SPLINE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2317 */ "ExplicitAttr(WEIGHTS_DATA)\0"
+/* #2318 */ "ListType(RealType(8),2,-1,DUPL)\0"
+/* #2319 */ "ListType(#2318,2,-1,DUPL)\0"
+/* #2320 */ "DerivedAttr(WEIGHTS)\0"
+/* #2321 */ "ArrayType(RealType(8),0,0,DUPL,REQ)\0"
+/* #2322 */ "ArrayType(#2321,0,0,DUPL,REQ)\0"
+/* #2323 */ "Entity(REAL_LITERAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2324 */ "Entity(REAL_NUMERIC_VARIABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2325 */ "Entity(RECTANGULAR_CLOSED_PROFILE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2326 */ "Entity(RECTANGULAR_COMPOSITE_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2327 */ "ExplicitAttr(SEGMENTS)\0"
+/* #2328 */ "Entity(SURFACE_PATCH,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2329 */ "ExplicitAttr(PARENT_SURFACE)\0"
+/* #2330 */ "ExplicitAttr(U_TRANSITION)\0"
+/* #2331 */ "ExplicitAttr(V_TRANSITION)\0"
+/* #2332 */ "ExplicitAttr(U_SENSE)\0"
+/* #2333 */ "ExplicitAttr(V_SENSE)\0"
+/* #2334 */ "InverseAttr(USING_SURFACES)\0"
+/* #2335 */ "ListType(#2328,1,-1,DUPL)\0"
+/* #2336 */ "ListType(#2335,1,-1,DUPL)\0"
+/* #2337 */ "DerivedAttr(N_U)\0"
+/* #2338 */ "DerivedAttr(N_V)\0"
+/* #2339 */ "Entity(RECTANGULAR_PATTERN,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2340 */ "Entity(REFERENCED_MODIFIED_DATUM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2341 */ "ExplicitAttr(MODIFIER)\0"
+/* #2342 */ "Entity(RELATIVE_EVENT_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2343 */ "ExplicitAttr(BASE_EVENT)\0"
+/* #2344 */ "ExplicitAttr(OFFSET)\0"
+/* #2345 */ "Entity(TIME_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2346 */ "Entity(REP_ITEM_GROUP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2347 */ "Entity(REPARAMETRISED_COMPOSITE_CURVE_SEGMENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2348 */ "ExplicitAttr(PARAM_LENGTH)\0"
+/* #2349 */ "Entity(RESOURCE_PROPERTY_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2350 */ "ExplicitAttr(NAME)\0"
+/* #2351 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #2352 */ "ExplicitAttr(PROPERTY)\0"
+/* #2353 */ "ExplicitAttr(REPRESENTATION)\0"
+/* #2354 */ "Entity(REVOLUTE_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2355 */ "Entity(REVOLUTE_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2356 */ "ExplicitAttr(LOWER_LIMIT_ACTUAL_ROTATION)\0"
+/* #2357 */ "ExplicitAttr(UPPER_LIMIT_ACTUAL_ROTATION)\0"
+/* #2358 */ "Entity(REVOLUTE_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2359 */ "ExplicitAttr(ACTUAL_ROTATION)\0"
+/* #2360 */ "Entity(REVOLVED_FACE_SOLID,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2361 */ "ExplicitAttr(AXIS)\0"
+/* #2362 */ "ExplicitAttr(ANGLE)\0"
+/* #2363 */ "DerivedAttr(AXIS_LINE)\0"
+/* #2364 */ "Entity(RIB,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2365 */ "Entity(ROLE_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2366 */ "ExplicitAttr(ROLE)\0"
+/* #2367 */ "ExplicitAttr(ITEM_WITH_ROLE)\0"
+/* #2368 */ "Entity(ROLLING_CURVE_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2369 */ "Entity(ROLLING_CURVE_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2370 */ "ExplicitAttr(ACTUAL_POINT_ON_CURVE_1)\0"
+/* #2371 */ "Entity(ROLLING_SURFACE_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2372 */ "Entity(SURFACE_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2373 */ "ExplicitAttr(SURFACE_1)\0"
+/* #2374 */ "ExplicitAttr(SURFACE_2)\0"
+/* #2375 */ "ExplicitAttr(ORIENTATION)\0"
+/* #2376 */ "Entity(ROLLING_SURFACE_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2377 */ "ExplicitAttr(ACTUAL_POINT_ON_SURFACE)\0"
+/* #2378 */ "ExplicitAttr(ACTUAL_ROTATION)\0"
+/* #2379 */ "Entity(ROUND_HOLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2380 */ "Entity(ROUNDED_U_PROFILE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2381 */ "Entity(ROUNDNESS_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2382 */ "Entity(RUNOUT_ZONE_DEFINITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2383 */ "ExplicitAttr(ORIENTATION)\0"
+/* #2384 */ "Entity(RUNOUT_ZONE_ORIENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2385 */ "ExplicitAttr(ANGLE)\0"
+/* #2386 */ "Entity(RUNOUT_ZONE_ORIENTATION_REFERENCE_DIRECTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2387 */ "ExplicitAttr(ORIENTATION_DEFINING_RELATIONSHIP)\0"
+/* #2388 */ "Entity(SCREW_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2389 */ "ExplicitAttr(PITCH)\0"
+/* #2390 */ "Entity(SCREW_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2391 */ "ExplicitAttr(LOWER_LIMIT_ACTUAL_ROTATION)\0"
+/* #2392 */ "ExplicitAttr(UPPER_LIMIT_ACTUAL_ROTATION)\0"
+/* #2393 */ "Entity(SCREW_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2394 */ "ExplicitAttr(ACTUAL_ROTATION)\0"
+/* #2395 */ "DerivedAttr(ACTUAL_TRANSLATION)\0"
+/* #2396 */ "Entity(SEAM_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2397 */ "Entity(SEAM_EDGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2398 */ "ExplicitAttr(PCURVE_REFERENCE)\0"
+/* #2399 */ "Entity(SERIAL_NUMBERED_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2400 */ "ExplicitAttr(EFFECTIVITY_START_ID)\0"
+/* #2401 */ "ExplicitAttr(EFFECTIVITY_END_ID)\0"
+/* #2402 */ "Entity(SHAPE_ASPECT_ASSOCIATIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2403 */ "Entity(SHAPE_ASPECT_DERIVING_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2404 */ "Entity(SHAPE_ASPECT_TRANSITION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2405 */ "Entity(SHAPE_DEFINING_RELATIONSHIP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2406 */ "Entity(SHAPE_DEFINITION_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2407 */ "Entity(SHAPE_REPRESENTATION_WITH_PARAMETERS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2408 */ "Entity(SI_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2409 */ "ExplicitAttr(PREFIX)\0"
+/* #2410 */ "ExplicitAttr(NAME)\0"
+/* #2411 */ "DerivedAttr(DIMENSIONS)\0"
+/* #2412 */ "Entity(SIMPLE_STRING_EXPRESSION,ABSTRACT,SIMPLE,INDEPENDENT)\0"
+/* #2413 */ "Entity(SIN_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2414 */ "Entity(SLASH_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2415 */ "Entity(SLIDING_CURVE_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2416 */ "Entity(SLIDING_CURVE_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2417 */ "ExplicitAttr(ACTUAL_POINT_ON_CURVE_1)\0"
+/* #2418 */ "ExplicitAttr(ACTUAL_POINT_ON_CURVE_2)\0"
+/* #2419 */ "Entity(SLIDING_SURFACE_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2420 */ "Entity(SLIDING_SURFACE_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2421 */ "ExplicitAttr(ACTUAL_POINT_ON_SURFACE_1)\0"
+/* #2422 */ "ExplicitAttr(ACTUAL_POINT_ON_SURFACE_2)\0"
+/* #2423 */ "ExplicitAttr(ACTUAL_ROTATION)\0"
+/* #2424 */ "Entity(SLOT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2425 */ "Entity(SLOT_END,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2426 */ "Entity(SOLID_ANGLE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2427 */ "Entity(SOLID_ANGLE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2428 */ "Entity(SOLID_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2429 */ "ExplicitAttr(PARENT_SOLID)\0"
+/* #2430 */ "ExplicitAttr(TRANSFORMATION)\0"
+/* #2431 */ "Entity(SPECIFIED_HIGHER_USAGE_OCCURRENCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2432 */ "ExplicitAttr(UPPER_USAGE)\0"
+/* #2433 */ "ExplicitAttr(NEXT_USAGE)\0"
+/* #2434 */ "UniquenessRule(UR1)\0"
+/* #2435 */ "Entity(SPHERICAL_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2436 */ "Entity(SPHERICAL_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2437 */ "ExplicitAttr(LOWER_LIMIT_YAW)\0"
+/* #2438 */ "ExplicitAttr(UPPER_LIMIT_YAW)\0"
+/* #2439 */ "ExplicitAttr(LOWER_LIMIT_PITCH)\0"
+/* #2440 */ "ExplicitAttr(UPPER_LIMIT_PITCH)\0"
+/* #2441 */ "ExplicitAttr(LOWER_LIMIT_ROLL)\0"
+/* #2442 */ "ExplicitAttr(UPPER_LIMIT_ROLL)\0"
+/* #2443 */ "Entity(SPHERICAL_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2444 */ "ExplicitAttr(INPUT_ORIENTATION)\0"
+/* #2445 */ "DerivedAttr(ACTUAL_ORIENTATION)\0"
+/* #2446 */ "Entity(SPHERICAL_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2447 */ "ExplicitAttr(RADIUS)\0"
+/* #2448 */ "Entity(SQUARE_ROOT_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2449 */ "Entity(SQUARE_U_PROFILE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2450 */ "Entity(STANDARD_UNCERTAINTY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2451 */ "ExplicitAttr(UNCERTAINTY_VALUE)\0"
+/* #2452 */ "Entity(STRAIGHTNESS_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2453 */ "Entity(STRING_LITERAL,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2454 */ "ExplicitAttr(THE_VALUE)\0"
+/* #2455 */ "Entity(STRING_VARIABLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2456 */ "Entity(STRUCTURED_DIMENSION_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2457 */ "Entity(SUBEDGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2458 */ "ExplicitAttr(PARENT_EDGE)\0"
+/* #2459 */ "Entity(SUBFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2460 */ "ExplicitAttr(PARENT_FACE)\0"
+/* #2461 */ "Entity(SUBSTRING_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2462 */ "DerivedAttr(OPERAND)\0"
+/* #2463 */ "DerivedAttr(INDEX1)\0"
+/* #2464 */ "DerivedAttr(INDEX2)\0"
+/* #2465 */ "Entity(SURFACE_CONDITION_CALLOUT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2466 */ "Entity(SURFACE_OF_LINEAR_EXTRUSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2467 */ "Entity(SWEPT_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2468 */ "ExplicitAttr(SWEPT_CURVE)\0"
+/* #2469 */ "ExplicitAttr(EXTRUSION_AXIS)\0"
+/* #2470 */ "Entity(SURFACE_OF_REVOLUTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2471 */ "ExplicitAttr(AXIS_POSITION)\0"
+/* #2472 */ "DerivedAttr(AXIS_LINE)\0"
+/* #2473 */ "Entity(SURFACE_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2474 */ "ExplicitAttr(RANGE_ON_SURFACE_1)\0"
+/* #2475 */ "ExplicitAttr(RANGE_ON_SURFACE_2)\0"
+/* #2476 */ "ExplicitAttr(LOWER_LIMIT_ACTUAL_ROTATION)\0"
+/* #2477 */ "ExplicitAttr(UPPER_LIMIT_ACTUAL_ROTATION)\0"
+/* #2478 */ "Entity(SURFACE_PROFILE_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2479 */ "Entity(SURFACE_REPLICA,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2480 */ "ExplicitAttr(PARENT_SURFACE)\0"
+/* #2481 */ "ExplicitAttr(TRANSFORMATION)\0"
+/* #2482 */ "Entity(SURFACE_STYLE_REFLECTANCE_AMBIENT_DIFFUSE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2483 */ "ExplicitAttr(DIFFUSE_REFLECTANCE)\0"
+/* #2484 */ "Entity(SURFACE_STYLE_REFLECTANCE_AMBIENT_DIFFUSE_SPECULAR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2485 */ "ExplicitAttr(SPECULAR_REFLECTANCE)\0"
+/* #2486 */ "ExplicitAttr(SPECULAR_EXPONENT)\0"
+/* #2487 */ "ExplicitAttr(SPECULAR_COLOUR)\0"
+/* #2488 */ "Entity(SURFACE_STYLE_RENDERING_WITH_PROPERTIES,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2489 */ "ExplicitAttr(PROPERTIES)\0"
+/* #2490 */ "SetType(#1162,1,2)\0"
+/* #2491 */ "Entity(SURFACE_TEXTURE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2492 */ "Entity(SYMBOL_REPRESENTATION_MAP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2493 */ "Entity(SYMMETRIC_SHAPE_ASPECT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2494 */ "InverseAttr(BASIS_RELATIONSHIPS)\0"
+/* #2495 */ "Entity(SYMMETRY_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2496 */ "Entity(TACTILE_APPEARANCE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2497 */ "Entity(TAN_FUNCTION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2498 */ "Entity(TANGENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2499 */ "Entity(TAPER,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2500 */ "Entity(TEE_PROFILE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2501 */ "Entity(TEXT_LITERAL_WITH_ASSOCIATED_CURVES,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2502 */ "ExplicitAttr(ASSOCIATED_CURVES)\0"
+/* #2503 */ "SetType(#915,1,-1)\0"
+/* #2504 */ "Entity(TEXT_LITERAL_WITH_BLANKING_BOX,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2505 */ "ExplicitAttr(BLANKING)\0"
+/* #2506 */ "Entity(TEXT_LITERAL_WITH_EXTENT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2507 */ "ExplicitAttr(EXTENT)\0"
+/* #2508 */ "Entity(TEXT_STRING_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2509 */ "Entity(TEXT_STYLE_WITH_BOX_CHARACTERISTICS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2510 */ "ExplicitAttr(CHARACTERISTICS)\0"
+/* #2511 */ "SetType(#889,1,4)\0"
+/* #2512 */ "Entity(TEXT_STYLE_WITH_MIRROR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2513 */ "ExplicitAttr(MIRROR_PLACEMENT)\0"
+/* #2514 */ "Entity(TEXT_STYLE_WITH_SPACING,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2515 */ "ExplicitAttr(CHARACTER_SPACING)\0"
+/* #2516 */ "Entity(THERMODYNAMIC_TEMPERATURE_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2517 */ "Entity(THERMODYNAMIC_TEMPERATURE_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2518 */ "Entity(THREAD,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2519 */ "Entity(TIME_INTERVAL_BASED_EFFECTIVITY,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2520 */ "ExplicitAttr(EFFECTIVITY_PERIOD)\0"
+/* #2521 */ "Entity(TIME_INTERVAL_WITH_BOUNDS,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2522 */ "ExplicitAttr(PRIMARY_BOUND)\0"
+/* #2523 */ "ExplicitAttr(SECONDARY_BOUND)\0"
+/* #2524 */ "ExplicitAttr(DURATION)\0"
+/* #2525 */ "Entity(TIME_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2526 */ "Entity(TOTAL_RUNOUT_TOLERANCE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2527 */ "Entity(UNCERTAINTY_ASSIGNED_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2528 */ "ExplicitAttr(UNCERTAINTY)\0"
+/* #2529 */ "SetType(#819,1,-1)\0"
+/* #2530 */ "Entity(UNCONSTRAINED_PAIR,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2531 */ "Entity(UNCONSTRAINED_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2532 */ "ExplicitAttr(ACTUAL_PLACEMENT)\0"
+/* #2533 */ "Entity(UNIFORM_CURVE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2534 */ "Entity(UNIFORM_SURFACE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2535 */ "Entity(UNIVERSAL_PAIR_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2536 */ "ExplicitAttr(LOWER_LIMIT_FIRST_ROTATION)\0"
+/* #2537 */ "ExplicitAttr(UPPER_LIMIT_FIRST_ROTATION)\0"
+/* #2538 */ "ExplicitAttr(LOWER_LIMIT_SECOND_ROTATION)\0"
+/* #2539 */ "ExplicitAttr(UPPER_LIMIT_SECOND_ROTATION)\0"
+/* #2540 */ "Entity(UNIVERSAL_PAIR_VALUE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2541 */ "ExplicitAttr(FIRST_ROTATION_ANGLE)\0"
+/* #2542 */ "ExplicitAttr(SECOND_ROTATION_ANGLE)\0"
+/* #2543 */ "Entity(VALUE_RANGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2544 */ "Entity(VALUE_REPRESENTATION_ITEM,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2545 */ "ExplicitAttr(VALUE_COMPONENT)\0"
+/* #2546 */ "Entity(VECTOR_STYLE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2547 */ "Entity(VEE_PROFILE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2548 */ "Entity(VERTEX_LOOP,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2549 */ "ExplicitAttr(LOOP_VERTEX)\0"
+/* #2550 */ "Entity(VERTEX_POINT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2551 */ "ExplicitAttr(VERTEX_GEOMETRY)\0"
+/* #2552 */ "Entity(VISUAL_APPEARANCE_REPRESENTATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2553 */ "Entity(VOLUME_MEASURE_WITH_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2554 */ "Entity(VOLUME_UNIT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2555 */ "Entity(XOR_EXPRESSION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2556 */ "Entity(DESIGN_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2557 */ "Entity(MECHANICAL_CONTEXT,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2558 */ "Entity(PRODUCT_TYPE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2559 */ "Entity(GEOMETRIC_ITEM_SPECIFIC_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2560 */ "Entity(ITEM_IDENTIFIED_REPRESENTATION_USAGE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2561 */ "ExplicitAttr(NAME)\0"
+/* #2562 */ "ExplicitAttr(DESCRIPTION)\0"
+/* #2563 */ "ExplicitAttr(DEFINITION)\0"
+/* #2564 */ "ExplicitAttr(USED_REPRESENTATION)\0"
+/* #2565 */ "ExplicitAttr(IDENTIFIED_ITEM)\0"
+/* #2566 */ "Entity(DRAUGHTING_MODEL_ITEM_ASSOCIATION,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2567 */ "Entity(ANNOTATION_PLANE,INSTANTIABLE,SIMPLE,INDEPENDENT)\0"
+/* #2568 */ "ExplicitAttr(ELEMENTS)\0"
+/* #2569 */ "SetType(#1291,1,-1)\0"
+/* #2570 */ "Entity(BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+REPRESENTATION_ITEM+SURFACE_CURVE,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2571 */ "Entity(B_SPLINE_CURVE+B_SPLINE_CURVE_WITH_KNOTS+BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_CURVE+REPRESENTATION_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2572 */ "Entity(B_SPLINE_CURVE+BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+QUASI_UNIFORM_CURVE+RATIONAL_B_SPLINE_CURVE+REPRESENTATION_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2573 */ "Entity(B_SPLINE_CURVE+BOUNDED_CURVE+CURVE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_CURVE+REPRESENTATION_ITEM+UNIFORM_CURVE,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2574 */ "Entity(B_SPLINE_SURFACE+B_SPLINE_SURFACE_WITH_KNOTS+BOUNDED_SURFACE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_SURFACE+REPRESENTATION_ITEM+SURFACE,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2575 */ "Entity(B_SPLINE_SURFACE+BOUNDED_SURFACE+GEOMETRIC_REPRESENTATION_ITEM+QUASI_UNIFORM_SURFACE+RATIONAL_B_SPLINE_SURFACE+REPRESENTATION_ITEM+SURFACE,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2576 */ "Entity(B_SPLINE_SURFACE+BOUNDED_SURFACE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_SURFACE+REPRESENTATION_ITEM+SURFACE+UNIFORM_SURFACE,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2577 */ "Entity(BREP_WITH_VOIDS+FACETED_BREP+GEOMETRIC_REPRESENTATION_ITEM+MANIFOLD_SOLID_BREP+REPRESENTATION_ITEM+SOLID_MODEL,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2578 */ "Entity(LENGTH_UNIT+NAMED_UNIT+SI_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2579 */ "Entity(NAMED_UNIT+PLANE_ANGLE_UNIT+SI_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2580 */ "Entity(NAMED_UNIT+SI_UNIT+SOLID_ANGLE_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2581 */ "Entity(CONVERSION_BASED_UNIT+LENGTH_UNIT+NAMED_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2582 */ "Entity(CONVERSION_BASED_UNIT+NAMED_UNIT+PLANE_ANGLE_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2583 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT+GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT+GLOBAL_UNIT_ASSIGNED_CONTEXT+REPRESENTATION_CONTEXT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2584 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT+GLOBAL_UNIT_ASSIGNED_CONTEXT+REPRESENTATION_CONTEXT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2585 */ "Entity(GEOMETRIC_REPRESENTATION_CONTEXT+PARAMETRIC_REPRESENTATION_CONTEXT+REPRESENTATION_CONTEXT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2586 */ "Entity(REPRESENTATION_RELATIONSHIP+REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION+SHAPE_REPRESENTATION_RELATIONSHIP,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2587 */ "Entity(LENGTH_MEASURE_WITH_UNIT+MEASURE_WITH_UNIT+UNCERTAINTY_MEASURE_WITH_UNIT,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2588 */ "Entity(ANNOTATION_OCCURRENCE+OVER_RIDING_STYLED_ITEM+REPRESENTATION_ITEM+STYLED_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2589 */ "Entity(ANNOTATION_OCCURRENCE+CHARACTERIZED_OBJECT+OVER_RIDING_STYLED_ITEM+REPRESENTATION_ITEM+STYLED_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2590 */ "Entity(ANNOTATION_OCCURRENCE+CHARACTERIZED_OBJECT+REPRESENTATION_ITEM+STYLED_ITEM,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+/* #2591 */ "Entity(CHARACTERIZED_OBJECT+DRAUGHTING_MODEL+REPRESENTATION,INSTANTIABLE,COMPLEX,INDEPENDENT)\0"
+;
 
-constexpr const char* kProperties[] = {
-"#1.SchemaVersionRelease(1,1)",
-"#2.Composition(#2)",
-"#3.ExplAttrInfos(#4,REQ)",
-"#5.ExplAttrInfos(#6,OPT)",
-"#8.Composition(#8)",
-"#9.ExplAttrInfos(#4,REQ)",
-"#10.ExplAttrInfos(#6,OPT)",
-"#11.ExplAttrInfos(#6,REQ)",
-"#12.ExplAttrInfos(#6,REQ)",
-"#8.Attributes(#9,#10,#11,#12)",
-"#7.ExplAttrInfos(#8,REQ)",
-"#13.DerivAttrInfos(#14)",
-"#2.Attributes(#3,#5,#7,#13)",
-"#15.Composition(#15)",
-"#16.ExplAttrInfos(#4,REQ)",
-"#17.ExplAttrInfos(#6,OPT)",
-"#18.ExplAttrInfos(#6,REQ)",
-"#19.ExplAttrInfos(#6,REQ)",
-"#21.Composition(#21)",
-"#22.ExplAttrInfos(#14,REQ)",
-"#23.ExplAttrInfos(#4,REQ)",
-"#24.ExplAttrInfos(#6,REQ)",
-"#25.ExplAttrInfos(#6,OPT)",
-"#21.Attributes(#22,#23,#24,#25)",
-"#20.ExplAttrInfos(#26,REQ)",
-"#15.Attributes(#16,#17,#18,#19,#20)",
-"#27.Composition(#27)",
-"#28.ExplAttrInfos(#4,REQ)",
-"#29.ExplAttrInfos(#6,REQ)",
-"#31.Composition(#31)",
-"#32.ExplAttrInfos(#4,REQ)",
-"#33.ExplAttrInfos(#6,OPT)",
-"#34.ExplAttrInfos(#8,REQ)",
-"#35.ExplAttrInfos(#8,REQ)",
-"#31.Attributes(#32,#33,#34,#35)",
-"#36.Composition(#36)",
-"#37.ExplAttrInfos(#4,REQ)",
-"#38.ExplAttrInfos(#6,OPT)",
-"#39.ExplAttrInfos(#2,REQ)",
-"#40.ExplAttrInfos(#2,REQ)",
-"#36.Attributes(#37,#38,#39,#40)",
-"#30.ExplAttrInfos(#42,REQ)",
-"#27.Attributes(#28,#29,#30)",
-"#43.Composition(#43)",
-"#44.ExplAttrInfos(#8,REQ)",
-"#45.ExplAttrInfos(#21,REQ)",
-"#46.DerivAttrInfos(#6)",
-"#47.DerivAttrInfos(#4)",
-"#43.Attributes(#44,#45,#46,#47)",
-"#48.Composition(#48)",
-"#49.ExplAttrInfos(#4,REQ)",
-"#50.ExplAttrInfos(#6,OPT)",
-"#52.Composition(#52)",
-"#53.ExplAttrInfos(#14,REQ)",
-"#54.ExplAttrInfos(#4,REQ)",
-"#55.ExplAttrInfos(#6,OPT)",
-"#58.Composition(#58)",
-"#59.ExplAttrInfos(#4,REQ)",
-"#61.Composition(#61)",
-"#62.ExplAttrInfos(#4,REQ)",
-"#63.DerivAttrInfos(#6)",
-"#64.DerivAttrInfos(#14)",
-"#65.InvAttrInfos(#58,#60,1,-1,UNIQ,2)",
-"#61.Attributes(#62,#63,#64,#65)",
-"#60.ExplAttrInfos(#61,REQ)",
-"#58.Attributes(#59,#60)",
-"#57.Supertypes(#58)",
-"#57.Composition(#58,#57)",
-"#66.ExplAttrInfos(#4,REQ)",
-"#57.Attributes(#66)",
-"#56.ExplAttrInfos(#67,REQ)",
-"#52.Attributes(#53,#54,#55,#56)",
-"#51.ExplAttrInfos(#52,REQ)",
-"#68.ExplAttrInfos(#52,REQ)",
-"#69.ExplAttrInfos(#6,REQ)",
-"#48.Attributes(#49,#50,#51,#68,#69)",
-"#70.UniqRuleInfos(#51,#68)",
-"#48.Uniqueness_rules(#70)",
-"#72.Composition(#72)",
-"#73.ExplAttrInfos(#2,REQ)",
-"#75.Composition(#75)",
-"#76.ExplAttrInfos(#4,REQ)",
-"#77.ExplAttrInfos(#6,OPT)",
-"#75.Attributes(#76,#77)",
-"#74.DerivAttrInfos(#75)",
-"#72.Attributes(#73,#74)",
-"#71.Supertypes(#72)",
-"#71.Composition(#72,#71)",
-"#80.Composition(#80)",
-"#82.Composition(#82)",
-"#83.ExplAttrInfos(#4,REQ)",
-"#84.ExplAttrInfos(#6,OPT)",
-"#85.DerivAttrInfos(#14)",
-"#82.Attributes(#83,#84,#85)",
-"#81.ExplAttrInfos(#82,REQ)",
-"#87.Composition(#87)",
-"#88.ExplAttrInfos(#4,REQ)",
-"#89.ExplAttrInfos(#6,OPT)",
-"#87.Attributes(#88,#89)",
-"#86.ExplAttrInfos(#87,REQ)",
-"#80.Attributes(#81,#86)",
-"#79.Supertypes(#80)",
-"#79.Composition(#79,#80)",
-"#91.Composition(#91)",
-"#92.ExplAttrInfos(#4,REQ)",
-"#91.Attributes(#92)",
-"#93.Supertypes(#82)",
-"#93.Composition(#93,#82)",
-"#94.Composition(#94)",
-"#95.ExplAttrInfos(#14,REQ)",
-"#96.ExplAttrInfos(#4,REQ)",
-"#97.ExplAttrInfos(#6,OPT)",
-"#99.Composition(#99)",
-"#100.ExplAttrInfos(#14,REQ)",
-"#101.ExplAttrInfos(#4,REQ)",
-"#102.ExplAttrInfos(#6,OPT)",
-"#104.Supertypes(#58)",
-"#104.Composition(#58,#104)",
-"#105.ExplAttrInfos(#4,REQ)",
-"#104.Attributes(#105)",
-"#103.ExplAttrInfos(#104,REQ)",
-"#99.Attributes(#100,#101,#102,#103)",
-"#106.UniqRuleInfos(#100)",
-"#99.Uniqueness_rules(#106)",
-"#98.ExplAttrInfos(#99,REQ)",
-"#107.ExplAttrInfos(#4,OPT)",
-"#94.Attributes(#95,#96,#97,#98,#107)",
-"#108.Composition(#108)",
-"#109.ExplAttrInfos(#4,REQ)",
-"#110.ExplAttrInfos(#6,REQ)",
-"#112.Composition(#112)",
-"#113.ExplAttrInfos(#4,REQ)",
-"#112.Attributes(#113)",
-"#111.ExplAttrInfos(#112,REQ)",
-"#108.Attributes(#109,#110,#111)",
-"#115.Composition(#115)",
-"#116.ExplAttrInfos(#14,REQ)",
-"#117.ExplAttrInfos(#4,REQ)",
-"#118.ExplAttrInfos(#6,OPT)",
-"#120.Composition(#120)",
-"#121.ExplAttrInfos(#4,REQ)",
-"#120.Attributes(#121)",
-"#119.ExplAttrInfos(#120,REQ)",
-"#123.Composition(#123)",
-"#124.ExplAttrInfos(#4,REQ)",
-"#125.ExplAttrInfos(#115,REQ)",
-"#123.Attributes(#124,#125)",
-"#122.InvAttrInfos(#123,#125,0,-1,UNIQ,2)",
-"#115.Attributes(#116,#117,#118,#119,#122)",
-"#126.Composition(#126)",
-"#127.ExplAttrInfos(#4,REQ)",
-"#128.ExplAttrInfos(#6,OPT)",
-"#126.Attributes(#127,#128)",
-"#114.Supertypes(#115,#126)",
-"#114.Composition(#126,#115,#114)",
-"#129.Supertypes(#2)",
-"#129.Composition(#2,#129)",
-"#130.Supertypes(#126)",
-"#130.Composition(#126,#130)",
-"#131.Supertypes(#130)",
-"#131.Composition(#126,#130,#131)",
-"#132.Composition(#132)",
-"#133.ExplAttrInfos(#14,REQ)",
-"#134.ExplAttrInfos(#4,REQ)",
-"#135.ExplAttrInfos(#6,OPT)",
-"#132.Attributes(#133,#134,#135)",
-"#136.Composition(#136)",
-"#137.ExplAttrInfos(#4,REQ)",
-"#139.Composition(#139)",
-"#140.ExplAttrInfos(#14,REQ)",
-"#141.ExplAttrInfos(#6,OPT)",
-"#143.Composition(#143)",
-"#144.ExplAttrInfos(#14,REQ)",
-"#145.ExplAttrInfos(#6,OPT)",
-"#146.ExplAttrInfos(#52,REQ)",
-"#143.Attributes(#144,#145,#146)",
-"#147.UniqRuleInfos(#144,#146)",
-"#143.Uniqueness_rules(#147)",
-"#142.ExplAttrInfos(#143,REQ)",
-"#149.Supertypes(#58)",
-"#149.Composition(#58,#149)",
-"#150.ExplAttrInfos(#4,REQ)",
-"#149.Attributes(#150)",
-"#148.ExplAttrInfos(#149,REQ)",
-"#151.DerivAttrInfos(#4)",
-"#139.Attributes(#140,#141,#142,#148,#151)",
-"#152.Composition(#152)",
-"#153.ExplAttrInfos(#14,REQ)",
-"#154.ExplAttrInfos(#4,REQ)",
-"#155.ExplAttrInfos(#6,OPT)",
-"#156.ExplAttrInfos(#139,REQ)",
-"#157.ExplAttrInfos(#139,REQ)",
-"#152.Attributes(#153,#154,#155,#156,#157)",
-"#161.Composition(#161)",
-"#162.ExplAttrInfos(#4,REQ)",
-"#163.ExplAttrInfos(#6,OPT)",
-"#165.Composition(#165)",
-"#166.ExplAttrInfos(#4,REQ)",
-"#167.ExplAttrInfos(#6,OPT)",
-"#168.ExplAttrInfos(#160,REQ)",
-"#169.ExplAttrInfos(LogicalType,REQ)",
-"#170.DerivAttrInfos(#14)",
-"#165.Attributes(#166,#167,#168,#169,#170)",
-"#171.Composition(#171)",
-"#172.ExplAttrInfos(#4,REQ)",
-"#173.ExplAttrInfos(#6,OPT)",
-"#174.ExplAttrInfos(#165,REQ)",
-"#175.ExplAttrInfos(#165,REQ)",
-"#176.DerivAttrInfos(#14)",
-"#171.Attributes(#172,#173,#174,#175,#176)",
-"#164.ExplAttrInfos(#180,REQ)",
-"#181.DerivAttrInfos(#14)",
-"#161.Attributes(#162,#163,#164,#181)",
-"#160.Supertypes(#161)",
-"#160.Composition(#160,#161)",
-"#138.ExplAttrInfos(#186,REQ)",
-"#136.Attributes(#137,#138)",
-"#187.Composition(#187)",
-"#188.ExplAttrInfos(#4,REQ)",
-"#189.ExplAttrInfos(#6,OPT)",
-"#191.Composition(#191)",
-"#192.ExplAttrInfos(#14,OPT)",
-"#193.ExplAttrInfos(#4,REQ)",
-"#194.ExplAttrInfos(#6,OPT)",
-"#191.Attributes(#192,#193,#194)",
-"#190.ExplAttrInfos(#195,REQ)",
-"#196.DerivAttrInfos(#14)",
-"#187.Attributes(#188,#189,#190,#196)",
-"#199.Composition(#199)",
-"#200.ExplAttrInfos(#4,REQ)",
-"#199.Attributes(#200)",
-"#198.Supertypes(#199)",
-"#198.Composition(#198,#199)",
-"#201.DerivAttrInfos(#202)",
-"#198.Attributes(#201)",
-"#197.Supertypes(#198)",
-"#197.Composition(#198,#197,#199)",
-"#203.ExplAttrInfos(#204,REQ)",
-"#205.ExplAttrInfos(#204,REQ)",
-"#197.Attributes(#203,#205)",
-"#206.Composition(#206)",
-"#208.Composition(#208)",
-"#210.Composition(#210)",
-"#211.ExplAttrInfos(#233,REQ)",
-"#235.Composition(#235)",
-"#237.Composition(#237)",
-"#238.ExplAttrInfos(RealType(8),REQ)",
-"#239.ExplAttrInfos(RealType(8),REQ)",
-"#240.ExplAttrInfos(RealType(8),REQ)",
-"#241.ExplAttrInfos(RealType(8),REQ)",
-"#242.ExplAttrInfos(RealType(8),REQ)",
-"#243.ExplAttrInfos(RealType(8),REQ)",
-"#244.ExplAttrInfos(RealType(8),REQ)",
-"#237.Attributes(#238,#239,#240,#241,#242,#243,#244)",
-"#236.ExplAttrInfos(#237,REQ)",
-"#235.Attributes(#236)",
-"#245.Composition(#245)",
-"#247.Composition(#247)",
-"#248.ExplAttrInfos(#235,REQ)",
-"#249.ExplAttrInfos(RealType(8),REQ)",
-"#247.Attributes(#248,#249)",
-"#246.ExplAttrInfos(#250,REQ)",
-"#251.DerivAttrInfos(#4)",
-"#245.Attributes(#246,#251)",
-"#234.ExplAttrInfos(#253,REQ)",
-"#210.Attributes(#211,#234)",
-"#209.ExplAttrInfos(#210,REQ)",
-"#254.ExplAttrInfos(#210,REQ)",
-"#208.Attributes(#209,#254)",
-"#255.Composition(#255)",
-"#256.ExplAttrInfos(#4,REQ)",
-"#257.ExplAttrInfos(#4,REQ)",
-"#258.ExplAttrInfos(#4,REQ)",
-"#259.ExplAttrInfos(#6,REQ)",
-"#255.Attributes(#256,#257,#258,#259)",
-"#207.ExplAttrInfos(#261,REQ)",
-"#263.Supertypes(#171)",
-"#263.Composition(#263,#171)",
-"#264.Composition(#264)",
-"#265.ExplAttrInfos(#165,REQ)",
-"#266.ExplAttrInfos(#4,REQ)",
-"#264.Attributes(#265,#266)",
-"#262.ExplAttrInfos(#268,REQ)",
-"#206.Attributes(#207,#262)",
-"#269.UniqRuleInfos(#262)",
-"#206.Uniqueness_rules(#269)",
-"#270.Supertypes(#8)",
-"#270.Composition(#8,#270)",
-"#271.Supertypes(#82)",
-"#271.Composition(#82,#271)",
-"#272.Composition(#272)",
-"#273.ExplAttrInfos(#4,REQ)",
-"#274.ExplAttrInfos(#6,REQ)",
-"#276.Composition(#276)",
-"#277.ExplAttrInfos(#4,REQ)",
-"#278.ExplAttrInfos(#6,OPT)",
-"#279.ExplAttrInfos(#282,REQ)",
-"#284.Composition(#284)",
-"#285.ExplAttrInfos(#4,REQ)",
-"#284.Attributes(#285)",
-"#283.ExplAttrInfos(#284,REQ)",
-"#276.Attributes(#277,#278,#279,#283)",
-"#286.Composition(#286)",
-"#287.ExplAttrInfos(#4,REQ)",
-"#288.ExplAttrInfos(#6,REQ)",
-"#290.Composition(#290)",
-"#291.ExplAttrInfos(#4,REQ)",
-"#292.ExplAttrInfos(#6,REQ)",
-"#290.Attributes(#291,#292)",
-"#289.ExplAttrInfos(#290,REQ)",
-"#293.ExplAttrInfos(#294,REQ)",
-"#286.Attributes(#287,#288,#289,#293)",
-"#275.ExplAttrInfos(#296,REQ)",
-"#272.Attributes(#273,#274,#275)",
-"#297.Composition(#297)",
-"#298.ExplAttrInfos(#4,REQ)",
-"#297.Attributes(#298)",
-"#90.ExplAttrInfos(#301,REQ)",
-"#79.Attributes(#90)",
-"#303.Composition(#303)",
-"#305.Composition(#305)",
-"#307.Composition(#307)",
-"#308.ExplAttrInfos(#14,REQ)",
-"#309.ExplAttrInfos(#4,OPT)",
-"#310.ExplAttrInfos(#4,OPT)",
-"#311.ExplAttrInfos(#312,OPT)",
-"#313.ExplAttrInfos(#314,OPT)",
-"#315.ExplAttrInfos(#316,OPT)",
-"#307.Attributes(#308,#309,#310,#311,#313,#315)",
-"#306.ExplAttrInfos(#307,REQ)",
-"#317.ExplAttrInfos(#191,REQ)",
-"#318.DerivAttrInfos(#4)",
-"#319.DerivAttrInfos(#6)",
-"#305.Attributes(#306,#317,#318,#319)",
-"#304.ExplAttrInfos(#305,REQ)",
-"#321.Composition(#321)",
-"#322.ExplAttrInfos(#4,REQ)",
-"#323.DerivAttrInfos(#6)",
-"#321.Attributes(#322,#323)",
-"#320.ExplAttrInfos(#321,REQ)",
-"#303.Attributes(#304,#320)",
-"#302.Supertypes(#303)",
-"#302.Composition(#302,#303)",
-"#326.Composition(#326)",
-"#327.ExplAttrInfos(#191,REQ)",
-"#329.Composition(#329)",
-"#330.ExplAttrInfos(#4,REQ)",
-"#331.DerivAttrInfos(#6)",
-"#329.Attributes(#330,#331)",
-"#328.ExplAttrInfos(#329,REQ)",
-"#326.Attributes(#327,#328)",
-"#325.Supertypes(#326)",
-"#325.Composition(#325,#326)",
-"#334.Composition(#334)",
-"#335.ExplAttrInfos(#14,REQ)",
-"#337.Composition(#337)",
-"#338.ExplAttrInfos(#4,REQ)",
-"#339.ExplAttrInfos(#6,OPT)",
-"#337.Attributes(#338,#339)",
-"#336.ExplAttrInfos(#337,REQ)",
-"#334.Attributes(#335,#336)",
-"#333.Supertypes(#334)",
-"#333.Composition(#333,#334)",
-"#341.Supertypes(#82)",
-"#341.Composition(#341,#82)",
-"#343.Composition(#343)",
-"#344.ExplAttrInfos(#4,REQ)",
-"#345.ExplAttrInfos(#346,REQ)",
-"#348.Composition(#348)",
-"#349.ExplAttrInfos(#14,REQ)",
-"#350.ExplAttrInfos(#6,REQ)",
-"#351.InvAttrInfos(#343,#347,1,-1,UNIQ,2)",
-"#348.Attributes(#349,#350,#351)",
-"#347.ExplAttrInfos(#348,REQ)",
-"#352.DerivAttrInfos(#14)",
-"#353.DerivAttrInfos(#6)",
-"#343.Attributes(#344,#345,#347,#352,#353)",
-"#342.Supertypes(#343)",
-"#342.Composition(#342,#343)",
-"#354.Composition(#354)",
-"#355.ExplAttrInfos(#14,REQ)",
-"#356.DerivAttrInfos(#4)",
-"#357.DerivAttrInfos(#6)",
-"#354.Attributes(#355,#356,#357)",
-"#358.Supertypes(#199,#210)",
-"#358.Composition(#358,#210,#199)",
-"#359.Supertypes(#343)",
-"#359.Composition(#359,#343)",
-"#361.Supertypes(#343)",
-"#361.Composition(#361,#343)",
-"#360.Supertypes(#361)",
-"#360.Composition(#360,#361,#343)",
-"#362.Composition(#362)",
-"#363.ExplAttrInfos(#14,REQ)",
-"#364.ExplAttrInfos(#4,REQ)",
-"#365.ExplAttrInfos(#6,OPT)",
-"#362.Attributes(#363,#364,#365)",
-"#366.Composition(#366)",
-"#367.ExplAttrInfos(#4,REQ)",
-"#368.ExplAttrInfos(#6,REQ)",
-"#369.ExplAttrInfos(#161,REQ)",
-"#370.ExplAttrInfos(#161,REQ)",
-"#366.Attributes(#367,#368,#369,#370)",
-"#371.Supertypes(#343)",
-"#371.Composition(#343,#371)",
-"#340.ExplAttrInfos(#374,REQ)",
-"#333.Attributes(#340)",
-"#375.Composition(#375)",
-"#376.ExplAttrInfos(#91,REQ)",
-"#377.ExplAttrInfos(#4,REQ)",
-"#375.Attributes(#376,#377)",
-"#378.Composition(#378)",
-"#379.ExplAttrInfos(#4,REQ)",
-"#380.ExplAttrInfos(#6,OPT)",
-"#383.Supertypes(#152)",
-"#383.Composition(#152,#383)",
-"#382.Supertypes(#383)",
-"#382.Composition(#382,#152,#383)",
-"#384.ExplAttrInfos(#14,OPT)",
-"#382.Attributes(#384)",
-"#381.ExplAttrInfos(#382,REQ)",
-"#385.ExplAttrInfos(#382,REQ)",
-"#378.Attributes(#379,#380,#381,#385)",
-"#386.UniqRuleInfos(#381,#385)",
-"#378.Uniqueness_rules(#386)",
-"#387.Composition(#387)",
-"#388.ExplAttrInfos(#4,REQ)",
-"#389.ExplAttrInfos(#6,REQ)",
-"#391.Composition(#391)",
-"#392.ExplAttrInfos(#4,REQ)",
-"#391.Attributes(#392)",
-"#390.ExplAttrInfos(#391,REQ)",
-"#387.Attributes(#388,#389,#390)",
-"#393.Composition(#393)",
-"#394.ExplAttrInfos(#94,REQ)",
-"#395.ExplAttrInfos(#397,REQ)",
-"#398.DerivAttrInfos(#4)",
-"#399.DerivAttrInfos(#6)",
-"#393.Attributes(#394,#395,#398,#399)",
-"#400.UniqRuleInfos(#394,#395)",
-"#393.Uniqueness_rules(#400)",
-"#402.Supertypes(#354)",
-"#402.Composition(#354,#402)",
-"#403.ExplAttrInfos(#152,REQ)",
-"#402.Attributes(#403)",
-"#401.Supertypes(#402)",
-"#401.Composition(#401,#354,#402)",
-"#404.ExplAttrInfos(#393,REQ)",
-"#401.Attributes(#404)",
-"#405.UniqRuleInfos(#404,#403,#355)",
-"#401.Uniqueness_rules(#405)",
-"#407.Composition(#407)",
-"#408.ExplAttrInfos(#354,REQ)",
-"#409.DerivAttrInfos(#75)",
-"#407.Attributes(#408,#409)",
-"#406.Supertypes(#407)",
-"#406.Composition(#406,#407)",
-"#411.Supertypes(#2)",
-"#411.Composition(#2,#411)",
-"#413.Supertypes(#2)",
-"#413.Composition(#2,#413)",
-"#414.ExplAttrInfos(#14,REQ)",
-"#416.Composition(#416)",
-"#417.ExplAttrInfos(#4,REQ)",
-"#418.ExplAttrInfos(#6,REQ)",
-"#419.ExplAttrInfos(#159,REQ)",
-"#420.ExplAttrInfos(#413,REQ)",
-"#416.Attributes(#417,#418,#419,#420)",
-"#415.InvAttrInfos(#416,#420,1,-1,UNIQ,2)",
-"#413.Attributes(#414,#415)",
-"#412.Supertypes(#413)",
-"#412.Composition(#2,#413,#412)",
-"#410.ExplAttrInfos(#423,REQ)",
-"#406.Attributes(#410)",
-"#425.Composition(#425)",
-"#427.Composition(#427)",
-"#428.ExplAttrInfos(#360,REQ)",
-"#429.ExplAttrInfos(#425,REQ)",
-"#427.Attributes(#428,#429)",
-"#426.InvAttrInfos(#427,#429,1,-1,UNIQ,2)",
-"#425.Attributes(#426)",
-"#424.Supertypes(#425)",
-"#424.Composition(#424,#425)",
-"#430.ExplAttrInfos(#14,REQ)",
-"#432.Composition(#432)",
-"#433.ExplAttrInfos(#14,REQ)",
-"#434.ExplAttrInfos(#4,OPT)",
-"#432.Attributes(#433,#434)",
-"#431.ExplAttrInfos(#432,REQ)",
-"#435.ExplAttrInfos(#6,OPT)",
-"#424.Attributes(#430,#431,#435)",
-"#436.UniqRuleInfos(#430,#431)",
-"#424.Uniqueness_rules(#436)",
-"#437.Composition(#437)",
-"#438.ExplAttrInfos(#14,REQ)",
-"#439.ExplAttrInfos(#4,REQ)",
-"#440.ExplAttrInfos(#6,OPT)",
-"#437.Attributes(#438,#439,#440)",
-"#441.Composition(#441)",
-"#442.ExplAttrInfos(#4,REQ)",
-"#443.ExplAttrInfos(#6,OPT)",
-"#444.ExplAttrInfos(#191,REQ)",
-"#445.ExplAttrInfos(#191,REQ)",
-"#441.Attributes(#442,#443,#444,#445)",
-"#446.Composition(#446)",
-"#447.ExplAttrInfos(#4,REQ)",
-"#448.ExplAttrInfos(#6,OPT)",
-"#449.ExplAttrInfos(#99,REQ)",
-"#450.ExplAttrInfos(#362,REQ)",
-"#446.Attributes(#447,#448,#449,#450)",
-"#452.Composition(#452)",
-"#453.ExplAttrInfos(#82,REQ)",
-"#454.DerivAttrInfos(#75)",
-"#452.Attributes(#453,#454)",
-"#451.Supertypes(#452)",
-"#451.Composition(#452,#451)",
-"#456.Supertypes(#99,#126)",
-"#456.Composition(#126,#456,#99)",
-"#455.ExplAttrInfos(#459,REQ)",
-"#451.Attributes(#455)",
-"#460.Composition(#460)",
-"#461.ExplAttrInfos(#14,REQ)",
-"#462.ExplAttrInfos(#4,REQ)",
-"#463.ExplAttrInfos(#6,OPT)",
-"#464.ExplAttrInfos(#143,REQ)",
-"#465.ExplAttrInfos(#143,REQ)",
-"#460.Attributes(#461,#462,#463,#464,#465)",
-"#466.Composition(#466)",
-"#467.ExplAttrInfos(#6,OPT)",
-"#468.ExplAttrInfos(#152,REQ)",
-"#469.ExplAttrInfos(#139,REQ)",
-"#470.DerivAttrInfos(#4)",
-"#466.Attributes(#467,#468,#469,#470)",
-"#471.Supertypes(#286)",
-"#471.Composition(#286,#471)",
-"#472.ExplAttrInfos(#473,REQ)",
-"#471.Attributes(#472)",
-"#474.Composition(#474)",
-"#475.ExplAttrInfos(#4,REQ)",
-"#476.ExplAttrInfos(#6,REQ)",
-"#477.ExplAttrInfos(#297,REQ)",
-"#474.Attributes(#475,#476,#477)",
-"#332.ExplAttrInfos(#480,REQ)",
-"#325.Attributes(#332)",
-"#324.ExplAttrInfos(#483,REQ)",
-"#302.Attributes(#324)",
-"#78.ExplAttrInfos(#486,REQ)",
-"#71.Attributes(#78)",
-"#499.Supertypes(#361)",
-"#499.Composition(#361,#499,#343)",
-"#502.Composition(#502)",
-"#503.ExplAttrInfos(#4,REQ)",
-"#504.ExplAttrInfos(#6,OPT)",
-"#505.ExplAttrInfos(#375,REQ)",
-"#506.ExplAttrInfos(#375,REQ)",
-"#502.Attributes(#503,#504,#505,#506)",
-"#507.Composition(#507)",
-"#508.ExplAttrInfos(#4,REQ)",
-"#509.ExplAttrInfos(#511,REQ)",
-"#513.Composition(#513)",
-"#514.ExplAttrInfos(#4,REQ)",
-"#515.ExplAttrInfos(#6,OPT)",
-"#513.Attributes(#514,#515)",
-"#512.ExplAttrInfos(#513,REQ)",
-"#507.Attributes(#508,#509,#512)",
-"#516.Composition(#516)",
-"#517.ExplAttrInfos(#4,REQ)",
-"#518.ExplAttrInfos(#6,REQ)",
-"#520.Composition(#520)",
-"#521.ExplAttrInfos(#523,REQ)",
-"#524.ExplAttrInfos(#343,REQ)",
-"#525.DerivAttrInfos(#6)",
-"#526.DerivAttrInfos(#4)",
-"#520.Attributes(#521,#524,#525,#526)",
-"#519.ExplAttrInfos(#527,REQ)",
-"#516.Attributes(#517,#518,#519)",
-"#528.Composition(#528)",
-"#529.ExplAttrInfos(#4,REQ)",
-"#530.DerivAttrInfos(#6)",
-"#528.Attributes(#529,#530)",
-"#531.Composition(#531)",
-"#532.ExplAttrInfos(#4,REQ)",
-"#533.DerivAttrInfos(#6)",
-"#531.Attributes(#532,#533)",
-"#534.Supertypes(#199)",
-"#534.Composition(#534,#199)",
-"#535.ExplAttrInfos(#6,REQ)",
-"#534.Attributes(#535)",
-"#536.Composition(#536)",
-"#537.ExplAttrInfos(#4,REQ)",
-"#538.ExplAttrInfos(#6,OPT)",
-"#539.ExplAttrInfos(#115,REQ)",
-"#540.ExplAttrInfos(#115,REQ)",
-"#536.Attributes(#537,#538,#539,#540)",
-"#541.Composition(#541)",
-"#543.Supertypes(#360)",
-"#543.Composition(#543,#360,#361,#343)",
-"#544.ExplAttrInfos(#14,REQ)",
-"#543.Attributes(#544)",
-"#542.ExplAttrInfos(#547,REQ)",
-"#548.ExplAttrInfos(#4,REQ)",
-"#549.ExplAttrInfos(#6,REQ)",
-"#541.Attributes(#542,#548,#549)",
-"#550.Composition(#550)",
-"#551.ExplAttrInfos(#4,REQ)",
-"#552.ExplAttrInfos(#6,OPT)",
-"#553.ExplAttrInfos(#354,REQ)",
-"#554.ExplAttrInfos(#354,REQ)",
-"#550.Attributes(#551,#552,#553,#554)",
-"#555.Composition(#555)",
-"#556.ExplAttrInfos(#558,REQ)",
-"#559.DerivAttrInfos(#6)",
-"#555.Attributes(#556,#559)",
-"#560.Composition(#560)",
-"#561.ExplAttrInfos(#4,REQ)",
-"#562.ExplAttrInfos(#6,OPT)",
-"#563.ExplAttrInfos(#132,REQ)",
-"#564.ExplAttrInfos(#132,REQ)",
-"#560.Attributes(#561,#562,#563,#564)",
-"#565.Composition(#565)",
-"#566.ExplAttrInfos(#4,REQ)",
-"#567.ExplAttrInfos(#6,REQ)",
-"#568.ExplAttrInfos(#210,REQ)",
-"#569.ExplAttrInfos(#165,REQ)",
-"#565.Attributes(#566,#567,#568,#569)",
-"#570.Composition(#570)",
-"#571.ExplAttrInfos(#4,REQ)",
-"#572.ExplAttrInfos(#6,OPT)",
-"#573.ExplAttrInfos(#82,REQ)",
-"#574.ExplAttrInfos(#82,REQ)",
-"#570.Attributes(#571,#572,#573,#574)",
-"#576.Composition(#576)",
-"#577.ExplAttrInfos(#4,REQ)",
-"#578.ExplAttrInfos(#6,OPT)",
-"#579.ExplAttrInfos(#199,REQ)",
-"#580.ExplAttrInfos(#199,REQ)",
-"#576.Attributes(#577,#578,#579,#580)",
-"#575.Supertypes(#576)",
-"#575.Composition(#576,#575)",
-"#582.Composition(#582)",
-"#584.Composition(#584)",
-"#583.ExplAttrInfos(#584,REQ)",
-"#585.ExplAttrInfos(#584,REQ)",
-"#587.Composition(#587)",
-"#588.ExplAttrInfos(#589,REQ)",
-"#587.Attributes(#588)",
-"#586.InvAttrInfos(#587,#588,1,1,UNIQ,0)",
-"#582.Attributes(#583,#585,#586)",
-"#581.ExplAttrInfos(#582,REQ)",
-"#592.Supertypes(#198)",
-"#592.Composition(#198,#592,#199)",
-"#595.Supertypes(#198)",
-"#595.Composition(#198,#595,#199)",
-"#594.Supertypes(#595)",
-"#594.Composition(#594,#198,#595,#199)",
-"#596.ExplAttrInfos(#597,REQ)",
-"#594.Attributes(#596)",
-"#593.ExplAttrInfos(#594,REQ)",
-"#592.Attributes(#593)",
-"#591.Supertypes(#592)",
-"#591.Composition(#591,#198,#592,#199)",
-"#599.Supertypes(#198)",
-"#599.Composition(#599,#198,#199)",
-"#600.ExplAttrInfos(#601,REQ)",
-"#599.Attributes(#600)",
-"#598.ExplAttrInfos(#599,OPT)",
-"#602.ExplAttrInfos(#599,OPT)",
-"#603.DerivAttrInfos(#604)",
-"#591.Attributes(#598,#602,#603)",
-"#590.DerivAttrInfos(#606)",
-"#607.DerivAttrInfos(#606)",
-"#575.Attributes(#581,#590,#607)",
-"#608.UniqRuleInfos(#581)",
-"#575.Uniqueness_rules(#608)",
-"#609.Supertypes(#199)",
-"#609.Composition(#609,#199)",
-"#611.Composition(#611)",
-"#612.ExplAttrInfos(#199,REQ)",
-"#613.ExplAttrInfos(#343,REQ)",
-"#614.InvAttrInfos(#609,#610,1,-1,UNIQ,2)",
-"#611.Attributes(#612,#613,#614)",
-"#610.ExplAttrInfos(#611,REQ)",
-"#615.ExplAttrInfos(#199,REQ)",
-"#609.Attributes(#610,#615)",
-"#616.Composition(#616)",
-"#617.ExplAttrInfos(#4,REQ)",
-"#618.DerivAttrInfos(#75)",
-"#616.Attributes(#617,#618)",
-"#619.Composition(#619)",
-"#620.ExplAttrInfos(#4,REQ)",
-"#621.ExplAttrInfos(#6,OPT)",
-"#622.ExplAttrInfos(#187,REQ)",
-"#623.ExplAttrInfos(#187,REQ)",
-"#619.Attributes(#620,#621,#622,#623)",
-"#624.Composition(#624)",
-"#625.ExplAttrInfos(#575,REQ)",
-"#626.ExplAttrInfos(#4,REQ)",
-"#624.Attributes(#625,#626)",
-"#627.UniqRuleInfos(#625)",
-"#624.Uniqueness_rules(#627)",
-"#628.Composition(#628)",
-"#629.ExplAttrInfos(#4,REQ)",
-"#630.ExplAttrInfos(#6,REQ)",
-"#631.ExplAttrInfos(#634,REQ)",
-"#628.Attributes(#629,#630,#631)",
-"#635.Composition(#635)",
-"#636.ExplAttrInfos(#4,REQ)",
-"#637.ExplAttrInfos(#6,OPT)",
-"#638.ExplAttrInfos(#99,REQ)",
-"#639.ExplAttrInfos(#99,REQ)",
-"#635.Attributes(#636,#637,#638,#639)",
-"#641.Composition(#641)",
-"#642.ExplAttrInfos(#4,REQ)",
-"#643.ExplAttrInfos(#6,OPT)",
-"#644.DerivAttrInfos(#14)",
-"#641.Attributes(#642,#643,#644)",
-"#640.Supertypes(#641)",
-"#640.Composition(#641,#640)",
-"#645.ExplAttrInfos(#646,REQ)",
-"#640.Attributes(#645)",
-"#647.Composition(#647)",
-"#648.ExplAttrInfos(#4,REQ)",
-"#649.ExplAttrInfos(#6,OPT)",
-"#650.ExplAttrInfos(#343,REQ)",
-"#651.ExplAttrInfos(#343,REQ)",
-"#647.Attributes(#648,#649,#650,#651)",
-"#652.Supertypes(#199)",
-"#652.Composition(#199,#652)",
-"#654.Composition(#654)",
-"#657.Composition(#657)",
-"#658.ExplAttrInfos(#4,REQ)",
-"#657.Attributes(#658)",
-"#656.Supertypes(#657)",
-"#656.Composition(#657,#656)",
-"#659.Composition(#659)",
-"#660.ExplAttrInfos(#4,REQ)",
-"#662.Supertypes(#657)",
-"#662.Composition(#657,#662)",
-"#661.ExplAttrInfos(#664,REQ)",
-"#665.ExplAttrInfos(#667,REQ)",
-"#669.Composition(#669)",
-"#668.ExplAttrInfos(#669,REQ)",
-"#659.Attributes(#660,#661,#665,#668)",
-"#670.Composition(#670)",
-"#671.ExplAttrInfos(#4,REQ)",
-"#673.Composition(#673)",
-"#674.ExplAttrInfos(#4,REQ)",
-"#676.Composition(#676)",
-"#677.ExplAttrInfos(#228,REQ)",
-"#678.ExplAttrInfos(#228,REQ)",
-"#676.Attributes(#677,#678)",
-"#675.ExplAttrInfos(#679,REQ)",
-"#673.Attributes(#674,#675)",
-"#680.Supertypes(#657)",
-"#680.Composition(#680,#657)",
-"#682.Composition(#682)",
-"#683.ExplAttrInfos(#558,REQ)",
-"#684.ExplAttrInfos(#555,REQ)",
-"#682.Attributes(#683,#684)",
-"#681.Supertypes(#682)",
-"#681.Composition(#681,#682)",
-"#672.ExplAttrInfos(#688,REQ)",
-"#689.ExplAttrInfos(#667,REQ)",
-"#690.ExplAttrInfos(#669,REQ)",
-"#670.Attributes(#671,#672,#689,#690)",
-"#691.Composition(#691)",
-"#692.ExplAttrInfos(#694,REQ)",
-"#696.Composition(#696)",
-"#697.ExplAttrInfos(#4,REQ)",
-"#699.Composition(#699)",
-"#701.Composition(#701)",
-"#702.ExplAttrInfos(#4,REQ)",
-"#704.Composition(#704)",
-"#705.ExplAttrInfos(#4,REQ)",
-"#706.ExplAttrInfos(#669,REQ)",
-"#704.Attributes(#705,#706)",
-"#707.Supertypes(#682,#198)",
-"#707.Composition(#682,#707,#198,#199)",
-"#708.Supertypes(#198)",
-"#708.Composition(#708,#198,#199)",
-"#711.Supertypes(#198)",
-"#711.Composition(#198,#711,#199)",
-"#713.Supertypes(#198)",
-"#713.Composition(#198,#199,#713)",
-"#714.ExplAttrInfos(#599,REQ)",
-"#715.ExplAttrInfos(#204,REQ)",
-"#713.Attributes(#714,#715)",
-"#712.ExplAttrInfos(#713,REQ)",
-"#711.Attributes(#712)",
-"#710.Supertypes(#711)",
-"#710.Composition(#198,#711,#199,#710)",
-"#716.ExplAttrInfos(#713,REQ)",
-"#710.Attributes(#716)",
-"#709.ExplAttrInfos(#710,REQ)",
-"#718.Supertypes(#198)",
-"#718.Composition(#718,#198,#199)",
-"#721.Supertypes(#652)",
-"#721.Composition(#721,#199,#652)",
-"#720.Supertypes(#721)",
-"#720.Composition(#721,#720,#199,#652)",
-"#719.ExplAttrInfos(#720,REQ)",
-"#718.Attributes(#719)",
-"#717.ExplAttrInfos(#724,REQ)",
-"#725.ExplAttrInfos(#230,REQ)",
-"#708.Attributes(#709,#717,#725)",
-"#726.Supertypes(#682,#198)",
-"#726.Composition(#726,#682,#198,#199)",
-"#727.Supertypes(#198)",
-"#727.Composition(#727,#198,#199)",
-"#728.ExplAttrInfos(#670,REQ)",
-"#729.ExplAttrInfos(#711,REQ)",
-"#730.ExplAttrInfos(#594,REQ)",
-"#731.ExplAttrInfos(#594,REQ)",
-"#732.ExplAttrInfos(#219,REQ)",
-"#727.Attributes(#728,#729,#730,#731,#732)",
-"#703.ExplAttrInfos(#735,REQ)",
-"#701.Attributes(#702,#703)",
-"#700.ExplAttrInfos(#701,REQ)",
-"#699.Attributes(#700)",
-"#736.Composition(#736)",
-"#738.Composition(#738)",
-"#739.ExplAttrInfos(#741,REQ)",
-"#743.Composition(#743)",
-"#744.ExplAttrInfos(#669,REQ)",
-"#743.Attributes(#744)",
-"#742.ExplAttrInfos(#743,REQ)",
-"#738.Attributes(#739,#742)",
-"#737.ExplAttrInfos(#746,REQ)",
-"#736.Attributes(#737)",
-"#747.Composition(#747)",
-"#748.ExplAttrInfos(#746,REQ)",
-"#747.Attributes(#748)",
-"#749.Composition(#749)",
-"#750.ExplAttrInfos(#746,REQ)",
-"#749.Attributes(#750)",
-"#751.Composition(#751)",
-"#752.ExplAttrInfos(#746,REQ)",
-"#751.Attributes(#752)",
-"#753.Composition(#753)",
-"#754.ExplAttrInfos(#746,REQ)",
-"#755.ExplAttrInfos(#760,REQ)",
-"#753.Attributes(#754,#755)",
-"#761.Composition(#761)",
-"#762.ExplAttrInfos(#764,REQ)",
-"#765.ExplAttrInfos(#669,REQ)",
-"#761.Attributes(#762,#765)",
-"#698.ExplAttrInfos(#768,REQ)",
-"#696.Attributes(#697,#698)",
-"#695.ExplAttrInfos(#770,REQ)",
-"#691.Attributes(#692,#695)",
-"#771.Composition(#771)",
-"#772.ExplAttrInfos(#4,REQ)",
-"#774.Composition(#774)",
-"#775.ExplAttrInfos(#669,REQ)",
-"#774.Attributes(#775)",
-"#773.ExplAttrInfos(#777,REQ)",
-"#771.Attributes(#772,#773)",
-"#778.Composition(#778)",
-"#779.ExplAttrInfos(#4,REQ)",
-"#781.Composition(#781)",
-"#782.ExplAttrInfos(#669,REQ)",
-"#781.Attributes(#782)",
-"#780.ExplAttrInfos(#784,REQ)",
-"#778.Attributes(#779,#780)",
-"#785.Composition(#785)",
-"#787.Composition(#787)",
-"#788.ExplAttrInfos(#498,REQ)",
-"#789.ExplAttrInfos(#794,REQ)",
-"#795.ExplAttrInfos(#797,REQ)",
-"#787.Attributes(#788,#789,#795)",
-"#798.Composition(#798)",
-"#799.ExplAttrInfos(#804,REQ)",
-"#798.Attributes(#799)",
-"#786.ExplAttrInfos(#806,REQ)",
-"#785.Attributes(#786)",
-"#807.Supertypes(#682)",
-"#807.Composition(#682,#807)",
-"#655.ExplAttrInfos(#812,REQ)",
-"#654.Attributes(#655)",
-"#653.ExplAttrInfos(#813,REQ)",
-"#814.ExplAttrInfos(#199,REQ)",
-"#652.Attributes(#653,#814)",
-"#815.Composition(#815)",
-"#816.ExplAttrInfos(#4,REQ)",
-"#817.ExplAttrInfos(#6,OPT)",
-"#815.Attributes(#816,#817)",
-"#818.Supertypes(#199)",
-"#818.Composition(#199,#818)",
-"#819.Supertypes(#210)",
-"#819.Composition(#210,#819)",
-"#820.ExplAttrInfos(#4,REQ)",
-"#821.ExplAttrInfos(#6,OPT)",
-"#819.Attributes(#820,#821)",
-"#822.Composition(#822)",
-"#823.ExplAttrInfos(#4,REQ)",
-"#824.ExplAttrInfos(#6,REQ)",
-"#822.Attributes(#823,#824)",
-"#827.Supertypes(#592)",
-"#827.Composition(#827,#198,#592,#199)",
-"#828.ExplAttrInfos(#599,OPT)",
-"#829.DerivAttrInfos(#830)",
-"#827.Attributes(#828,#829)",
-"#837.Supertypes(#198)",
-"#837.Composition(#198,#199,#837)",
-"#838.Supertypes(#198)",
-"#838.Composition(#198,#838,#199)",
-"#840.Supertypes(#198)",
-"#840.Composition(#198,#199,#840)",
-"#839.ExplAttrInfos(#840,REQ)",
-"#841.ExplAttrInfos(BooleanType,REQ)",
-"#838.Attributes(#839,#841)",
-"#842.Supertypes(#198)",
-"#842.Composition(#198,#199,#842)",
-"#843.ExplAttrInfos(#228,REQ)",
-"#844.ExplAttrInfos(#595,REQ)",
-"#842.Attributes(#843,#844)",
-"#845.Supertypes(#198)",
-"#845.Composition(#845,#198,#199)",
-"#846.ExplAttrInfos(#591,REQ)",
-"#847.ExplAttrInfos(#228,REQ)",
-"#848.ExplAttrInfos(#228,REQ)",
-"#849.ExplAttrInfos(#228,REQ)",
-"#845.Attributes(#846,#847,#848,#849)",
-"#850.Supertypes(#198)",
-"#850.Composition(#198,#199,#850)",
-"#851.ExplAttrInfos(#591,REQ)",
-"#852.ExplAttrInfos(#228,REQ)",
-"#853.ExplAttrInfos(#228,REQ)",
-"#854.ExplAttrInfos(#228,REQ)",
-"#855.ExplAttrInfos(#204,REQ)",
-"#850.Attributes(#851,#852,#853,#854,#855)",
-"#856.Supertypes(#198)",
-"#856.Composition(#198,#199,#856)",
-"#858.Supertypes(#592)",
-"#858.Composition(#858,#198,#592,#199)",
-"#859.ExplAttrInfos(#599,OPT)",
-"#860.DerivAttrInfos(#599)",
-"#858.Attributes(#859,#860)",
-"#857.ExplAttrInfos(#858,REQ)",
-"#861.ExplAttrInfos(#228,REQ)",
-"#862.ExplAttrInfos(#228,REQ)",
-"#856.Attributes(#857,#861,#862)",
-"#863.Supertypes(#198)",
-"#863.Composition(#198,#199,#863)",
-"#864.ExplAttrInfos(#858,REQ)",
-"#865.ExplAttrInfos(#228,REQ)",
-"#866.ExplAttrInfos(#204,REQ)",
-"#867.ExplAttrInfos(#219,REQ)",
-"#863.Attributes(#864,#865,#866,#867)",
-"#868.Supertypes(#198)",
-"#868.Composition(#198,#199,#868)",
-"#869.ExplAttrInfos(#858,REQ)",
-"#870.ExplAttrInfos(#228,REQ)",
-"#871.ExplAttrInfos(#228,REQ)",
-"#868.Attributes(#869,#870,#871)",
-"#874.Supertypes(#198)",
-"#874.Composition(#874,#198,#199)",
-"#875.ExplAttrInfos(#877,REQ)",
-"#878.ExplAttrInfos(#880,REQ)",
-"#881.ExplAttrInfos(#880,REQ)",
-"#874.Attributes(#875,#878,#881)",
-"#896.Supertypes(#520)",
-"#896.Composition(#896,#520)",
-"#897.ExplAttrInfos(#516,REQ)",
-"#896.Attributes(#897)",
-"#915.Supertypes(#198)",
-"#915.Composition(#915,#198,#199)",
-"#914.Supertypes(#915)",
-"#914.Composition(#915,#198,#914,#199)",
-"#916.ExplAttrInfos(#840,REQ)",
-"#918.Supertypes(#343)",
-"#918.Composition(#918,#343)",
-"#917.ExplAttrInfos(#918,REQ)",
-"#914.Attributes(#916,#917)",
-"#919.Supertypes(#915)",
-"#919.Composition(#915,#198,#199,#919)",
-"#920.ExplAttrInfos(#915,REQ)",
-"#921.ExplAttrInfos(#924,REQ)",
-"#925.ExplAttrInfos(#927,REQ)",
-"#928.DerivAttrInfos(#929)",
-"#919.Attributes(#920,#921,#925,#928)",
-"#932.Supertypes(#915)",
-"#932.Composition(#932,#915,#198,#199)",
-"#931.Supertypes(#932)",
-"#931.Composition(#932,#931,#915,#198,#199)",
-"#935.Composition(#935)",
-"#934.Supertypes(#935)",
-"#934.Composition(#934,#935)",
-"#936.ExplAttrInfos(#938,REQ)",
-"#939.ExplAttrInfos(BooleanType,REQ)",
-"#940.ExplAttrInfos(#915,REQ)",
-"#941.InvAttrInfos(#931,#933,1,-1,DUPL,1)",
-"#934.Attributes(#936,#939,#940,#941)",
-"#933.ExplAttrInfos(#942,REQ)",
-"#943.ExplAttrInfos(LogicalType,REQ)",
-"#944.DerivAttrInfos(IntegerType)",
-"#945.DerivAttrInfos(LogicalType)",
-"#931.Attributes(#933,#943,#944,#945)",
-"#930.Supertypes(#931)",
-"#930.Composition(#932,#931,#930,#915,#198,#199)",
-"#946.DerivAttrInfos(#947)",
-"#930.Attributes(#946)",
-"#950.Supertypes(#721)",
-"#950.Composition(#950,#721,#199,#652)",
-"#953.Composition(#953)",
-"#954.ExplAttrInfos(#956,REQ)",
-"#957.ExplAttrInfos(#375,REQ)",
-"#959.Composition(#959)",
-"#960.ExplAttrInfos(#4,REQ)",
-"#961.DerivAttrInfos(#6)",
-"#959.Attributes(#960,#961)",
-"#958.ExplAttrInfos(#959,REQ)",
-"#953.Attributes(#954,#957,#958)",
-"#966.Composition(#966)",
-"#967.ExplAttrInfos(#968,REQ)",
-"#966.Attributes(#967)",
-"#969.Composition(#969)",
-"#970.ExplAttrInfos(#971,REQ)",
-"#972.ExplAttrInfos(#973,OPT)",
-"#974.ExplAttrInfos(#975,OPT)",
-"#977.Composition(#977)",
-"#978.ExplAttrInfos(IntegerType,REQ)",
-"#979.ExplAttrInfos(IntegerType,OPT)",
-"#980.ExplAttrInfos(#492,REQ)",
-"#981.DerivAttrInfos(IntegerType)",
-"#977.Attributes(#978,#979,#980,#981)",
-"#976.ExplAttrInfos(#977,REQ)",
-"#969.Attributes(#970,#972,#974,#976)",
-"#982.Composition(#982)",
-"#983.ExplAttrInfos(#966,REQ)",
-"#984.ExplAttrInfos(#969,REQ)",
-"#982.Attributes(#983,#984)",
-"#990.Supertypes(#682)",
-"#990.Composition(#990,#682)",
-"#993.Supertypes(#657)",
-"#993.Composition(#657,#993)",
-"#994.Supertypes(#682)",
-"#994.Composition(#682,#994)",
-"#999.Composition(#999)",
-"#1001.Supertypes(#647)",
-"#1001.Composition(#647,#1001)",
-"#1000.ExplAttrInfos(#1001,REQ)",
-"#1002.ExplAttrInfos(#160,REQ)",
-"#1003.DerivAttrInfos(#6)",
-"#1004.DerivAttrInfos(#4)",
-"#999.Attributes(#1000,#1002,#1003,#1004)",
-"#1009.Supertypes(#2)",
-"#1009.Composition(#2,#1009)",
-"#1012.Supertypes(#721)",
-"#1012.Composition(#721,#1012,#199,#652)",
-"#1019.Supertypes(#93,#682)",
-"#1019.Composition(#93,#1019,#682,#82)",
-"#1020.Supertypes(#132,#682)",
-"#1020.Composition(#1020,#682,#132)",
-"#1023.Supertypes(#657)",
-"#1023.Composition(#657,#1023)",
-"#1024.Supertypes(#682)",
-"#1024.Composition(#682,#1024)",
-"#1033.Supertypes(#198)",
-"#1033.Composition(#1033,#198,#199)",
-"#1034.ExplAttrInfos(#1035,REQ)",
-"#1033.Attributes(#1034)",
-"#1038.Composition(#1038)",
-"#1039.ExplAttrInfos(#4,OPT)",
-"#1040.ExplAttrInfos(#4,OPT)",
-"#1041.ExplAttrInfos(#4,OPT)",
-"#1042.ExplAttrInfos(#4,OPT)",
-"#1043.ExplAttrInfos(#4,OPT)",
-"#1044.ExplAttrInfos(#4,OPT)",
-"#1045.ExplAttrInfos(#4,OPT)",
-"#1046.ExplAttrInfos(#4,OPT)",
-"#1047.ExplAttrInfos(#4,OPT)",
-"#1048.ExplAttrInfos(#4,OPT)",
-"#1049.ExplAttrInfos(#4,OPT)",
-"#1050.ExplAttrInfos(#4,OPT)",
-"#1051.DerivAttrInfos(#4)",
-"#1052.DerivAttrInfos(#14)",
-"#1038.Attributes(#1039,#1040,#1041,#1042,#1043,#1044,#1045,#1046,#1047,#1048,#1049,#1050,#1051,#1052)",
-"#1061.Composition(#1061)",
-"#1063.Composition(#1063)",
-"#1065.Composition(#1065)",
-"#1067.Composition(#1067)",
-"#1068.ExplAttrInfos(#575,REQ)",
-"#1067.Attributes(#1068)",
-"#1066.ExplAttrInfos(#1069,REQ)",
-"#1070.ExplAttrInfos(#1072,REQ)",
-"#1065.Attributes(#1066,#1070)",
-"#1064.ExplAttrInfos(#1065,REQ)",
-"#1073.ExplAttrInfos(#1065,REQ)",
-"#1074.ExplAttrInfos(#1056,REQ)",
-"#1063.Attributes(#1064,#1073,#1074)",
-"#1062.ExplAttrInfos(#1075,REQ)",
-"#1061.Attributes(#1062)",
-"#1081.Supertypes(#647)",
-"#1081.Composition(#1081,#647)",
-"#1082.ExplAttrInfos(#606,REQ)",
-"#1084.Supertypes(#343)",
-"#1084.Composition(#1084,#343)",
-"#1086.Supertypes(#199)",
-"#1086.Composition(#1086,#199)",
-"#1085.DerivAttrInfos(#1087)",
-"#1089.Supertypes(#348)",
-"#1089.Composition(#1089,#348)",
-"#1090.ExplAttrInfos(#202,REQ)",
-"#1089.Attributes(#1090)",
-"#1088.DerivAttrInfos(#1089)",
-"#1084.Attributes(#1085,#1088)",
-"#1083.DerivAttrInfos(#1084)",
-"#1092.Supertypes(#343)",
-"#1092.Composition(#1092,#343)",
-"#1093.DerivAttrInfos(#1089)",
-"#1095.Composition(#1095)",
-"#1096.ExplAttrInfos(#584,REQ)",
-"#1097.ExplAttrInfos(#1092,REQ)",
-"#1095.Attributes(#1096,#1097)",
-"#1098.UniqRuleInfos(#1096)",
-"#1095.Uniqueness_rules(#1098)",
-"#1094.InvAttrInfos(#1095,#1097,1,1,UNIQ,0)",
-"#1092.Attributes(#1093,#1094)",
-"#1091.DerivAttrInfos(#1092)",
-"#1081.Attributes(#1082,#1083,#1091)",
-"#1080.Supertypes(#1081)",
-"#1080.Composition(#1081,#647,#1080)",
-"#1099.ExplAttrInfos(#1100,REQ)",
-"#1080.Attributes(#1099)",
-"#1109.Supertypes(#818)",
-"#1109.Composition(#1109,#199,#818)",
-"#1111.Supertypes(#818)",
-"#1111.Composition(#199,#818,#1111)",
-"#1110.ExplAttrInfos(#1111,REQ)",
-"#1112.ExplAttrInfos(#1111,REQ)",
-"#1109.Attributes(#1110,#1112)",
-"#1113.Supertypes(#818)",
-"#1113.Composition(#1113,#199,#818)",
-"#1115.Supertypes(#1109)",
-"#1115.Composition(#1109,#1115,#199,#818)",
-"#1116.ExplAttrInfos(#1109,REQ)",
-"#1117.ExplAttrInfos(BooleanType,REQ)",
-"#1118.DerivAttrInfos(#1111)",
-"#1119.DerivAttrInfos(#1111)",
-"#1115.Attributes(#1116,#1117,#1118,#1119)",
-"#1114.ExplAttrInfos(#1120,REQ)",
-"#1113.Attributes(#1114)",
-"#1121.Supertypes(#818)",
-"#1121.Composition(#1121,#199,#818)",
-"#1123.Supertypes(#818)",
-"#1123.Composition(#1123,#199,#818)",
-"#1125.Supertypes(#818)",
-"#1125.Composition(#1125,#199,#818)",
-"#1124.ExplAttrInfos(#1125,REQ)",
-"#1126.ExplAttrInfos(BooleanType,REQ)",
-"#1123.Attributes(#1124,#1126)",
-"#1122.ExplAttrInfos(#1127,REQ)",
-"#1121.Attributes(#1122)",
-"#1129.Supertypes(#818)",
-"#1129.Composition(#1129,#199,#818)",
-"#1130.ExplAttrInfos(#1131,REQ)",
-"#1129.Attributes(#1130)",
-"#1128.Supertypes(#1129)",
-"#1128.Composition(#1128,#1129,#199,#818)",
-"#1132.Supertypes(#1129)",
-"#1132.Composition(#1129,#1132,#199,#818)",
-"#1157.Composition(#1157)",
-"#1158.ExplAttrInfos(RealType(8),REQ)",
-"#1157.Attributes(#1158)",
-"#1159.Composition(#1159)",
-"#1160.ExplAttrInfos(RealType(8),REQ)",
-"#1159.Attributes(#1160)",
-"#1167.Composition(#1167)",
-"#1168.ExplAttrInfos(#21,REQ)",
-"#1169.DerivAttrInfos(#75)",
-"#1167.Attributes(#1168,#1169)",
-"#1170.Composition(#1170)",
-"#1171.ExplAttrInfos(#375,REQ)",
-"#1172.DerivAttrInfos(#75)",
-"#1170.Attributes(#1171,#1172)",
-"#1173.Composition(#1173)",
-"#1174.ExplAttrInfos(#986,REQ)",
-"#1175.ExplAttrInfos(#375,REQ)",
-"#1176.DerivAttrInfos(#75)",
-"#1173.Attributes(#1174,#1175,#1176)",
-"#1177.Composition(#1177)",
-"#1178.ExplAttrInfos(#387,REQ)",
-"#1179.DerivAttrInfos(#75)",
-"#1177.Attributes(#1178,#1179)",
-"#1180.Composition(#1180)",
-"#1181.ExplAttrInfos(#108,REQ)",
-"#1182.DerivAttrInfos(#75)",
-"#1180.Attributes(#1181,#1182)",
-"#1183.Composition(#1183)",
-"#1184.ExplAttrInfos(#115,REQ)",
-"#1185.ExplAttrInfos(#4,REQ)",
-"#1186.DerivAttrInfos(#75)",
-"#1183.Attributes(#1184,#1185,#1186)",
-"#1187.Composition(#1187)",
-"#1188.ExplAttrInfos(#474,REQ)",
-"#1189.DerivAttrInfos(#75)",
-"#1187.Attributes(#1188,#1189)",
-"#1210.Composition(#1210)",
-"#1211.ExplAttrInfos(#599,REQ)",
-"#1212.ExplAttrInfos(#219,REQ)",
-"#1210.Attributes(#1211,#1212)",
-"#1219.Supertypes(#930)",
-"#1219.Composition(#1219,#932,#931,#930,#915,#198,#199)",
-"#1220.Supertypes(#595)",
-"#1220.Composition(#1220,#198,#595,#199)",
-"#1221.ExplAttrInfos(#840,REQ)",
-"#1222.ExplAttrInfos(#918,REQ)",
-"#1220.Attributes(#1221,#1222)",
-"#1225.Supertypes(#198)",
-"#1225.Composition(#198,#199,#1225)",
-"#1226.ExplAttrInfos(#1227,REQ)",
-"#1225.Attributes(#1226)",
-"#1228.Supertypes(#198)",
-"#1228.Composition(#1228,#198,#199)",
-"#1229.ExplAttrInfos(#1230,REQ)",
-"#1228.Attributes(#1229)",
-"#1235.Supertypes(#609)",
-"#1235.Composition(#1235,#609,#199)",
-"#1236.Supertypes(#609)",
-"#1236.Composition(#1236,#609,#199)",
-"#1237.ExplAttrInfos(#1233,REQ)",
-"#1236.Attributes(#1237)",
-"#1238.Supertypes(#198)",
-"#1238.Composition(#1238,#198,#199)",
-"#1239.ExplAttrInfos(#992,REQ)",
-"#1240.ExplAttrInfos(#832,REQ)",
-"#1238.Attributes(#1239,#1240)",
-"#1241.Supertypes(#198)",
-"#1241.Composition(#1241,#198,#199)",
-"#1243.Supertypes(#198)",
-"#1243.Composition(#198,#199,#1243)",
-"#1244.ExplAttrInfos(#1146,REQ)",
-"#1245.ExplAttrInfos(#832,REQ)",
-"#1246.ExplAttrInfos(#1233,REQ)",
-"#1247.ExplAttrInfos(#1249,REQ)",
-"#1250.ExplAttrInfos(#1026,REQ)",
-"#1243.Attributes(#1244,#1245,#1246,#1247,#1250)",
-"#1242.ExplAttrInfos(#1253,REQ)",
-"#1241.Attributes(#1242)",
-"#1258.Composition(#1258)",
-"#1259.ExplAttrInfos(#4,REQ)",
-"#1260.ExplAttrInfos(#6,OPT)",
-"#1258.Attributes(#1259,#1260)",
-"#1269.Composition(#1269)",
-"#1270.ExplAttrInfos(IntegerType,REQ)",
-"#1269.Attributes(#1270)",
-"#1271.Composition(#1271)",
-"#1272.ExplAttrInfos(#4,REQ)",
-"#1271.Attributes(#1272)",
-"#1277.Supertypes(#198)",
-"#1277.Composition(#1277,#198,#199)",
-"#1279.Supertypes(#818)",
-"#1279.Composition(#1279,#199,#818)",
-"#1280.ExplAttrInfos(#1281,REQ)",
-"#1279.Attributes(#1280)",
-"#1278.ExplAttrInfos(#1282,REQ)",
-"#1277.Attributes(#1278)",
-"#1287.Supertypes(#198)",
-"#1287.Composition(#1287,#198,#199)",
-"#1288.ExplAttrInfos(#1289,REQ)",
-"#1287.Attributes(#1288)",
-"#1.DefTypes(#488,#490,#492,#217,#494,#496,#498,#221,#501,#826,#511,#832,#834,#836,#883,#877,#889,#884,#887,#886,#885,#458,#216,#891,#893,#895,#784,#42,#180,#899,#159,#296,#901,#300,#907,#397,#909,#422,#226,#911,#231,#873,#913,#688,#949,#952,#746,#686,#790,#800,#963,#965,#988,#986,#989,#992,#996,#998,#1006,#227,#202,#1008,#268,#759,#1011,#1014,#546,#1016,#214,#1018,#1022,#723,#734,#1026,#1028,#1030,#1032,#1037,#971,#1054,#373,#14,#1056,#1058,#1060,#1077,#1079,#1102,#1104,#4,#1106,#633,#204,#1108,#1136,#903,#218,#664,#212,#233,#973,#1137,#1072,#1139,#1141,#1143,#809,#225,#479,#1145,#224,#923,#482,#956,#219,#228,#229,#230,#927,#1146,#1148,#1150,#811,#1152,#1154,#797,#1156,#223,#1162,#523,#1166,#1134,#606,#1191,#1195,#975,#1197,#1164,#905,#741,#764,#178,#1199,#1201,#1203,#1205,#667,#220,#1207,#558,#1214,#1216,#1218,#281,#1224,#1232,#694,#770,#767,#791,#801,#777,#6,#1233,#1234,#1255,#1249,#215,#1257,#213,#793,#261,#803,#806,#1262,#938,#1264,#1266,#1268,#756,#253,#1193,#757,#1274,#1276,#222,#1284,#968,#1286,#1209,#1291)",
-"#1297.Composition(#1297)",
-"#1296.Supertypes(#1297)",
-"#1296.Composition(#1296,#1297)",
-"#1295.Supertypes(#1296)",
-"#1295.Composition(#1296,#1297,#1295)",
-"#1298.DerivAttrInfos(BooleanType)",
-"#1299.DerivAttrInfos(BooleanType)",
-"#1295.Attributes(#1298,#1299)",
-"#1300.Supertypes(#1297)",
-"#1300.Composition(#1297,#1300)",
-"#1301.ExplAttrInfos(#1297,REQ)",
-"#1300.Attributes(#1301)",
-"#1294.Supertypes(#1295,#1300)",
-"#1294.Composition(#1296,#1297,#1295,#1300,#1294)",
-"#1293.Supertypes(#1294)",
-"#1293.Composition(#1296,#1297,#1295,#1293,#1300,#1294)",
-"#1292.Supertypes(#1293)",
-"#1292.Composition(#1292,#1296,#1297,#1295,#1293,#1300,#1294)",
-"#1302.Supertypes(#1293)",
-"#1302.Composition(#1302,#1296,#1297,#1295,#1293,#1300,#1294)",
-"#1303.Composition(#1303)",
-"#1304.ExplAttrInfos(#4,REQ)",
-"#1305.ExplAttrInfos(#6,REQ)",
-"#1306.ExplAttrInfos(#27,REQ)",
-"#1307.ExplAttrInfos(#343,REQ)",
-"#1303.Attributes(#1304,#1305,#1306,#1307)",
-"#1308.Composition(#1308)",
-"#1309.ExplAttrInfos(#4,REQ)",
-"#1310.ExplAttrInfos(#21,REQ)",
-"#1308.Attributes(#1309,#1310)",
-"#1311.Composition(#1311)",
-"#1312.ExplAttrInfos(#4,REQ)",
-"#1313.ExplAttrInfos(#129,REQ)",
-"#1311.Attributes(#1312,#1313)",
-"#1314.Supertypes(#371)",
-"#1314.Composition(#1314,#343,#371)",
-"#1316.Supertypes(#1121,#198)",
-"#1316.Composition(#1121,#1316,#198,#199,#818)",
-"#1317.ExplAttrInfos(#840,REQ)",
-"#1318.ExplAttrInfos(BooleanType,REQ)",
-"#1316.Attributes(#1317,#1318)",
-"#1315.Supertypes(#1316)",
-"#1315.Composition(#1315,#1121,#1316,#198,#199,#818)",
-"#1319.Supertypes(#210)",
-"#1319.Composition(#1319,#210)",
-"#1320.Supertypes(#235)",
-"#1320.Composition(#1320,#235)",
-"#1323.Supertypes(#1296)",
-"#1323.Composition(#1323,#1296,#1297)",
-"#1324.Supertypes(#1297)",
-"#1324.Composition(#1297,#1324)",
-"#1325.ExplAttrInfos(#1326,REQ)",
-"#1324.Attributes(#1325)",
-"#1322.Supertypes(#1323,#1324)",
-"#1322.Composition(#1323,#1296,#1297,#1322,#1324)",
-"#1321.Supertypes(#1322)",
-"#1321.Composition(#1321,#1323,#1296,#1297,#1322,#1324)",
-"#1328.Supertypes(#1287)",
-"#1328.Composition(#1328,#1287,#198,#199)",
-"#1327.Supertypes(#1328)",
-"#1327.Composition(#1327,#1328,#1287,#198,#199)",
-"#1329.Supertypes(#263)",
-"#1329.Composition(#1329,#263,#171)",
-"#1330.ExplAttrInfos(#494,REQ)",
-"#1329.Attributes(#1330)",
-"#1331.Supertypes(#264)",
-"#1331.Composition(#1331,#264)",
-"#1332.ExplAttrInfos(#494,REQ)",
-"#1331.Attributes(#1332)",
-"#1334.Supertypes(#565)",
-"#1334.Composition(#565,#1334)",
-"#1336.Composition(#1336)",
-"#1337.ExplAttrInfos(IntegerType,REQ)",
-"#1339.Supertypes(#165)",
-"#1339.Composition(#1339,#165)",
-"#1340.ExplAttrInfos(#14,REQ)",
-"#1341.InvAttrInfos(#171,#175,1,-1,UNIQ,2)",
-"#1339.Attributes(#1340,#1341)",
-"#1338.ExplAttrInfos(#1339,REQ)",
-"#1336.Attributes(#1337,#1338)",
-"#1335.ExplAttrInfos(#1342,REQ)",
-"#1334.Attributes(#1335)",
-"#1333.Supertypes(#1334)",
-"#1333.Composition(#1333,#565,#1334)",
-"#1343.Supertypes(#721)",
-"#1343.Composition(#1343,#721,#199,#652)",
-"#1344.ExplAttrInfos(#595,REQ)",
-"#1343.Attributes(#1344)",
-"#1346.Composition(#1346)",
-"#1347.ExplAttrInfos(#4,REQ)",
-"#1348.ExplAttrInfos(#6,REQ)",
-"#1349.ExplAttrInfos(#721,REQ)",
-"#1350.ExplAttrInfos(#721,REQ)",
-"#1346.Attributes(#1347,#1348,#1349,#1350)",
-"#1345.Supertypes(#1346)",
-"#1345.Composition(#1345,#1346)",
-"#1351.Supertypes(#720)",
-"#1351.Composition(#721,#1351,#720,#199,#652)",
-"#1352.Supertypes(#609)",
-"#1352.Composition(#1352,#609,#199)",
-"#1354.Supertypes(#165)",
-"#1354.Composition(#1354,#165)",
-"#1355.InvAttrInfos(#171,#174,1,-1,UNIQ,2)",
-"#1354.Attributes(#1355)",
-"#1353.Supertypes(#1354)",
-"#1353.Composition(#1353,#1354,#165)",
-"#1356.Composition(#1356)",
-"#1357.ExplAttrInfos(#4,REQ)",
-"#1358.ExplAttrInfos(#6,OPT)",
-"#1359.ExplAttrInfos(#61,REQ)",
-"#1360.ExplAttrInfos(#61,REQ)",
-"#1356.Attributes(#1357,#1358,#1359,#1360)",
-"#1361.Composition(#1361)",
-"#1362.ExplAttrInfos(#4,REQ)",
-"#1363.ExplAttrInfos(#4,REQ)",
-"#1364.ExplAttrInfos(#968,REQ)",
-"#1365.ExplAttrInfos(#61,REQ)",
-"#1361.Attributes(#1362,#1363,#1364,#1365)",
-"#1366.Supertypes(#1167)",
-"#1366.Composition(#1167,#1366)",
-"#1367.ExplAttrInfos(#1368,REQ)",
-"#1366.Attributes(#1367)",
-"#1369.Supertypes(#1170)",
-"#1369.Composition(#1369,#1170)",
-"#1370.ExplAttrInfos(#1371,REQ)",
-"#1369.Attributes(#1370)",
-"#1372.Supertypes(#165)",
-"#1372.Composition(#1372,#165)",
-"#1373.Supertypes(#1177)",
-"#1373.Composition(#1373,#1177)",
-"#1374.ExplAttrInfos(#1375,REQ)",
-"#1373.Attributes(#1374)",
-"#1376.Supertypes(#1180)",
-"#1376.Composition(#1376,#1180)",
-"#1377.ExplAttrInfos(#1378,REQ)",
-"#1376.Attributes(#1377)",
-"#1380.Composition(#1380)",
-"#1381.ExplAttrInfos(#982,REQ)",
-"#1382.ExplAttrInfos(#531,REQ)",
-"#1380.Attributes(#1381,#1382)",
-"#1379.Supertypes(#1380)",
-"#1379.Composition(#1379,#1380)",
-"#1383.ExplAttrInfos(#1384,REQ)",
-"#1379.Attributes(#1383)",
-"#1386.Composition(#1386)",
-"#1387.ExplAttrInfos(#966,REQ)",
-"#1388.ExplAttrInfos(#528,REQ)",
-"#1386.Attributes(#1387,#1388)",
-"#1385.Supertypes(#1386)",
-"#1385.Composition(#1385,#1386)",
-"#1389.ExplAttrInfos(#1390,REQ)",
-"#1385.Attributes(#1389)",
-"#1391.Supertypes(#1183)",
-"#1391.Composition(#1391,#1183)",
-"#1392.ExplAttrInfos(#1393,REQ)",
-"#1391.Attributes(#1392)",
-"#1395.Composition(#1395)",
-"#1397.Composition(#1397)",
-"#1398.ExplAttrInfos(#115,REQ)",
-"#1399.ExplAttrInfos(#4,REQ)",
-"#1400.ExplAttrInfos(#6,REQ)",
-"#1397.Attributes(#1398,#1399,#1400)",
-"#1396.ExplAttrInfos(#1397,REQ)",
-"#1402.Composition(#1402)",
-"#1403.ExplAttrInfos(#4,REQ)",
-"#1404.ExplAttrInfos(#6,OPT)",
-"#1402.Attributes(#1403,#1404)",
-"#1401.ExplAttrInfos(#1402,REQ)",
-"#1395.Attributes(#1396,#1401)",
-"#1394.Supertypes(#1395)",
-"#1394.Composition(#1394,#1395)",
-"#1405.ExplAttrInfos(#1406,REQ)",
-"#1394.Attributes(#1405)",
-"#1407.Supertypes(#407)",
-"#1407.Composition(#1407,#407)",
-"#1408.ExplAttrInfos(#1409,REQ)",
-"#1407.Attributes(#1408)",
-"#1411.Composition(#1411)",
-"#1412.ExplAttrInfos(#437,REQ)",
-"#1414.Composition(#1414)",
-"#1415.ExplAttrInfos(#4,REQ)",
-"#1416.ExplAttrInfos(#6,OPT)",
-"#1414.Attributes(#1415,#1416)",
-"#1413.ExplAttrInfos(#1414,REQ)",
-"#1411.Attributes(#1412,#1413)",
-"#1410.Supertypes(#1411)",
-"#1410.Composition(#1410,#1411)",
-"#1417.ExplAttrInfos(#1418,REQ)",
-"#1410.Attributes(#1417)",
-"#1420.Supertypes(#334)",
-"#1420.Composition(#1420,#334)",
-"#1421.ExplAttrInfos(#555,REQ)",
-"#1420.Attributes(#1421)",
-"#1419.Supertypes(#1420)",
-"#1419.Composition(#1419,#1420,#334)",
-"#1422.ExplAttrInfos(#1423,REQ)",
-"#1419.Attributes(#1422)",
-"#1424.Supertypes(#452)",
-"#1424.Composition(#1424,#452)",
-"#1425.ExplAttrInfos(#1426,REQ)",
-"#1424.Attributes(#1425)",
-"#1427.Supertypes(#407)",
-"#1427.Composition(#1427,#407)",
-"#1428.ExplAttrInfos(#1429,REQ)",
-"#1427.Attributes(#1428)",
-"#1430.Supertypes(#616)",
-"#1430.Composition(#1430,#616)",
-"#1431.ExplAttrInfos(#1432,REQ)",
-"#1430.Attributes(#1431)",
-"#1434.Composition(#1434)",
-"#1435.ExplAttrInfos(#187,REQ)",
-"#1437.Composition(#1437)",
-"#1438.ExplAttrInfos(#4,REQ)",
-"#1439.ExplAttrInfos(#6,OPT)",
-"#1437.Attributes(#1438,#1439)",
-"#1436.ExplAttrInfos(#1437,REQ)",
-"#1434.Attributes(#1435,#1436)",
-"#1433.Supertypes(#1434)",
-"#1433.Composition(#1433,#1434)",
-"#1440.ExplAttrInfos(#1441,REQ)",
-"#1433.Attributes(#1440)",
-"#1443.Composition(#1443)",
-"#1442.Supertypes(#1443)",
-"#1442.Composition(#1442,#1443)",
-"#1444.ExplAttrInfos(#1445,REQ)",
-"#1442.Attributes(#1444)",
-"#1446.Supertypes(#1187)",
-"#1446.Composition(#1446,#1187)",
-"#1447.ExplAttrInfos(#1448,REQ)",
-"#1446.Attributes(#1447)",
-"#1450.Composition(#1450)",
-"#1452.Composition(#1452)",
-"#1453.ExplAttrInfos(#14,REQ)",
-"#1454.ExplAttrInfos(#4,REQ)",
-"#1455.ExplAttrInfos(#6,OPT)",
-"#1452.Attributes(#1453,#1454,#1455)",
-"#1451.ExplAttrInfos(#1452,REQ)",
-"#1456.ExplAttrInfos(#815,REQ)",
-"#1450.Attributes(#1451,#1456)",
-"#1449.Supertypes(#1450)",
-"#1449.Composition(#1449,#1450)",
-"#1457.ExplAttrInfos(#1458,REQ)",
-"#1449.Attributes(#1457)",
-"#1459.Supertypes(#210)",
-"#1459.Composition(#1459,#210)",
-"#1460.Supertypes(#235)",
-"#1460.Composition(#1460,#235)",
-"#1461.Supertypes(#1293)",
-"#1461.Composition(#1461,#1296,#1297,#1295,#1293,#1300,#1294)",
-"#1465.Supertypes(#1297)",
-"#1465.Composition(#1465,#1297)",
-"#1466.ExplAttrInfos(#1467,REQ)",
-"#1465.Attributes(#1466)",
-"#1464.Supertypes(#1295,#1465)",
-"#1464.Composition(#1465,#1464,#1296,#1297,#1295)",
-"#1463.Supertypes(#1464)",
-"#1463.Composition(#1463,#1465,#1464,#1296,#1297,#1295)",
-"#1462.Supertypes(#1463)",
-"#1462.Composition(#1462,#1463,#1465,#1464,#1296,#1297,#1295)",
-"#1468.Composition(#1468)",
-"#1469.ExplAttrInfos(#82,REQ)",
-"#1470.ExplAttrInfos(#4,REQ)",
-"#1471.ExplAttrInfos(#87,REQ)",
-"#1468.Attributes(#1469,#1470,#1471)",
-"#1472.Supertypes(#1468)",
-"#1472.Composition(#1468,#1472)",
-"#1473.ExplAttrInfos(#1474,REQ)",
-"#1475.DerivAttrInfos(#4)",
-"#1472.Attributes(#1473,#1475)",
-"#1476.Supertypes(#932)",
-"#1476.Composition(#932,#1476,#915,#198,#199)",
-"#1477.ExplAttrInfos(IntegerType,REQ)",
-"#1478.ExplAttrInfos(#1479,REQ)",
-"#1480.ExplAttrInfos(#834,REQ)",
-"#1481.ExplAttrInfos(LogicalType,REQ)",
-"#1482.ExplAttrInfos(LogicalType,REQ)",
-"#1483.DerivAttrInfos(IntegerType)",
-"#1484.DerivAttrInfos(#1485)",
-"#1476.Attributes(#1477,#1478,#1480,#1481,#1482,#1483,#1484)",
-"#1486.Supertypes(#1476)",
-"#1486.Composition(#932,#1476,#1486,#915,#198,#199)",
-"#1487.ExplAttrInfos(#1488,REQ)",
-"#1489.ExplAttrInfos(#1490,REQ)",
-"#1491.ExplAttrInfos(#1104,REQ)",
-"#1492.DerivAttrInfos(IntegerType)",
-"#1486.Attributes(#1487,#1489,#1491,#1492)",
-"#1494.Supertypes(#840)",
-"#1494.Composition(#1494,#198,#199,#840)",
-"#1493.Supertypes(#1494)",
-"#1493.Composition(#1494,#1493,#198,#199,#840)",
-"#1495.ExplAttrInfos(IntegerType,REQ)",
-"#1496.ExplAttrInfos(IntegerType,REQ)",
-"#1497.ExplAttrInfos(#1499,REQ)",
-"#1500.ExplAttrInfos(#836,REQ)",
-"#1501.ExplAttrInfos(LogicalType,REQ)",
-"#1502.ExplAttrInfos(LogicalType,REQ)",
-"#1503.ExplAttrInfos(LogicalType,REQ)",
-"#1504.DerivAttrInfos(IntegerType)",
-"#1505.DerivAttrInfos(IntegerType)",
-"#1506.DerivAttrInfos(#1508)",
-"#1493.Attributes(#1495,#1496,#1497,#1500,#1501,#1502,#1503,#1504,#1505,#1506)",
-"#1509.Supertypes(#1493)",
-"#1509.Composition(#1494,#1493,#1509,#198,#199,#840)",
-"#1510.ExplAttrInfos(#1511,REQ)",
-"#1512.ExplAttrInfos(#1513,REQ)",
-"#1514.ExplAttrInfos(#1515,REQ)",
-"#1516.ExplAttrInfos(#1517,REQ)",
-"#1518.ExplAttrInfos(#1104,REQ)",
-"#1519.DerivAttrInfos(IntegerType)",
-"#1520.DerivAttrInfos(IntegerType)",
-"#1509.Attributes(#1510,#1512,#1514,#1516,#1518,#1519,#1520)",
-"#1521.Supertypes(#669)",
-"#1521.Composition(#1521,#669)",
-"#1522.ExplAttrInfos(#501,REQ)",
-"#1521.Attributes(#1522)",
-"#1523.UniqRuleInfos(#1522)",
-"#1521.Uniqueness_rules(#1523)",
-"#1524.Supertypes(#130)",
-"#1524.Composition(#1524,#126,#130)",
-"#1525.Supertypes(#130)",
-"#1525.Composition(#1525,#126,#130)",
-"#1.Entities(#1292,#1302,#2,#72,#15,#8,#31,#27,#1303,#36,#1167,#43,#1308,#276,#286,#284,#1311,#1038,#1314,#1315,#48,#1319,#1320,#1321,#1327,#1329,#1331,#1333,#950,#1033,#1343,#721,#1345,#1346,#1351,#1352,#720,#1235,#1236,#1012,#1353,#61,#58,#1356,#1361,#71,#1366,#1369,#1372,#1373,#79,#1376,#1379,#1385,#1391,#1394,#1407,#1410,#1419,#1424,#333,#1427,#1430,#325,#1433,#302,#1442,#1446,#1449,#375,#1170,#1173,#953,#502,#959,#91,#785,#787,#798,#427,#1459,#1460,#1461,#382,#378,#1462,#1468,#1472,#507,#513,#858,#827,#591,#1476,#1486,#1493,#1509,#1521,#1524,#1525)",
-"#1526.Supertypes(#165)",
-"#1526.Composition(#1526,#165)",
-"#1527.Supertypes(#1476)",
-"#1527.Composition(#1527,#932,#1476,#915,#198,#199)",
-"#1528.Supertypes(#1493)",
-"#1528.Composition(#1528,#1494,#1493,#198,#199,#840)",
-"#1529.Supertypes(#1323,#1465)",
-"#1529.Composition(#1529,#1465,#1323,#1296,#1297)",
-"#1532.Supertypes(#1297)",
-"#1532.Composition(#1297,#1532)",
-"#1531.Supertypes(#1323,#1532)",
-"#1531.Composition(#1323,#1296,#1297,#1531,#1532)",
-"#1533.Supertypes(#1532)",
-"#1533.Composition(#1297,#1533,#1532)",
-"#1530.Supertypes(#1531,#1533)",
-"#1530.Composition(#1323,#1530,#1296,#1297,#1533,#1531,#1532)",
-"#1534.ExplAttrInfos(BooleanType,REQ)",
-"#1530.Attributes(#1534)",
-"#1537.Supertypes(#1532)",
-"#1537.Composition(#1297,#1537,#1532)",
-"#1539.Composition(#1539)",
-"#1540.ExplAttrInfos(#1537,REQ)",
-"#1542.Composition(#1542)",
-"#1541.ExplAttrInfos(#1542,REQ)",
-"#1539.Attributes(#1540,#1541)",
-"#1538.InvAttrInfos(#1539,#1540,1,1,UNIQ,0)",
-"#1537.Attributes(#1538)",
-"#1536.Supertypes(#1537)",
-"#1536.Composition(#1297,#1537,#1532,#1536)",
-"#1535.Supertypes(#1531,#1536)",
-"#1535.Composition(#1323,#1535,#1296,#1297,#1537,#1531,#1532,#1536)",
-"#1543.Supertypes(#130)",
-"#1543.Composition(#1543,#126,#130)",
-"#1544.Supertypes(#165)",
-"#1544.Composition(#1544,#165)",
-"#1545.Supertypes(#914,#932)",
-"#1545.Composition(#932,#1545,#915,#198,#914,#199)",
-"#1546.Supertypes(#919,#932)",
-"#1546.Composition(#932,#1546,#915,#198,#199,#919)",
-"#1547.Composition(#1547)",
-"#1548.ExplAttrInfos(#594,REQ)",
-"#1549.ExplAttrInfos(#228,REQ)",
-"#1550.ExplAttrInfos(#228,REQ)",
-"#1551.ExplAttrInfos(#228,REQ)",
-"#1547.Attributes(#1548,#1549,#1550,#1551)",
-"#1552.Supertypes(#838)",
-"#1552.Composition(#1552,#198,#838,#199)",
-"#1553.ExplAttrInfos(#1547,REQ)",
-"#1552.Attributes(#1553)",
-"#1555.Supertypes(#837)",
-"#1555.Composition(#198,#1555,#199,#837)",
-"#1556.ExplAttrInfos(#1128,REQ)",
-"#1555.Attributes(#1556)",
-"#1554.Supertypes(#1555)",
-"#1554.Composition(#1554,#198,#1555,#199,#837)",
-"#1558.Supertypes(#1128)",
-"#1558.Composition(#1128,#1129,#1558,#199,#818)",
-"#1559.ExplAttrInfos(#1128,REQ)",
-"#1560.ExplAttrInfos(BooleanType,REQ)",
-"#1561.DerivAttrInfos(#1562)",
-"#1558.Attributes(#1559,#1560,#1561)",
-"#1557.ExplAttrInfos(#1563,REQ)",
-"#1554.Attributes(#1557)",
-"#1564.Supertypes(#966)",
-"#1564.Composition(#1564,#966)",
-"#1565.ExplAttrInfos(#989,REQ)",
-"#1566.ExplAttrInfos(#1137,REQ)",
-"#1564.Attributes(#1565,#1566)",
-"#1567.Supertypes(#609)",
-"#1567.Composition(#1567,#609,#199)",
-"#1568.Supertypes(#1567)",
-"#1568.Composition(#1567,#1568,#609,#199)",
-"#1569.DerivAttrInfos(#230)",
-"#1568.Attributes(#1569)",
-"#1570.Supertypes(#1567)",
-"#1570.Composition(#1567,#1570,#609,#199)",
-"#1571.DerivAttrInfos(#230)",
-"#1570.Attributes(#1571)",
-"#1572.Supertypes(#198)",
-"#1572.Composition(#1572,#198,#199)",
-"#1573.Supertypes(#1572)",
-"#1573.Composition(#1572,#1573,#198,#199)",
-"#1575.Supertypes(#197)",
-"#1575.Composition(#198,#1575,#197,#199)",
-"#1576.ExplAttrInfos(#832,REQ)",
-"#1575.Attributes(#1576)",
-"#1574.ExplAttrInfos(#1575,REQ)",
-"#1577.ExplAttrInfos(BooleanType,REQ)",
-"#1573.Attributes(#1574,#1577)",
-"#1578.Supertypes(#1572)",
-"#1578.Composition(#1572,#1578,#198,#199)",
-"#1579.ExplAttrInfos(#591,REQ)",
-"#1581.Supertypes(#935)",
-"#1581.Composition(#935,#1581)",
-"#1582.ExplAttrInfos(#891,REQ)",
-"#1583.ExplAttrInfos(#594,REQ)",
-"#1584.ExplAttrInfos(#204,REQ)",
-"#1585.ExplAttrInfos(#204,REQ)",
-"#1586.ExplAttrInfos(BooleanType,REQ)",
-"#1587.ExplAttrInfos(#204,REQ)",
-"#1588.ExplAttrInfos(BooleanType,REQ)",
-"#1589.ExplAttrInfos(BooleanType,REQ)",
-"#1590.ExplAttrInfos(#1575,REQ)",
-"#1581.Attributes(#1582,#1583,#1584,#1585,#1586,#1587,#1588,#1589,#1590)",
-"#1580.ExplAttrInfos(#1581,REQ)",
-"#1578.Attributes(#1579,#1580)",
-"#1591.Supertypes(#1578)",
-"#1591.Composition(#1572,#1578,#1591,#198,#199)",
-"#1592.ExplAttrInfos(BooleanType,REQ)",
-"#1591.Attributes(#1592)",
-"#1593.Supertypes(#611)",
-"#1593.Composition(#1593,#611)",
-"#1594.Supertypes(#198,#1258)",
-"#1594.Composition(#1594,#1258,#198,#199)",
-"#1595.ExplAttrInfos(#599,OPT)",
-"#1596.ExplAttrInfos(#599,OPT)",
-"#1597.ExplAttrInfos(#594,REQ)",
-"#1598.ExplAttrInfos(RealType(8),OPT)",
-"#1599.DerivAttrInfos(RealType(8))",
-"#1594.Attributes(#1595,#1596,#1597,#1598,#1599)",
-"#1600.Supertypes(#1594)",
-"#1600.Composition(#1594,#1600,#1258,#198,#199)",
-"#1601.DerivAttrInfos(#1602)",
-"#1600.Attributes(#1601)",
-"#1603.Supertypes(#1594)",
-"#1603.Composition(#1594,#1603,#1258,#198,#199)",
-"#1604.ExplAttrInfos(#599,OPT)",
-"#1605.DerivAttrInfos(#1606)",
-"#1603.Attributes(#1604,#1605)",
-"#1607.Supertypes(#210)",
-"#1607.Composition(#1607,#210)",
-"#1608.Supertypes(#1354)",
-"#1608.Composition(#1608,#1354,#165)",
-"#1610.Supertypes(#165)",
-"#1610.Composition(#165,#1610)",
-"#1609.Supertypes(#1610)",
-"#1609.Composition(#1609,#165,#1610)",
-"#1611.Supertypes(#165)",
-"#1611.Composition(#1611,#165)",
-"#1613.Supertypes(#343)",
-"#1613.Composition(#343,#1613)",
-"#1612.Supertypes(#1613)",
-"#1612.Composition(#1612,#343,#1613)",
-"#1614.ExplAttrInfos(#197,REQ)",
-"#1615.ExplAttrInfos(#223,REQ)",
-"#1616.DerivAttrInfos(#204)",
-"#1612.Attributes(#1614,#1615,#1616)",
-"#1617.Supertypes(#126,#93)",
-"#1617.Composition(#1617,#126,#93,#82)",
-"#1619.Supertypes(#915)",
-"#1619.Composition(#1619,#915,#198,#199)",
-"#1620.ExplAttrInfos(#832,REQ)",
-"#1619.Attributes(#1620)",
-"#1618.Supertypes(#1619)",
-"#1618.Composition(#1618,#1619,#915,#198,#199)",
-"#1621.ExplAttrInfos(#228,REQ)",
-"#1618.Attributes(#1621)",
-"#1622.Supertypes(#165)",
-"#1622.Composition(#1622,#165)",
-"#1624.Supertypes(#130)",
-"#1624.Composition(#126,#130,#1624)",
-"#1623.Supertypes(#1624)",
-"#1623.Composition(#126,#1623,#130,#1624)",
-"#1625.Supertypes(#1334)",
-"#1625.Composition(#1625,#565,#1334)",
-"#1627.Composition(#1627)",
-"#1628.ExplAttrInfos(#407,REQ)",
-"#1630.Composition(#1630)",
-"#1631.ExplAttrInfos(#4,REQ)",
-"#1632.ExplAttrInfos(#6,OPT)",
-"#1630.Attributes(#1631,#1632)",
-"#1629.ExplAttrInfos(#1630,REQ)",
-"#1627.Attributes(#1628,#1629)",
-"#1626.Supertypes(#1627)",
-"#1626.Composition(#1626,#1627)",
-"#1633.ExplAttrInfos(#1634,REQ)",
-"#1626.Attributes(#1633)",
-"#1635.Supertypes(#165)",
-"#1635.Composition(#1635,#165)",
-"#1636.Supertypes(#1334)",
-"#1636.Composition(#1636,#565,#1334)",
-"#1638.Supertypes(#669)",
-"#1638.Composition(#669,#1638)",
-"#1639.ExplAttrInfos(#4,REQ)",
-"#1638.Attributes(#1639)",
-"#1637.Supertypes(#1638)",
-"#1637.Composition(#669,#1637,#1638)",
-"#1640.ExplAttrInfos(RealType(8),REQ)",
-"#1641.ExplAttrInfos(RealType(8),REQ)",
-"#1642.ExplAttrInfos(RealType(8),REQ)",
-"#1637.Attributes(#1640,#1641,#1642)",
-"#1644.Supertypes(#165)",
-"#1644.Composition(#1644,#165)",
-"#1645.InvAttrInfos(#171,#174,2,-1,UNIQ,2)",
-"#1644.Attributes(#1645)",
-"#1643.Supertypes(#1644,#1339)",
-"#1643.Composition(#1643,#1644,#1339,#165)",
-"#1647.Supertypes(#1323,#1465)",
-"#1647.Composition(#1465,#1323,#1647,#1296,#1297)",
-"#1646.Supertypes(#1647)",
-"#1646.Composition(#1465,#1323,#1646,#1647,#1296,#1297)",
-"#1648.Supertypes(#1647)",
-"#1648.Composition(#1465,#1323,#1647,#1648,#1296,#1297)",
-"#1649.Supertypes(#1647)",
-"#1649.Composition(#1465,#1323,#1647,#1649,#1296,#1297)",
-"#1650.Supertypes(#1647)",
-"#1650.Composition(#1465,#1323,#1647,#1650,#1296,#1297)",
-"#1651.Supertypes(#1647)",
-"#1651.Composition(#1465,#1323,#1647,#1651,#1296,#1297)",
-"#1652.Supertypes(#1647)",
-"#1652.Composition(#1465,#1323,#1647,#1652,#1296,#1297)",
-"#1654.Supertypes(#130)",
-"#1654.Composition(#126,#1654,#130)",
-"#1653.Supertypes(#1654)",
-"#1653.Composition(#126,#1653,#1654,#130)",
-"#1655.Supertypes(#1241)",
-"#1655.Composition(#1241,#1655,#198,#199)",
-"#1656.ExplAttrInfos(#1657,REQ)",
-"#1655.Attributes(#1656)",
-"#1658.Supertypes(#1241)",
-"#1658.Composition(#1241,#1658,#198,#199)",
-"#1659.ExplAttrInfos(#1575,REQ)",
-"#1658.Attributes(#1659)",
-"#1660.Supertypes(#1241)",
-"#1660.Composition(#1241,#1660,#198,#199)",
-"#1661.ExplAttrInfos(#197,REQ)",
-"#1660.Attributes(#1661)",
-"#1662.Supertypes(#199)",
-"#1662.Composition(#1662,#199)",
-"#1663.ExplAttrInfos(#907,REQ)",
-"#1662.Attributes(#1663)",
-"#1664.Supertypes(#371)",
-"#1664.Composition(#1664,#343,#371)",
-"#1666.Supertypes(#1296)",
-"#1666.Composition(#1296,#1297,#1666)",
-"#1665.Supertypes(#1666,#1324)",
-"#1665.Composition(#1665,#1296,#1297,#1324,#1666)",
-"#1667.Supertypes(#1334)",
-"#1667.Composition(#1667,#565,#1334)",
-"#1668.Composition(#1668)",
-"#1669.ExplAttrInfos(#4,REQ)",
-"#1670.ExplAttrInfos(#6,OPT)",
-"#1668.Attributes(#1669,#1670)",
-"#1671.Composition(#1671)",
-"#1672.ExplAttrInfos(#4,REQ)",
-"#1673.ExplAttrInfos(#6,OPT)",
-"#1674.ExplAttrInfos(#362,REQ)",
-"#1675.ExplAttrInfos(#362,REQ)",
-"#1671.Attributes(#1672,#1673,#1674,#1675)",
-"#1676.Supertypes(#1671)",
-"#1676.Composition(#1671,#1676)",
-"#1677.ExplAttrInfos(#1668,REQ)",
-"#1676.Attributes(#1677)",
-"#1678.Supertypes(#362)",
-"#1678.Composition(#1678,#362)",
-"#1679.ExplAttrInfos(#1676,REQ)",
-"#1678.Attributes(#1679)",
-"#1680.Supertypes(#94)",
-"#1680.Composition(#1680,#94)",
-"#1681.ExplAttrInfos(#1682,REQ)",
-"#1680.Attributes(#1681)",
-"#1683.Supertypes(#1627)",
-"#1683.Composition(#1683,#1627)",
-"#1684.ExplAttrInfos(#1685,REQ)",
-"#1683.Attributes(#1684)",
-"#1687.Supertypes(#840)",
-"#1687.Composition(#1687,#198,#199,#840)",
-"#1688.ExplAttrInfos(#591,REQ)",
-"#1687.Attributes(#1688)",
-"#1686.Supertypes(#1687)",
-"#1686.Composition(#1686,#1687,#198,#199,#840)",
-"#1689.ExplAttrInfos(#204,REQ)",
-"#1690.ExplAttrInfos(#219,REQ)",
-"#1686.Attributes(#1689,#1690)",
-"#1691.Supertypes(#1129)",
-"#1691.Composition(#1129,#1691,#199,#818)",
-"#1692.ExplAttrInfos(#1129,REQ)",
-"#1691.Attributes(#1692)",
-"#1693.Supertypes(#343)",
-"#1693.Composition(#1693,#343)",
-"#1.Entities(#1526,#1527,#1528,#1529,#1463,#1465,#1464,#845,#1323,#1530,#874,#1535,#1543,#1544,#1219,#932,#1545,#1494,#1546,#1547,#1552,#1554,#1564,#1567,#1568,#1570,#1572,#1573,#1578,#1591,#1593,#594,#1594,#1600,#1603,#1607,#1608,#387,#1177,#391,#1609,#1611,#1612,#1617,#126,#1618,#1622,#1623,#1625,#93,#341,#1626,#80,#87,#1635,#1128,#1636,#669,#1637,#1638,#1643,#1646,#1647,#1648,#1649,#1650,#1651,#1652,#931,#930,#934,#1653,#1644,#1241,#1655,#1658,#1660,#1654,#1662,#1664,#1665,#1667,#1668,#1671,#1676,#1678,#1680,#1065,#393,#401,#1063,#94,#406,#1683,#1619,#1686,#1279,#1129,#1691,#1693)",
-"#1694.Supertypes(#647)",
-"#1694.Composition(#1694,#647)",
-"#1695.Supertypes(#343)",
-"#1695.Composition(#1695,#343)",
-"#1697.Composition(#1697)",
-"#1698.ExplAttrInfos(#1699,REQ)",
-"#1697.Attributes(#1698)",
-"#1696.Supertypes(#1697)",
-"#1696.Composition(#1696,#1697)",
-"#1700.ExplAttrInfos(#1058,REQ)",
-"#1696.Attributes(#1700)",
-"#1702.Supertypes(#652)",
-"#1702.Composition(#1702,#199,#652)",
-"#1703.ExplAttrInfos(#652,REQ)",
-"#1702.Attributes(#1703)",
-"#1701.Supertypes(#1702)",
-"#1701.Composition(#1701,#1702,#199,#652)",
-"#1704.ExplAttrInfos(#1705,REQ)",
-"#1701.Attributes(#1704)",
-"#1706.Supertypes(#235)",
-"#1706.Composition(#1706,#235)",
-"#1707.ExplAttrInfos(#4,REQ)",
-"#1706.Attributes(#1707)",
-"#1708.Supertypes(#235)",
-"#1708.Composition(#1708,#235)",
-"#1709.ExplAttrInfos(#4,REQ)",
-"#1710.ExplAttrInfos(#210,REQ)",
-"#1708.Attributes(#1709,#1710)",
-"#1711.Supertypes(#1293)",
-"#1711.Composition(#1711,#1296,#1297,#1295,#1293,#1300,#1294)",
-"#1712.Supertypes(#371)",
-"#1712.Composition(#1712,#343,#371)",
-"#1713.Supertypes(#837)",
-"#1713.Composition(#1713,#198,#199,#837)",
-"#1714.ExplAttrInfos(#913,REQ)",
-"#1713.Attributes(#1714)",
-"#1715.Supertypes(#1494)",
-"#1715.Composition(#1494,#1715,#198,#199,#840)",
-"#1716.ExplAttrInfos(#840,REQ)",
-"#1717.ExplAttrInfos(#1718,REQ)",
-"#1719.ExplAttrInfos(BooleanType,REQ)",
-"#1715.Attributes(#1716,#1717,#1719)",
-"#1720.Supertypes(#1328)",
-"#1720.Composition(#1720,#1328,#1287,#198,#199)",
-"#1721.Supertypes(#915)",
-"#1721.Composition(#915,#1721,#198,#199)",
-"#1722.ExplAttrInfos(#915,REQ)",
-"#1723.ExplAttrInfos(#1594,REQ)",
-"#1721.Attributes(#1722,#1723)",
-"#1724.Supertypes(#575)",
-"#1724.Composition(#1724,#576,#575)",
-"#1726.Composition(#1726)",
-"#1727.ExplAttrInfos(#575,REQ)",
-"#1726.Attributes(#1727)",
-"#1725.Supertypes(#1726)",
-"#1725.Composition(#1725,#1726)",
-"#1728.ExplAttrInfos(#1264,REQ)",
-"#1729.ExplAttrInfos(#1264,REQ)",
-"#1730.ExplAttrInfos(#1195,REQ)",
-"#1731.ExplAttrInfos(#1195,REQ)",
-"#1725.Attributes(#1728,#1729,#1730,#1731)",
-"#1732.Supertypes(#1067)",
-"#1732.Composition(#1732,#1067)",
-"#1733.ExplAttrInfos(#204,REQ)",
-"#1734.ExplAttrInfos(#219,REQ)",
-"#1732.Attributes(#1733,#1734)",
-"#1735.Supertypes(#1687)",
-"#1735.Composition(#1735,#1687,#198,#199,#840)",
-"#1736.ExplAttrInfos(#228,REQ)",
-"#1735.Attributes(#1736)",
-"#1737.Supertypes(#565)",
-"#1737.Composition(#1737,#565)",
-"#1738.Supertypes(#354)",
-"#1738.Composition(#1738,#354)",
-"#1739.ExplAttrInfos(#988,OPT)",
-"#1740.ExplAttrInfos(#988,REQ)",
-"#1738.Attributes(#1739,#1740)",
-"#1741.Supertypes(#165)",
-"#1741.Composition(#1741,#165)",
-"#1742.InvAttrInfos(#171,#174,1,1,UNIQ,0)",
-"#1741.Attributes(#1742)",
-"#1743.Supertypes(#1287)",
-"#1743.Composition(#1743,#1287,#198,#199)",
-"#1744.Supertypes(#165)",
-"#1744.Composition(#1744,#165)",
-"#1745.ExplAttrInfos(#14,REQ)",
-"#1746.InvAttrInfos(#171,#174,1,1,UNIQ,0)",
-"#1744.Attributes(#1745,#1746)",
-"#1747.Supertypes(#1287)",
-"#1747.Composition(#1747,#1287,#198,#199)",
-"#1748.Supertypes(#343)",
-"#1748.Composition(#1748,#343)",
-"#1749.Supertypes(#1662)",
-"#1749.Composition(#1662,#1749,#199)",
-"#1750.Supertypes(#198)",
-"#1750.Composition(#1750,#198,#199)",
-"#1751.ExplAttrInfos(#996,REQ)",
-"#1753.Supertypes(#198)",
-"#1753.Composition(#198,#199,#1753)",
-"#1754.ExplAttrInfos(#832,REQ)",
-"#1755.ExplAttrInfos(#230,REQ)",
-"#1756.ExplAttrInfos(#230,REQ)",
-"#1753.Attributes(#1754,#1755,#1756)",
-"#1752.ExplAttrInfos(#1753,REQ)",
-"#1750.Attributes(#1751,#1752)",
-"#1758.Supertypes(#1687)",
-"#1758.Composition(#1687,#198,#199,#840,#1758)",
-"#1759.ExplAttrInfos(#228,REQ)",
-"#1760.ExplAttrInfos(#228,REQ)",
-"#1758.Attributes(#1759,#1760)",
-"#1757.Supertypes(#1758)",
-"#1757.Composition(#1757,#1687,#198,#199,#840,#1758)",
-"#1761.ExplAttrInfos(BooleanType,REQ)",
-"#1757.Attributes(#1761)",
-"#1762.Supertypes(#245,#1542)",
-"#1762.Composition(#245,#1762,#1542)",
-"#1763.InvAttrInfos(#1539,#1541,1,1,UNIQ,0)",
-"#1762.Attributes(#1763)",
-"#1764.Composition(#1764)",
-"#1765.ExplAttrInfos(#6,REQ)",
-"#1766.ExplAttrInfos(#1006,REQ)",
-"#1764.Attributes(#1765,#1766)",
-"#1767.Supertypes(#1328)",
-"#1767.Composition(#1767,#1328,#1287,#198,#199)",
-"#1769.Composition(#1769)",
-"#1770.ExplAttrInfos(#4,REQ)",
-"#1771.ExplAttrInfos(#6,REQ)",
-"#1772.ExplAttrInfos(#1287,REQ)",
-"#1773.ExplAttrInfos(#1287,REQ)",
-"#1769.Attributes(#1770,#1771,#1772,#1773)",
-"#1768.Supertypes(#1769)",
-"#1768.Composition(#1768,#1769)",
-"#1774.Supertypes(#1769)",
-"#1774.Composition(#1774,#1769)",
-"#1775.Supertypes(#950)",
-"#1775.Composition(#950,#721,#1775,#199,#652)",
-"#1777.Supertypes(#720)",
-"#1777.Composition(#721,#720,#199,#652,#1777)",
-"#1778.ExplAttrInfos(#950,REQ)",
-"#1777.Attributes(#1778)",
-"#1776.Supertypes(#1777)",
-"#1776.Composition(#721,#720,#1776,#199,#652,#1777)",
-"#1779.ExplAttrInfos(#1008,REQ)",
-"#1776.Attributes(#1779)",
-"#1780.Supertypes(#1769)",
-"#1780.Composition(#1780,#1769)",
-"#1781.Composition(#1781)",
-"#1782.ExplAttrInfos(#263,REQ)",
-"#1784.Composition(#1784)",
-"#1786.Supertypes(#165)",
-"#1786.Composition(#165,#1786)",
-"#1787.ExplAttrInfos(#1788,REQ)",
-"#1790.Composition(#1790)",
-"#1791.ExplAttrInfos(#4,REQ)",
-"#1790.Attributes(#1791)",
-"#1789.ExplAttrInfos(#1790,REQ)",
-"#1786.Attributes(#1787,#1789)",
-"#1785.ExplAttrInfos(#1786,REQ)",
-"#1792.ExplAttrInfos(#1793,REQ)",
-"#1784.Attributes(#1785,#1792)",
-"#1783.ExplAttrInfos(#1784,REQ)",
-"#1781.Attributes(#1782,#1783)",
-"#1794.Supertypes(#1243,#609)",
-"#1794.Composition(#1794,#198,#609,#199,#1243)",
-"#1795.Composition(#1795)",
-"#1796.ExplAttrInfos(#268,REQ)",
-"#1798.Supertypes(#371)",
-"#1798.Composition(#343,#1798,#371)",
-"#1797.ExplAttrInfos(#1798,REQ)",
-"#1795.Attributes(#1796,#1797)",
-"#1799.Supertypes(#263)",
-"#1799.Composition(#263,#1799,#171)",
-"#1800.ExplAttrInfos(#165,REQ)",
-"#1799.Attributes(#1800)",
-"#1801.Supertypes(#264)",
-"#1801.Composition(#264,#1801)",
-"#1802.ExplAttrInfos(#165,REQ)",
-"#1801.Attributes(#1802)",
-"#1803.Supertypes(#129)",
-"#1803.Composition(#2,#1803,#129)",
-"#1804.ExplAttrInfos(#15,REQ)",
-"#1803.Attributes(#1804)",
-"#1805.Supertypes(#165)",
-"#1805.Composition(#1805,#165)",
-"#1806.Supertypes(#263)",
-"#1806.Composition(#263,#1806,#171)",
-"#1807.Supertypes(#371)",
-"#1807.Composition(#1807,#343,#371)",
-"#1808.Supertypes(#1464)",
-"#1808.Composition(#1465,#1464,#1808,#1296,#1297,#1295)",
-"#1809.Composition(#1809)",
-"#1810.ExplAttrInfos(#4,REQ)",
-"#1811.ExplAttrInfos(#6,OPT)",
-"#1812.ExplAttrInfos(#115,REQ)",
-"#1813.ExplAttrInfos(#1154,REQ)",
-"#1809.Attributes(#1810,#1811,#1812,#1813)",
-"#1814.Supertypes(#1809)",
-"#1814.Composition(#1809,#1814)",
-"#1815.Supertypes(#721)",
-"#1815.Composition(#721,#1815,#199,#652)",
-"#1816.Supertypes(#1287)",
-"#1816.Composition(#1287,#1816,#198,#199)",
-"#1818.Supertypes(#657,#669)",
-"#1818.Composition(#669,#1818,#657)",
-"#1817.Supertypes(#1818)",
-"#1817.Composition(#669,#1817,#1818,#657)",
-"#1819.Supertypes(#680)",
-"#1819.Composition(#1819,#680,#657)",
-"#1820.Supertypes(#1023)",
-"#1820.Composition(#1820,#657,#1023)",
-"#1821.Supertypes(#1183)",
-"#1821.Composition(#1183,#1821)",
-"#1822.ExplAttrInfos(#1823,REQ)",
-"#1821.Attributes(#1822)",
-"#1824.Supertypes(#1613)",
-"#1824.Composition(#1824,#343,#1613)",
-"#1825.Supertypes(#1613)",
-"#1825.Composition(#1825,#343,#1613)",
-"#1827.Supertypes(#1243)",
-"#1827.Composition(#198,#199,#1243,#1827)",
-"#1828.ExplAttrInfos(#1234,REQ)",
-"#1827.Attributes(#1828)",
-"#1826.Supertypes(#1827)",
-"#1826.Composition(#1826,#198,#199,#1243,#1827)",
-"#1.Entities(#1694,#1695,#1696,#1701,#999,#1706,#108,#1180,#112,#1708,#977,#1711,#1712,#1713,#915,#1715,#1720,#1721,#670,#673,#676,#738,#1724,#1725,#1732,#1735,#1737,#516,#966,#982,#1380,#1386,#528,#531,#1738,#1339,#1741,#1743,#1336,#1744,#1747,#1748,#1749,#1238,#1750,#918,#1220,#1757,#1354,#245,#247,#1762,#1764,#534,#1767,#1768,#1774,#1775,#1328,#1776,#1780,#1781,#1794,#1795,#237,#263,#1799,#264,#1801,#1803,#1805,#1806,#599,#1807,#1808,#115,#114,#1809,#1814,#1183,#536,#123,#120,#1397,#1395,#1402,#1815,#1287,#1769,#1816,#342,#1817,#1819,#1820,#1821,#1824,#1825,#1826,#541,#432)",
-"#1829.Composition(#1829)",
-"#1830.ExplAttrInfos(#424,REQ)",
-"#1831.ExplAttrInfos(#424,REQ)",
-"#1829.Attributes(#1830,#1831)",
-"#1832.Supertypes(#1825)",
-"#1832.Composition(#1825,#1832,#343,#1613)",
-"#1833.Supertypes(#427)",
-"#1833.Composition(#427,#1833)",
-"#1834.ExplAttrInfos(#14,REQ)",
-"#1833.Attributes(#1834)",
-"#1835.UniqRuleInfos(#1834,#429)",
-"#1833.Uniqueness_rules(#1835)",
-"#1836.Supertypes(#371)",
-"#1836.Composition(#1836,#343,#371)",
-"#1837.Supertypes(#1109,#198)",
-"#1837.Composition(#1109,#1837,#198,#199,#818)",
-"#1838.ExplAttrInfos(#915,REQ)",
-"#1839.ExplAttrInfos(BooleanType,REQ)",
-"#1837.Attributes(#1838,#1839)",
-"#1840.Supertypes(#1125,#1113)",
-"#1840.Composition(#1840,#1125,#1113,#199,#818)",
-"#1841.DerivAttrInfos(IntegerType)",
-"#1840.Attributes(#1841)",
-"#1842.Supertypes(#1610)",
-"#1842.Composition(#1842,#165,#1610)",
-"#1843.Supertypes(#210)",
-"#1843.Composition(#1843,#210)",
-"#1844.Supertypes(#235)",
-"#1844.Composition(#1844,#235)",
-"#1845.Supertypes(#2)",
-"#1845.Composition(#2,#1845)",
-"#1846.Supertypes(#1619)",
-"#1846.Composition(#1619,#915,#1846,#198,#199)",
-"#1847.ExplAttrInfos(#228,REQ)",
-"#1848.ExplAttrInfos(#228,REQ)",
-"#1846.Attributes(#1847,#1848)",
-"#1849.Supertypes(#1529)",
-"#1849.Composition(#1529,#1465,#1323,#1849,#1296,#1297)",
-"#1850.Supertypes(#1220)",
-"#1850.Composition(#1220,#1850,#198,#595,#199)",
-"#1851.ExplAttrInfos(#594,REQ)",
-"#1850.Attributes(#1851)",
-"#1852.Composition(#1852)",
-"#1853.ExplAttrInfos(#1411,REQ)",
-"#1855.Composition(#1855)",
-"#1856.ExplAttrInfos(#4,REQ)",
-"#1857.ExplAttrInfos(#6,OPT)",
-"#1855.Attributes(#1856,#1857)",
-"#1854.ExplAttrInfos(#1855,REQ)",
-"#1852.Attributes(#1853,#1854)",
-"#1858.Supertypes(#271)",
-"#1858.Composition(#1858,#82,#271)",
-"#1859.Supertypes(#1293)",
-"#1859.Composition(#1296,#1859,#1297,#1295,#1293,#1300,#1294)",
-"#1860.Supertypes(#1706,#1542)",
-"#1860.Composition(#1706,#1860,#235,#1542)",
-"#1861.InvAttrInfos(#1539,#1541,1,1,UNIQ,0)",
-"#1860.Attributes(#1861)",
-"#1862.Supertypes(#1354)",
-"#1862.Composition(#1354,#1862,#165)",
-"#1863.Supertypes(#130,#682)",
-"#1863.Composition(#126,#1863,#682,#130)",
-"#1864.Composition(#1864)",
-"#1865.ExplAttrInfos(#4,REQ)",
-"#1866.ExplAttrInfos(#6,OPT)",
-"#1867.ExplAttrInfos(#682,REQ)",
-"#1868.ExplAttrInfos(#682,REQ)",
-"#1864.Attributes(#1865,#1866,#1867,#1868)",
-"#1870.Supertypes(#837)",
-"#1870.Composition(#198,#199,#837,#1870)",
-"#1871.ExplAttrInfos(#1316,REQ)",
-"#1870.Attributes(#1871)",
-"#1869.Supertypes(#1870)",
-"#1869.Composition(#1869,#198,#199,#837,#1870)",
-"#1872.ExplAttrInfos(#599,REQ)",
-"#1873.ExplAttrInfos(#228,REQ)",
-"#1869.Attributes(#1872,#1873)",
-"#1874.Supertypes(#1123)",
-"#1874.Composition(#1123,#1874,#199,#818)",
-"#1875.Supertypes(#371)",
-"#1875.Composition(#1875,#343,#371)",
-"#1876.Supertypes(#1555)",
-"#1876.Composition(#1876,#198,#1555,#199,#837)",
-"#1877.Supertypes(#371)",
-"#1877.Composition(#1877,#343,#371)",
-"#1878.Supertypes(#126)",
-"#1878.Composition(#126,#1878)",
-"#1879.Supertypes(#171)",
-"#1879.Composition(#1879,#171)",
-"#1880.Supertypes(#130)",
-"#1880.Composition(#126,#130,#1880)",
-"#1881.Supertypes(#1624)",
-"#1881.Composition(#126,#130,#1881,#1624)",
-"#1882.Supertypes(#160)",
-"#1882.Composition(#1882,#160,#161)",
-"#1883.Supertypes(#1610)",
-"#1883.Composition(#1883,#165,#1610)",
-"#1884.Supertypes(#565)",
-"#1884.Composition(#1884,#565)",
-"#1885.Supertypes(#1666,#1465)",
-"#1885.Composition(#1465,#1296,#1885,#1297,#1666)",
-"#1886.DerivAttrInfos(#1297)",
-"#1887.DerivAttrInfos(#1297)",
-"#1885.Attributes(#1886,#1887)",
-"#1888.Supertypes(#575)",
-"#1888.Composition(#1888,#576,#575)",
-"#1889.Supertypes(#575)",
-"#1889.Composition(#1889,#576,#575)",
-"#1890.ExplAttrInfos(#204,REQ)",
-"#1891.ExplAttrInfos(#204,REQ)",
-"#1892.ExplAttrInfos(#219,REQ)",
-"#1893.ExplAttrInfos(#219,REQ)",
-"#1894.ExplAttrInfos(RealType(8),REQ)",
-"#1889.Attributes(#1890,#1891,#1892,#1893,#1894)",
-"#1895.Supertypes(#1726)",
-"#1895.Composition(#1895,#1726)",
-"#1896.ExplAttrInfos(#1195,REQ)",
-"#1897.ExplAttrInfos(#1195,REQ)",
-"#1895.Attributes(#1896,#1897)",
-"#1898.Supertypes(#1067)",
-"#1898.Composition(#1898,#1067)",
-"#1899.ExplAttrInfos(#219,REQ)",
-"#1900.DerivAttrInfos(#219)",
-"#1898.Attributes(#1899,#1900)",
-"#1901.Supertypes(#132)",
-"#1901.Composition(#1901,#132)",
-"#1902.Composition(#1902)",
-"#1903.ExplAttrInfos(#4,REQ)",
-"#1904.ExplAttrInfos(#6,OPT)",
-"#1905.ExplAttrInfos(#132,REQ)",
-"#1906.ExplAttrInfos(#998,REQ)",
-"#1902.Attributes(#1903,#1904,#1905,#1906)",
-"#1907.Supertypes(#1354)",
-"#1907.Composition(#1354,#1907,#165)",
-"#1909.Supertypes(#198)",
-"#1909.Composition(#198,#1909,#199)",
-"#1910.ExplAttrInfos(#1911,REQ)",
-"#1909.Attributes(#1910)",
-"#1908.Supertypes(#1909)",
-"#1908.Composition(#1908,#198,#1909,#199)",
-"#1912.Supertypes(#1354)",
-"#1912.Composition(#1354,#1912,#165)",
-"#1913.Composition(#1913)",
-"#1914.ExplAttrInfos(#4,REQ)",
-"#1915.ExplAttrInfos(#6,REQ)",
-"#1916.ExplAttrInfos(#565,REQ)",
-"#1917.ExplAttrInfos(#565,REQ)",
-"#1913.Attributes(#1914,#1915,#1916,#1917)",
-"#1918.Supertypes(#565)",
-"#1918.Composition(#565,#1918)",
-"#1919.ExplAttrInfos(#210,REQ)",
-"#1918.Attributes(#1919)",
-"#1920.Supertypes(#1287)",
-"#1920.Composition(#1287,#1920,#198,#199)",
-"#1921.Supertypes(#371)",
-"#1921.Composition(#1921,#343,#371)",
-"#1922.Supertypes(#371)",
-"#1922.Composition(#1922,#343,#371)",
-"#1.Entities(#424,#1829,#1832,#543,#1833,#1109,#1277,#1836,#1837,#1840,#1842,#354,#407,#1627,#1630,#550,#1843,#1844,#1845,#1687,#1846,#1539,#1849,#1850,#437,#1411,#1852,#1855,#1414,#1858,#129,#1859,#1296,#1860,#1862,#1420,#555,#990,#1019,#681,#1863,#1020,#726,#682,#1864,#807,#994,#1024,#707,#1869,#1121,#1228,#1123,#1874,#1875,#1316,#1876,#1877,#1878,#1879,#130,#1880,#1881,#1882,#701,#704,#727,#718,#708,#1883,#1884,#1885,#935,#1084,#1888,#1258,#1889,#1895,#1898,#131,#1901,#132,#1902,#560,#1297,#1533,#1537,#1907,#1908,#1912,#1089,#198,#1909,#565,#1913,#1334,#1918,#1920,#1921,#1922)",
-"#1923.Supertypes(#371)",
-"#1923.Composition(#1923,#343,#371)",
-"#1924.Supertypes(#348)",
-"#1924.Composition(#1924,#348)",
-"#1925.ExplAttrInfos(#1926,REQ)",
-"#1924.Attributes(#1925)",
-"#1927.Supertypes(#348)",
-"#1927.Composition(#1927,#348)",
-"#1928.ExplAttrInfos(#1929,REQ)",
-"#1927.Attributes(#1928)",
-"#1930.Supertypes(#343)",
-"#1930.Composition(#1930,#343)",
-"#1931.Supertypes(#1701)",
-"#1931.Composition(#1701,#1931,#1702,#199,#652)",
-"#1932.Supertypes(#165)",
-"#1932.Composition(#1932,#165)",
-"#1933.Supertypes(#130)",
-"#1933.Composition(#126,#130,#1933)",
-"#1935.Supertypes(#575)",
-"#1935.Composition(#576,#575,#1935)",
-"#1936.ExplAttrInfos(#219,OPT)",
-"#1937.DerivAttrInfos(#219)",
-"#1935.Attributes(#1936,#1937)",
-"#1934.Supertypes(#1935)",
-"#1934.Composition(#1934,#576,#575,#1935)",
-"#1938.Supertypes(#1619)",
-"#1938.Composition(#1619,#915,#198,#1938,#199)",
-"#1939.ExplAttrInfos(#228,REQ)",
-"#1940.ExplAttrInfos(#228,REQ)",
-"#1938.Attributes(#1939,#1940)",
-"#1941.Composition(#1941)",
-"#1942.ExplAttrInfos(#14,REQ)",
-"#1943.ExplAttrInfos(#1054,REQ)",
-"#1941.Attributes(#1942,#1943)",
-"#1944.Supertypes(#1678)",
-"#1944.Composition(#1678,#1944,#362)",
-"#1945.Supertypes(#1666,#1465)",
-"#1945.Composition(#1465,#1296,#1297,#1945,#1666)",
-"#1946.DerivAttrInfos(#1297)",
-"#1947.DerivAttrInfos(#1297)",
-"#1945.Attributes(#1946,#1947)",
-"#1948.Composition(#1948)",
-"#1950.Composition(#1950)",
-"#1951.ExplAttrInfos(#587,REQ)",
-"#1952.ExplAttrInfos(#584,REQ)",
-"#1954.Supertypes(#161)",
-"#1954.Composition(#1954,#161)",
-"#1955.ExplAttrInfos(#180,REQ)",
-"#1954.Attributes(#1955)",
-"#1953.ExplAttrInfos(#1954,REQ)",
-"#1950.Attributes(#1951,#1952,#1953)",
-"#1949.ExplAttrInfos(#1950,REQ)",
-"#1956.ExplAttrInfos(#1957,REQ)",
-"#1948.Attributes(#1949,#1956)",
-"#1958.Supertypes(#165,#130)",
-"#1958.Composition(#126,#130,#1958,#165)",
-"#1961.Supertypes(#1295,#1532)",
-"#1961.Composition(#1296,#1297,#1295,#1532,#1961)",
-"#1960.Supertypes(#1961,#1533)",
-"#1960.Composition(#1296,#1297,#1533,#1960,#1295,#1532,#1961)",
-"#1962.ExplAttrInfos(RealType(8),REQ)",
-"#1960.Attributes(#1962)",
-"#1959.Supertypes(#1960)",
-"#1959.Composition(#1296,#1297,#1533,#1959,#1960,#1295,#1532,#1961)",
-"#1964.Supertypes(#1961,#1536)",
-"#1964.Composition(#1296,#1297,#1537,#1295,#1964,#1532,#1961,#1536)",
-"#1963.Supertypes(#1964)",
-"#1963.Composition(#1296,#1297,#1537,#1963,#1295,#1964,#1532,#1961,#1536)",
-"#1966.Supertypes(#1295,#1300)",
-"#1966.Composition(#1296,#1297,#1295,#1300,#1966)",
-"#1965.Supertypes(#1966)",
-"#1965.Composition(#1296,#1297,#1965,#1295,#1300,#1966)",
-"#1967.Supertypes(#919)",
-"#1967.Composition(#915,#198,#1967,#199,#919)",
-"#1968.Supertypes(#1323,#1324)",
-"#1968.Composition(#1323,#1296,#1297,#1968,#1324)",
-"#1969.DerivAttrInfos(#1297)",
-"#1970.DerivAttrInfos(#1297)",
-"#1971.DerivAttrInfos(#1297)",
-"#1968.Attributes(#1969,#1970,#1971)",
-"#1972.Supertypes(#130)",
-"#1972.Composition(#126,#130,#1972)",
-"#1973.Supertypes(#165)",
-"#1973.Composition(#1973,#165)",
-"#1974.Composition(#1974)",
-"#1976.Composition(#1976)",
-"#1977.ExplAttrInfos(#1950,REQ)",
-"#1978.ExplAttrInfos(#1979,REQ)",
-"#1976.Attributes(#1977,#1978)",
-"#1975.ExplAttrInfos(#1976,REQ)",
-"#1981.Composition(#1981)",
-"#1982.ExplAttrInfos(#1950,REQ)",
-"#1983.ExplAttrInfos(#1984,REQ)",
-"#1981.Attributes(#1982,#1983)",
-"#1980.ExplAttrInfos(#1981,REQ)",
-"#1974.Attributes(#1975,#1980)",
-"#1985.Supertypes(#343)",
-"#1985.Composition(#1985,#343)",
-"#1987.Supertypes(#647)",
-"#1987.Composition(#647,#1987)",
-"#1988.ExplAttrInfos(#1262,REQ)",
-"#1987.Attributes(#1988)",
-"#1986.Supertypes(#1987)",
-"#1986.Composition(#1986,#647,#1987)",
-"#1989.Supertypes(#198,#1258)",
-"#1989.Composition(#1258,#198,#1989,#199)",
-"#1990.ExplAttrInfos(#606,REQ)",
-"#1989.Attributes(#1990)",
-"#1991.Supertypes(#343)",
-"#1991.Composition(#1991,#343)",
-"#1993.Supertypes(#520)",
-"#1993.Composition(#1993,#520)",
-"#1992.InvAttrInfos(#1993,#524,1,1,UNIQ,0)",
-"#1991.Attributes(#1992)",
-"#1994.Supertypes(#647)",
-"#1994.Composition(#1994,#647)",
-"#1995.Supertypes(#555,#657)",
-"#1995.Composition(#555,#1995,#657)",
-"#1996.Supertypes(#82)",
-"#1996.Composition(#82,#1996)",
-"#1997.Supertypes(#80)",
-"#1997.Composition(#80,#1997)",
-"#1998.ExplAttrInfos(#1999,REQ)",
-"#1997.Attributes(#1998)",
-"#2000.Supertypes(#950)",
-"#2000.Composition(#950,#721,#2000,#199,#652)",
-"#2001.Supertypes(#1287)",
-"#2001.Composition(#1287,#198,#2001,#199)",
-"#2002.Supertypes(#2001)",
-"#2002.Composition(#1287,#198,#2001,#2002,#199)",
-"#2003.Supertypes(#1777)",
-"#2003.Composition(#721,#720,#2003,#199,#652,#1777)",
-"#2004.Supertypes(#1295,#1300)",
-"#2004.Composition(#1296,#1297,#2004,#1295,#1300)",
-"#2005.Supertypes(#210)",
-"#2005.Composition(#2005,#210)",
-"#2006.Supertypes(#235)",
-"#2006.Composition(#2006,#235)",
-"#2007.Supertypes(#198)",
-"#2007.Composition(#198,#2007,#199)",
-"#2008.ExplAttrInfos(#669,REQ)",
-"#2007.Attributes(#2008)",
-"#2009.Supertypes(#2007)",
-"#2009.Composition(#198,#2007,#2009,#199)",
-"#2010.Supertypes(#2007)",
-"#2010.Composition(#198,#2007,#2010,#199)",
-"#2011.ExplAttrInfos(#599,REQ)",
-"#2010.Attributes(#2011)",
-"#2012.Supertypes(#2007)",
-"#2012.Composition(#198,#2007,#2012,#199)",
-"#2013.ExplAttrInfos(#594,REQ)",
-"#2014.ExplAttrInfos(RealType(8),REQ)",
-"#2015.ExplAttrInfos(RealType(8),REQ)",
-"#2012.Attributes(#2013,#2014,#2015)",
-"#2016.Supertypes(#2007)",
-"#2016.Composition(#198,#2007,#2016,#199)",
-"#2017.ExplAttrInfos(#594,REQ)",
-"#2018.ExplAttrInfos(#599,REQ)",
-"#2019.ExplAttrInfos(RealType(8),REQ)",
-"#2020.ExplAttrInfos(RealType(8),REQ)",
-"#2021.ExplAttrInfos(RealType(8),REQ)",
-"#2022.ExplAttrInfos(#229,REQ)",
-"#2016.Attributes(#2017,#2018,#2019,#2020,#2021,#2022)",
-"#2023.Supertypes(#1647)",
-"#2023.Composition(#1465,#1323,#1647,#1296,#1297,#2023)",
-"#2024.Supertypes(#915)",
-"#2024.Composition(#915,#198,#2024,#199)",
-"#2025.ExplAttrInfos(#594,REQ)",
-"#2026.ExplAttrInfos(#713,REQ)",
-"#2024.Attributes(#2025,#2026)",
-"#2027.Supertypes(#565)",
-"#2027.Composition(#565,#2027)",
-"#2028.Supertypes(#1328)",
-"#2028.Composition(#1328,#1287,#198,#2028,#199)",
-"#2029.Supertypes(#371)",
-"#2029.Composition(#2029,#343,#371)",
-"#2030.Supertypes(#130)",
-"#2030.Composition(#126,#130,#2030)",
-"#2031.Supertypes(#1293)",
-"#2031.Composition(#1296,#1297,#2031,#1295,#1293,#1300,#1294)",
-"#2032.Supertypes(#1293)",
-"#2032.Composition(#1296,#1297,#2032,#1295,#1293,#1300,#1294)",
-"#2033.Supertypes(#1293)",
-"#2033.Composition(#1296,#1297,#2033,#1295,#1293,#1300,#1294)",
-"#2034.Supertypes(#354)",
-"#2034.Composition(#354,#2034)",
-"#2035.ExplAttrInfos(#14,REQ)",
-"#2036.ExplAttrInfos(#210,REQ)",
-"#2034.Attributes(#2035,#2036)",
-"#2037.Supertypes(#210)",
-"#2037.Composition(#2037,#210)",
-"#2038.Supertypes(#235)",
-"#2038.Composition(#2038,#235)",
-"#2039.Supertypes(#383)",
-"#2039.Composition(#2039,#152,#383)",
-"#2040.ExplAttrInfos(IntegerType,REQ)",
-"#2041.ExplAttrInfos(#6,REQ)",
-"#2042.ExplAttrInfos(#210,REQ)",
-"#2039.Attributes(#2040,#2041,#2042)",
-"#2043.Supertypes(#371)",
-"#2043.Composition(#2043,#343,#371)",
-"#2044.Supertypes(#210)",
-"#2044.Composition(#2044,#210)",
-"#2045.Supertypes(#235)",
-"#2045.Composition(#2045,#235)",
-"#2046.Composition(#2046)",
-"#2047.ExplAttrInfos(#4,REQ)",
-"#2048.ExplAttrInfos(#6,REQ)",
-"#2049.ExplAttrInfos(#136,REQ)",
-"#2050.ExplAttrInfos(#899,REQ)",
-"#2046.Attributes(#2047,#2048,#2049,#2050)",
-"#2051.Supertypes(#161)",
-"#2051.Composition(#2051,#161)",
-"#2054.Supertypes(#1295,#1324)",
-"#2054.Composition(#1296,#1297,#1324,#2054,#1295)",
-"#2053.Supertypes(#2054)",
-"#2053.Composition(#1296,#1297,#2053,#1324,#2054,#1295)",
-"#2052.Supertypes(#2053)",
-"#2052.Composition(#1296,#1297,#2052,#2053,#1324,#2054,#1295)",
-"#2055.Composition(#2055)",
-"#2056.ExplAttrInfos(#4,REQ)",
-"#2057.ExplAttrInfos(#6,REQ)",
-"#2058.ExplAttrInfos(#210,REQ)",
-"#2059.ExplAttrInfos(#2060,REQ)",
-"#2055.Attributes(#2056,#2057,#2058,#2059)",
-"#2061.Supertypes(#360)",
-"#2061.Composition(#2061,#360,#361,#343)",
-"#2062.Supertypes(#1987)",
-"#2062.Composition(#2062,#647,#1987)",
-"#2063.ExplAttrInfos(#1950,REQ)",
-"#2062.Attributes(#2063)",
-"#2064.UniqRuleInfos(#2063)",
-"#2062.Uniqueness_rules(#2064)",
-"#2065.Supertypes(#2053)",
-"#2065.Composition(#1296,#1297,#2065,#2053,#1324,#2054,#1295)",
-"#2066.Supertypes(#1464)",
-"#2066.Composition(#1465,#1464,#1296,#1297,#2066,#1295)",
-"#2067.Supertypes(#1293)",
-"#2067.Composition(#1296,#1297,#2067,#1295,#1293,#1300,#1294)",
-"#2068.Supertypes(#1464)",
-"#2068.Composition(#1465,#1464,#1296,#1297,#2068,#1295)",
-"#1.Entities(#1923,#1924,#1927,#82,#452,#570,#838,#1930,#1931,#1932,#1933,#1934,#1938,#1941,#334,#337,#1944,#1945,#1948,#1958,#1959,#1963,#1965,#1061,#1967,#1968,#1697,#576,#1972,#1973,#1974,#1981,#1976,#1985,#1986,#1989,#1991,#582,#584,#1092,#1994,#1095,#575,#1086,#1954,#1993,#587,#1995,#1996,#1997,#2000,#2001,#2002,#2003,#2004,#2005,#2006,#2007,#2009,#2010,#2012,#2016,#2023,#255,#2024,#2027,#2028,#1960,#969,#2029,#2030,#2031,#2032,#2033,#1125,#2034,#2037,#2038,#2039,#1555,#2043,#609,#2044,#2045,#136,#2046,#2051,#896,#2052,#2055,#358,#210,#2061,#359,#1950,#2062,#2065,#2066,#2067,#2068)",
-"#2069.Supertypes(#565)",
-"#2069.Composition(#565,#2069)",
-"#2070.ExplAttrInfos(#1108,REQ)",
-"#2069.Attributes(#2070)",
-"#2071.Supertypes(#1624)",
-"#2071.Composition(#126,#130,#2071,#1624)",
-"#2072.Supertypes(#343)",
-"#2072.Composition(#2072,#343)",
-"#2073.Supertypes(#2054)",
-"#2073.Composition(#1296,#1297,#1324,#2054,#2073,#1295)",
-"#2074.Supertypes(#507)",
-"#2074.Composition(#507,#2074)",
-"#2075.ExplAttrInfos(#2076,REQ)",
-"#2077.DerivAttrInfos(#4)",
-"#2074.Attributes(#2075,#2077)",
-"#2078.Composition(#2078)",
-"#2079.ExplAttrInfos(#4,REQ)",
-"#2080.ExplAttrInfos(#1141,REQ)",
-"#2078.Attributes(#2079,#2080)",
-"#2081.Supertypes(#235,#1542)",
-"#2081.Composition(#235,#2081,#1542)",
-"#2082.InvAttrInfos(#1539,#1541,1,1,UNIQ,0)",
-"#2081.Attributes(#2082)",
-"#2083.Supertypes(#382)",
-"#2083.Composition(#382,#2083,#152,#383)",
-"#2084.Supertypes(#165)",
-"#2084.Composition(#2084,#165)",
-"#2085.Supertypes(#371)",
-"#2085.Composition(#2085,#343,#371)",
-"#2087.Supertypes(#1323,#1300)",
-"#2087.Composition(#1323,#1296,#1297,#2087,#1300)",
-"#2086.Supertypes(#2087)",
-"#2086.Composition(#1323,#1296,#1297,#2086,#2087,#1300)",
-"#2088.Supertypes(#2087)",
-"#2088.Composition(#1323,#1296,#1297,#2088,#2087,#1300)",
-"#2089.Supertypes(#915)",
-"#2089.Composition(#915,#198,#2089,#199)",
-"#2090.ExplAttrInfos(#915,REQ)",
-"#2091.ExplAttrInfos(#204,REQ)",
-"#2092.ExplAttrInfos(LogicalType,REQ)",
-"#2089.Attributes(#2090,#2091,#2092)",
-"#2093.Supertypes(#915)",
-"#2093.Composition(#915,#198,#2093,#199)",
-"#2094.ExplAttrInfos(#915,REQ)",
-"#2095.ExplAttrInfos(#204,REQ)",
-"#2096.ExplAttrInfos(LogicalType,REQ)",
-"#2097.ExplAttrInfos(#599,REQ)",
-"#2093.Attributes(#2094,#2095,#2096,#2097)",
-"#2098.Supertypes(#840)",
-"#2098.Composition(#198,#2098,#199,#840)",
-"#2099.ExplAttrInfos(#840,REQ)",
-"#2100.ExplAttrInfos(#204,REQ)",
-"#2101.ExplAttrInfos(LogicalType,REQ)",
-"#2098.Attributes(#2099,#2100,#2101)",
-"#2102.Supertypes(#165)",
-"#2102.Composition(#2102,#165)",
-"#2103.Supertypes(#1322)",
-"#2103.Composition(#1323,#1296,#1297,#1322,#1324,#2103)",
-"#2105.Supertypes(#1287)",
-"#2105.Composition(#1287,#198,#2105,#199)",
-"#2104.Supertypes(#2105)",
-"#2104.Composition(#1287,#198,#2104,#2105,#199)",
-"#2106.Supertypes(#1038)",
-"#2106.Composition(#1038,#2106)",
-"#2107.ExplAttrInfos(#2108,REQ)",
-"#2109.ExplAttrInfos(#6,OPT)",
-"#2106.Attributes(#2107,#2109)",
-"#2110.Supertypes(#1121)",
-"#2110.Composition(#1121,#2110,#199,#818)",
-"#2111.ExplAttrInfos(#1121,REQ)",
-"#2112.ExplAttrInfos(BooleanType,REQ)",
-"#2113.DerivAttrInfos(#2114)",
-"#2110.Attributes(#2111,#2112,#2113)",
-"#2115.Supertypes(#1132)",
-"#2115.Composition(#1129,#1132,#2115,#199,#818)",
-"#2116.ExplAttrInfos(#1132,REQ)",
-"#2117.ExplAttrInfos(BooleanType,REQ)",
-"#2115.Attributes(#2116,#2117)",
-"#2118.Supertypes(#1113)",
-"#2118.Composition(#2118,#1113,#199,#818)",
-"#2119.ExplAttrInfos(#1113,REQ)",
-"#2120.ExplAttrInfos(BooleanType,REQ)",
-"#2118.Attributes(#2119,#2120)",
-"#2121.Supertypes(#840)",
-"#2121.Composition(#198,#2121,#199,#840)",
-"#2122.ExplAttrInfos(BooleanType,REQ)",
-"#2121.Attributes(#2122)",
-"#2123.Supertypes(#1219)",
-"#2123.Composition(#1219,#932,#931,#930,#915,#198,#2123,#199)",
-"#2124.Supertypes(#362)",
-"#2124.Composition(#2124,#362)",
-"#2125.Supertypes(#1619)",
-"#2125.Composition(#1619,#915,#198,#2125,#199)",
-"#2126.ExplAttrInfos(#204,REQ)",
-"#2125.Attributes(#2126)",
-"#2127.Supertypes(#1354)",
-"#2127.Composition(#1354,#2127,#165)",
-"#2128.ExplAttrInfos(#210,REQ)",
-"#2127.Attributes(#2128)",
-"#2129.Supertypes(#1334)",
-"#2129.Composition(#565,#1334,#2129)",
-"#2130.Supertypes(#348)",
-"#2130.Composition(#2130,#348)",
-"#2131.Supertypes(#165)",
-"#2131.Composition(#2131,#165)",
-"#2132.Supertypes(#165)",
-"#2132.Composition(#2132,#165)",
-"#2133.Supertypes(#371)",
-"#2133.Composition(#2133,#343,#371)",
-"#2134.Supertypes(#1879)",
-"#2134.Composition(#1879,#2134,#171)",
-"#2135.Supertypes(#1879)",
-"#2135.Composition(#1879,#2135,#171)",
-"#2136.Supertypes(#1354)",
-"#2136.Composition(#1354,#2136,#165)",
-"#2137.Supertypes(#1334)",
-"#2137.Composition(#565,#1334,#2137)",
-"#2139.Supertypes(#1038)",
-"#2139.Composition(#1038,#2139)",
-"#2140.ExplAttrInfos(#2141,REQ)",
-"#2142.ExplAttrInfos(#6,OPT)",
-"#2139.Attributes(#2140,#2142)",
-"#2138.Supertypes(#2106,#2139)",
-"#2138.Composition(#1038,#2106,#2139,#2138)",
-"#2144.Supertypes(#139)",
-"#2144.Composition(#139,#2144)",
-"#2145.ExplAttrInfos(#2146,REQ)",
-"#2144.Attributes(#2145)",
-"#2143.Supertypes(#2144)",
-"#2143.Composition(#2143,#139,#2144)",
-"#2147.Supertypes(#1744)",
-"#2147.Composition(#1744,#2147,#165)",
-"#2148.Supertypes(#165)",
-"#2148.Composition(#2148,#165)",
-"#2149.Supertypes(#575)",
-"#2149.Composition(#576,#575,#2149)",
-"#2150.ExplAttrInfos(#915,REQ)",
-"#2151.ExplAttrInfos(#915,REQ)",
-"#2152.ExplAttrInfos(BooleanType,REQ)",
-"#2149.Attributes(#2150,#2151,#2152)",
-"#2153.Supertypes(#1726)",
-"#2153.Composition(#2153,#1726)",
-"#2155.Supertypes(#932)",
-"#2155.Composition(#932,#915,#198,#199,#2155)",
-"#2156.ExplAttrInfos(#915,REQ)",
-"#2157.ExplAttrInfos(#2158,REQ)",
-"#2159.ExplAttrInfos(#2160,REQ)",
-"#2161.ExplAttrInfos(BooleanType,REQ)",
-"#2162.ExplAttrInfos(#1266,REQ)",
-"#2155.Attributes(#2156,#2157,#2159,#2161,#2162)",
-"#2154.ExplAttrInfos(#2155,REQ)",
-"#2163.ExplAttrInfos(#2155,REQ)",
-"#2153.Attributes(#2154,#2163)",
-"#2164.Supertypes(#575)",
-"#2164.Composition(#576,#575,#2164)",
-"#2165.Supertypes(#1726)",
-"#2165.Composition(#2165,#1726)",
-"#2166.ExplAttrInfos(#1195,REQ)",
-"#2167.ExplAttrInfos(#1195,REQ)",
-"#2168.ExplAttrInfos(#1264,REQ)",
-"#2169.ExplAttrInfos(#1264,REQ)",
-"#2170.ExplAttrInfos(#1264,REQ)",
-"#2171.ExplAttrInfos(#1264,REQ)",
-"#2165.Attributes(#2166,#2167,#2168,#2169,#2170,#2171)",
-"#2172.Supertypes(#1067)",
-"#2172.Composition(#1067,#2172)",
-"#2173.ExplAttrInfos(#219,REQ)",
-"#2174.ExplAttrInfos(#204,REQ)",
-"#2175.ExplAttrInfos(#204,REQ)",
-"#2172.Attributes(#2173,#2174,#2175)",
-"#2176.Supertypes(#371)",
-"#2176.Composition(#2176,#343,#371)",
-"#2177.Supertypes(#1687)",
-"#2177.Composition(#1687,#198,#2177,#199,#840)",
-"#2178.Supertypes(#210)",
-"#2178.Composition(#210,#2178)",
-"#2179.Supertypes(#235)",
-"#2179.Composition(#235,#2179)",
-"#2180.Supertypes(#2054)",
-"#2180.Composition(#1296,#1297,#1324,#2054,#1295,#2180)",
-"#2181.Supertypes(#130)",
-"#2181.Composition(#126,#130,#2181)",
-"#2182.Supertypes(#165)",
-"#2182.Composition(#2182,#165)",
-"#2183.Supertypes(#595)",
-"#2183.Composition(#198,#595,#2183,#199)",
-"#2184.ExplAttrInfos(#915,REQ)",
-"#2185.ExplAttrInfos(#224,REQ)",
-"#2183.Attributes(#2184,#2185)",
-"#2186.Supertypes(#575)",
-"#2186.Composition(#576,#575,#2186)",
-"#2187.ExplAttrInfos(#915,REQ)",
-"#2188.ExplAttrInfos(BooleanType,REQ)",
-"#2186.Attributes(#2187,#2188)",
-"#2189.Supertypes(#1726)",
-"#2189.Composition(#2189,#1726)",
-"#2190.ExplAttrInfos(#2155,REQ)",
-"#2191.ExplAttrInfos(#1195,REQ)",
-"#2192.ExplAttrInfos(#1195,REQ)",
-"#2193.ExplAttrInfos(#1195,REQ)",
-"#2194.ExplAttrInfos(#1195,REQ)",
-"#2195.ExplAttrInfos(#1195,REQ)",
-"#2196.ExplAttrInfos(#1195,REQ)",
-"#2189.Attributes(#2190,#2191,#2192,#2193,#2194,#2195,#2196)",
-"#2197.Supertypes(#1067)",
-"#2197.Composition(#1067,#2197)",
-"#2198.ExplAttrInfos(#2183,REQ)",
-"#2199.ExplAttrInfos(#1214,REQ)",
-"#2200.DerivAttrInfos(#1209)",
-"#2197.Attributes(#2198,#2199,#2200)",
-"#2201.Supertypes(#595)",
-"#2201.Composition(#198,#595,#2201,#199)",
-"#2202.ExplAttrInfos(#840,REQ)",
-"#2203.ExplAttrInfos(#224,REQ)",
-"#2204.ExplAttrInfos(#224,REQ)",
-"#2201.Attributes(#2202,#2203,#2204)",
-"#2205.Supertypes(#575)",
-"#2205.Composition(#576,#575,#2205)",
-"#2206.ExplAttrInfos(#840,REQ)",
-"#2205.Attributes(#2206)",
-"#2207.Supertypes(#1726)",
-"#2207.Composition(#2207,#1726)",
-"#2209.Supertypes(#1494)",
-"#2209.Composition(#1494,#198,#2209,#199,#840)",
-"#2210.ExplAttrInfos(#840,REQ)",
-"#2211.ExplAttrInfos(#224,REQ)",
-"#2212.ExplAttrInfos(#224,REQ)",
-"#2213.ExplAttrInfos(#224,REQ)",
-"#2214.ExplAttrInfos(#224,REQ)",
-"#2215.ExplAttrInfos(BooleanType,REQ)",
-"#2216.ExplAttrInfos(BooleanType,REQ)",
-"#2209.Attributes(#2210,#2211,#2212,#2213,#2214,#2215,#2216)",
-"#2208.ExplAttrInfos(#2209,REQ)",
-"#2217.ExplAttrInfos(#1195,REQ)",
-"#2218.ExplAttrInfos(#1195,REQ)",
-"#2219.ExplAttrInfos(#1195,REQ)",
-"#2220.ExplAttrInfos(#1195,REQ)",
-"#2221.ExplAttrInfos(#1195,REQ)",
-"#2222.ExplAttrInfos(#1195,REQ)",
-"#2207.Attributes(#2208,#2217,#2218,#2219,#2220,#2221,#2222)",
-"#2223.Supertypes(#1067)",
-"#2223.Composition(#1067,#2223)",
-"#2224.ExplAttrInfos(#2201,REQ)",
-"#2225.ExplAttrInfos(#1214,REQ)",
-"#2226.DerivAttrInfos(#1209)",
-"#2223.Attributes(#2224,#2225,#2226)",
-"#2227.Supertypes(#371)",
-"#2227.Composition(#2227,#343,#371)",
-"#2228.Supertypes(#595)",
-"#2228.Composition(#198,#595,#2228,#199)",
-"#2229.ExplAttrInfos(#595,REQ)",
-"#2230.ExplAttrInfos(#1594,REQ)",
-"#2228.Attributes(#2229,#2230)",
-"#1.Entities(#2069,#2071,#2072,#1081,#2073,#2074,#1322,#2053,#1324,#2054,#616,#2078,#235,#2081,#2083,#2084,#2085,#2086,#1295,#1964,#75,#2088,#2089,#2093,#2098,#711,#2102,#1132,#2103,#2104,#191,#326,#441,#329,#2106,#187,#1434,#619,#1437,#1558,#1115,#2110,#2115,#2118,#2121,#2123,#1702,#2124,#624,#1067,#2125,#2127,#2129,#2130,#2131,#1113,#2132,#2133,#2134,#2135,#914,#2136,#2137,#307,#305,#2138,#303,#321,#2139,#2143,#2147,#2148,#592,#1575,#2149,#2153,#197,#2164,#2165,#2172,#2176,#2177,#2178,#2179,#2180,#206,#2181,#2182,#595,#2183,#2186,#2189,#2197,#2201,#2205,#2207,#2223,#2227,#2228,#659)",
-"#2231.Supertypes(#1125,#198)",
-"#2231.Composition(#198,#1125,#2231,#199,#818)",
-"#2232.ExplAttrInfos(#2233,REQ)",
-"#2231.Attributes(#2232)",
-"#2234.Supertypes(#932)",
-"#2234.Composition(#932,#915,#198,#2234,#199)",
-"#2235.ExplAttrInfos(#2236,REQ)",
-"#2234.Attributes(#2235)",
-"#2237.Supertypes(#565)",
-"#2237.Composition(#565,#2237)",
-"#2238.Supertypes(#1464)",
-"#2238.Composition(#1465,#1464,#1296,#1297,#1295,#2238)",
-"#2239.Supertypes(#993)",
-"#2239.Composition(#2239,#657,#993)",
-"#2240.Supertypes(#993)",
-"#2240.Composition(#2240,#657,#993)",
-"#2241.Supertypes(#662,#993)",
-"#2241.Composition(#657,#662,#2241,#993)",
-"#2242.Supertypes(#993)",
-"#2242.Composition(#657,#2242,#993)",
-"#2243.Supertypes(#993)",
-"#2243.Composition(#657,#993,#2243)",
-"#2244.Composition(#2244)",
-"#2245.ExplAttrInfos(#1150,REQ)",
-"#2246.ExplAttrInfos(#1575,REQ)",
-"#2244.Attributes(#2245,#2246)",
-"#2247.Supertypes(#654)",
-"#2247.Composition(#654,#2247)",
-"#2248.ExplAttrInfos(#1218,REQ)",
-"#2247.Attributes(#2248)",
-"#2249.Composition(#2249)",
-"#2250.ExplAttrInfos(#1148,REQ)",
-"#2251.ExplAttrInfos(#1443,REQ)",
-"#2249.Attributes(#2250,#2251)",
-"#2252.Supertypes(#575)",
-"#2252.Composition(#576,#575,#2252)",
-"#2253.Supertypes(#1726)",
-"#2253.Composition(#2253,#1726)",
-"#2254.ExplAttrInfos(#1264,REQ)",
-"#2255.ExplAttrInfos(#1264,REQ)",
-"#2253.Attributes(#2254,#2255)",
-"#2256.Supertypes(#1067)",
-"#2256.Composition(#1067,#2256)",
-"#2257.ExplAttrInfos(#204,REQ)",
-"#2256.Attributes(#2257)",
-"#2258.Composition(#2258)",
-"#2259.ExplAttrInfos(#4,REQ)",
-"#2260.ExplAttrInfos(#6,REQ)",
-"#2262.Supertypes(#2)",
-"#2262.Composition(#2,#2262)",
-"#2263.ExplAttrInfos(#14,REQ)",
-"#2264.InvAttrInfos(#2258,#2261,1,-1,UNIQ,2)",
-"#2262.Attributes(#2263,#2264)",
-"#2261.ExplAttrInfos(#2262,REQ)",
-"#2265.ExplAttrInfos(#1156,REQ)",
-"#2258.Attributes(#2259,#2260,#2261,#2265)",
-"#2266.Composition(#2266)",
-"#2267.ExplAttrInfos(#4,REQ)",
-"#2268.ExplAttrInfos(#6,OPT)",
-"#2269.ExplAttrInfos(#641,REQ)",
-"#2270.ExplAttrInfos(#641,REQ)",
-"#2266.Attributes(#2267,#2268,#2269,#2270)",
-"#2271.Composition(#2271)",
-"#2272.ExplAttrInfos(#139,REQ)",
-"#2273.ExplAttrInfos(#149,REQ)",
-"#2275.Composition(#2275)",
-"#2276.ExplAttrInfos(#4,REQ)",
-"#2277.ExplAttrInfos(#6,OPT)",
-"#2275.Attributes(#2276,#2277)",
-"#2274.ExplAttrInfos(#2275,REQ)",
-"#2271.Attributes(#2272,#2273,#2274)",
-"#2278.Supertypes(#143)",
-"#2278.Composition(#143,#2278)",
-"#2279.ExplAttrInfos(#1207,REQ)",
-"#2278.Attributes(#2279)",
-"#2280.Composition(#2280)",
-"#2281.ExplAttrInfos(#4,REQ)",
-"#2282.ExplAttrInfos(#6,OPT)",
-"#2283.ExplAttrInfos(#139,REQ)",
-"#2284.ExplAttrInfos(#382,REQ)",
-"#2280.Attributes(#2281,#2282,#2283,#2284)",
-"#2285.Supertypes(#276,#139)",
-"#2285.Composition(#276,#139,#2285)",
-"#2286.Supertypes(#94,#126)",
-"#2286.Composition(#126,#94,#2286)",
-"#2287.Supertypes(#2286,#1680)",
-"#2287.Composition(#126,#1680,#94,#2286,#2287)",
-"#2288.Supertypes(#1784)",
-"#2288.Composition(#2288,#1784)",
-"#2289.ExplAttrInfos(#165,REQ)",
-"#2290.ExplAttrInfos(#210,REQ)",
-"#2288.Attributes(#2289,#2290)",
-"#2291.Supertypes(#950)",
-"#2291.Composition(#950,#721,#2291,#199,#652)",
-"#2292.Supertypes(#382)",
-"#2292.Composition(#382,#152,#383,#2292)",
-"#2293.Supertypes(#199)",
-"#2293.Composition(#2293,#199)",
-"#2294.ExplAttrInfos(#2295,REQ)",
-"#2293.Attributes(#2294)",
-"#2296.Supertypes(#382)",
-"#2296.Composition(#382,#152,#383,#2296)",
-"#2297.ExplAttrInfos(#210,REQ)",
-"#2296.Attributes(#2297)",
-"#2298.Supertypes(#1476)",
-"#2298.Composition(#932,#1476,#915,#198,#2298,#199)",
-"#2299.Supertypes(#1493)",
-"#2299.Composition(#1494,#1493,#198,#2299,#199,#840)",
-"#2300.Supertypes(#575)",
-"#2300.Composition(#576,#575,#2300)",
-"#2301.ExplAttrInfos(#204,REQ)",
-"#2300.Attributes(#2301)",
-"#2302.Supertypes(#1726)",
-"#2302.Composition(#2302,#1726)",
-"#2303.ExplAttrInfos(#1264,REQ)",
-"#2304.ExplAttrInfos(#1264,REQ)",
-"#2302.Attributes(#2303,#2304)",
-"#2305.Supertypes(#1067)",
-"#2305.Composition(#1067,#2305)",
-"#2306.ExplAttrInfos(#204,REQ)",
-"#2307.DerivAttrInfos(#219)",
-"#2305.Attributes(#2306,#2307)",
-"#2308.Supertypes(#1328)",
-"#2308.Composition(#1328,#1287,#198,#2308,#199)",
-"#2309.Supertypes(#210)",
-"#2309.Composition(#210,#2309)",
-"#2310.Supertypes(#235)",
-"#2310.Composition(#235,#2310)",
-"#2311.Supertypes(#1476)",
-"#2311.Composition(#932,#1476,#915,#198,#2311,#199)",
-"#2312.ExplAttrInfos(#2313,REQ)",
-"#2314.DerivAttrInfos(#2315)",
-"#2311.Attributes(#2312,#2314)",
-"#2316.Supertypes(#1493)",
-"#2316.Composition(#1494,#1493,#198,#2316,#199,#840)",
-"#2317.ExplAttrInfos(#2319,REQ)",
-"#2320.DerivAttrInfos(#2322)",
-"#2316.Attributes(#2317,#2320)",
-"#2323.Supertypes(#1960)",
-"#2323.Composition(#1296,#1297,#1533,#1960,#1295,#2323,#1532,#1961)",
-"#2324.Supertypes(#1964)",
-"#2324.Composition(#1296,#1297,#1537,#1295,#1964,#2324,#1532,#1961,#1536)",
-"#2325.Supertypes(#165)",
-"#2325.Composition(#2325,#165)",
-"#2326.Supertypes(#1494)",
-"#2326.Composition(#1494,#198,#2326,#199,#840)",
-"#2328.Supertypes(#935)",
-"#2328.Composition(#935,#2328)",
-"#2329.ExplAttrInfos(#1494,REQ)",
-"#2330.ExplAttrInfos(#938,REQ)",
-"#2331.ExplAttrInfos(#938,REQ)",
-"#2332.ExplAttrInfos(BooleanType,REQ)",
-"#2333.ExplAttrInfos(BooleanType,REQ)",
-"#2334.InvAttrInfos(#2326,#2327,1,-1,DUPL,1)",
-"#2328.Attributes(#2329,#2330,#2331,#2332,#2333,#2334)",
-"#2327.ExplAttrInfos(#2336,REQ)",
-"#2337.DerivAttrInfos(IntegerType)",
-"#2338.DerivAttrInfos(IntegerType)",
-"#2326.Attributes(#2327,#2337,#2338)",
-"#2339.Supertypes(#1624)",
-"#2339.Composition(#126,#130,#2339,#1624)",
-"#2340.Supertypes(#1336)",
-"#2340.Composition(#1336,#2340)",
-"#2341.ExplAttrInfos(#1108,REQ)",
-"#2340.Attributes(#2341)",
-"#2342.Supertypes(#437)",
-"#2342.Composition(#437,#2342)",
-"#2343.ExplAttrInfos(#437,REQ)",
-"#2345.Supertypes(#210)",
-"#2345.Composition(#210,#2345)",
-"#2344.ExplAttrInfos(#2345,REQ)",
-"#2342.Attributes(#2343,#2344)",
-"#2346.Supertypes(#82,#199)",
-"#2346.Composition(#82,#199,#2346)",
-"#2347.Supertypes(#934)",
-"#2347.Composition(#934,#935,#2347)",
-"#2348.ExplAttrInfos(#224,REQ)",
-"#2347.Attributes(#2348)",
-"#1.Entities(#2231,#2234,#2237,#2238,#1818,#680,#2239,#2240,#657,#662,#2241,#656,#2242,#993,#2243,#1023,#1269,#360,#628,#361,#425,#2244,#654,#2247,#499,#1443,#2249,#2252,#2253,#2256,#270,#411,#416,#2258,#52,#641,#2266,#456,#99,#104,#362,#446,#271,#451,#635,#57,#139,#149,#2271,#2275,#402,#143,#460,#2278,#2280,#413,#152,#2285,#160,#466,#383,#2144,#2286,#412,#640,#2287,#2288,#2291,#2105,#2292,#161,#366,#520,#2262,#2293,#2296,#2298,#2299,#2300,#2302,#2305,#2308,#2309,#2310,#2311,#2316,#2323,#2324,#2325,#2326,#2339,#2209,#2340,#2342,#2346,#2347,#1624,#343,#348,#199)",
-"#2349.Composition(#2349)",
-"#2350.ExplAttrInfos(#4,REQ)",
-"#2351.ExplAttrInfos(#6,REQ)",
-"#2352.ExplAttrInfos(#272,REQ)",
-"#2353.ExplAttrInfos(#343,REQ)",
-"#2349.Attributes(#2350,#2351,#2352,#2353)",
-"#2354.Supertypes(#575)",
-"#2354.Composition(#576,#575,#2354)",
-"#2355.Supertypes(#1726)",
-"#2355.Composition(#2355,#1726)",
-"#2356.ExplAttrInfos(#1195,REQ)",
-"#2357.ExplAttrInfos(#1195,REQ)",
-"#2355.Attributes(#2356,#2357)",
-"#2358.Supertypes(#1067)",
-"#2358.Composition(#1067,#2358)",
-"#2359.ExplAttrInfos(#219,REQ)",
-"#2358.Attributes(#2359)",
-"#2360.Supertypes(#1870)",
-"#2360.Composition(#198,#199,#2360,#837,#1870)",
-"#2361.ExplAttrInfos(#858,REQ)",
-"#2362.ExplAttrInfos(#219,REQ)",
-"#2363.DerivAttrInfos(#2024)",
-"#2360.Attributes(#2361,#2362,#2363)",
-"#2364.Supertypes(#130)",
-"#2364.Composition(#126,#130,#2364)",
-"#2365.Composition(#2365)",
-"#2366.ExplAttrInfos(#75,REQ)",
-"#2367.ExplAttrInfos(#1191,REQ)",
-"#2365.Attributes(#2366,#2367)",
-"#2368.Supertypes(#2149)",
-"#2368.Composition(#576,#575,#2149,#2368)",
-"#2369.Supertypes(#1067)",
-"#2369.Composition(#1067,#2369)",
-"#2370.ExplAttrInfos(#2183,REQ)",
-"#2369.Attributes(#2370)",
-"#2372.Supertypes(#575)",
-"#2372.Composition(#576,#575,#2372)",
-"#2373.ExplAttrInfos(#840,REQ)",
-"#2374.ExplAttrInfos(#840,REQ)",
-"#2375.ExplAttrInfos(BooleanType,REQ)",
-"#2372.Attributes(#2373,#2374,#2375)",
-"#2371.Supertypes(#2372)",
-"#2371.Composition(#576,#575,#2371,#2372)",
-"#2376.Supertypes(#1067)",
-"#2376.Composition(#1067,#2376)",
-"#2377.ExplAttrInfos(#2201,REQ)",
-"#2378.ExplAttrInfos(#219,REQ)",
-"#2376.Attributes(#2377,#2378)",
-"#2379.Supertypes(#130)",
-"#2379.Composition(#126,#130,#2379)",
-"#2380.Supertypes(#165)",
-"#2380.Composition(#2380,#165)",
-"#2381.Supertypes(#565)",
-"#2381.Composition(#565,#2381)",
-"#2382.Supertypes(#1784)",
-"#2382.Composition(#2382,#1784)",
-"#2384.Composition(#2384)",
-"#2385.ExplAttrInfos(#210,REQ)",
-"#2384.Attributes(#2385)",
-"#2383.ExplAttrInfos(#2384,REQ)",
-"#2382.Attributes(#2383)",
-"#2386.Supertypes(#2384)",
-"#2386.Composition(#2384,#2386)",
-"#2387.ExplAttrInfos(#171,REQ)",
-"#2386.Attributes(#2387)",
-"#2388.Supertypes(#575)",
-"#2388.Composition(#576,#575,#2388)",
-"#2389.ExplAttrInfos(#204,REQ)",
-"#2388.Attributes(#2389)",
-"#2390.Supertypes(#1726)",
-"#2390.Composition(#2390,#1726)",
-"#2391.ExplAttrInfos(#1195,REQ)",
-"#2392.ExplAttrInfos(#1195,REQ)",
-"#2390.Attributes(#2391,#2392)",
-"#2393.Supertypes(#1067)",
-"#2393.Composition(#1067,#2393)",
-"#2394.ExplAttrInfos(#219,REQ)",
-"#2395.DerivAttrInfos(#204)",
-"#2393.Attributes(#2394,#2395)",
-"#2396.Supertypes(#919)",
-"#2396.Composition(#915,#198,#199,#2396,#919)",
-"#2397.Supertypes(#1115)",
-"#2397.Composition(#1109,#1115,#199,#2397,#818)",
-"#2398.ExplAttrInfos(#914,REQ)",
-"#2397.Attributes(#2398)",
-"#2399.Supertypes(#354)",
-"#2399.Composition(#354,#2399)",
-"#2400.ExplAttrInfos(#14,REQ)",
-"#2401.ExplAttrInfos(#14,OPT)",
-"#2399.Attributes(#2400,#2401)",
-"#2402.Supertypes(#171)",
-"#2402.Composition(#2402,#171)",
-"#2403.Supertypes(#171)",
-"#2403.Composition(#2403,#171)",
-"#2404.Supertypes(#171)",
-"#2404.Composition(#171,#2404)",
-"#2405.Supertypes(#171)",
-"#2405.Composition(#171,#2405)",
-"#2406.Supertypes(#520)",
-"#2406.Composition(#520,#2406)",
-"#2407.Supertypes(#371)",
-"#2407.Composition(#343,#371,#2407)",
-"#2408.Supertypes(#235)",
-"#2408.Composition(#235,#2408)",
-"#2409.ExplAttrInfos(#1203,OPT)",
-"#2410.ExplAttrInfos(#1205,REQ)",
-"#2411.DerivAttrInfos(#237)",
-"#2408.Attributes(#2409,#2410,#2411)",
-"#2412.Supertypes(#1666,#1532)",
-"#2412.Composition(#1296,#1297,#1532,#2412,#1666)",
-"#2413.Supertypes(#1293)",
-"#2413.Composition(#1296,#1297,#1295,#2413,#1293,#1300,#1294)",
-"#2414.Supertypes(#1464)",
-"#2414.Composition(#1465,#1464,#1296,#1297,#1295,#2414)",
-"#2415.Supertypes(#2149)",
-"#2415.Composition(#576,#575,#2149,#2415)",
-"#2416.Supertypes(#1067)",
-"#2416.Composition(#1067,#2416)",
-"#2417.ExplAttrInfos(#2183,REQ)",
-"#2418.ExplAttrInfos(#2183,REQ)",
-"#2416.Attributes(#2417,#2418)",
-"#2419.Supertypes(#2372)",
-"#2419.Composition(#576,#575,#2419,#2372)",
-"#2420.Supertypes(#1067)",
-"#2420.Composition(#1067,#2420)",
-"#2421.ExplAttrInfos(#2201,REQ)",
-"#2422.ExplAttrInfos(#2201,REQ)",
-"#2423.ExplAttrInfos(#219,REQ)",
-"#2420.Attributes(#2421,#2422,#2423)",
-"#2424.Supertypes(#130)",
-"#2424.Composition(#126,#130,#2424)",
-"#2425.Supertypes(#165)",
-"#2425.Composition(#165,#2425)",
-"#2426.Supertypes(#210)",
-"#2426.Composition(#210,#2426)",
-"#2427.Supertypes(#235)",
-"#2427.Composition(#235,#2427)",
-"#2428.Supertypes(#837)",
-"#2428.Composition(#198,#199,#837,#2428)",
-"#2429.ExplAttrInfos(#837,REQ)",
-"#2430.ExplAttrInfos(#1603,REQ)",
-"#2428.Attributes(#2429,#2430)",
-"#2431.Supertypes(#382)",
-"#2431.Composition(#382,#152,#383,#2431)",
-"#2432.ExplAttrInfos(#382,REQ)",
-"#2433.ExplAttrInfos(#2083,REQ)",
-"#2431.Attributes(#2432,#2433)",
-"#2434.UniqRuleInfos(#2432,#2433)",
-"#2431.Uniqueness_rules(#2434)",
-"#2435.Supertypes(#575)",
-"#2435.Composition(#576,#575,#2435)",
-"#2436.Supertypes(#1726)",
-"#2436.Composition(#1726,#2436)",
-"#2437.ExplAttrInfos(#1195,REQ)",
-"#2438.ExplAttrInfos(#1195,REQ)",
-"#2439.ExplAttrInfos(#1195,REQ)",
-"#2440.ExplAttrInfos(#1195,REQ)",
-"#2441.ExplAttrInfos(#1195,REQ)",
-"#2442.ExplAttrInfos(#1195,REQ)",
-"#2436.Attributes(#2437,#2438,#2439,#2440,#2441,#2442)",
-"#2443.Supertypes(#1067)",
-"#2443.Composition(#1067,#2443)",
-"#2444.ExplAttrInfos(#1214,REQ)",
-"#2445.DerivAttrInfos(#1209)",
-"#2443.Attributes(#2444,#2445)",
-"#2446.Supertypes(#1687)",
-"#2446.Composition(#1687,#198,#199,#2446,#840)",
-"#2447.ExplAttrInfos(#228,REQ)",
-"#2446.Attributes(#2447)",
-"#2448.Supertypes(#1293)",
-"#2448.Composition(#1296,#1297,#1295,#2448,#1293,#1300,#1294)",
-"#2449.Supertypes(#165)",
-"#2449.Composition(#165,#2449)",
-"#2450.Supertypes(#822)",
-"#2450.Composition(#2450,#822)",
-"#2451.ExplAttrInfos(RealType(8),REQ)",
-"#2450.Attributes(#2451)",
-"#2452.Supertypes(#565)",
-"#2452.Composition(#565,#2452)",
-"#2453.Supertypes(#2412,#1533)",
-"#2453.Composition(#1296,#1297,#1533,#1532,#2412,#1666,#2453)",
-"#2454.ExplAttrInfos(StringType,REQ)",
-"#2453.Attributes(#2454)",
-"#2455.Supertypes(#2412,#1536)",
-"#2455.Composition(#1296,#1297,#1537,#1532,#2412,#1666,#2455,#1536)",
-"#2456.Supertypes(#1287)",
-"#2456.Composition(#1287,#198,#199,#2456)",
-"#2457.Supertypes(#1109)",
-"#2457.Composition(#1109,#199,#2457,#818)",
-"#2458.ExplAttrInfos(#1109,REQ)",
-"#2457.Attributes(#2458)",
-"#2459.Supertypes(#1121)",
-"#2459.Composition(#1121,#199,#2459,#818)",
-"#2460.ExplAttrInfos(#1121,REQ)",
-"#2459.Attributes(#2460)",
-"#2461.Supertypes(#1666,#1324)",
-"#2461.Composition(#1296,#1297,#1324,#1666,#2461)",
-"#2462.DerivAttrInfos(#1297)",
-"#2463.DerivAttrInfos(#1297)",
-"#2464.DerivAttrInfos(#1297)",
-"#2461.Attributes(#2462,#2463,#2464)",
-"#2465.Supertypes(#1287)",
-"#2465.Composition(#1287,#198,#199,#2465)",
-"#2467.Supertypes(#840)",
-"#2467.Composition(#198,#199,#840,#2467)",
-"#2468.ExplAttrInfos(#915,REQ)",
-"#2467.Attributes(#2468)",
-"#2466.Supertypes(#2467)",
-"#2466.Composition(#198,#199,#840,#2466,#2467)",
-"#2469.ExplAttrInfos(#713,REQ)",
-"#2466.Attributes(#2469)",
-"#2470.Supertypes(#2467)",
-"#2470.Composition(#198,#199,#840,#2470,#2467)",
-"#2471.ExplAttrInfos(#858,REQ)",
-"#2472.DerivAttrInfos(#2024)",
-"#2470.Attributes(#2471,#2472)",
-"#2473.Supertypes(#1726)",
-"#2473.Composition(#1726,#2473)",
-"#2474.ExplAttrInfos(#2209,REQ)",
-"#2475.ExplAttrInfos(#2209,REQ)",
-"#2476.ExplAttrInfos(#1195,REQ)",
-"#2477.ExplAttrInfos(#1195,REQ)",
-"#2473.Attributes(#2474,#2475,#2476,#2477)",
-"#2478.Supertypes(#565)",
-"#2478.Composition(#565,#2478)",
-"#2479.Supertypes(#840)",
-"#2479.Composition(#198,#199,#840,#2479)",
-"#2480.ExplAttrInfos(#840,REQ)",
-"#2481.ExplAttrInfos(#1603,REQ)",
-"#2479.Attributes(#2480,#2481)",
-"#1.Entities(#611,#647,#1987,#471,#272,#2349,#290,#1080,#1009,#2354,#2355,#2358,#2360,#2364,#850,#863,#868,#2365,#2368,#2369,#2371,#2376,#1210,#2379,#2380,#2381,#2382,#2384,#2386,#2388,#2390,#2393,#2396,#2397,#474,#1187,#297,#2399,#165,#2402,#2403,#171,#2404,#2405,#2406,#1798,#371,#1001,#2407,#1225,#2408,#1531,#1532,#1961,#1726,#2412,#2413,#2414,#2415,#2416,#2419,#2420,#2424,#2425,#2426,#2427,#837,#2428,#2431,#842,#2435,#2436,#2443,#2446,#2448,#2449,#2450,#2452,#1666,#2453,#2455,#2456,#652,#2457,#2459,#2461,#840,#2465,#919,#2466,#2470,#2372,#2473,#2328,#2478,#743,#2479,#696,#736,#751)",
-"#2482.Supertypes(#1157)",
-"#2482.Composition(#1157,#2482)",
-"#2483.ExplAttrInfos(RealType(8),REQ)",
-"#2482.Attributes(#2483)",
-"#2484.Supertypes(#2482)",
-"#2484.Composition(#1157,#2482,#2484)",
-"#2485.ExplAttrInfos(RealType(8),REQ)",
-"#2486.ExplAttrInfos(RealType(8),REQ)",
-"#2487.ExplAttrInfos(#669,REQ)",
-"#2484.Attributes(#2485,#2486,#2487)",
-"#2488.Supertypes(#761)",
-"#2488.Composition(#761,#2488)",
-"#2489.ExplAttrInfos(#2490,REQ)",
-"#2488.Attributes(#2489)",
-"#2491.Supertypes(#343)",
-"#2491.Composition(#343,#2491)",
-"#2492.Supertypes(#611)",
-"#2492.Composition(#611,#2492)",
-"#2493.Supertypes(#165)",
-"#2493.Composition(#165,#2493)",
-"#2494.InvAttrInfos(#171,#174,1,-1,UNIQ,2)",
-"#2493.Attributes(#2494)",
-"#2495.Supertypes(#1334)",
-"#2495.Composition(#565,#1334,#2495)",
-"#2496.Supertypes(#343)",
-"#2496.Composition(#343,#2496)",
-"#2497.Supertypes(#1293)",
-"#2497.Composition(#1296,#1297,#1295,#2497,#1293,#1300,#1294)",
-"#2498.Supertypes(#1354)",
-"#2498.Composition(#1354,#165,#2498)",
-"#2499.Supertypes(#165)",
-"#2499.Composition(#165,#2499)",
-"#2500.Supertypes(#165)",
-"#2500.Composition(#165,#2500)",
-"#2501.Supertypes(#1243)",
-"#2501.Composition(#198,#199,#1243,#2501)",
-"#2502.ExplAttrInfos(#2503,REQ)",
-"#2501.Attributes(#2502)",
-"#2504.Supertypes(#1243)",
-"#2504.Composition(#198,#199,#1243,#2504)",
-"#2505.ExplAttrInfos(#1575,REQ)",
-"#2504.Attributes(#2505)",
-"#2506.Supertypes(#1243)",
-"#2506.Composition(#198,#199,#1243,#2506)",
-"#2507.ExplAttrInfos(#197,REQ)",
-"#2506.Attributes(#2507)",
-"#2508.Supertypes(#343)",
-"#2508.Composition(#343,#2508)",
-"#2509.Supertypes(#778)",
-"#2509.Composition(#778,#2509)",
-"#2510.ExplAttrInfos(#2511,REQ)",
-"#2509.Attributes(#2510)",
-"#2512.Supertypes(#778)",
-"#2512.Composition(#778,#2512)",
-"#2513.ExplAttrInfos(#832,REQ)",
-"#2512.Attributes(#2513)",
-"#2514.Supertypes(#778)",
-"#2514.Composition(#778,#2514)",
-"#2515.ExplAttrInfos(#895,REQ)",
-"#2514.Attributes(#2515)",
-"#2516.Supertypes(#210)",
-"#2516.Composition(#210,#2516)",
-"#2517.Supertypes(#235)",
-"#2517.Composition(#235,#2517)",
-"#2518.Supertypes(#130)",
-"#2518.Composition(#126,#130,#2518)",
-"#2519.Supertypes(#354)",
-"#2519.Composition(#354,#2519)",
-"#2520.ExplAttrInfos(#1452,REQ)",
-"#2519.Attributes(#2520)",
-"#2521.Supertypes(#1452)",
-"#2521.Composition(#1452,#2521)",
-"#2522.ExplAttrInfos(#988,OPT)",
-"#2523.ExplAttrInfos(#988,OPT)",
-"#2524.ExplAttrInfos(#2345,OPT)",
-"#2521.Attributes(#2522,#2523,#2524)",
-"#2525.Supertypes(#235)",
-"#2525.Composition(#235,#2525)",
-"#2526.Supertypes(#1334)",
-"#2526.Composition(#565,#1334,#2526)",
-"#2527.Supertypes(#343)",
-"#2527.Composition(#343,#2527)",
-"#2528.ExplAttrInfos(#2529,REQ)",
-"#2527.Attributes(#2528)",
-"#2530.Supertypes(#575)",
-"#2530.Composition(#576,#575,#2530)",
-"#2531.Supertypes(#1067)",
-"#2531.Composition(#1067,#2531)",
-"#2532.ExplAttrInfos(#591,REQ)",
-"#2531.Attributes(#2532)",
-"#2533.Supertypes(#1476)",
-"#2533.Composition(#932,#1476,#915,#198,#199,#2533)",
-"#2534.Supertypes(#1493)",
-"#2534.Composition(#1494,#1493,#198,#199,#840,#2534)",
-"#2535.Supertypes(#1726)",
-"#2535.Composition(#1726,#2535)",
-"#2536.ExplAttrInfos(#1195,REQ)",
-"#2537.ExplAttrInfos(#1195,REQ)",
-"#2538.ExplAttrInfos(#1195,REQ)",
-"#2539.ExplAttrInfos(#1195,REQ)",
-"#2535.Attributes(#2536,#2537,#2538,#2539)",
-"#2540.Supertypes(#1067)",
-"#2540.Composition(#1067,#2540)",
-"#2541.ExplAttrInfos(#219,REQ)",
-"#2542.ExplAttrInfos(#219,REQ)",
-"#2540.Attributes(#2541,#2542)",
-"#2543.Supertypes(#1662)",
-"#2543.Composition(#1662,#199,#2543)",
-"#2544.Supertypes(#199)",
-"#2544.Composition(#199,#2544)",
-"#2545.ExplAttrInfos(#233,REQ)",
-"#2544.Attributes(#2545)",
-"#2546.Supertypes(#2243,#670)",
-"#2546.Composition(#670,#657,#993,#2243,#2546)",
-"#2547.Supertypes(#165)",
-"#2547.Composition(#165,#2547)",
-"#2548.Supertypes(#1125)",
-"#2548.Composition(#1125,#199,#818,#2548)",
-"#2549.ExplAttrInfos(#1111,REQ)",
-"#2548.Attributes(#2549)",
-"#2550.Supertypes(#1111,#198)",
-"#2550.Composition(#198,#199,#818,#1111,#2550)",
-"#2551.ExplAttrInfos(#595,REQ)",
-"#2550.Attributes(#2551)",
-"#2552.Supertypes(#343)",
-"#2552.Composition(#343,#2552)",
-"#2553.Supertypes(#210)",
-"#2553.Composition(#210,#2553)",
-"#2554.Supertypes(#235)",
-"#2554.Composition(#235,#2554)",
-"#2555.Supertypes(#1529)",
-"#2555.Composition(#1529,#1465,#1323,#1296,#1297,#2555)",
-"#2556.Supertypes(#149)",
-"#2556.Composition(#58,#2556,#149)",
-"#2557.Supertypes(#57)",
-"#2557.Composition(#58,#2557,#57)",
-"#2558.Supertypes(#640)",
-"#2558.Composition(#641,#640,#2558)",
-"#2560.Composition(#2560)",
-"#2561.ExplAttrInfos(#4,REQ)",
-"#2562.ExplAttrInfos(#6,OPT)",
-"#2563.ExplAttrInfos(#523,REQ)",
-"#2564.ExplAttrInfos(#343,REQ)",
-"#2565.ExplAttrInfos(#199,REQ)",
-"#2560.Attributes(#2561,#2562,#2563,#2564,#2565)",
-"#2559.Supertypes(#2560)",
-"#2559.Composition(#2559,#2560)",
-"#2566.Supertypes(#2560)",
-"#2566.Composition(#2566,#2560)",
-"#2567.Supertypes(#721,#198)",
-"#2567.Composition(#721,#2567,#198,#199,#652)",
-"#2568.ExplAttrInfos(#2569,OPT)",
-"#2567.Attributes(#2568)",
-"#2570.Supertypes(#932,#919)",
-"#2570.Composition(#932,#915,#198,#199,#919)",
-"#2571.Supertypes(#1486,#2311)",
-"#2571.Composition(#932,#1476,#1486,#915,#198,#2311,#199)",
-"#1.Entities(#699,#753,#1157,#2482,#2484,#761,#2488,#749,#747,#1159,#691,#2491,#1870,#2467,#774,#1613,#2492,#771,#1753,#2493,#2495,#2496,#2497,#2498,#2499,#2500,#1777,#1243,#2501,#2504,#1827,#2506,#2508,#778,#781,#2509,#2512,#2514,#2516,#2517,#2518,#1452,#1450,#2519,#815,#2521,#2345,#2525,#208,#1786,#1784,#1790,#818,#1758,#856,#2526,#1610,#2155,#710,#1271,#2087,#1293,#1300,#1294,#2527,#819,#822,#2530,#2531,#2533,#2534,#1935,#2535,#2540,#1966,#2543,#2544,#1536,#1542,#713,#2546,#2547,#21,#1111,#2548,#2550,#1581,#2552,#2553,#2554,#2555,#2556,#2557,#2558,#2559,#2566,#2560,#2567,#2570,#2571)",
-"#2572.Supertypes(#2298,#2311)",
-"#2572.Composition(#932,#1476,#915,#198,#2298,#2311,#199)",
-"#2573.Supertypes(#2311,#2533)",
-"#2573.Composition(#932,#1476,#915,#198,#2311,#199,#2533)",
-"#2574.Supertypes(#1509,#2316)",
-"#2574.Composition(#1494,#1493,#1509,#198,#2316,#199,#840)",
-"#2575.Supertypes(#2299,#2316)",
-"#2575.Composition(#1494,#1493,#198,#2299,#2316,#199,#840)",
-"#2576.Supertypes(#2316,#2534)",
-"#2576.Composition(#1494,#1493,#198,#2316,#199,#840,#2534)",
-"#2577.Supertypes(#1554,#1876)",
-"#2577.Composition(#1554,#1876,#198,#1555,#199,#837)",
-"#2578.Supertypes(#2006,#2408)",
-"#2578.Composition(#2006,#235,#2408)",
-"#2579.Supertypes(#2179,#2408)",
-"#2579.Composition(#235,#2179,#2408)",
-"#2580.Supertypes(#2408,#2427)",
-"#2580.Composition(#235,#2408,#2427)",
-"#2581.Supertypes(#1708,#2006)",
-"#2581.Composition(#1708,#2006,#235)",
-"#2582.Supertypes(#1708,#2179)",
-"#2582.Composition(#1708,#235,#2179)",
-"#2583.Supertypes(#1089,#1924,#1927)",
-"#2583.Composition(#1089,#1924,#1927,#348)",
-"#2584.Supertypes(#1089,#1927)",
-"#2584.Composition(#1089,#1927,#348)",
-"#2585.Supertypes(#1089,#2130)",
-"#2585.Composition(#1089,#2130,#348)",
-"#2586.Supertypes(#1987,#1001)",
-"#2586.Composition(#647,#1987,#1001)",
-"#2587.Supertypes(#2005,#819)",
-"#2587.Composition(#2005,#210,#819)",
-"#2588.Supertypes(#721,#1702)",
-"#2588.Composition(#721,#1702,#199,#652)",
-"#2589.Supertypes(#721,#126,#1702)",
-"#2589.Composition(#721,#126,#1702,#199,#652)",
-"#2590.Supertypes(#721,#126)",
-"#2590.Composition(#721,#126,#199,#652)",
-"#2591.Supertypes(#126,#342)",
-"#2591.Composition(#126,#342,#343)",
-"#1.Entities(#2572,#2573,#2574,#2575,#2576,#2577,#2578,#2579,#2580,#2581,#2582,#2583,#2584,#2585,#2586,#2587,#2588,#2589,#2590,#2591)",
-};
+constexpr char kProperties[] =
+"#1.SchemaVersionRelease(1,1)\0"
+"#2.Composition(#2)\0"
+"#3.ExplAttrInfos(#4,REQ)\0"
+"#5.ExplAttrInfos(#6,OPT)\0"
+"#8.Composition(#8)\0"
+"#9.ExplAttrInfos(#4,REQ)\0"
+"#10.ExplAttrInfos(#6,OPT)\0"
+"#11.ExplAttrInfos(#6,REQ)\0"
+"#12.ExplAttrInfos(#6,REQ)\0"
+"#8.Attributes(#9,#10,#11,#12)\0"
+"#7.ExplAttrInfos(#8,REQ)\0"
+"#13.DerivAttrInfos(#14)\0"
+"#2.Attributes(#3,#5,#7,#13)\0"
+"#15.Composition(#15)\0"
+"#16.ExplAttrInfos(#4,REQ)\0"
+"#17.ExplAttrInfos(#6,OPT)\0"
+"#18.ExplAttrInfos(#6,REQ)\0"
+"#19.ExplAttrInfos(#6,REQ)\0"
+"#21.Composition(#21)\0"
+"#22.ExplAttrInfos(#14,REQ)\0"
+"#23.ExplAttrInfos(#4,REQ)\0"
+"#24.ExplAttrInfos(#6,REQ)\0"
+"#25.ExplAttrInfos(#6,OPT)\0"
+"#21.Attributes(#22,#23,#24,#25)\0"
+"#20.ExplAttrInfos(#26,REQ)\0"
+"#15.Attributes(#16,#17,#18,#19,#20)\0"
+"#27.Composition(#27)\0"
+"#28.ExplAttrInfos(#4,REQ)\0"
+"#29.ExplAttrInfos(#6,REQ)\0"
+"#31.Composition(#31)\0"
+"#32.ExplAttrInfos(#4,REQ)\0"
+"#33.ExplAttrInfos(#6,OPT)\0"
+"#34.ExplAttrInfos(#8,REQ)\0"
+"#35.ExplAttrInfos(#8,REQ)\0"
+"#31.Attributes(#32,#33,#34,#35)\0"
+"#36.Composition(#36)\0"
+"#37.ExplAttrInfos(#4,REQ)\0"
+"#38.ExplAttrInfos(#6,OPT)\0"
+"#39.ExplAttrInfos(#2,REQ)\0"
+"#40.ExplAttrInfos(#2,REQ)\0"
+"#36.Attributes(#37,#38,#39,#40)\0"
+"#30.ExplAttrInfos(#42,REQ)\0"
+"#27.Attributes(#28,#29,#30)\0"
+"#43.Composition(#43)\0"
+"#44.ExplAttrInfos(#8,REQ)\0"
+"#45.ExplAttrInfos(#21,REQ)\0"
+"#46.DerivAttrInfos(#6)\0"
+"#47.DerivAttrInfos(#4)\0"
+"#43.Attributes(#44,#45,#46,#47)\0"
+"#48.Composition(#48)\0"
+"#49.ExplAttrInfos(#4,REQ)\0"
+"#50.ExplAttrInfos(#6,OPT)\0"
+"#52.Composition(#52)\0"
+"#53.ExplAttrInfos(#14,REQ)\0"
+"#54.ExplAttrInfos(#4,REQ)\0"
+"#55.ExplAttrInfos(#6,OPT)\0"
+"#58.Composition(#58)\0"
+"#59.ExplAttrInfos(#4,REQ)\0"
+"#61.Composition(#61)\0"
+"#62.ExplAttrInfos(#4,REQ)\0"
+"#63.DerivAttrInfos(#6)\0"
+"#64.DerivAttrInfos(#14)\0"
+"#65.InvAttrInfos(#58,#60,1,-1,UNIQ,2)\0"
+"#61.Attributes(#62,#63,#64,#65)\0"
+"#60.ExplAttrInfos(#61,REQ)\0"
+"#58.Attributes(#59,#60)\0"
+"#57.Supertypes(#58)\0"
+"#57.Composition(#58,#57)\0"
+"#66.ExplAttrInfos(#4,REQ)\0"
+"#57.Attributes(#66)\0"
+"#56.ExplAttrInfos(#67,REQ)\0"
+"#52.Attributes(#53,#54,#55,#56)\0"
+"#51.ExplAttrInfos(#52,REQ)\0"
+"#68.ExplAttrInfos(#52,REQ)\0"
+"#69.ExplAttrInfos(#6,REQ)\0"
+"#48.Attributes(#49,#50,#51,#68,#69)\0"
+"#70.UniqRuleInfos(#51,#68)\0"
+"#48.Uniqueness_rules(#70)\0"
+"#72.Composition(#72)\0"
+"#73.ExplAttrInfos(#2,REQ)\0"
+"#75.Composition(#75)\0"
+"#76.ExplAttrInfos(#4,REQ)\0"
+"#77.ExplAttrInfos(#6,OPT)\0"
+"#75.Attributes(#76,#77)\0"
+"#74.DerivAttrInfos(#75)\0"
+"#72.Attributes(#73,#74)\0"
+"#71.Supertypes(#72)\0"
+"#71.Composition(#72,#71)\0"
+"#80.Composition(#80)\0"
+"#82.Composition(#82)\0"
+"#83.ExplAttrInfos(#4,REQ)\0"
+"#84.ExplAttrInfos(#6,OPT)\0"
+"#85.DerivAttrInfos(#14)\0"
+"#82.Attributes(#83,#84,#85)\0"
+"#81.ExplAttrInfos(#82,REQ)\0"
+"#87.Composition(#87)\0"
+"#88.ExplAttrInfos(#4,REQ)\0"
+"#89.ExplAttrInfos(#6,OPT)\0"
+"#87.Attributes(#88,#89)\0"
+"#86.ExplAttrInfos(#87,REQ)\0"
+"#80.Attributes(#81,#86)\0"
+"#79.Supertypes(#80)\0"
+"#79.Composition(#79,#80)\0"
+"#91.Composition(#91)\0"
+"#92.ExplAttrInfos(#4,REQ)\0"
+"#91.Attributes(#92)\0"
+"#93.Supertypes(#82)\0"
+"#93.Composition(#93,#82)\0"
+"#94.Composition(#94)\0"
+"#95.ExplAttrInfos(#14,REQ)\0"
+"#96.ExplAttrInfos(#4,REQ)\0"
+"#97.ExplAttrInfos(#6,OPT)\0"
+"#99.Composition(#99)\0"
+"#100.ExplAttrInfos(#14,REQ)\0"
+"#101.ExplAttrInfos(#4,REQ)\0"
+"#102.ExplAttrInfos(#6,OPT)\0"
+"#104.Supertypes(#58)\0"
+"#104.Composition(#58,#104)\0"
+"#105.ExplAttrInfos(#4,REQ)\0"
+"#104.Attributes(#105)\0"
+"#103.ExplAttrInfos(#104,REQ)\0"
+"#99.Attributes(#100,#101,#102,#103)\0"
+"#106.UniqRuleInfos(#100)\0"
+"#99.Uniqueness_rules(#106)\0"
+"#98.ExplAttrInfos(#99,REQ)\0"
+"#107.ExplAttrInfos(#4,OPT)\0"
+"#94.Attributes(#95,#96,#97,#98,#107)\0"
+"#108.Composition(#108)\0"
+"#109.ExplAttrInfos(#4,REQ)\0"
+"#110.ExplAttrInfos(#6,REQ)\0"
+"#112.Composition(#112)\0"
+"#113.ExplAttrInfos(#4,REQ)\0"
+"#112.Attributes(#113)\0"
+"#111.ExplAttrInfos(#112,REQ)\0"
+"#108.Attributes(#109,#110,#111)\0"
+"#115.Composition(#115)\0"
+"#116.ExplAttrInfos(#14,REQ)\0"
+"#117.ExplAttrInfos(#4,REQ)\0"
+"#118.ExplAttrInfos(#6,OPT)\0"
+"#120.Composition(#120)\0"
+"#121.ExplAttrInfos(#4,REQ)\0"
+"#120.Attributes(#121)\0"
+"#119.ExplAttrInfos(#120,REQ)\0"
+"#123.Composition(#123)\0"
+"#124.ExplAttrInfos(#4,REQ)\0"
+"#125.ExplAttrInfos(#115,REQ)\0"
+"#123.Attributes(#124,#125)\0"
+"#122.InvAttrInfos(#123,#125,0,-1,UNIQ,2)\0"
+"#115.Attributes(#116,#117,#118,#119,#122)\0"
+"#126.Composition(#126)\0"
+"#127.ExplAttrInfos(#4,REQ)\0"
+"#128.ExplAttrInfos(#6,OPT)\0"
+"#126.Attributes(#127,#128)\0"
+"#114.Supertypes(#115,#126)\0"
+"#114.Composition(#126,#115,#114)\0"
+"#129.Supertypes(#2)\0"
+"#129.Composition(#2,#129)\0"
+"#130.Supertypes(#126)\0"
+"#130.Composition(#126,#130)\0"
+"#131.Supertypes(#130)\0"
+"#131.Composition(#126,#130,#131)\0"
+"#132.Composition(#132)\0"
+"#133.ExplAttrInfos(#14,REQ)\0"
+"#134.ExplAttrInfos(#4,REQ)\0"
+"#135.ExplAttrInfos(#6,OPT)\0"
+"#132.Attributes(#133,#134,#135)\0"
+"#136.Composition(#136)\0"
+"#137.ExplAttrInfos(#4,REQ)\0"
+"#139.Composition(#139)\0"
+"#140.ExplAttrInfos(#14,REQ)\0"
+"#141.ExplAttrInfos(#6,OPT)\0"
+"#143.Composition(#143)\0"
+"#144.ExplAttrInfos(#14,REQ)\0"
+"#145.ExplAttrInfos(#6,OPT)\0"
+"#146.ExplAttrInfos(#52,REQ)\0"
+"#143.Attributes(#144,#145,#146)\0"
+"#147.UniqRuleInfos(#144,#146)\0"
+"#143.Uniqueness_rules(#147)\0"
+"#142.ExplAttrInfos(#143,REQ)\0"
+"#149.Supertypes(#58)\0"
+"#149.Composition(#58,#149)\0"
+"#150.ExplAttrInfos(#4,REQ)\0"
+"#149.Attributes(#150)\0"
+"#148.ExplAttrInfos(#149,REQ)\0"
+"#151.DerivAttrInfos(#4)\0"
+"#139.Attributes(#140,#141,#142,#148,#151)\0"
+"#152.Composition(#152)\0"
+"#153.ExplAttrInfos(#14,REQ)\0"
+"#154.ExplAttrInfos(#4,REQ)\0"
+"#155.ExplAttrInfos(#6,OPT)\0"
+"#156.ExplAttrInfos(#139,REQ)\0"
+"#157.ExplAttrInfos(#139,REQ)\0"
+"#152.Attributes(#153,#154,#155,#156,#157)\0"
+"#161.Composition(#161)\0"
+"#162.ExplAttrInfos(#4,REQ)\0"
+"#163.ExplAttrInfos(#6,OPT)\0"
+"#165.Composition(#165)\0"
+"#166.ExplAttrInfos(#4,REQ)\0"
+"#167.ExplAttrInfos(#6,OPT)\0"
+"#168.ExplAttrInfos(#160,REQ)\0"
+"#169.ExplAttrInfos(LogicalType,REQ)\0"
+"#170.DerivAttrInfos(#14)\0"
+"#165.Attributes(#166,#167,#168,#169,#170)\0"
+"#171.Composition(#171)\0"
+"#172.ExplAttrInfos(#4,REQ)\0"
+"#173.ExplAttrInfos(#6,OPT)\0"
+"#174.ExplAttrInfos(#165,REQ)\0"
+"#175.ExplAttrInfos(#165,REQ)\0"
+"#176.DerivAttrInfos(#14)\0"
+"#171.Attributes(#172,#173,#174,#175,#176)\0"
+"#164.ExplAttrInfos(#180,REQ)\0"
+"#181.DerivAttrInfos(#14)\0"
+"#161.Attributes(#162,#163,#164,#181)\0"
+"#160.Supertypes(#161)\0"
+"#160.Composition(#160,#161)\0"
+"#138.ExplAttrInfos(#186,REQ)\0"
+"#136.Attributes(#137,#138)\0"
+"#187.Composition(#187)\0"
+"#188.ExplAttrInfos(#4,REQ)\0"
+"#189.ExplAttrInfos(#6,OPT)\0"
+"#191.Composition(#191)\0"
+"#192.ExplAttrInfos(#14,OPT)\0"
+"#193.ExplAttrInfos(#4,REQ)\0"
+"#194.ExplAttrInfos(#6,OPT)\0"
+"#191.Attributes(#192,#193,#194)\0"
+"#190.ExplAttrInfos(#195,REQ)\0"
+"#196.DerivAttrInfos(#14)\0"
+"#187.Attributes(#188,#189,#190,#196)\0"
+"#199.Composition(#199)\0"
+"#200.ExplAttrInfos(#4,REQ)\0"
+"#199.Attributes(#200)\0"
+"#198.Supertypes(#199)\0"
+"#198.Composition(#198,#199)\0"
+"#201.DerivAttrInfos(#202)\0"
+"#198.Attributes(#201)\0"
+"#197.Supertypes(#198)\0"
+"#197.Composition(#198,#197,#199)\0"
+"#203.ExplAttrInfos(#204,REQ)\0"
+"#205.ExplAttrInfos(#204,REQ)\0"
+"#197.Attributes(#203,#205)\0"
+"#206.Composition(#206)\0"
+"#208.Composition(#208)\0"
+"#210.Composition(#210)\0"
+"#211.ExplAttrInfos(#233,REQ)\0"
+"#235.Composition(#235)\0"
+"#237.Composition(#237)\0"
+"#238.ExplAttrInfos(RealType(8),REQ)\0"
+"#239.ExplAttrInfos(RealType(8),REQ)\0"
+"#240.ExplAttrInfos(RealType(8),REQ)\0"
+"#241.ExplAttrInfos(RealType(8),REQ)\0"
+"#242.ExplAttrInfos(RealType(8),REQ)\0"
+"#243.ExplAttrInfos(RealType(8),REQ)\0"
+"#244.ExplAttrInfos(RealType(8),REQ)\0"
+"#237.Attributes(#238,#239,#240,#241,#242,#243,#244)\0"
+"#236.ExplAttrInfos(#237,REQ)\0"
+"#235.Attributes(#236)\0"
+"#245.Composition(#245)\0"
+"#247.Composition(#247)\0"
+"#248.ExplAttrInfos(#235,REQ)\0"
+"#249.ExplAttrInfos(RealType(8),REQ)\0"
+"#247.Attributes(#248,#249)\0"
+"#246.ExplAttrInfos(#250,REQ)\0"
+"#251.DerivAttrInfos(#4)\0"
+"#245.Attributes(#246,#251)\0"
+"#234.ExplAttrInfos(#253,REQ)\0"
+"#210.Attributes(#211,#234)\0"
+"#209.ExplAttrInfos(#210,REQ)\0"
+"#254.ExplAttrInfos(#210,REQ)\0"
+"#208.Attributes(#209,#254)\0"
+"#255.Composition(#255)\0"
+"#256.ExplAttrInfos(#4,REQ)\0"
+"#257.ExplAttrInfos(#4,REQ)\0"
+"#258.ExplAttrInfos(#4,REQ)\0"
+"#259.ExplAttrInfos(#6,REQ)\0"
+"#255.Attributes(#256,#257,#258,#259)\0"
+"#207.ExplAttrInfos(#261,REQ)\0"
+"#263.Supertypes(#171)\0"
+"#263.Composition(#263,#171)\0"
+"#264.Composition(#264)\0"
+"#265.ExplAttrInfos(#165,REQ)\0"
+"#266.ExplAttrInfos(#4,REQ)\0"
+"#264.Attributes(#265,#266)\0"
+"#262.ExplAttrInfos(#268,REQ)\0"
+"#206.Attributes(#207,#262)\0"
+"#269.UniqRuleInfos(#262)\0"
+"#206.Uniqueness_rules(#269)\0"
+"#270.Supertypes(#8)\0"
+"#270.Composition(#8,#270)\0"
+"#271.Supertypes(#82)\0"
+"#271.Composition(#82,#271)\0"
+"#272.Composition(#272)\0"
+"#273.ExplAttrInfos(#4,REQ)\0"
+"#274.ExplAttrInfos(#6,REQ)\0"
+"#276.Composition(#276)\0"
+"#277.ExplAttrInfos(#4,REQ)\0"
+"#278.ExplAttrInfos(#6,OPT)\0"
+"#279.ExplAttrInfos(#282,REQ)\0"
+"#284.Composition(#284)\0"
+"#285.ExplAttrInfos(#4,REQ)\0"
+"#284.Attributes(#285)\0"
+"#283.ExplAttrInfos(#284,REQ)\0"
+"#276.Attributes(#277,#278,#279,#283)\0"
+"#286.Composition(#286)\0"
+"#287.ExplAttrInfos(#4,REQ)\0"
+"#288.ExplAttrInfos(#6,REQ)\0"
+"#290.Composition(#290)\0"
+"#291.ExplAttrInfos(#4,REQ)\0"
+"#292.ExplAttrInfos(#6,REQ)\0"
+"#290.Attributes(#291,#292)\0"
+"#289.ExplAttrInfos(#290,REQ)\0"
+"#293.ExplAttrInfos(#294,REQ)\0"
+"#286.Attributes(#287,#288,#289,#293)\0"
+"#275.ExplAttrInfos(#296,REQ)\0"
+"#272.Attributes(#273,#274,#275)\0"
+"#297.Composition(#297)\0"
+"#298.ExplAttrInfos(#4,REQ)\0"
+"#297.Attributes(#298)\0"
+"#90.ExplAttrInfos(#301,REQ)\0"
+"#79.Attributes(#90)\0"
+"#303.Composition(#303)\0"
+"#305.Composition(#305)\0"
+"#307.Composition(#307)\0"
+"#308.ExplAttrInfos(#14,REQ)\0"
+"#309.ExplAttrInfos(#4,OPT)\0"
+"#310.ExplAttrInfos(#4,OPT)\0"
+"#311.ExplAttrInfos(#312,OPT)\0"
+"#313.ExplAttrInfos(#314,OPT)\0"
+"#315.ExplAttrInfos(#316,OPT)\0"
+"#307.Attributes(#308,#309,#310,#311,#313,#315)\0"
+"#306.ExplAttrInfos(#307,REQ)\0"
+"#317.ExplAttrInfos(#191,REQ)\0"
+"#318.DerivAttrInfos(#4)\0"
+"#319.DerivAttrInfos(#6)\0"
+"#305.Attributes(#306,#317,#318,#319)\0"
+"#304.ExplAttrInfos(#305,REQ)\0"
+"#321.Composition(#321)\0"
+"#322.ExplAttrInfos(#4,REQ)\0"
+"#323.DerivAttrInfos(#6)\0"
+"#321.Attributes(#322,#323)\0"
+"#320.ExplAttrInfos(#321,REQ)\0"
+"#303.Attributes(#304,#320)\0"
+"#302.Supertypes(#303)\0"
+"#302.Composition(#302,#303)\0"
+"#326.Composition(#326)\0"
+"#327.ExplAttrInfos(#191,REQ)\0"
+"#329.Composition(#329)\0"
+"#330.ExplAttrInfos(#4,REQ)\0"
+"#331.DerivAttrInfos(#6)\0"
+"#329.Attributes(#330,#331)\0"
+"#328.ExplAttrInfos(#329,REQ)\0"
+"#326.Attributes(#327,#328)\0"
+"#325.Supertypes(#326)\0"
+"#325.Composition(#325,#326)\0"
+"#334.Composition(#334)\0"
+"#335.ExplAttrInfos(#14,REQ)\0"
+"#337.Composition(#337)\0"
+"#338.ExplAttrInfos(#4,REQ)\0"
+"#339.ExplAttrInfos(#6,OPT)\0"
+"#337.Attributes(#338,#339)\0"
+"#336.ExplAttrInfos(#337,REQ)\0"
+"#334.Attributes(#335,#336)\0"
+"#333.Supertypes(#334)\0"
+"#333.Composition(#333,#334)\0"
+"#341.Supertypes(#82)\0"
+"#341.Composition(#341,#82)\0"
+"#343.Composition(#343)\0"
+"#344.ExplAttrInfos(#4,REQ)\0"
+"#345.ExplAttrInfos(#346,REQ)\0"
+"#348.Composition(#348)\0"
+"#349.ExplAttrInfos(#14,REQ)\0"
+"#350.ExplAttrInfos(#6,REQ)\0"
+"#351.InvAttrInfos(#343,#347,1,-1,UNIQ,2)\0"
+"#348.Attributes(#349,#350,#351)\0"
+"#347.ExplAttrInfos(#348,REQ)\0"
+"#352.DerivAttrInfos(#14)\0"
+"#353.DerivAttrInfos(#6)\0"
+"#343.Attributes(#344,#345,#347,#352,#353)\0"
+"#342.Supertypes(#343)\0"
+"#342.Composition(#342,#343)\0"
+"#354.Composition(#354)\0"
+"#355.ExplAttrInfos(#14,REQ)\0"
+"#356.DerivAttrInfos(#4)\0"
+"#357.DerivAttrInfos(#6)\0"
+"#354.Attributes(#355,#356,#357)\0"
+"#358.Supertypes(#199,#210)\0"
+"#358.Composition(#358,#210,#199)\0"
+"#359.Supertypes(#343)\0"
+"#359.Composition(#359,#343)\0"
+"#361.Supertypes(#343)\0"
+"#361.Composition(#361,#343)\0"
+"#360.Supertypes(#361)\0"
+"#360.Composition(#360,#361,#343)\0"
+"#362.Composition(#362)\0"
+"#363.ExplAttrInfos(#14,REQ)\0"
+"#364.ExplAttrInfos(#4,REQ)\0"
+"#365.ExplAttrInfos(#6,OPT)\0"
+"#362.Attributes(#363,#364,#365)\0"
+"#366.Composition(#366)\0"
+"#367.ExplAttrInfos(#4,REQ)\0"
+"#368.ExplAttrInfos(#6,REQ)\0"
+"#369.ExplAttrInfos(#161,REQ)\0"
+"#370.ExplAttrInfos(#161,REQ)\0"
+"#366.Attributes(#367,#368,#369,#370)\0"
+"#371.Supertypes(#343)\0"
+"#371.Composition(#343,#371)\0"
+"#340.ExplAttrInfos(#374,REQ)\0"
+"#333.Attributes(#340)\0"
+"#375.Composition(#375)\0"
+"#376.ExplAttrInfos(#91,REQ)\0"
+"#377.ExplAttrInfos(#4,REQ)\0"
+"#375.Attributes(#376,#377)\0"
+"#378.Composition(#378)\0"
+"#379.ExplAttrInfos(#4,REQ)\0"
+"#380.ExplAttrInfos(#6,OPT)\0"
+"#383.Supertypes(#152)\0"
+"#383.Composition(#152,#383)\0"
+"#382.Supertypes(#383)\0"
+"#382.Composition(#382,#152,#383)\0"
+"#384.ExplAttrInfos(#14,OPT)\0"
+"#382.Attributes(#384)\0"
+"#381.ExplAttrInfos(#382,REQ)\0"
+"#385.ExplAttrInfos(#382,REQ)\0"
+"#378.Attributes(#379,#380,#381,#385)\0"
+"#386.UniqRuleInfos(#381,#385)\0"
+"#378.Uniqueness_rules(#386)\0"
+"#387.Composition(#387)\0"
+"#388.ExplAttrInfos(#4,REQ)\0"
+"#389.ExplAttrInfos(#6,REQ)\0"
+"#391.Composition(#391)\0"
+"#392.ExplAttrInfos(#4,REQ)\0"
+"#391.Attributes(#392)\0"
+"#390.ExplAttrInfos(#391,REQ)\0"
+"#387.Attributes(#388,#389,#390)\0"
+"#393.Composition(#393)\0"
+"#394.ExplAttrInfos(#94,REQ)\0"
+"#395.ExplAttrInfos(#397,REQ)\0"
+"#398.DerivAttrInfos(#4)\0"
+"#399.DerivAttrInfos(#6)\0"
+"#393.Attributes(#394,#395,#398,#399)\0"
+"#400.UniqRuleInfos(#394,#395)\0"
+"#393.Uniqueness_rules(#400)\0"
+"#402.Supertypes(#354)\0"
+"#402.Composition(#354,#402)\0"
+"#403.ExplAttrInfos(#152,REQ)\0"
+"#402.Attributes(#403)\0"
+"#401.Supertypes(#402)\0"
+"#401.Composition(#401,#354,#402)\0"
+"#404.ExplAttrInfos(#393,REQ)\0"
+"#401.Attributes(#404)\0"
+"#405.UniqRuleInfos(#404,#403,#355)\0"
+"#401.Uniqueness_rules(#405)\0"
+"#407.Composition(#407)\0"
+"#408.ExplAttrInfos(#354,REQ)\0"
+"#409.DerivAttrInfos(#75)\0"
+"#407.Attributes(#408,#409)\0"
+"#406.Supertypes(#407)\0"
+"#406.Composition(#406,#407)\0"
+"#411.Supertypes(#2)\0"
+"#411.Composition(#2,#411)\0"
+"#413.Supertypes(#2)\0"
+"#413.Composition(#2,#413)\0"
+"#414.ExplAttrInfos(#14,REQ)\0"
+"#416.Composition(#416)\0"
+"#417.ExplAttrInfos(#4,REQ)\0"
+"#418.ExplAttrInfos(#6,REQ)\0"
+"#419.ExplAttrInfos(#159,REQ)\0"
+"#420.ExplAttrInfos(#413,REQ)\0"
+"#416.Attributes(#417,#418,#419,#420)\0"
+"#415.InvAttrInfos(#416,#420,1,-1,UNIQ,2)\0"
+"#413.Attributes(#414,#415)\0"
+"#412.Supertypes(#413)\0"
+"#412.Composition(#2,#413,#412)\0"
+"#410.ExplAttrInfos(#423,REQ)\0"
+"#406.Attributes(#410)\0"
+"#425.Composition(#425)\0"
+"#427.Composition(#427)\0"
+"#428.ExplAttrInfos(#360,REQ)\0"
+"#429.ExplAttrInfos(#425,REQ)\0"
+"#427.Attributes(#428,#429)\0"
+"#426.InvAttrInfos(#427,#429,1,-1,UNIQ,2)\0"
+"#425.Attributes(#426)\0"
+"#424.Supertypes(#425)\0"
+"#424.Composition(#424,#425)\0"
+"#430.ExplAttrInfos(#14,REQ)\0"
+"#432.Composition(#432)\0"
+"#433.ExplAttrInfos(#14,REQ)\0"
+"#434.ExplAttrInfos(#4,OPT)\0"
+"#432.Attributes(#433,#434)\0"
+"#431.ExplAttrInfos(#432,REQ)\0"
+"#435.ExplAttrInfos(#6,OPT)\0"
+"#424.Attributes(#430,#431,#435)\0"
+"#436.UniqRuleInfos(#430,#431)\0"
+"#424.Uniqueness_rules(#436)\0"
+"#437.Composition(#437)\0"
+"#438.ExplAttrInfos(#14,REQ)\0"
+"#439.ExplAttrInfos(#4,REQ)\0"
+"#440.ExplAttrInfos(#6,OPT)\0"
+"#437.Attributes(#438,#439,#440)\0"
+"#441.Composition(#441)\0"
+"#442.ExplAttrInfos(#4,REQ)\0"
+"#443.ExplAttrInfos(#6,OPT)\0"
+"#444.ExplAttrInfos(#191,REQ)\0"
+"#445.ExplAttrInfos(#191,REQ)\0"
+"#441.Attributes(#442,#443,#444,#445)\0"
+"#446.Composition(#446)\0"
+"#447.ExplAttrInfos(#4,REQ)\0"
+"#448.ExplAttrInfos(#6,OPT)\0"
+"#449.ExplAttrInfos(#99,REQ)\0"
+"#450.ExplAttrInfos(#362,REQ)\0"
+"#446.Attributes(#447,#448,#449,#450)\0"
+"#452.Composition(#452)\0"
+"#453.ExplAttrInfos(#82,REQ)\0"
+"#454.DerivAttrInfos(#75)\0"
+"#452.Attributes(#453,#454)\0"
+"#451.Supertypes(#452)\0"
+"#451.Composition(#452,#451)\0"
+"#456.Supertypes(#99,#126)\0"
+"#456.Composition(#126,#456,#99)\0"
+"#455.ExplAttrInfos(#459,REQ)\0"
+"#451.Attributes(#455)\0"
+"#460.Composition(#460)\0"
+"#461.ExplAttrInfos(#14,REQ)\0"
+"#462.ExplAttrInfos(#4,REQ)\0"
+"#463.ExplAttrInfos(#6,OPT)\0"
+"#464.ExplAttrInfos(#143,REQ)\0"
+"#465.ExplAttrInfos(#143,REQ)\0"
+"#460.Attributes(#461,#462,#463,#464,#465)\0"
+"#466.Composition(#466)\0"
+"#467.ExplAttrInfos(#6,OPT)\0"
+"#468.ExplAttrInfos(#152,REQ)\0"
+"#469.ExplAttrInfos(#139,REQ)\0"
+"#470.DerivAttrInfos(#4)\0"
+"#466.Attributes(#467,#468,#469,#470)\0"
+"#471.Supertypes(#286)\0"
+"#471.Composition(#286,#471)\0"
+"#472.ExplAttrInfos(#473,REQ)\0"
+"#471.Attributes(#472)\0"
+"#474.Composition(#474)\0"
+"#475.ExplAttrInfos(#4,REQ)\0"
+"#476.ExplAttrInfos(#6,REQ)\0"
+"#477.ExplAttrInfos(#297,REQ)\0"
+"#474.Attributes(#475,#476,#477)\0"
+"#332.ExplAttrInfos(#480,REQ)\0"
+"#325.Attributes(#332)\0"
+"#324.ExplAttrInfos(#483,REQ)\0"
+"#302.Attributes(#324)\0"
+"#78.ExplAttrInfos(#486,REQ)\0"
+"#71.Attributes(#78)\0"
+"#499.Supertypes(#361)\0"
+"#499.Composition(#361,#499,#343)\0"
+"#502.Composition(#502)\0"
+"#503.ExplAttrInfos(#4,REQ)\0"
+"#504.ExplAttrInfos(#6,OPT)\0"
+"#505.ExplAttrInfos(#375,REQ)\0"
+"#506.ExplAttrInfos(#375,REQ)\0"
+"#502.Attributes(#503,#504,#505,#506)\0"
+"#507.Composition(#507)\0"
+"#508.ExplAttrInfos(#4,REQ)\0"
+"#509.ExplAttrInfos(#511,REQ)\0"
+"#513.Composition(#513)\0"
+"#514.ExplAttrInfos(#4,REQ)\0"
+"#515.ExplAttrInfos(#6,OPT)\0"
+"#513.Attributes(#514,#515)\0"
+"#512.ExplAttrInfos(#513,REQ)\0"
+"#507.Attributes(#508,#509,#512)\0"
+"#516.Composition(#516)\0"
+"#517.ExplAttrInfos(#4,REQ)\0"
+"#518.ExplAttrInfos(#6,REQ)\0"
+"#520.Composition(#520)\0"
+"#521.ExplAttrInfos(#523,REQ)\0"
+"#524.ExplAttrInfos(#343,REQ)\0"
+"#525.DerivAttrInfos(#6)\0"
+"#526.DerivAttrInfos(#4)\0"
+"#520.Attributes(#521,#524,#525,#526)\0"
+"#519.ExplAttrInfos(#527,REQ)\0"
+"#516.Attributes(#517,#518,#519)\0"
+"#528.Composition(#528)\0"
+"#529.ExplAttrInfos(#4,REQ)\0"
+"#530.DerivAttrInfos(#6)\0"
+"#528.Attributes(#529,#530)\0"
+"#531.Composition(#531)\0"
+"#532.ExplAttrInfos(#4,REQ)\0"
+"#533.DerivAttrInfos(#6)\0"
+"#531.Attributes(#532,#533)\0"
+"#534.Supertypes(#199)\0"
+"#534.Composition(#534,#199)\0"
+"#535.ExplAttrInfos(#6,REQ)\0"
+"#534.Attributes(#535)\0"
+"#536.Composition(#536)\0"
+"#537.ExplAttrInfos(#4,REQ)\0"
+"#538.ExplAttrInfos(#6,OPT)\0"
+"#539.ExplAttrInfos(#115,REQ)\0"
+"#540.ExplAttrInfos(#115,REQ)\0"
+"#536.Attributes(#537,#538,#539,#540)\0"
+"#541.Composition(#541)\0"
+"#543.Supertypes(#360)\0"
+"#543.Composition(#543,#360,#361,#343)\0"
+"#544.ExplAttrInfos(#14,REQ)\0"
+"#543.Attributes(#544)\0"
+"#542.ExplAttrInfos(#547,REQ)\0"
+"#548.ExplAttrInfos(#4,REQ)\0"
+"#549.ExplAttrInfos(#6,REQ)\0"
+"#541.Attributes(#542,#548,#549)\0"
+"#550.Composition(#550)\0"
+"#551.ExplAttrInfos(#4,REQ)\0"
+"#552.ExplAttrInfos(#6,OPT)\0"
+"#553.ExplAttrInfos(#354,REQ)\0"
+"#554.ExplAttrInfos(#354,REQ)\0"
+"#550.Attributes(#551,#552,#553,#554)\0"
+"#555.Composition(#555)\0"
+"#556.ExplAttrInfos(#558,REQ)\0"
+"#559.DerivAttrInfos(#6)\0"
+"#555.Attributes(#556,#559)\0"
+"#560.Composition(#560)\0"
+"#561.ExplAttrInfos(#4,REQ)\0"
+"#562.ExplAttrInfos(#6,OPT)\0"
+"#563.ExplAttrInfos(#132,REQ)\0"
+"#564.ExplAttrInfos(#132,REQ)\0"
+"#560.Attributes(#561,#562,#563,#564)\0"
+"#565.Composition(#565)\0"
+"#566.ExplAttrInfos(#4,REQ)\0"
+"#567.ExplAttrInfos(#6,REQ)\0"
+"#568.ExplAttrInfos(#210,REQ)\0"
+"#569.ExplAttrInfos(#165,REQ)\0"
+"#565.Attributes(#566,#567,#568,#569)\0"
+"#570.Composition(#570)\0"
+"#571.ExplAttrInfos(#4,REQ)\0"
+"#572.ExplAttrInfos(#6,OPT)\0"
+"#573.ExplAttrInfos(#82,REQ)\0"
+"#574.ExplAttrInfos(#82,REQ)\0"
+"#570.Attributes(#571,#572,#573,#574)\0"
+"#576.Composition(#576)\0"
+"#577.ExplAttrInfos(#4,REQ)\0"
+"#578.ExplAttrInfos(#6,OPT)\0"
+"#579.ExplAttrInfos(#199,REQ)\0"
+"#580.ExplAttrInfos(#199,REQ)\0"
+"#576.Attributes(#577,#578,#579,#580)\0"
+"#575.Supertypes(#576)\0"
+"#575.Composition(#576,#575)\0"
+"#582.Composition(#582)\0"
+"#584.Composition(#584)\0"
+"#583.ExplAttrInfos(#584,REQ)\0"
+"#585.ExplAttrInfos(#584,REQ)\0"
+"#587.Composition(#587)\0"
+"#588.ExplAttrInfos(#589,REQ)\0"
+"#587.Attributes(#588)\0"
+"#586.InvAttrInfos(#587,#588,1,1,UNIQ,0)\0"
+"#582.Attributes(#583,#585,#586)\0"
+"#581.ExplAttrInfos(#582,REQ)\0"
+"#592.Supertypes(#198)\0"
+"#592.Composition(#198,#592,#199)\0"
+"#595.Supertypes(#198)\0"
+"#595.Composition(#198,#595,#199)\0"
+"#594.Supertypes(#595)\0"
+"#594.Composition(#594,#198,#595,#199)\0"
+"#596.ExplAttrInfos(#597,REQ)\0"
+"#594.Attributes(#596)\0"
+"#593.ExplAttrInfos(#594,REQ)\0"
+"#592.Attributes(#593)\0"
+"#591.Supertypes(#592)\0"
+"#591.Composition(#591,#198,#592,#199)\0"
+"#599.Supertypes(#198)\0"
+"#599.Composition(#599,#198,#199)\0"
+"#600.ExplAttrInfos(#601,REQ)\0"
+"#599.Attributes(#600)\0"
+"#598.ExplAttrInfos(#599,OPT)\0"
+"#602.ExplAttrInfos(#599,OPT)\0"
+"#603.DerivAttrInfos(#604)\0"
+"#591.Attributes(#598,#602,#603)\0"
+"#590.DerivAttrInfos(#606)\0"
+"#607.DerivAttrInfos(#606)\0"
+"#575.Attributes(#581,#590,#607)\0"
+"#608.UniqRuleInfos(#581)\0"
+"#575.Uniqueness_rules(#608)\0"
+"#609.Supertypes(#199)\0"
+"#609.Composition(#609,#199)\0"
+"#611.Composition(#611)\0"
+"#612.ExplAttrInfos(#199,REQ)\0"
+"#613.ExplAttrInfos(#343,REQ)\0"
+"#614.InvAttrInfos(#609,#610,1,-1,UNIQ,2)\0"
+"#611.Attributes(#612,#613,#614)\0"
+"#610.ExplAttrInfos(#611,REQ)\0"
+"#615.ExplAttrInfos(#199,REQ)\0"
+"#609.Attributes(#610,#615)\0"
+"#616.Composition(#616)\0"
+"#617.ExplAttrInfos(#4,REQ)\0"
+"#618.DerivAttrInfos(#75)\0"
+"#616.Attributes(#617,#618)\0"
+"#619.Composition(#619)\0"
+"#620.ExplAttrInfos(#4,REQ)\0"
+"#621.ExplAttrInfos(#6,OPT)\0"
+"#622.ExplAttrInfos(#187,REQ)\0"
+"#623.ExplAttrInfos(#187,REQ)\0"
+"#619.Attributes(#620,#621,#622,#623)\0"
+"#624.Composition(#624)\0"
+"#625.ExplAttrInfos(#575,REQ)\0"
+"#626.ExplAttrInfos(#4,REQ)\0"
+"#624.Attributes(#625,#626)\0"
+"#627.UniqRuleInfos(#625)\0"
+"#624.Uniqueness_rules(#627)\0"
+"#628.Composition(#628)\0"
+"#629.ExplAttrInfos(#4,REQ)\0"
+"#630.ExplAttrInfos(#6,REQ)\0"
+"#631.ExplAttrInfos(#634,REQ)\0"
+"#628.Attributes(#629,#630,#631)\0"
+"#635.Composition(#635)\0"
+"#636.ExplAttrInfos(#4,REQ)\0"
+"#637.ExplAttrInfos(#6,OPT)\0"
+"#638.ExplAttrInfos(#99,REQ)\0"
+"#639.ExplAttrInfos(#99,REQ)\0"
+"#635.Attributes(#636,#637,#638,#639)\0"
+"#641.Composition(#641)\0"
+"#642.ExplAttrInfos(#4,REQ)\0"
+"#643.ExplAttrInfos(#6,OPT)\0"
+"#644.DerivAttrInfos(#14)\0"
+"#641.Attributes(#642,#643,#644)\0"
+"#640.Supertypes(#641)\0"
+"#640.Composition(#641,#640)\0"
+"#645.ExplAttrInfos(#646,REQ)\0"
+"#640.Attributes(#645)\0"
+"#647.Composition(#647)\0"
+"#648.ExplAttrInfos(#4,REQ)\0"
+"#649.ExplAttrInfos(#6,OPT)\0"
+"#650.ExplAttrInfos(#343,REQ)\0"
+"#651.ExplAttrInfos(#343,REQ)\0"
+"#647.Attributes(#648,#649,#650,#651)\0"
+"#652.Supertypes(#199)\0"
+"#652.Composition(#199,#652)\0"
+"#654.Composition(#654)\0"
+"#657.Composition(#657)\0"
+"#658.ExplAttrInfos(#4,REQ)\0"
+"#657.Attributes(#658)\0"
+"#656.Supertypes(#657)\0"
+"#656.Composition(#657,#656)\0"
+"#659.Composition(#659)\0"
+"#660.ExplAttrInfos(#4,REQ)\0"
+"#662.Supertypes(#657)\0"
+"#662.Composition(#657,#662)\0"
+"#661.ExplAttrInfos(#664,REQ)\0"
+"#665.ExplAttrInfos(#667,REQ)\0"
+"#669.Composition(#669)\0"
+"#668.ExplAttrInfos(#669,REQ)\0"
+"#659.Attributes(#660,#661,#665,#668)\0"
+"#670.Composition(#670)\0"
+"#671.ExplAttrInfos(#4,REQ)\0"
+"#673.Composition(#673)\0"
+"#674.ExplAttrInfos(#4,REQ)\0"
+"#676.Composition(#676)\0"
+"#677.ExplAttrInfos(#228,REQ)\0"
+"#678.ExplAttrInfos(#228,REQ)\0"
+"#676.Attributes(#677,#678)\0"
+"#675.ExplAttrInfos(#679,REQ)\0"
+"#673.Attributes(#674,#675)\0"
+"#680.Supertypes(#657)\0"
+"#680.Composition(#680,#657)\0"
+"#682.Composition(#682)\0"
+"#683.ExplAttrInfos(#558,REQ)\0"
+"#684.ExplAttrInfos(#555,REQ)\0"
+"#682.Attributes(#683,#684)\0"
+"#681.Supertypes(#682)\0"
+"#681.Composition(#681,#682)\0"
+"#672.ExplAttrInfos(#688,REQ)\0"
+"#689.ExplAttrInfos(#667,REQ)\0"
+"#690.ExplAttrInfos(#669,REQ)\0"
+"#670.Attributes(#671,#672,#689,#690)\0"
+"#691.Composition(#691)\0"
+"#692.ExplAttrInfos(#694,REQ)\0"
+"#696.Composition(#696)\0"
+"#697.ExplAttrInfos(#4,REQ)\0"
+"#699.Composition(#699)\0"
+"#701.Composition(#701)\0"
+"#702.ExplAttrInfos(#4,REQ)\0"
+"#704.Composition(#704)\0"
+"#705.ExplAttrInfos(#4,REQ)\0"
+"#706.ExplAttrInfos(#669,REQ)\0"
+"#704.Attributes(#705,#706)\0"
+"#707.Supertypes(#682,#198)\0"
+"#707.Composition(#682,#707,#198,#199)\0"
+"#708.Supertypes(#198)\0"
+"#708.Composition(#708,#198,#199)\0"
+"#711.Supertypes(#198)\0"
+"#711.Composition(#198,#711,#199)\0"
+"#713.Supertypes(#198)\0"
+"#713.Composition(#198,#199,#713)\0"
+"#714.ExplAttrInfos(#599,REQ)\0"
+"#715.ExplAttrInfos(#204,REQ)\0"
+"#713.Attributes(#714,#715)\0"
+"#712.ExplAttrInfos(#713,REQ)\0"
+"#711.Attributes(#712)\0"
+"#710.Supertypes(#711)\0"
+"#710.Composition(#198,#711,#199,#710)\0"
+"#716.ExplAttrInfos(#713,REQ)\0"
+"#710.Attributes(#716)\0"
+"#709.ExplAttrInfos(#710,REQ)\0"
+"#718.Supertypes(#198)\0"
+"#718.Composition(#718,#198,#199)\0"
+"#721.Supertypes(#652)\0"
+"#721.Composition(#721,#199,#652)\0"
+"#720.Supertypes(#721)\0"
+"#720.Composition(#721,#720,#199,#652)\0"
+"#719.ExplAttrInfos(#720,REQ)\0"
+"#718.Attributes(#719)\0"
+"#717.ExplAttrInfos(#724,REQ)\0"
+"#725.ExplAttrInfos(#230,REQ)\0"
+"#708.Attributes(#709,#717,#725)\0"
+"#726.Supertypes(#682,#198)\0"
+"#726.Composition(#726,#682,#198,#199)\0"
+"#727.Supertypes(#198)\0"
+"#727.Composition(#727,#198,#199)\0"
+"#728.ExplAttrInfos(#670,REQ)\0"
+"#729.ExplAttrInfos(#711,REQ)\0"
+"#730.ExplAttrInfos(#594,REQ)\0"
+"#731.ExplAttrInfos(#594,REQ)\0"
+"#732.ExplAttrInfos(#219,REQ)\0"
+"#727.Attributes(#728,#729,#730,#731,#732)\0"
+"#703.ExplAttrInfos(#735,REQ)\0"
+"#701.Attributes(#702,#703)\0"
+"#700.ExplAttrInfos(#701,REQ)\0"
+"#699.Attributes(#700)\0"
+"#736.Composition(#736)\0"
+"#738.Composition(#738)\0"
+"#739.ExplAttrInfos(#741,REQ)\0"
+"#743.Composition(#743)\0"
+"#744.ExplAttrInfos(#669,REQ)\0"
+"#743.Attributes(#744)\0"
+"#742.ExplAttrInfos(#743,REQ)\0"
+"#738.Attributes(#739,#742)\0"
+"#737.ExplAttrInfos(#746,REQ)\0"
+"#736.Attributes(#737)\0"
+"#747.Composition(#747)\0"
+"#748.ExplAttrInfos(#746,REQ)\0"
+"#747.Attributes(#748)\0"
+"#749.Composition(#749)\0"
+"#750.ExplAttrInfos(#746,REQ)\0"
+"#749.Attributes(#750)\0"
+"#751.Composition(#751)\0"
+"#752.ExplAttrInfos(#746,REQ)\0"
+"#751.Attributes(#752)\0"
+"#753.Composition(#753)\0"
+"#754.ExplAttrInfos(#746,REQ)\0"
+"#755.ExplAttrInfos(#760,REQ)\0"
+"#753.Attributes(#754,#755)\0"
+"#761.Composition(#761)\0"
+"#762.ExplAttrInfos(#764,REQ)\0"
+"#765.ExplAttrInfos(#669,REQ)\0"
+"#761.Attributes(#762,#765)\0"
+"#698.ExplAttrInfos(#768,REQ)\0"
+"#696.Attributes(#697,#698)\0"
+"#695.ExplAttrInfos(#770,REQ)\0"
+"#691.Attributes(#692,#695)\0"
+"#771.Composition(#771)\0"
+"#772.ExplAttrInfos(#4,REQ)\0"
+"#774.Composition(#774)\0"
+"#775.ExplAttrInfos(#669,REQ)\0"
+"#774.Attributes(#775)\0"
+"#773.ExplAttrInfos(#777,REQ)\0"
+"#771.Attributes(#772,#773)\0"
+"#778.Composition(#778)\0"
+"#779.ExplAttrInfos(#4,REQ)\0"
+"#781.Composition(#781)\0"
+"#782.ExplAttrInfos(#669,REQ)\0"
+"#781.Attributes(#782)\0"
+"#780.ExplAttrInfos(#784,REQ)\0"
+"#778.Attributes(#779,#780)\0"
+"#785.Composition(#785)\0"
+"#787.Composition(#787)\0"
+"#788.ExplAttrInfos(#498,REQ)\0"
+"#789.ExplAttrInfos(#794,REQ)\0"
+"#795.ExplAttrInfos(#797,REQ)\0"
+"#787.Attributes(#788,#789,#795)\0"
+"#798.Composition(#798)\0"
+"#799.ExplAttrInfos(#804,REQ)\0"
+"#798.Attributes(#799)\0"
+"#786.ExplAttrInfos(#806,REQ)\0"
+"#785.Attributes(#786)\0"
+"#807.Supertypes(#682)\0"
+"#807.Composition(#682,#807)\0"
+"#655.ExplAttrInfos(#812,REQ)\0"
+"#654.Attributes(#655)\0"
+"#653.ExplAttrInfos(#813,REQ)\0"
+"#814.ExplAttrInfos(#199,REQ)\0"
+"#652.Attributes(#653,#814)\0"
+"#815.Composition(#815)\0"
+"#816.ExplAttrInfos(#4,REQ)\0"
+"#817.ExplAttrInfos(#6,OPT)\0"
+"#815.Attributes(#816,#817)\0"
+"#818.Supertypes(#199)\0"
+"#818.Composition(#199,#818)\0"
+"#819.Supertypes(#210)\0"
+"#819.Composition(#210,#819)\0"
+"#820.ExplAttrInfos(#4,REQ)\0"
+"#821.ExplAttrInfos(#6,OPT)\0"
+"#819.Attributes(#820,#821)\0"
+"#822.Composition(#822)\0"
+"#823.ExplAttrInfos(#4,REQ)\0"
+"#824.ExplAttrInfos(#6,REQ)\0"
+"#822.Attributes(#823,#824)\0"
+"#827.Supertypes(#592)\0"
+"#827.Composition(#827,#198,#592,#199)\0"
+"#828.ExplAttrInfos(#599,OPT)\0"
+"#829.DerivAttrInfos(#830)\0"
+"#827.Attributes(#828,#829)\0"
+"#837.Supertypes(#198)\0"
+"#837.Composition(#198,#199,#837)\0"
+"#838.Supertypes(#198)\0"
+"#838.Composition(#198,#838,#199)\0"
+"#840.Supertypes(#198)\0"
+"#840.Composition(#198,#199,#840)\0"
+"#839.ExplAttrInfos(#840,REQ)\0"
+"#841.ExplAttrInfos(BooleanType,REQ)\0"
+"#838.Attributes(#839,#841)\0"
+"#842.Supertypes(#198)\0"
+"#842.Composition(#198,#199,#842)\0"
+"#843.ExplAttrInfos(#228,REQ)\0"
+"#844.ExplAttrInfos(#595,REQ)\0"
+"#842.Attributes(#843,#844)\0"
+"#845.Supertypes(#198)\0"
+"#845.Composition(#845,#198,#199)\0"
+"#846.ExplAttrInfos(#591,REQ)\0"
+"#847.ExplAttrInfos(#228,REQ)\0"
+"#848.ExplAttrInfos(#228,REQ)\0"
+"#849.ExplAttrInfos(#228,REQ)\0"
+"#845.Attributes(#846,#847,#848,#849)\0"
+"#850.Supertypes(#198)\0"
+"#850.Composition(#198,#199,#850)\0"
+"#851.ExplAttrInfos(#591,REQ)\0"
+"#852.ExplAttrInfos(#228,REQ)\0"
+"#853.ExplAttrInfos(#228,REQ)\0"
+"#854.ExplAttrInfos(#228,REQ)\0"
+"#855.ExplAttrInfos(#204,REQ)\0"
+"#850.Attributes(#851,#852,#853,#854,#855)\0"
+"#856.Supertypes(#198)\0"
+"#856.Composition(#198,#199,#856)\0"
+"#858.Supertypes(#592)\0"
+"#858.Composition(#858,#198,#592,#199)\0"
+"#859.ExplAttrInfos(#599,OPT)\0"
+"#860.DerivAttrInfos(#599)\0"
+"#858.Attributes(#859,#860)\0"
+"#857.ExplAttrInfos(#858,REQ)\0"
+"#861.ExplAttrInfos(#228,REQ)\0"
+"#862.ExplAttrInfos(#228,REQ)\0"
+"#856.Attributes(#857,#861,#862)\0"
+"#863.Supertypes(#198)\0"
+"#863.Composition(#198,#199,#863)\0"
+"#864.ExplAttrInfos(#858,REQ)\0"
+"#865.ExplAttrInfos(#228,REQ)\0"
+"#866.ExplAttrInfos(#204,REQ)\0"
+"#867.ExplAttrInfos(#219,REQ)\0"
+"#863.Attributes(#864,#865,#866,#867)\0"
+"#868.Supertypes(#198)\0"
+"#868.Composition(#198,#199,#868)\0"
+"#869.ExplAttrInfos(#858,REQ)\0"
+"#870.ExplAttrInfos(#228,REQ)\0"
+"#871.ExplAttrInfos(#228,REQ)\0"
+"#868.Attributes(#869,#870,#871)\0"
+"#874.Supertypes(#198)\0"
+"#874.Composition(#874,#198,#199)\0"
+"#875.ExplAttrInfos(#877,REQ)\0"
+"#878.ExplAttrInfos(#880,REQ)\0"
+"#881.ExplAttrInfos(#880,REQ)\0"
+"#874.Attributes(#875,#878,#881)\0"
+"#896.Supertypes(#520)\0"
+"#896.Composition(#896,#520)\0"
+"#897.ExplAttrInfos(#516,REQ)\0"
+"#896.Attributes(#897)\0"
+"#915.Supertypes(#198)\0"
+"#915.Composition(#915,#198,#199)\0"
+"#914.Supertypes(#915)\0"
+"#914.Composition(#915,#198,#914,#199)\0"
+"#916.ExplAttrInfos(#840,REQ)\0"
+"#918.Supertypes(#343)\0"
+"#918.Composition(#918,#343)\0"
+"#917.ExplAttrInfos(#918,REQ)\0"
+"#914.Attributes(#916,#917)\0"
+"#919.Supertypes(#915)\0"
+"#919.Composition(#915,#198,#199,#919)\0"
+"#920.ExplAttrInfos(#915,REQ)\0"
+"#921.ExplAttrInfos(#924,REQ)\0"
+"#925.ExplAttrInfos(#927,REQ)\0"
+"#928.DerivAttrInfos(#929)\0"
+"#919.Attributes(#920,#921,#925,#928)\0"
+"#932.Supertypes(#915)\0"
+"#932.Composition(#932,#915,#198,#199)\0"
+"#931.Supertypes(#932)\0"
+"#931.Composition(#932,#931,#915,#198,#199)\0"
+"#935.Composition(#935)\0"
+"#934.Supertypes(#935)\0"
+"#934.Composition(#934,#935)\0"
+"#936.ExplAttrInfos(#938,REQ)\0"
+"#939.ExplAttrInfos(BooleanType,REQ)\0"
+"#940.ExplAttrInfos(#915,REQ)\0"
+"#941.InvAttrInfos(#931,#933,1,-1,DUPL,1)\0"
+"#934.Attributes(#936,#939,#940,#941)\0"
+"#933.ExplAttrInfos(#942,REQ)\0"
+"#943.ExplAttrInfos(LogicalType,REQ)\0"
+"#944.DerivAttrInfos(IntegerType)\0"
+"#945.DerivAttrInfos(LogicalType)\0"
+"#931.Attributes(#933,#943,#944,#945)\0"
+"#930.Supertypes(#931)\0"
+"#930.Composition(#932,#931,#930,#915,#198,#199)\0"
+"#946.DerivAttrInfos(#947)\0"
+"#930.Attributes(#946)\0"
+"#950.Supertypes(#721)\0"
+"#950.Composition(#950,#721,#199,#652)\0"
+"#953.Composition(#953)\0"
+"#954.ExplAttrInfos(#956,REQ)\0"
+"#957.ExplAttrInfos(#375,REQ)\0"
+"#959.Composition(#959)\0"
+"#960.ExplAttrInfos(#4,REQ)\0"
+"#961.DerivAttrInfos(#6)\0"
+"#959.Attributes(#960,#961)\0"
+"#958.ExplAttrInfos(#959,REQ)\0"
+"#953.Attributes(#954,#957,#958)\0"
+"#966.Composition(#966)\0"
+"#967.ExplAttrInfos(#968,REQ)\0"
+"#966.Attributes(#967)\0"
+"#969.Composition(#969)\0"
+"#970.ExplAttrInfos(#971,REQ)\0"
+"#972.ExplAttrInfos(#973,OPT)\0"
+"#974.ExplAttrInfos(#975,OPT)\0"
+"#977.Composition(#977)\0"
+"#978.ExplAttrInfos(IntegerType,REQ)\0"
+"#979.ExplAttrInfos(IntegerType,OPT)\0"
+"#980.ExplAttrInfos(#492,REQ)\0"
+"#981.DerivAttrInfos(IntegerType)\0"
+"#977.Attributes(#978,#979,#980,#981)\0"
+"#976.ExplAttrInfos(#977,REQ)\0"
+"#969.Attributes(#970,#972,#974,#976)\0"
+"#982.Composition(#982)\0"
+"#983.ExplAttrInfos(#966,REQ)\0"
+"#984.ExplAttrInfos(#969,REQ)\0"
+"#982.Attributes(#983,#984)\0"
+"#990.Supertypes(#682)\0"
+"#990.Composition(#990,#682)\0"
+"#993.Supertypes(#657)\0"
+"#993.Composition(#657,#993)\0"
+"#994.Supertypes(#682)\0"
+"#994.Composition(#682,#994)\0"
+"#999.Composition(#999)\0"
+"#1001.Supertypes(#647)\0"
+"#1001.Composition(#647,#1001)\0"
+"#1000.ExplAttrInfos(#1001,REQ)\0"
+"#1002.ExplAttrInfos(#160,REQ)\0"
+"#1003.DerivAttrInfos(#6)\0"
+"#1004.DerivAttrInfos(#4)\0"
+"#999.Attributes(#1000,#1002,#1003,#1004)\0"
+"#1009.Supertypes(#2)\0"
+"#1009.Composition(#2,#1009)\0"
+"#1012.Supertypes(#721)\0"
+"#1012.Composition(#721,#1012,#199,#652)\0"
+"#1019.Supertypes(#93,#682)\0"
+"#1019.Composition(#93,#1019,#682,#82)\0"
+"#1020.Supertypes(#132,#682)\0"
+"#1020.Composition(#1020,#682,#132)\0"
+"#1023.Supertypes(#657)\0"
+"#1023.Composition(#657,#1023)\0"
+"#1024.Supertypes(#682)\0"
+"#1024.Composition(#682,#1024)\0"
+"#1033.Supertypes(#198)\0"
+"#1033.Composition(#1033,#198,#199)\0"
+"#1034.ExplAttrInfos(#1035,REQ)\0"
+"#1033.Attributes(#1034)\0"
+"#1038.Composition(#1038)\0"
+"#1039.ExplAttrInfos(#4,OPT)\0"
+"#1040.ExplAttrInfos(#4,OPT)\0"
+"#1041.ExplAttrInfos(#4,OPT)\0"
+"#1042.ExplAttrInfos(#4,OPT)\0"
+"#1043.ExplAttrInfos(#4,OPT)\0"
+"#1044.ExplAttrInfos(#4,OPT)\0"
+"#1045.ExplAttrInfos(#4,OPT)\0"
+"#1046.ExplAttrInfos(#4,OPT)\0"
+"#1047.ExplAttrInfos(#4,OPT)\0"
+"#1048.ExplAttrInfos(#4,OPT)\0"
+"#1049.ExplAttrInfos(#4,OPT)\0"
+"#1050.ExplAttrInfos(#4,OPT)\0"
+"#1051.DerivAttrInfos(#4)\0"
+"#1052.DerivAttrInfos(#14)\0"
+"#1038.Attributes(#1039,#1040,#1041,#1042,#1043,#1044,#1045,#1046,#1047,#1048,#1049,#1050,#1051,#1052)\0"
+"#1061.Composition(#1061)\0"
+"#1063.Composition(#1063)\0"
+"#1065.Composition(#1065)\0"
+"#1067.Composition(#1067)\0"
+"#1068.ExplAttrInfos(#575,REQ)\0"
+"#1067.Attributes(#1068)\0"
+"#1066.ExplAttrInfos(#1069,REQ)\0"
+"#1070.ExplAttrInfos(#1072,REQ)\0"
+"#1065.Attributes(#1066,#1070)\0"
+"#1064.ExplAttrInfos(#1065,REQ)\0"
+"#1073.ExplAttrInfos(#1065,REQ)\0"
+"#1074.ExplAttrInfos(#1056,REQ)\0"
+"#1063.Attributes(#1064,#1073,#1074)\0"
+"#1062.ExplAttrInfos(#1075,REQ)\0"
+"#1061.Attributes(#1062)\0"
+"#1081.Supertypes(#647)\0"
+"#1081.Composition(#1081,#647)\0"
+"#1082.ExplAttrInfos(#606,REQ)\0"
+"#1084.Supertypes(#343)\0"
+"#1084.Composition(#1084,#343)\0"
+"#1086.Supertypes(#199)\0"
+"#1086.Composition(#1086,#199)\0"
+"#1085.DerivAttrInfos(#1087)\0"
+"#1089.Supertypes(#348)\0"
+"#1089.Composition(#1089,#348)\0"
+"#1090.ExplAttrInfos(#202,REQ)\0"
+"#1089.Attributes(#1090)\0"
+"#1088.DerivAttrInfos(#1089)\0"
+"#1084.Attributes(#1085,#1088)\0"
+"#1083.DerivAttrInfos(#1084)\0"
+"#1092.Supertypes(#343)\0"
+"#1092.Composition(#1092,#343)\0"
+"#1093.DerivAttrInfos(#1089)\0"
+"#1095.Composition(#1095)\0"
+"#1096.ExplAttrInfos(#584,REQ)\0"
+"#1097.ExplAttrInfos(#1092,REQ)\0"
+"#1095.Attributes(#1096,#1097)\0"
+"#1098.UniqRuleInfos(#1096)\0"
+"#1095.Uniqueness_rules(#1098)\0"
+"#1094.InvAttrInfos(#1095,#1097,1,1,UNIQ,0)\0"
+"#1092.Attributes(#1093,#1094)\0"
+"#1091.DerivAttrInfos(#1092)\0"
+"#1081.Attributes(#1082,#1083,#1091)\0"
+"#1080.Supertypes(#1081)\0"
+"#1080.Composition(#1081,#647,#1080)\0"
+"#1099.ExplAttrInfos(#1100,REQ)\0"
+"#1080.Attributes(#1099)\0"
+"#1109.Supertypes(#818)\0"
+"#1109.Composition(#1109,#199,#818)\0"
+"#1111.Supertypes(#818)\0"
+"#1111.Composition(#199,#818,#1111)\0"
+"#1110.ExplAttrInfos(#1111,REQ)\0"
+"#1112.ExplAttrInfos(#1111,REQ)\0"
+"#1109.Attributes(#1110,#1112)\0"
+"#1113.Supertypes(#818)\0"
+"#1113.Composition(#1113,#199,#818)\0"
+"#1115.Supertypes(#1109)\0"
+"#1115.Composition(#1109,#1115,#199,#818)\0"
+"#1116.ExplAttrInfos(#1109,REQ)\0"
+"#1117.ExplAttrInfos(BooleanType,REQ)\0"
+"#1118.DerivAttrInfos(#1111)\0"
+"#1119.DerivAttrInfos(#1111)\0"
+"#1115.Attributes(#1116,#1117,#1118,#1119)\0"
+"#1114.ExplAttrInfos(#1120,REQ)\0"
+"#1113.Attributes(#1114)\0"
+"#1121.Supertypes(#818)\0"
+"#1121.Composition(#1121,#199,#818)\0"
+"#1123.Supertypes(#818)\0"
+"#1123.Composition(#1123,#199,#818)\0"
+"#1125.Supertypes(#818)\0"
+"#1125.Composition(#1125,#199,#818)\0"
+"#1124.ExplAttrInfos(#1125,REQ)\0"
+"#1126.ExplAttrInfos(BooleanType,REQ)\0"
+"#1123.Attributes(#1124,#1126)\0"
+"#1122.ExplAttrInfos(#1127,REQ)\0"
+"#1121.Attributes(#1122)\0"
+"#1129.Supertypes(#818)\0"
+"#1129.Composition(#1129,#199,#818)\0"
+"#1130.ExplAttrInfos(#1131,REQ)\0"
+"#1129.Attributes(#1130)\0"
+"#1128.Supertypes(#1129)\0"
+"#1128.Composition(#1128,#1129,#199,#818)\0"
+"#1132.Supertypes(#1129)\0"
+"#1132.Composition(#1129,#1132,#199,#818)\0"
+"#1157.Composition(#1157)\0"
+"#1158.ExplAttrInfos(RealType(8),REQ)\0"
+"#1157.Attributes(#1158)\0"
+"#1159.Composition(#1159)\0"
+"#1160.ExplAttrInfos(RealType(8),REQ)\0"
+"#1159.Attributes(#1160)\0"
+"#1167.Composition(#1167)\0"
+"#1168.ExplAttrInfos(#21,REQ)\0"
+"#1169.DerivAttrInfos(#75)\0"
+"#1167.Attributes(#1168,#1169)\0"
+"#1170.Composition(#1170)\0"
+"#1171.ExplAttrInfos(#375,REQ)\0"
+"#1172.DerivAttrInfos(#75)\0"
+"#1170.Attributes(#1171,#1172)\0"
+"#1173.Composition(#1173)\0"
+"#1174.ExplAttrInfos(#986,REQ)\0"
+"#1175.ExplAttrInfos(#375,REQ)\0"
+"#1176.DerivAttrInfos(#75)\0"
+"#1173.Attributes(#1174,#1175,#1176)\0"
+"#1177.Composition(#1177)\0"
+"#1178.ExplAttrInfos(#387,REQ)\0"
+"#1179.DerivAttrInfos(#75)\0"
+"#1177.Attributes(#1178,#1179)\0"
+"#1180.Composition(#1180)\0"
+"#1181.ExplAttrInfos(#108,REQ)\0"
+"#1182.DerivAttrInfos(#75)\0"
+"#1180.Attributes(#1181,#1182)\0"
+"#1183.Composition(#1183)\0"
+"#1184.ExplAttrInfos(#115,REQ)\0"
+"#1185.ExplAttrInfos(#4,REQ)\0"
+"#1186.DerivAttrInfos(#75)\0"
+"#1183.Attributes(#1184,#1185,#1186)\0"
+"#1187.Composition(#1187)\0"
+"#1188.ExplAttrInfos(#474,REQ)\0"
+"#1189.DerivAttrInfos(#75)\0"
+"#1187.Attributes(#1188,#1189)\0"
+"#1210.Composition(#1210)\0"
+"#1211.ExplAttrInfos(#599,REQ)\0"
+"#1212.ExplAttrInfos(#219,REQ)\0"
+"#1210.Attributes(#1211,#1212)\0"
+"#1219.Supertypes(#930)\0"
+"#1219.Composition(#1219,#932,#931,#930,#915,#198,#199)\0"
+"#1220.Supertypes(#595)\0"
+"#1220.Composition(#1220,#198,#595,#199)\0"
+"#1221.ExplAttrInfos(#840,REQ)\0"
+"#1222.ExplAttrInfos(#918,REQ)\0"
+"#1220.Attributes(#1221,#1222)\0"
+"#1225.Supertypes(#198)\0"
+"#1225.Composition(#198,#199,#1225)\0"
+"#1226.ExplAttrInfos(#1227,REQ)\0"
+"#1225.Attributes(#1226)\0"
+"#1228.Supertypes(#198)\0"
+"#1228.Composition(#1228,#198,#199)\0"
+"#1229.ExplAttrInfos(#1230,REQ)\0"
+"#1228.Attributes(#1229)\0"
+"#1235.Supertypes(#609)\0"
+"#1235.Composition(#1235,#609,#199)\0"
+"#1236.Supertypes(#609)\0"
+"#1236.Composition(#1236,#609,#199)\0"
+"#1237.ExplAttrInfos(#1233,REQ)\0"
+"#1236.Attributes(#1237)\0"
+"#1238.Supertypes(#198)\0"
+"#1238.Composition(#1238,#198,#199)\0"
+"#1239.ExplAttrInfos(#992,REQ)\0"
+"#1240.ExplAttrInfos(#832,REQ)\0"
+"#1238.Attributes(#1239,#1240)\0"
+"#1241.Supertypes(#198)\0"
+"#1241.Composition(#1241,#198,#199)\0"
+"#1243.Supertypes(#198)\0"
+"#1243.Composition(#198,#199,#1243)\0"
+"#1244.ExplAttrInfos(#1146,REQ)\0"
+"#1245.ExplAttrInfos(#832,REQ)\0"
+"#1246.ExplAttrInfos(#1233,REQ)\0"
+"#1247.ExplAttrInfos(#1249,REQ)\0"
+"#1250.ExplAttrInfos(#1026,REQ)\0"
+"#1243.Attributes(#1244,#1245,#1246,#1247,#1250)\0"
+"#1242.ExplAttrInfos(#1253,REQ)\0"
+"#1241.Attributes(#1242)\0"
+"#1258.Composition(#1258)\0"
+"#1259.ExplAttrInfos(#4,REQ)\0"
+"#1260.ExplAttrInfos(#6,OPT)\0"
+"#1258.Attributes(#1259,#1260)\0"
+"#1269.Composition(#1269)\0"
+"#1270.ExplAttrInfos(IntegerType,REQ)\0"
+"#1269.Attributes(#1270)\0"
+"#1271.Composition(#1271)\0"
+"#1272.ExplAttrInfos(#4,REQ)\0"
+"#1271.Attributes(#1272)\0"
+"#1277.Supertypes(#198)\0"
+"#1277.Composition(#1277,#198,#199)\0"
+"#1279.Supertypes(#818)\0"
+"#1279.Composition(#1279,#199,#818)\0"
+"#1280.ExplAttrInfos(#1281,REQ)\0"
+"#1279.Attributes(#1280)\0"
+"#1278.ExplAttrInfos(#1282,REQ)\0"
+"#1277.Attributes(#1278)\0"
+"#1287.Supertypes(#198)\0"
+"#1287.Composition(#1287,#198,#199)\0"
+"#1288.ExplAttrInfos(#1289,REQ)\0"
+"#1287.Attributes(#1288)\0"
+"#1.DefTypes(#488,#490,#492,#217,#494,#496,#498,#221,#501,#826,#511,#832,#834,#836,#883,#877,#889,#884,#887,#886,#885,#458,#216,#891,#893,#895,#784,#42,#180,#899,#159,#296,#901,#300,#907,#397,#909,#422,#226,#911,#231,#873,#913,#688,#949,#952,#746,#686,#790,#800,#963,#965,#988,#986,#989,#992,#996,#998,#1006,#227,#202,#1008,#268,#759,#1011,#1014,#546,#1016,#214,#1018,#1022,#723,#734,#1026,#1028,#1030,#1032,#1037,#971,#1054,#373,#14,#1056,#1058,#1060,#1077,#1079,#1102,#1104,#4,#1106,#633,#204,#1108,#1136,#903,#218,#664,#212,#233,#973,#1137,#1072,#1139,#1141,#1143,#809,#225,#479,#1145,#224,#923,#482,#956,#219,#228,#229,#230,#927,#1146,#1148,#1150,#811,#1152,#1154,#797,#1156,#223,#1162,#523,#1166,#1134,#606,#1191,#1195,#975,#1197,#1164,#905,#741,#764,#178,#1199,#1201,#1203,#1205,#667,#220,#1207,#558,#1214,#1216,#1218,#281,#1224,#1232,#694,#770,#767,#791,#801,#777,#6,#1233,#1234,#1255,#1249,#215,#1257,#213,#793,#261,#803,#806,#1262,#938,#1264,#1266,#1268,#756,#253,#1193,#757,#1274,#1276,#222,#1284,#968,#1286,#1209,#1291)\0"
+"#1297.Composition(#1297)\0"
+"#1296.Supertypes(#1297)\0"
+"#1296.Composition(#1296,#1297)\0"
+"#1295.Supertypes(#1296)\0"
+"#1295.Composition(#1296,#1297,#1295)\0"
+"#1298.DerivAttrInfos(BooleanType)\0"
+"#1299.DerivAttrInfos(BooleanType)\0"
+"#1295.Attributes(#1298,#1299)\0"
+"#1300.Supertypes(#1297)\0"
+"#1300.Composition(#1297,#1300)\0"
+"#1301.ExplAttrInfos(#1297,REQ)\0"
+"#1300.Attributes(#1301)\0"
+"#1294.Supertypes(#1295,#1300)\0"
+"#1294.Composition(#1296,#1297,#1295,#1300,#1294)\0"
+"#1293.Supertypes(#1294)\0"
+"#1293.Composition(#1296,#1297,#1295,#1293,#1300,#1294)\0"
+"#1292.Supertypes(#1293)\0"
+"#1292.Composition(#1292,#1296,#1297,#1295,#1293,#1300,#1294)\0"
+"#1302.Supertypes(#1293)\0"
+"#1302.Composition(#1302,#1296,#1297,#1295,#1293,#1300,#1294)\0"
+"#1303.Composition(#1303)\0"
+"#1304.ExplAttrInfos(#4,REQ)\0"
+"#1305.ExplAttrInfos(#6,REQ)\0"
+"#1306.ExplAttrInfos(#27,REQ)\0"
+"#1307.ExplAttrInfos(#343,REQ)\0"
+"#1303.Attributes(#1304,#1305,#1306,#1307)\0"
+"#1308.Composition(#1308)\0"
+"#1309.ExplAttrInfos(#4,REQ)\0"
+"#1310.ExplAttrInfos(#21,REQ)\0"
+"#1308.Attributes(#1309,#1310)\0"
+"#1311.Composition(#1311)\0"
+"#1312.ExplAttrInfos(#4,REQ)\0"
+"#1313.ExplAttrInfos(#129,REQ)\0"
+"#1311.Attributes(#1312,#1313)\0"
+"#1314.Supertypes(#371)\0"
+"#1314.Composition(#1314,#343,#371)\0"
+"#1316.Supertypes(#1121,#198)\0"
+"#1316.Composition(#1121,#1316,#198,#199,#818)\0"
+"#1317.ExplAttrInfos(#840,REQ)\0"
+"#1318.ExplAttrInfos(BooleanType,REQ)\0"
+"#1316.Attributes(#1317,#1318)\0"
+"#1315.Supertypes(#1316)\0"
+"#1315.Composition(#1315,#1121,#1316,#198,#199,#818)\0"
+"#1319.Supertypes(#210)\0"
+"#1319.Composition(#1319,#210)\0"
+"#1320.Supertypes(#235)\0"
+"#1320.Composition(#1320,#235)\0"
+"#1323.Supertypes(#1296)\0"
+"#1323.Composition(#1323,#1296,#1297)\0"
+"#1324.Supertypes(#1297)\0"
+"#1324.Composition(#1297,#1324)\0"
+"#1325.ExplAttrInfos(#1326,REQ)\0"
+"#1324.Attributes(#1325)\0"
+"#1322.Supertypes(#1323,#1324)\0"
+"#1322.Composition(#1323,#1296,#1297,#1322,#1324)\0"
+"#1321.Supertypes(#1322)\0"
+"#1321.Composition(#1321,#1323,#1296,#1297,#1322,#1324)\0"
+"#1328.Supertypes(#1287)\0"
+"#1328.Composition(#1328,#1287,#198,#199)\0"
+"#1327.Supertypes(#1328)\0"
+"#1327.Composition(#1327,#1328,#1287,#198,#199)\0"
+"#1329.Supertypes(#263)\0"
+"#1329.Composition(#1329,#263,#171)\0"
+"#1330.ExplAttrInfos(#494,REQ)\0"
+"#1329.Attributes(#1330)\0"
+"#1331.Supertypes(#264)\0"
+"#1331.Composition(#1331,#264)\0"
+"#1332.ExplAttrInfos(#494,REQ)\0"
+"#1331.Attributes(#1332)\0"
+"#1334.Supertypes(#565)\0"
+"#1334.Composition(#565,#1334)\0"
+"#1336.Composition(#1336)\0"
+"#1337.ExplAttrInfos(IntegerType,REQ)\0"
+"#1339.Supertypes(#165)\0"
+"#1339.Composition(#1339,#165)\0"
+"#1340.ExplAttrInfos(#14,REQ)\0"
+"#1341.InvAttrInfos(#171,#175,1,-1,UNIQ,2)\0"
+"#1339.Attributes(#1340,#1341)\0"
+"#1338.ExplAttrInfos(#1339,REQ)\0"
+"#1336.Attributes(#1337,#1338)\0"
+"#1335.ExplAttrInfos(#1342,REQ)\0"
+"#1334.Attributes(#1335)\0"
+"#1333.Supertypes(#1334)\0"
+"#1333.Composition(#1333,#565,#1334)\0"
+"#1343.Supertypes(#721)\0"
+"#1343.Composition(#1343,#721,#199,#652)\0"
+"#1344.ExplAttrInfos(#595,REQ)\0"
+"#1343.Attributes(#1344)\0"
+"#1346.Composition(#1346)\0"
+"#1347.ExplAttrInfos(#4,REQ)\0"
+"#1348.ExplAttrInfos(#6,REQ)\0"
+"#1349.ExplAttrInfos(#721,REQ)\0"
+"#1350.ExplAttrInfos(#721,REQ)\0"
+"#1346.Attributes(#1347,#1348,#1349,#1350)\0"
+"#1345.Supertypes(#1346)\0"
+"#1345.Composition(#1345,#1346)\0"
+"#1351.Supertypes(#720)\0"
+"#1351.Composition(#721,#1351,#720,#199,#652)\0"
+"#1352.Supertypes(#609)\0"
+"#1352.Composition(#1352,#609,#199)\0"
+"#1354.Supertypes(#165)\0"
+"#1354.Composition(#1354,#165)\0"
+"#1355.InvAttrInfos(#171,#174,1,-1,UNIQ,2)\0"
+"#1354.Attributes(#1355)\0"
+"#1353.Supertypes(#1354)\0"
+"#1353.Composition(#1353,#1354,#165)\0"
+"#1356.Composition(#1356)\0"
+"#1357.ExplAttrInfos(#4,REQ)\0"
+"#1358.ExplAttrInfos(#6,OPT)\0"
+"#1359.ExplAttrInfos(#61,REQ)\0"
+"#1360.ExplAttrInfos(#61,REQ)\0"
+"#1356.Attributes(#1357,#1358,#1359,#1360)\0"
+"#1361.Composition(#1361)\0"
+"#1362.ExplAttrInfos(#4,REQ)\0"
+"#1363.ExplAttrInfos(#4,REQ)\0"
+"#1364.ExplAttrInfos(#968,REQ)\0"
+"#1365.ExplAttrInfos(#61,REQ)\0"
+"#1361.Attributes(#1362,#1363,#1364,#1365)\0"
+"#1366.Supertypes(#1167)\0"
+"#1366.Composition(#1167,#1366)\0"
+"#1367.ExplAttrInfos(#1368,REQ)\0"
+"#1366.Attributes(#1367)\0"
+"#1369.Supertypes(#1170)\0"
+"#1369.Composition(#1369,#1170)\0"
+"#1370.ExplAttrInfos(#1371,REQ)\0"
+"#1369.Attributes(#1370)\0"
+"#1372.Supertypes(#165)\0"
+"#1372.Composition(#1372,#165)\0"
+"#1373.Supertypes(#1177)\0"
+"#1373.Composition(#1373,#1177)\0"
+"#1374.ExplAttrInfos(#1375,REQ)\0"
+"#1373.Attributes(#1374)\0"
+"#1376.Supertypes(#1180)\0"
+"#1376.Composition(#1376,#1180)\0"
+"#1377.ExplAttrInfos(#1378,REQ)\0"
+"#1376.Attributes(#1377)\0"
+"#1380.Composition(#1380)\0"
+"#1381.ExplAttrInfos(#982,REQ)\0"
+"#1382.ExplAttrInfos(#531,REQ)\0"
+"#1380.Attributes(#1381,#1382)\0"
+"#1379.Supertypes(#1380)\0"
+"#1379.Composition(#1379,#1380)\0"
+"#1383.ExplAttrInfos(#1384,REQ)\0"
+"#1379.Attributes(#1383)\0"
+"#1386.Composition(#1386)\0"
+"#1387.ExplAttrInfos(#966,REQ)\0"
+"#1388.ExplAttrInfos(#528,REQ)\0"
+"#1386.Attributes(#1387,#1388)\0"
+"#1385.Supertypes(#1386)\0"
+"#1385.Composition(#1385,#1386)\0"
+"#1389.ExplAttrInfos(#1390,REQ)\0"
+"#1385.Attributes(#1389)\0"
+"#1391.Supertypes(#1183)\0"
+"#1391.Composition(#1391,#1183)\0"
+"#1392.ExplAttrInfos(#1393,REQ)\0"
+"#1391.Attributes(#1392)\0"
+"#1395.Composition(#1395)\0"
+"#1397.Composition(#1397)\0"
+"#1398.ExplAttrInfos(#115,REQ)\0"
+"#1399.ExplAttrInfos(#4,REQ)\0"
+"#1400.ExplAttrInfos(#6,REQ)\0"
+"#1397.Attributes(#1398,#1399,#1400)\0"
+"#1396.ExplAttrInfos(#1397,REQ)\0"
+"#1402.Composition(#1402)\0"
+"#1403.ExplAttrInfos(#4,REQ)\0"
+"#1404.ExplAttrInfos(#6,OPT)\0"
+"#1402.Attributes(#1403,#1404)\0"
+"#1401.ExplAttrInfos(#1402,REQ)\0"
+"#1395.Attributes(#1396,#1401)\0"
+"#1394.Supertypes(#1395)\0"
+"#1394.Composition(#1394,#1395)\0"
+"#1405.ExplAttrInfos(#1406,REQ)\0"
+"#1394.Attributes(#1405)\0"
+"#1407.Supertypes(#407)\0"
+"#1407.Composition(#1407,#407)\0"
+"#1408.ExplAttrInfos(#1409,REQ)\0"
+"#1407.Attributes(#1408)\0"
+"#1411.Composition(#1411)\0"
+"#1412.ExplAttrInfos(#437,REQ)\0"
+"#1414.Composition(#1414)\0"
+"#1415.ExplAttrInfos(#4,REQ)\0"
+"#1416.ExplAttrInfos(#6,OPT)\0"
+"#1414.Attributes(#1415,#1416)\0"
+"#1413.ExplAttrInfos(#1414,REQ)\0"
+"#1411.Attributes(#1412,#1413)\0"
+"#1410.Supertypes(#1411)\0"
+"#1410.Composition(#1410,#1411)\0"
+"#1417.ExplAttrInfos(#1418,REQ)\0"
+"#1410.Attributes(#1417)\0"
+"#1420.Supertypes(#334)\0"
+"#1420.Composition(#1420,#334)\0"
+"#1421.ExplAttrInfos(#555,REQ)\0"
+"#1420.Attributes(#1421)\0"
+"#1419.Supertypes(#1420)\0"
+"#1419.Composition(#1419,#1420,#334)\0"
+"#1422.ExplAttrInfos(#1423,REQ)\0"
+"#1419.Attributes(#1422)\0"
+"#1424.Supertypes(#452)\0"
+"#1424.Composition(#1424,#452)\0"
+"#1425.ExplAttrInfos(#1426,REQ)\0"
+"#1424.Attributes(#1425)\0"
+"#1427.Supertypes(#407)\0"
+"#1427.Composition(#1427,#407)\0"
+"#1428.ExplAttrInfos(#1429,REQ)\0"
+"#1427.Attributes(#1428)\0"
+"#1430.Supertypes(#616)\0"
+"#1430.Composition(#1430,#616)\0"
+"#1431.ExplAttrInfos(#1432,REQ)\0"
+"#1430.Attributes(#1431)\0"
+"#1434.Composition(#1434)\0"
+"#1435.ExplAttrInfos(#187,REQ)\0"
+"#1437.Composition(#1437)\0"
+"#1438.ExplAttrInfos(#4,REQ)\0"
+"#1439.ExplAttrInfos(#6,OPT)\0"
+"#1437.Attributes(#1438,#1439)\0"
+"#1436.ExplAttrInfos(#1437,REQ)\0"
+"#1434.Attributes(#1435,#1436)\0"
+"#1433.Supertypes(#1434)\0"
+"#1433.Composition(#1433,#1434)\0"
+"#1440.ExplAttrInfos(#1441,REQ)\0"
+"#1433.Attributes(#1440)\0"
+"#1443.Composition(#1443)\0"
+"#1442.Supertypes(#1443)\0"
+"#1442.Composition(#1442,#1443)\0"
+"#1444.ExplAttrInfos(#1445,REQ)\0"
+"#1442.Attributes(#1444)\0"
+"#1446.Supertypes(#1187)\0"
+"#1446.Composition(#1446,#1187)\0"
+"#1447.ExplAttrInfos(#1448,REQ)\0"
+"#1446.Attributes(#1447)\0"
+"#1450.Composition(#1450)\0"
+"#1452.Composition(#1452)\0"
+"#1453.ExplAttrInfos(#14,REQ)\0"
+"#1454.ExplAttrInfos(#4,REQ)\0"
+"#1455.ExplAttrInfos(#6,OPT)\0"
+"#1452.Attributes(#1453,#1454,#1455)\0"
+"#1451.ExplAttrInfos(#1452,REQ)\0"
+"#1456.ExplAttrInfos(#815,REQ)\0"
+"#1450.Attributes(#1451,#1456)\0"
+"#1449.Supertypes(#1450)\0"
+"#1449.Composition(#1449,#1450)\0"
+"#1457.ExplAttrInfos(#1458,REQ)\0"
+"#1449.Attributes(#1457)\0"
+"#1459.Supertypes(#210)\0"
+"#1459.Composition(#1459,#210)\0"
+"#1460.Supertypes(#235)\0"
+"#1460.Composition(#1460,#235)\0"
+"#1461.Supertypes(#1293)\0"
+"#1461.Composition(#1461,#1296,#1297,#1295,#1293,#1300,#1294)\0"
+"#1465.Supertypes(#1297)\0"
+"#1465.Composition(#1465,#1297)\0"
+"#1466.ExplAttrInfos(#1467,REQ)\0"
+"#1465.Attributes(#1466)\0"
+"#1464.Supertypes(#1295,#1465)\0"
+"#1464.Composition(#1465,#1464,#1296,#1297,#1295)\0"
+"#1463.Supertypes(#1464)\0"
+"#1463.Composition(#1463,#1465,#1464,#1296,#1297,#1295)\0"
+"#1462.Supertypes(#1463)\0"
+"#1462.Composition(#1462,#1463,#1465,#1464,#1296,#1297,#1295)\0"
+"#1468.Composition(#1468)\0"
+"#1469.ExplAttrInfos(#82,REQ)\0"
+"#1470.ExplAttrInfos(#4,REQ)\0"
+"#1471.ExplAttrInfos(#87,REQ)\0"
+"#1468.Attributes(#1469,#1470,#1471)\0"
+"#1472.Supertypes(#1468)\0"
+"#1472.Composition(#1468,#1472)\0"
+"#1473.ExplAttrInfos(#1474,REQ)\0"
+"#1475.DerivAttrInfos(#4)\0"
+"#1472.Attributes(#1473,#1475)\0"
+"#1476.Supertypes(#932)\0"
+"#1476.Composition(#932,#1476,#915,#198,#199)\0"
+"#1477.ExplAttrInfos(IntegerType,REQ)\0"
+"#1478.ExplAttrInfos(#1479,REQ)\0"
+"#1480.ExplAttrInfos(#834,REQ)\0"
+"#1481.ExplAttrInfos(LogicalType,REQ)\0"
+"#1482.ExplAttrInfos(LogicalType,REQ)\0"
+"#1483.DerivAttrInfos(IntegerType)\0"
+"#1484.DerivAttrInfos(#1485)\0"
+"#1476.Attributes(#1477,#1478,#1480,#1481,#1482,#1483,#1484)\0"
+"#1486.Supertypes(#1476)\0"
+"#1486.Composition(#932,#1476,#1486,#915,#198,#199)\0"
+"#1487.ExplAttrInfos(#1488,REQ)\0"
+"#1489.ExplAttrInfos(#1490,REQ)\0"
+"#1491.ExplAttrInfos(#1104,REQ)\0"
+"#1492.DerivAttrInfos(IntegerType)\0"
+"#1486.Attributes(#1487,#1489,#1491,#1492)\0"
+"#1494.Supertypes(#840)\0"
+"#1494.Composition(#1494,#198,#199,#840)\0"
+"#1493.Supertypes(#1494)\0"
+"#1493.Composition(#1494,#1493,#198,#199,#840)\0"
+"#1495.ExplAttrInfos(IntegerType,REQ)\0"
+"#1496.ExplAttrInfos(IntegerType,REQ)\0"
+"#1497.ExplAttrInfos(#1499,REQ)\0"
+"#1500.ExplAttrInfos(#836,REQ)\0"
+"#1501.ExplAttrInfos(LogicalType,REQ)\0"
+"#1502.ExplAttrInfos(LogicalType,REQ)\0"
+"#1503.ExplAttrInfos(LogicalType,REQ)\0"
+"#1504.DerivAttrInfos(IntegerType)\0"
+"#1505.DerivAttrInfos(IntegerType)\0"
+"#1506.DerivAttrInfos(#1508)\0"
+"#1493.Attributes(#1495,#1496,#1497,#1500,#1501,#1502,#1503,#1504,#1505,#1506)\0"
+"#1509.Supertypes(#1493)\0"
+"#1509.Composition(#1494,#1493,#1509,#198,#199,#840)\0"
+"#1510.ExplAttrInfos(#1511,REQ)\0"
+"#1512.ExplAttrInfos(#1513,REQ)\0"
+"#1514.ExplAttrInfos(#1515,REQ)\0"
+"#1516.ExplAttrInfos(#1517,REQ)\0"
+"#1518.ExplAttrInfos(#1104,REQ)\0"
+"#1519.DerivAttrInfos(IntegerType)\0"
+"#1520.DerivAttrInfos(IntegerType)\0"
+"#1509.Attributes(#1510,#1512,#1514,#1516,#1518,#1519,#1520)\0"
+"#1521.Supertypes(#669)\0"
+"#1521.Composition(#1521,#669)\0"
+"#1522.ExplAttrInfos(#501,REQ)\0"
+"#1521.Attributes(#1522)\0"
+"#1523.UniqRuleInfos(#1522)\0"
+"#1521.Uniqueness_rules(#1523)\0"
+"#1524.Supertypes(#130)\0"
+"#1524.Composition(#1524,#126,#130)\0"
+"#1525.Supertypes(#130)\0"
+"#1525.Composition(#1525,#126,#130)\0"
+"#1.Entities(#1292,#1302,#2,#72,#15,#8,#31,#27,#1303,#36,#1167,#43,#1308,#276,#286,#284,#1311,#1038,#1314,#1315,#48,#1319,#1320,#1321,#1327,#1329,#1331,#1333,#950,#1033,#1343,#721,#1345,#1346,#1351,#1352,#720,#1235,#1236,#1012,#1353,#61,#58,#1356,#1361,#71,#1366,#1369,#1372,#1373,#79,#1376,#1379,#1385,#1391,#1394,#1407,#1410,#1419,#1424,#333,#1427,#1430,#325,#1433,#302,#1442,#1446,#1449,#375,#1170,#1173,#953,#502,#959,#91,#785,#787,#798,#427,#1459,#1460,#1461,#382,#378,#1462,#1468,#1472,#507,#513,#858,#827,#591,#1476,#1486,#1493,#1509,#1521,#1524,#1525)\0"
+"#1526.Supertypes(#165)\0"
+"#1526.Composition(#1526,#165)\0"
+"#1527.Supertypes(#1476)\0"
+"#1527.Composition(#1527,#932,#1476,#915,#198,#199)\0"
+"#1528.Supertypes(#1493)\0"
+"#1528.Composition(#1528,#1494,#1493,#198,#199,#840)\0"
+"#1529.Supertypes(#1323,#1465)\0"
+"#1529.Composition(#1529,#1465,#1323,#1296,#1297)\0"
+"#1532.Supertypes(#1297)\0"
+"#1532.Composition(#1297,#1532)\0"
+"#1531.Supertypes(#1323,#1532)\0"
+"#1531.Composition(#1323,#1296,#1297,#1531,#1532)\0"
+"#1533.Supertypes(#1532)\0"
+"#1533.Composition(#1297,#1533,#1532)\0"
+"#1530.Supertypes(#1531,#1533)\0"
+"#1530.Composition(#1323,#1530,#1296,#1297,#1533,#1531,#1532)\0"
+"#1534.ExplAttrInfos(BooleanType,REQ)\0"
+"#1530.Attributes(#1534)\0"
+"#1537.Supertypes(#1532)\0"
+"#1537.Composition(#1297,#1537,#1532)\0"
+"#1539.Composition(#1539)\0"
+"#1540.ExplAttrInfos(#1537,REQ)\0"
+"#1542.Composition(#1542)\0"
+"#1541.ExplAttrInfos(#1542,REQ)\0"
+"#1539.Attributes(#1540,#1541)\0"
+"#1538.InvAttrInfos(#1539,#1540,1,1,UNIQ,0)\0"
+"#1537.Attributes(#1538)\0"
+"#1536.Supertypes(#1537)\0"
+"#1536.Composition(#1297,#1537,#1532,#1536)\0"
+"#1535.Supertypes(#1531,#1536)\0"
+"#1535.Composition(#1323,#1535,#1296,#1297,#1537,#1531,#1532,#1536)\0"
+"#1543.Supertypes(#130)\0"
+"#1543.Composition(#1543,#126,#130)\0"
+"#1544.Supertypes(#165)\0"
+"#1544.Composition(#1544,#165)\0"
+"#1545.Supertypes(#914,#932)\0"
+"#1545.Composition(#932,#1545,#915,#198,#914,#199)\0"
+"#1546.Supertypes(#919,#932)\0"
+"#1546.Composition(#932,#1546,#915,#198,#199,#919)\0"
+"#1547.Composition(#1547)\0"
+"#1548.ExplAttrInfos(#594,REQ)\0"
+"#1549.ExplAttrInfos(#228,REQ)\0"
+"#1550.ExplAttrInfos(#228,REQ)\0"
+"#1551.ExplAttrInfos(#228,REQ)\0"
+"#1547.Attributes(#1548,#1549,#1550,#1551)\0"
+"#1552.Supertypes(#838)\0"
+"#1552.Composition(#1552,#198,#838,#199)\0"
+"#1553.ExplAttrInfos(#1547,REQ)\0"
+"#1552.Attributes(#1553)\0"
+"#1555.Supertypes(#837)\0"
+"#1555.Composition(#198,#1555,#199,#837)\0"
+"#1556.ExplAttrInfos(#1128,REQ)\0"
+"#1555.Attributes(#1556)\0"
+"#1554.Supertypes(#1555)\0"
+"#1554.Composition(#1554,#198,#1555,#199,#837)\0"
+"#1558.Supertypes(#1128)\0"
+"#1558.Composition(#1128,#1129,#1558,#199,#818)\0"
+"#1559.ExplAttrInfos(#1128,REQ)\0"
+"#1560.ExplAttrInfos(BooleanType,REQ)\0"
+"#1561.DerivAttrInfos(#1562)\0"
+"#1558.Attributes(#1559,#1560,#1561)\0"
+"#1557.ExplAttrInfos(#1563,REQ)\0"
+"#1554.Attributes(#1557)\0"
+"#1564.Supertypes(#966)\0"
+"#1564.Composition(#1564,#966)\0"
+"#1565.ExplAttrInfos(#989,REQ)\0"
+"#1566.ExplAttrInfos(#1137,REQ)\0"
+"#1564.Attributes(#1565,#1566)\0"
+"#1567.Supertypes(#609)\0"
+"#1567.Composition(#1567,#609,#199)\0"
+"#1568.Supertypes(#1567)\0"
+"#1568.Composition(#1567,#1568,#609,#199)\0"
+"#1569.DerivAttrInfos(#230)\0"
+"#1568.Attributes(#1569)\0"
+"#1570.Supertypes(#1567)\0"
+"#1570.Composition(#1567,#1570,#609,#199)\0"
+"#1571.DerivAttrInfos(#230)\0"
+"#1570.Attributes(#1571)\0"
+"#1572.Supertypes(#198)\0"
+"#1572.Composition(#1572,#198,#199)\0"
+"#1573.Supertypes(#1572)\0"
+"#1573.Composition(#1572,#1573,#198,#199)\0"
+"#1575.Supertypes(#197)\0"
+"#1575.Composition(#198,#1575,#197,#199)\0"
+"#1576.ExplAttrInfos(#832,REQ)\0"
+"#1575.Attributes(#1576)\0"
+"#1574.ExplAttrInfos(#1575,REQ)\0"
+"#1577.ExplAttrInfos(BooleanType,REQ)\0"
+"#1573.Attributes(#1574,#1577)\0"
+"#1578.Supertypes(#1572)\0"
+"#1578.Composition(#1572,#1578,#198,#199)\0"
+"#1579.ExplAttrInfos(#591,REQ)\0"
+"#1581.Supertypes(#935)\0"
+"#1581.Composition(#935,#1581)\0"
+"#1582.ExplAttrInfos(#891,REQ)\0"
+"#1583.ExplAttrInfos(#594,REQ)\0"
+"#1584.ExplAttrInfos(#204,REQ)\0"
+"#1585.ExplAttrInfos(#204,REQ)\0"
+"#1586.ExplAttrInfos(BooleanType,REQ)\0"
+"#1587.ExplAttrInfos(#204,REQ)\0"
+"#1588.ExplAttrInfos(BooleanType,REQ)\0"
+"#1589.ExplAttrInfos(BooleanType,REQ)\0"
+"#1590.ExplAttrInfos(#1575,REQ)\0"
+"#1581.Attributes(#1582,#1583,#1584,#1585,#1586,#1587,#1588,#1589,#1590)\0"
+"#1580.ExplAttrInfos(#1581,REQ)\0"
+"#1578.Attributes(#1579,#1580)\0"
+"#1591.Supertypes(#1578)\0"
+"#1591.Composition(#1572,#1578,#1591,#198,#199)\0"
+"#1592.ExplAttrInfos(BooleanType,REQ)\0"
+"#1591.Attributes(#1592)\0"
+"#1593.Supertypes(#611)\0"
+"#1593.Composition(#1593,#611)\0"
+"#1594.Supertypes(#198,#1258)\0"
+"#1594.Composition(#1594,#1258,#198,#199)\0"
+"#1595.ExplAttrInfos(#599,OPT)\0"
+"#1596.ExplAttrInfos(#599,OPT)\0"
+"#1597.ExplAttrInfos(#594,REQ)\0"
+"#1598.ExplAttrInfos(RealType(8),OPT)\0"
+"#1599.DerivAttrInfos(RealType(8))\0"
+"#1594.Attributes(#1595,#1596,#1597,#1598,#1599)\0"
+"#1600.Supertypes(#1594)\0"
+"#1600.Composition(#1594,#1600,#1258,#198,#199)\0"
+"#1601.DerivAttrInfos(#1602)\0"
+"#1600.Attributes(#1601)\0"
+"#1603.Supertypes(#1594)\0"
+"#1603.Composition(#1594,#1603,#1258,#198,#199)\0"
+"#1604.ExplAttrInfos(#599,OPT)\0"
+"#1605.DerivAttrInfos(#1606)\0"
+"#1603.Attributes(#1604,#1605)\0"
+"#1607.Supertypes(#210)\0"
+"#1607.Composition(#1607,#210)\0"
+"#1608.Supertypes(#1354)\0"
+"#1608.Composition(#1608,#1354,#165)\0"
+"#1610.Supertypes(#165)\0"
+"#1610.Composition(#165,#1610)\0"
+"#1609.Supertypes(#1610)\0"
+"#1609.Composition(#1609,#165,#1610)\0"
+"#1611.Supertypes(#165)\0"
+"#1611.Composition(#1611,#165)\0"
+"#1613.Supertypes(#343)\0"
+"#1613.Composition(#343,#1613)\0"
+"#1612.Supertypes(#1613)\0"
+"#1612.Composition(#1612,#343,#1613)\0"
+"#1614.ExplAttrInfos(#197,REQ)\0"
+"#1615.ExplAttrInfos(#223,REQ)\0"
+"#1616.DerivAttrInfos(#204)\0"
+"#1612.Attributes(#1614,#1615,#1616)\0"
+"#1617.Supertypes(#126,#93)\0"
+"#1617.Composition(#1617,#126,#93,#82)\0"
+"#1619.Supertypes(#915)\0"
+"#1619.Composition(#1619,#915,#198,#199)\0"
+"#1620.ExplAttrInfos(#832,REQ)\0"
+"#1619.Attributes(#1620)\0"
+"#1618.Supertypes(#1619)\0"
+"#1618.Composition(#1618,#1619,#915,#198,#199)\0"
+"#1621.ExplAttrInfos(#228,REQ)\0"
+"#1618.Attributes(#1621)\0"
+"#1622.Supertypes(#165)\0"
+"#1622.Composition(#1622,#165)\0"
+"#1624.Supertypes(#130)\0"
+"#1624.Composition(#126,#130,#1624)\0"
+"#1623.Supertypes(#1624)\0"
+"#1623.Composition(#126,#1623,#130,#1624)\0"
+"#1625.Supertypes(#1334)\0"
+"#1625.Composition(#1625,#565,#1334)\0"
+"#1627.Composition(#1627)\0"
+"#1628.ExplAttrInfos(#407,REQ)\0"
+"#1630.Composition(#1630)\0"
+"#1631.ExplAttrInfos(#4,REQ)\0"
+"#1632.ExplAttrInfos(#6,OPT)\0"
+"#1630.Attributes(#1631,#1632)\0"
+"#1629.ExplAttrInfos(#1630,REQ)\0"
+"#1627.Attributes(#1628,#1629)\0"
+"#1626.Supertypes(#1627)\0"
+"#1626.Composition(#1626,#1627)\0"
+"#1633.ExplAttrInfos(#1634,REQ)\0"
+"#1626.Attributes(#1633)\0"
+"#1635.Supertypes(#165)\0"
+"#1635.Composition(#1635,#165)\0"
+"#1636.Supertypes(#1334)\0"
+"#1636.Composition(#1636,#565,#1334)\0"
+"#1638.Supertypes(#669)\0"
+"#1638.Composition(#669,#1638)\0"
+"#1639.ExplAttrInfos(#4,REQ)\0"
+"#1638.Attributes(#1639)\0"
+"#1637.Supertypes(#1638)\0"
+"#1637.Composition(#669,#1637,#1638)\0"
+"#1640.ExplAttrInfos(RealType(8),REQ)\0"
+"#1641.ExplAttrInfos(RealType(8),REQ)\0"
+"#1642.ExplAttrInfos(RealType(8),REQ)\0"
+"#1637.Attributes(#1640,#1641,#1642)\0"
+"#1644.Supertypes(#165)\0"
+"#1644.Composition(#1644,#165)\0"
+"#1645.InvAttrInfos(#171,#174,2,-1,UNIQ,2)\0"
+"#1644.Attributes(#1645)\0"
+"#1643.Supertypes(#1644,#1339)\0"
+"#1643.Composition(#1643,#1644,#1339,#165)\0"
+"#1647.Supertypes(#1323,#1465)\0"
+"#1647.Composition(#1465,#1323,#1647,#1296,#1297)\0"
+"#1646.Supertypes(#1647)\0"
+"#1646.Composition(#1465,#1323,#1646,#1647,#1296,#1297)\0"
+"#1648.Supertypes(#1647)\0"
+"#1648.Composition(#1465,#1323,#1647,#1648,#1296,#1297)\0"
+"#1649.Supertypes(#1647)\0"
+"#1649.Composition(#1465,#1323,#1647,#1649,#1296,#1297)\0"
+"#1650.Supertypes(#1647)\0"
+"#1650.Composition(#1465,#1323,#1647,#1650,#1296,#1297)\0"
+"#1651.Supertypes(#1647)\0"
+"#1651.Composition(#1465,#1323,#1647,#1651,#1296,#1297)\0"
+"#1652.Supertypes(#1647)\0"
+"#1652.Composition(#1465,#1323,#1647,#1652,#1296,#1297)\0"
+"#1654.Supertypes(#130)\0"
+"#1654.Composition(#126,#1654,#130)\0"
+"#1653.Supertypes(#1654)\0"
+"#1653.Composition(#126,#1653,#1654,#130)\0"
+"#1655.Supertypes(#1241)\0"
+"#1655.Composition(#1241,#1655,#198,#199)\0"
+"#1656.ExplAttrInfos(#1657,REQ)\0"
+"#1655.Attributes(#1656)\0"
+"#1658.Supertypes(#1241)\0"
+"#1658.Composition(#1241,#1658,#198,#199)\0"
+"#1659.ExplAttrInfos(#1575,REQ)\0"
+"#1658.Attributes(#1659)\0"
+"#1660.Supertypes(#1241)\0"
+"#1660.Composition(#1241,#1660,#198,#199)\0"
+"#1661.ExplAttrInfos(#197,REQ)\0"
+"#1660.Attributes(#1661)\0"
+"#1662.Supertypes(#199)\0"
+"#1662.Composition(#1662,#199)\0"
+"#1663.ExplAttrInfos(#907,REQ)\0"
+"#1662.Attributes(#1663)\0"
+"#1664.Supertypes(#371)\0"
+"#1664.Composition(#1664,#343,#371)\0"
+"#1666.Supertypes(#1296)\0"
+"#1666.Composition(#1296,#1297,#1666)\0"
+"#1665.Supertypes(#1666,#1324)\0"
+"#1665.Composition(#1665,#1296,#1297,#1324,#1666)\0"
+"#1667.Supertypes(#1334)\0"
+"#1667.Composition(#1667,#565,#1334)\0"
+"#1668.Composition(#1668)\0"
+"#1669.ExplAttrInfos(#4,REQ)\0"
+"#1670.ExplAttrInfos(#6,OPT)\0"
+"#1668.Attributes(#1669,#1670)\0"
+"#1671.Composition(#1671)\0"
+"#1672.ExplAttrInfos(#4,REQ)\0"
+"#1673.ExplAttrInfos(#6,OPT)\0"
+"#1674.ExplAttrInfos(#362,REQ)\0"
+"#1675.ExplAttrInfos(#362,REQ)\0"
+"#1671.Attributes(#1672,#1673,#1674,#1675)\0"
+"#1676.Supertypes(#1671)\0"
+"#1676.Composition(#1671,#1676)\0"
+"#1677.ExplAttrInfos(#1668,REQ)\0"
+"#1676.Attributes(#1677)\0"
+"#1678.Supertypes(#362)\0"
+"#1678.Composition(#1678,#362)\0"
+"#1679.ExplAttrInfos(#1676,REQ)\0"
+"#1678.Attributes(#1679)\0"
+"#1680.Supertypes(#94)\0"
+"#1680.Composition(#1680,#94)\0"
+"#1681.ExplAttrInfos(#1682,REQ)\0"
+"#1680.Attributes(#1681)\0"
+"#1683.Supertypes(#1627)\0"
+"#1683.Composition(#1683,#1627)\0"
+"#1684.ExplAttrInfos(#1685,REQ)\0"
+"#1683.Attributes(#1684)\0"
+"#1687.Supertypes(#840)\0"
+"#1687.Composition(#1687,#198,#199,#840)\0"
+"#1688.ExplAttrInfos(#591,REQ)\0"
+"#1687.Attributes(#1688)\0"
+"#1686.Supertypes(#1687)\0"
+"#1686.Composition(#1686,#1687,#198,#199,#840)\0"
+"#1689.ExplAttrInfos(#204,REQ)\0"
+"#1690.ExplAttrInfos(#219,REQ)\0"
+"#1686.Attributes(#1689,#1690)\0"
+"#1691.Supertypes(#1129)\0"
+"#1691.Composition(#1129,#1691,#199,#818)\0"
+"#1692.ExplAttrInfos(#1129,REQ)\0"
+"#1691.Attributes(#1692)\0"
+"#1693.Supertypes(#343)\0"
+"#1693.Composition(#1693,#343)\0"
+"#1.Entities(#1526,#1527,#1528,#1529,#1463,#1465,#1464,#845,#1323,#1530,#874,#1535,#1543,#1544,#1219,#932,#1545,#1494,#1546,#1547,#1552,#1554,#1564,#1567,#1568,#1570,#1572,#1573,#1578,#1591,#1593,#594,#1594,#1600,#1603,#1607,#1608,#387,#1177,#391,#1609,#1611,#1612,#1617,#126,#1618,#1622,#1623,#1625,#93,#341,#1626,#80,#87,#1635,#1128,#1636,#669,#1637,#1638,#1643,#1646,#1647,#1648,#1649,#1650,#1651,#1652,#931,#930,#934,#1653,#1644,#1241,#1655,#1658,#1660,#1654,#1662,#1664,#1665,#1667,#1668,#1671,#1676,#1678,#1680,#1065,#393,#401,#1063,#94,#406,#1683,#1619,#1686,#1279,#1129,#1691,#1693)\0"
+"#1694.Supertypes(#647)\0"
+"#1694.Composition(#1694,#647)\0"
+"#1695.Supertypes(#343)\0"
+"#1695.Composition(#1695,#343)\0"
+"#1697.Composition(#1697)\0"
+"#1698.ExplAttrInfos(#1699,REQ)\0"
+"#1697.Attributes(#1698)\0"
+"#1696.Supertypes(#1697)\0"
+"#1696.Composition(#1696,#1697)\0"
+"#1700.ExplAttrInfos(#1058,REQ)\0"
+"#1696.Attributes(#1700)\0"
+"#1702.Supertypes(#652)\0"
+"#1702.Composition(#1702,#199,#652)\0"
+"#1703.ExplAttrInfos(#652,REQ)\0"
+"#1702.Attributes(#1703)\0"
+"#1701.Supertypes(#1702)\0"
+"#1701.Composition(#1701,#1702,#199,#652)\0"
+"#1704.ExplAttrInfos(#1705,REQ)\0"
+"#1701.Attributes(#1704)\0"
+"#1706.Supertypes(#235)\0"
+"#1706.Composition(#1706,#235)\0"
+"#1707.ExplAttrInfos(#4,REQ)\0"
+"#1706.Attributes(#1707)\0"
+"#1708.Supertypes(#235)\0"
+"#1708.Composition(#1708,#235)\0"
+"#1709.ExplAttrInfos(#4,REQ)\0"
+"#1710.ExplAttrInfos(#210,REQ)\0"
+"#1708.Attributes(#1709,#1710)\0"
+"#1711.Supertypes(#1293)\0"
+"#1711.Composition(#1711,#1296,#1297,#1295,#1293,#1300,#1294)\0"
+"#1712.Supertypes(#371)\0"
+"#1712.Composition(#1712,#343,#371)\0"
+"#1713.Supertypes(#837)\0"
+"#1713.Composition(#1713,#198,#199,#837)\0"
+"#1714.ExplAttrInfos(#913,REQ)\0"
+"#1713.Attributes(#1714)\0"
+"#1715.Supertypes(#1494)\0"
+"#1715.Composition(#1494,#1715,#198,#199,#840)\0"
+"#1716.ExplAttrInfos(#840,REQ)\0"
+"#1717.ExplAttrInfos(#1718,REQ)\0"
+"#1719.ExplAttrInfos(BooleanType,REQ)\0"
+"#1715.Attributes(#1716,#1717,#1719)\0"
+"#1720.Supertypes(#1328)\0"
+"#1720.Composition(#1720,#1328,#1287,#198,#199)\0"
+"#1721.Supertypes(#915)\0"
+"#1721.Composition(#915,#1721,#198,#199)\0"
+"#1722.ExplAttrInfos(#915,REQ)\0"
+"#1723.ExplAttrInfos(#1594,REQ)\0"
+"#1721.Attributes(#1722,#1723)\0"
+"#1724.Supertypes(#575)\0"
+"#1724.Composition(#1724,#576,#575)\0"
+"#1726.Composition(#1726)\0"
+"#1727.ExplAttrInfos(#575,REQ)\0"
+"#1726.Attributes(#1727)\0"
+"#1725.Supertypes(#1726)\0"
+"#1725.Composition(#1725,#1726)\0"
+"#1728.ExplAttrInfos(#1264,REQ)\0"
+"#1729.ExplAttrInfos(#1264,REQ)\0"
+"#1730.ExplAttrInfos(#1195,REQ)\0"
+"#1731.ExplAttrInfos(#1195,REQ)\0"
+"#1725.Attributes(#1728,#1729,#1730,#1731)\0"
+"#1732.Supertypes(#1067)\0"
+"#1732.Composition(#1732,#1067)\0"
+"#1733.ExplAttrInfos(#204,REQ)\0"
+"#1734.ExplAttrInfos(#219,REQ)\0"
+"#1732.Attributes(#1733,#1734)\0"
+"#1735.Supertypes(#1687)\0"
+"#1735.Composition(#1735,#1687,#198,#199,#840)\0"
+"#1736.ExplAttrInfos(#228,REQ)\0"
+"#1735.Attributes(#1736)\0"
+"#1737.Supertypes(#565)\0"
+"#1737.Composition(#1737,#565)\0"
+"#1738.Supertypes(#354)\0"
+"#1738.Composition(#1738,#354)\0"
+"#1739.ExplAttrInfos(#988,OPT)\0"
+"#1740.ExplAttrInfos(#988,REQ)\0"
+"#1738.Attributes(#1739,#1740)\0"
+"#1741.Supertypes(#165)\0"
+"#1741.Composition(#1741,#165)\0"
+"#1742.InvAttrInfos(#171,#174,1,1,UNIQ,0)\0"
+"#1741.Attributes(#1742)\0"
+"#1743.Supertypes(#1287)\0"
+"#1743.Composition(#1743,#1287,#198,#199)\0"
+"#1744.Supertypes(#165)\0"
+"#1744.Composition(#1744,#165)\0"
+"#1745.ExplAttrInfos(#14,REQ)\0"
+"#1746.InvAttrInfos(#171,#174,1,1,UNIQ,0)\0"
+"#1744.Attributes(#1745,#1746)\0"
+"#1747.Supertypes(#1287)\0"
+"#1747.Composition(#1747,#1287,#198,#199)\0"
+"#1748.Supertypes(#343)\0"
+"#1748.Composition(#1748,#343)\0"
+"#1749.Supertypes(#1662)\0"
+"#1749.Composition(#1662,#1749,#199)\0"
+"#1750.Supertypes(#198)\0"
+"#1750.Composition(#1750,#198,#199)\0"
+"#1751.ExplAttrInfos(#996,REQ)\0"
+"#1753.Supertypes(#198)\0"
+"#1753.Composition(#198,#199,#1753)\0"
+"#1754.ExplAttrInfos(#832,REQ)\0"
+"#1755.ExplAttrInfos(#230,REQ)\0"
+"#1756.ExplAttrInfos(#230,REQ)\0"
+"#1753.Attributes(#1754,#1755,#1756)\0"
+"#1752.ExplAttrInfos(#1753,REQ)\0"
+"#1750.Attributes(#1751,#1752)\0"
+"#1758.Supertypes(#1687)\0"
+"#1758.Composition(#1687,#198,#199,#840,#1758)\0"
+"#1759.ExplAttrInfos(#228,REQ)\0"
+"#1760.ExplAttrInfos(#228,REQ)\0"
+"#1758.Attributes(#1759,#1760)\0"
+"#1757.Supertypes(#1758)\0"
+"#1757.Composition(#1757,#1687,#198,#199,#840,#1758)\0"
+"#1761.ExplAttrInfos(BooleanType,REQ)\0"
+"#1757.Attributes(#1761)\0"
+"#1762.Supertypes(#245,#1542)\0"
+"#1762.Composition(#245,#1762,#1542)\0"
+"#1763.InvAttrInfos(#1539,#1541,1,1,UNIQ,0)\0"
+"#1762.Attributes(#1763)\0"
+"#1764.Composition(#1764)\0"
+"#1765.ExplAttrInfos(#6,REQ)\0"
+"#1766.ExplAttrInfos(#1006,REQ)\0"
+"#1764.Attributes(#1765,#1766)\0"
+"#1767.Supertypes(#1328)\0"
+"#1767.Composition(#1767,#1328,#1287,#198,#199)\0"
+"#1769.Composition(#1769)\0"
+"#1770.ExplAttrInfos(#4,REQ)\0"
+"#1771.ExplAttrInfos(#6,REQ)\0"
+"#1772.ExplAttrInfos(#1287,REQ)\0"
+"#1773.ExplAttrInfos(#1287,REQ)\0"
+"#1769.Attributes(#1770,#1771,#1772,#1773)\0"
+"#1768.Supertypes(#1769)\0"
+"#1768.Composition(#1768,#1769)\0"
+"#1774.Supertypes(#1769)\0"
+"#1774.Composition(#1774,#1769)\0"
+"#1775.Supertypes(#950)\0"
+"#1775.Composition(#950,#721,#1775,#199,#652)\0"
+"#1777.Supertypes(#720)\0"
+"#1777.Composition(#721,#720,#199,#652,#1777)\0"
+"#1778.ExplAttrInfos(#950,REQ)\0"
+"#1777.Attributes(#1778)\0"
+"#1776.Supertypes(#1777)\0"
+"#1776.Composition(#721,#720,#1776,#199,#652,#1777)\0"
+"#1779.ExplAttrInfos(#1008,REQ)\0"
+"#1776.Attributes(#1779)\0"
+"#1780.Supertypes(#1769)\0"
+"#1780.Composition(#1780,#1769)\0"
+"#1781.Composition(#1781)\0"
+"#1782.ExplAttrInfos(#263,REQ)\0"
+"#1784.Composition(#1784)\0"
+"#1786.Supertypes(#165)\0"
+"#1786.Composition(#165,#1786)\0"
+"#1787.ExplAttrInfos(#1788,REQ)\0"
+"#1790.Composition(#1790)\0"
+"#1791.ExplAttrInfos(#4,REQ)\0"
+"#1790.Attributes(#1791)\0"
+"#1789.ExplAttrInfos(#1790,REQ)\0"
+"#1786.Attributes(#1787,#1789)\0"
+"#1785.ExplAttrInfos(#1786,REQ)\0"
+"#1792.ExplAttrInfos(#1793,REQ)\0"
+"#1784.Attributes(#1785,#1792)\0"
+"#1783.ExplAttrInfos(#1784,REQ)\0"
+"#1781.Attributes(#1782,#1783)\0"
+"#1794.Supertypes(#1243,#609)\0"
+"#1794.Composition(#1794,#198,#609,#199,#1243)\0"
+"#1795.Composition(#1795)\0"
+"#1796.ExplAttrInfos(#268,REQ)\0"
+"#1798.Supertypes(#371)\0"
+"#1798.Composition(#343,#1798,#371)\0"
+"#1797.ExplAttrInfos(#1798,REQ)\0"
+"#1795.Attributes(#1796,#1797)\0"
+"#1799.Supertypes(#263)\0"
+"#1799.Composition(#263,#1799,#171)\0"
+"#1800.ExplAttrInfos(#165,REQ)\0"
+"#1799.Attributes(#1800)\0"
+"#1801.Supertypes(#264)\0"
+"#1801.Composition(#264,#1801)\0"
+"#1802.ExplAttrInfos(#165,REQ)\0"
+"#1801.Attributes(#1802)\0"
+"#1803.Supertypes(#129)\0"
+"#1803.Composition(#2,#1803,#129)\0"
+"#1804.ExplAttrInfos(#15,REQ)\0"
+"#1803.Attributes(#1804)\0"
+"#1805.Supertypes(#165)\0"
+"#1805.Composition(#1805,#165)\0"
+"#1806.Supertypes(#263)\0"
+"#1806.Composition(#263,#1806,#171)\0"
+"#1807.Supertypes(#371)\0"
+"#1807.Composition(#1807,#343,#371)\0"
+"#1808.Supertypes(#1464)\0"
+"#1808.Composition(#1465,#1464,#1808,#1296,#1297,#1295)\0"
+"#1809.Composition(#1809)\0"
+"#1810.ExplAttrInfos(#4,REQ)\0"
+"#1811.ExplAttrInfos(#6,OPT)\0"
+"#1812.ExplAttrInfos(#115,REQ)\0"
+"#1813.ExplAttrInfos(#1154,REQ)\0"
+"#1809.Attributes(#1810,#1811,#1812,#1813)\0"
+"#1814.Supertypes(#1809)\0"
+"#1814.Composition(#1809,#1814)\0"
+"#1815.Supertypes(#721)\0"
+"#1815.Composition(#721,#1815,#199,#652)\0"
+"#1816.Supertypes(#1287)\0"
+"#1816.Composition(#1287,#1816,#198,#199)\0"
+"#1818.Supertypes(#657,#669)\0"
+"#1818.Composition(#669,#1818,#657)\0"
+"#1817.Supertypes(#1818)\0"
+"#1817.Composition(#669,#1817,#1818,#657)\0"
+"#1819.Supertypes(#680)\0"
+"#1819.Composition(#1819,#680,#657)\0"
+"#1820.Supertypes(#1023)\0"
+"#1820.Composition(#1820,#657,#1023)\0"
+"#1821.Supertypes(#1183)\0"
+"#1821.Composition(#1183,#1821)\0"
+"#1822.ExplAttrInfos(#1823,REQ)\0"
+"#1821.Attributes(#1822)\0"
+"#1824.Supertypes(#1613)\0"
+"#1824.Composition(#1824,#343,#1613)\0"
+"#1825.Supertypes(#1613)\0"
+"#1825.Composition(#1825,#343,#1613)\0"
+"#1827.Supertypes(#1243)\0"
+"#1827.Composition(#198,#199,#1243,#1827)\0"
+"#1828.ExplAttrInfos(#1234,REQ)\0"
+"#1827.Attributes(#1828)\0"
+"#1826.Supertypes(#1827)\0"
+"#1826.Composition(#1826,#198,#199,#1243,#1827)\0"
+"#1.Entities(#1694,#1695,#1696,#1701,#999,#1706,#108,#1180,#112,#1708,#977,#1711,#1712,#1713,#915,#1715,#1720,#1721,#670,#673,#676,#738,#1724,#1725,#1732,#1735,#1737,#516,#966,#982,#1380,#1386,#528,#531,#1738,#1339,#1741,#1743,#1336,#1744,#1747,#1748,#1749,#1238,#1750,#918,#1220,#1757,#1354,#245,#247,#1762,#1764,#534,#1767,#1768,#1774,#1775,#1328,#1776,#1780,#1781,#1794,#1795,#237,#263,#1799,#264,#1801,#1803,#1805,#1806,#599,#1807,#1808,#115,#114,#1809,#1814,#1183,#536,#123,#120,#1397,#1395,#1402,#1815,#1287,#1769,#1816,#342,#1817,#1819,#1820,#1821,#1824,#1825,#1826,#541,#432)\0"
+"#1829.Composition(#1829)\0"
+"#1830.ExplAttrInfos(#424,REQ)\0"
+"#1831.ExplAttrInfos(#424,REQ)\0"
+"#1829.Attributes(#1830,#1831)\0"
+"#1832.Supertypes(#1825)\0"
+"#1832.Composition(#1825,#1832,#343,#1613)\0"
+"#1833.Supertypes(#427)\0"
+"#1833.Composition(#427,#1833)\0"
+"#1834.ExplAttrInfos(#14,REQ)\0"
+"#1833.Attributes(#1834)\0"
+"#1835.UniqRuleInfos(#1834,#429)\0"
+"#1833.Uniqueness_rules(#1835)\0"
+"#1836.Supertypes(#371)\0"
+"#1836.Composition(#1836,#343,#371)\0"
+"#1837.Supertypes(#1109,#198)\0"
+"#1837.Composition(#1109,#1837,#198,#199,#818)\0"
+"#1838.ExplAttrInfos(#915,REQ)\0"
+"#1839.ExplAttrInfos(BooleanType,REQ)\0"
+"#1837.Attributes(#1838,#1839)\0"
+"#1840.Supertypes(#1125,#1113)\0"
+"#1840.Composition(#1840,#1125,#1113,#199,#818)\0"
+"#1841.DerivAttrInfos(IntegerType)\0"
+"#1840.Attributes(#1841)\0"
+"#1842.Supertypes(#1610)\0"
+"#1842.Composition(#1842,#165,#1610)\0"
+"#1843.Supertypes(#210)\0"
+"#1843.Composition(#1843,#210)\0"
+"#1844.Supertypes(#235)\0"
+"#1844.Composition(#1844,#235)\0"
+"#1845.Supertypes(#2)\0"
+"#1845.Composition(#2,#1845)\0"
+"#1846.Supertypes(#1619)\0"
+"#1846.Composition(#1619,#915,#1846,#198,#199)\0"
+"#1847.ExplAttrInfos(#228,REQ)\0"
+"#1848.ExplAttrInfos(#228,REQ)\0"
+"#1846.Attributes(#1847,#1848)\0"
+"#1849.Supertypes(#1529)\0"
+"#1849.Composition(#1529,#1465,#1323,#1849,#1296,#1297)\0"
+"#1850.Supertypes(#1220)\0"
+"#1850.Composition(#1220,#1850,#198,#595,#199)\0"
+"#1851.ExplAttrInfos(#594,REQ)\0"
+"#1850.Attributes(#1851)\0"
+"#1852.Composition(#1852)\0"
+"#1853.ExplAttrInfos(#1411,REQ)\0"
+"#1855.Composition(#1855)\0"
+"#1856.ExplAttrInfos(#4,REQ)\0"
+"#1857.ExplAttrInfos(#6,OPT)\0"
+"#1855.Attributes(#1856,#1857)\0"
+"#1854.ExplAttrInfos(#1855,REQ)\0"
+"#1852.Attributes(#1853,#1854)\0"
+"#1858.Supertypes(#271)\0"
+"#1858.Composition(#1858,#82,#271)\0"
+"#1859.Supertypes(#1293)\0"
+"#1859.Composition(#1296,#1859,#1297,#1295,#1293,#1300,#1294)\0"
+"#1860.Supertypes(#1706,#1542)\0"
+"#1860.Composition(#1706,#1860,#235,#1542)\0"
+"#1861.InvAttrInfos(#1539,#1541,1,1,UNIQ,0)\0"
+"#1860.Attributes(#1861)\0"
+"#1862.Supertypes(#1354)\0"
+"#1862.Composition(#1354,#1862,#165)\0"
+"#1863.Supertypes(#130,#682)\0"
+"#1863.Composition(#126,#1863,#682,#130)\0"
+"#1864.Composition(#1864)\0"
+"#1865.ExplAttrInfos(#4,REQ)\0"
+"#1866.ExplAttrInfos(#6,OPT)\0"
+"#1867.ExplAttrInfos(#682,REQ)\0"
+"#1868.ExplAttrInfos(#682,REQ)\0"
+"#1864.Attributes(#1865,#1866,#1867,#1868)\0"
+"#1870.Supertypes(#837)\0"
+"#1870.Composition(#198,#199,#837,#1870)\0"
+"#1871.ExplAttrInfos(#1316,REQ)\0"
+"#1870.Attributes(#1871)\0"
+"#1869.Supertypes(#1870)\0"
+"#1869.Composition(#1869,#198,#199,#837,#1870)\0"
+"#1872.ExplAttrInfos(#599,REQ)\0"
+"#1873.ExplAttrInfos(#228,REQ)\0"
+"#1869.Attributes(#1872,#1873)\0"
+"#1874.Supertypes(#1123)\0"
+"#1874.Composition(#1123,#1874,#199,#818)\0"
+"#1875.Supertypes(#371)\0"
+"#1875.Composition(#1875,#343,#371)\0"
+"#1876.Supertypes(#1555)\0"
+"#1876.Composition(#1876,#198,#1555,#199,#837)\0"
+"#1877.Supertypes(#371)\0"
+"#1877.Composition(#1877,#343,#371)\0"
+"#1878.Supertypes(#126)\0"
+"#1878.Composition(#126,#1878)\0"
+"#1879.Supertypes(#171)\0"
+"#1879.Composition(#1879,#171)\0"
+"#1880.Supertypes(#130)\0"
+"#1880.Composition(#126,#130,#1880)\0"
+"#1881.Supertypes(#1624)\0"
+"#1881.Composition(#126,#130,#1881,#1624)\0"
+"#1882.Supertypes(#160)\0"
+"#1882.Composition(#1882,#160,#161)\0"
+"#1883.Supertypes(#1610)\0"
+"#1883.Composition(#1883,#165,#1610)\0"
+"#1884.Supertypes(#565)\0"
+"#1884.Composition(#1884,#565)\0"
+"#1885.Supertypes(#1666,#1465)\0"
+"#1885.Composition(#1465,#1296,#1885,#1297,#1666)\0"
+"#1886.DerivAttrInfos(#1297)\0"
+"#1887.DerivAttrInfos(#1297)\0"
+"#1885.Attributes(#1886,#1887)\0"
+"#1888.Supertypes(#575)\0"
+"#1888.Composition(#1888,#576,#575)\0"
+"#1889.Supertypes(#575)\0"
+"#1889.Composition(#1889,#576,#575)\0"
+"#1890.ExplAttrInfos(#204,REQ)\0"
+"#1891.ExplAttrInfos(#204,REQ)\0"
+"#1892.ExplAttrInfos(#219,REQ)\0"
+"#1893.ExplAttrInfos(#219,REQ)\0"
+"#1894.ExplAttrInfos(RealType(8),REQ)\0"
+"#1889.Attributes(#1890,#1891,#1892,#1893,#1894)\0"
+"#1895.Supertypes(#1726)\0"
+"#1895.Composition(#1895,#1726)\0"
+"#1896.ExplAttrInfos(#1195,REQ)\0"
+"#1897.ExplAttrInfos(#1195,REQ)\0"
+"#1895.Attributes(#1896,#1897)\0"
+"#1898.Supertypes(#1067)\0"
+"#1898.Composition(#1898,#1067)\0"
+"#1899.ExplAttrInfos(#219,REQ)\0"
+"#1900.DerivAttrInfos(#219)\0"
+"#1898.Attributes(#1899,#1900)\0"
+"#1901.Supertypes(#132)\0"
+"#1901.Composition(#1901,#132)\0"
+"#1902.Composition(#1902)\0"
+"#1903.ExplAttrInfos(#4,REQ)\0"
+"#1904.ExplAttrInfos(#6,OPT)\0"
+"#1905.ExplAttrInfos(#132,REQ)\0"
+"#1906.ExplAttrInfos(#998,REQ)\0"
+"#1902.Attributes(#1903,#1904,#1905,#1906)\0"
+"#1907.Supertypes(#1354)\0"
+"#1907.Composition(#1354,#1907,#165)\0"
+"#1909.Supertypes(#198)\0"
+"#1909.Composition(#198,#1909,#199)\0"
+"#1910.ExplAttrInfos(#1911,REQ)\0"
+"#1909.Attributes(#1910)\0"
+"#1908.Supertypes(#1909)\0"
+"#1908.Composition(#1908,#198,#1909,#199)\0"
+"#1912.Supertypes(#1354)\0"
+"#1912.Composition(#1354,#1912,#165)\0"
+"#1913.Composition(#1913)\0"
+"#1914.ExplAttrInfos(#4,REQ)\0"
+"#1915.ExplAttrInfos(#6,REQ)\0"
+"#1916.ExplAttrInfos(#565,REQ)\0"
+"#1917.ExplAttrInfos(#565,REQ)\0"
+"#1913.Attributes(#1914,#1915,#1916,#1917)\0"
+"#1918.Supertypes(#565)\0"
+"#1918.Composition(#565,#1918)\0"
+"#1919.ExplAttrInfos(#210,REQ)\0"
+"#1918.Attributes(#1919)\0"
+"#1920.Supertypes(#1287)\0"
+"#1920.Composition(#1287,#1920,#198,#199)\0"
+"#1921.Supertypes(#371)\0"
+"#1921.Composition(#1921,#343,#371)\0"
+"#1922.Supertypes(#371)\0"
+"#1922.Composition(#1922,#343,#371)\0"
+"#1.Entities(#424,#1829,#1832,#543,#1833,#1109,#1277,#1836,#1837,#1840,#1842,#354,#407,#1627,#1630,#550,#1843,#1844,#1845,#1687,#1846,#1539,#1849,#1850,#437,#1411,#1852,#1855,#1414,#1858,#129,#1859,#1296,#1860,#1862,#1420,#555,#990,#1019,#681,#1863,#1020,#726,#682,#1864,#807,#994,#1024,#707,#1869,#1121,#1228,#1123,#1874,#1875,#1316,#1876,#1877,#1878,#1879,#130,#1880,#1881,#1882,#701,#704,#727,#718,#708,#1883,#1884,#1885,#935,#1084,#1888,#1258,#1889,#1895,#1898,#131,#1901,#132,#1902,#560,#1297,#1533,#1537,#1907,#1908,#1912,#1089,#198,#1909,#565,#1913,#1334,#1918,#1920,#1921,#1922)\0"
+"#1923.Supertypes(#371)\0"
+"#1923.Composition(#1923,#343,#371)\0"
+"#1924.Supertypes(#348)\0"
+"#1924.Composition(#1924,#348)\0"
+"#1925.ExplAttrInfos(#1926,REQ)\0"
+"#1924.Attributes(#1925)\0"
+"#1927.Supertypes(#348)\0"
+"#1927.Composition(#1927,#348)\0"
+"#1928.ExplAttrInfos(#1929,REQ)\0"
+"#1927.Attributes(#1928)\0"
+"#1930.Supertypes(#343)\0"
+"#1930.Composition(#1930,#343)\0"
+"#1931.Supertypes(#1701)\0"
+"#1931.Composition(#1701,#1931,#1702,#199,#652)\0"
+"#1932.Supertypes(#165)\0"
+"#1932.Composition(#1932,#165)\0"
+"#1933.Supertypes(#130)\0"
+"#1933.Composition(#126,#130,#1933)\0"
+"#1935.Supertypes(#575)\0"
+"#1935.Composition(#576,#575,#1935)\0"
+"#1936.ExplAttrInfos(#219,OPT)\0"
+"#1937.DerivAttrInfos(#219)\0"
+"#1935.Attributes(#1936,#1937)\0"
+"#1934.Supertypes(#1935)\0"
+"#1934.Composition(#1934,#576,#575,#1935)\0"
+"#1938.Supertypes(#1619)\0"
+"#1938.Composition(#1619,#915,#198,#1938,#199)\0"
+"#1939.ExplAttrInfos(#228,REQ)\0"
+"#1940.ExplAttrInfos(#228,REQ)\0"
+"#1938.Attributes(#1939,#1940)\0"
+"#1941.Composition(#1941)\0"
+"#1942.ExplAttrInfos(#14,REQ)\0"
+"#1943.ExplAttrInfos(#1054,REQ)\0"
+"#1941.Attributes(#1942,#1943)\0"
+"#1944.Supertypes(#1678)\0"
+"#1944.Composition(#1678,#1944,#362)\0"
+"#1945.Supertypes(#1666,#1465)\0"
+"#1945.Composition(#1465,#1296,#1297,#1945,#1666)\0"
+"#1946.DerivAttrInfos(#1297)\0"
+"#1947.DerivAttrInfos(#1297)\0"
+"#1945.Attributes(#1946,#1947)\0"
+"#1948.Composition(#1948)\0"
+"#1950.Composition(#1950)\0"
+"#1951.ExplAttrInfos(#587,REQ)\0"
+"#1952.ExplAttrInfos(#584,REQ)\0"
+"#1954.Supertypes(#161)\0"
+"#1954.Composition(#1954,#161)\0"
+"#1955.ExplAttrInfos(#180,REQ)\0"
+"#1954.Attributes(#1955)\0"
+"#1953.ExplAttrInfos(#1954,REQ)\0"
+"#1950.Attributes(#1951,#1952,#1953)\0"
+"#1949.ExplAttrInfos(#1950,REQ)\0"
+"#1956.ExplAttrInfos(#1957,REQ)\0"
+"#1948.Attributes(#1949,#1956)\0"
+"#1958.Supertypes(#165,#130)\0"
+"#1958.Composition(#126,#130,#1958,#165)\0"
+"#1961.Supertypes(#1295,#1532)\0"
+"#1961.Composition(#1296,#1297,#1295,#1532,#1961)\0"
+"#1960.Supertypes(#1961,#1533)\0"
+"#1960.Composition(#1296,#1297,#1533,#1960,#1295,#1532,#1961)\0"
+"#1962.ExplAttrInfos(RealType(8),REQ)\0"
+"#1960.Attributes(#1962)\0"
+"#1959.Supertypes(#1960)\0"
+"#1959.Composition(#1296,#1297,#1533,#1959,#1960,#1295,#1532,#1961)\0"
+"#1964.Supertypes(#1961,#1536)\0"
+"#1964.Composition(#1296,#1297,#1537,#1295,#1964,#1532,#1961,#1536)\0"
+"#1963.Supertypes(#1964)\0"
+"#1963.Composition(#1296,#1297,#1537,#1963,#1295,#1964,#1532,#1961,#1536)\0"
+"#1966.Supertypes(#1295,#1300)\0"
+"#1966.Composition(#1296,#1297,#1295,#1300,#1966)\0"
+"#1965.Supertypes(#1966)\0"
+"#1965.Composition(#1296,#1297,#1965,#1295,#1300,#1966)\0"
+"#1967.Supertypes(#919)\0"
+"#1967.Composition(#915,#198,#1967,#199,#919)\0"
+"#1968.Supertypes(#1323,#1324)\0"
+"#1968.Composition(#1323,#1296,#1297,#1968,#1324)\0"
+"#1969.DerivAttrInfos(#1297)\0"
+"#1970.DerivAttrInfos(#1297)\0"
+"#1971.DerivAttrInfos(#1297)\0"
+"#1968.Attributes(#1969,#1970,#1971)\0"
+"#1972.Supertypes(#130)\0"
+"#1972.Composition(#126,#130,#1972)\0"
+"#1973.Supertypes(#165)\0"
+"#1973.Composition(#1973,#165)\0"
+"#1974.Composition(#1974)\0"
+"#1976.Composition(#1976)\0"
+"#1977.ExplAttrInfos(#1950,REQ)\0"
+"#1978.ExplAttrInfos(#1979,REQ)\0"
+"#1976.Attributes(#1977,#1978)\0"
+"#1975.ExplAttrInfos(#1976,REQ)\0"
+"#1981.Composition(#1981)\0"
+"#1982.ExplAttrInfos(#1950,REQ)\0"
+"#1983.ExplAttrInfos(#1984,REQ)\0"
+"#1981.Attributes(#1982,#1983)\0"
+"#1980.ExplAttrInfos(#1981,REQ)\0"
+"#1974.Attributes(#1975,#1980)\0"
+"#1985.Supertypes(#343)\0"
+"#1985.Composition(#1985,#343)\0"
+"#1987.Supertypes(#647)\0"
+"#1987.Composition(#647,#1987)\0"
+"#1988.ExplAttrInfos(#1262,REQ)\0"
+"#1987.Attributes(#1988)\0"
+"#1986.Supertypes(#1987)\0"
+"#1986.Composition(#1986,#647,#1987)\0"
+"#1989.Supertypes(#198,#1258)\0"
+"#1989.Composition(#1258,#198,#1989,#199)\0"
+"#1990.ExplAttrInfos(#606,REQ)\0"
+"#1989.Attributes(#1990)\0"
+"#1991.Supertypes(#343)\0"
+"#1991.Composition(#1991,#343)\0"
+"#1993.Supertypes(#520)\0"
+"#1993.Composition(#1993,#520)\0"
+"#1992.InvAttrInfos(#1993,#524,1,1,UNIQ,0)\0"
+"#1991.Attributes(#1992)\0"
+"#1994.Supertypes(#647)\0"
+"#1994.Composition(#1994,#647)\0"
+"#1995.Supertypes(#555,#657)\0"
+"#1995.Composition(#555,#1995,#657)\0"
+"#1996.Supertypes(#82)\0"
+"#1996.Composition(#82,#1996)\0"
+"#1997.Supertypes(#80)\0"
+"#1997.Composition(#80,#1997)\0"
+"#1998.ExplAttrInfos(#1999,REQ)\0"
+"#1997.Attributes(#1998)\0"
+"#2000.Supertypes(#950)\0"
+"#2000.Composition(#950,#721,#2000,#199,#652)\0"
+"#2001.Supertypes(#1287)\0"
+"#2001.Composition(#1287,#198,#2001,#199)\0"
+"#2002.Supertypes(#2001)\0"
+"#2002.Composition(#1287,#198,#2001,#2002,#199)\0"
+"#2003.Supertypes(#1777)\0"
+"#2003.Composition(#721,#720,#2003,#199,#652,#1777)\0"
+"#2004.Supertypes(#1295,#1300)\0"
+"#2004.Composition(#1296,#1297,#2004,#1295,#1300)\0"
+"#2005.Supertypes(#210)\0"
+"#2005.Composition(#2005,#210)\0"
+"#2006.Supertypes(#235)\0"
+"#2006.Composition(#2006,#235)\0"
+"#2007.Supertypes(#198)\0"
+"#2007.Composition(#198,#2007,#199)\0"
+"#2008.ExplAttrInfos(#669,REQ)\0"
+"#2007.Attributes(#2008)\0"
+"#2009.Supertypes(#2007)\0"
+"#2009.Composition(#198,#2007,#2009,#199)\0"
+"#2010.Supertypes(#2007)\0"
+"#2010.Composition(#198,#2007,#2010,#199)\0"
+"#2011.ExplAttrInfos(#599,REQ)\0"
+"#2010.Attributes(#2011)\0"
+"#2012.Supertypes(#2007)\0"
+"#2012.Composition(#198,#2007,#2012,#199)\0"
+"#2013.ExplAttrInfos(#594,REQ)\0"
+"#2014.ExplAttrInfos(RealType(8),REQ)\0"
+"#2015.ExplAttrInfos(RealType(8),REQ)\0"
+"#2012.Attributes(#2013,#2014,#2015)\0"
+"#2016.Supertypes(#2007)\0"
+"#2016.Composition(#198,#2007,#2016,#199)\0"
+"#2017.ExplAttrInfos(#594,REQ)\0"
+"#2018.ExplAttrInfos(#599,REQ)\0"
+"#2019.ExplAttrInfos(RealType(8),REQ)\0"
+"#2020.ExplAttrInfos(RealType(8),REQ)\0"
+"#2021.ExplAttrInfos(RealType(8),REQ)\0"
+"#2022.ExplAttrInfos(#229,REQ)\0"
+"#2016.Attributes(#2017,#2018,#2019,#2020,#2021,#2022)\0"
+"#2023.Supertypes(#1647)\0"
+"#2023.Composition(#1465,#1323,#1647,#1296,#1297,#2023)\0"
+"#2024.Supertypes(#915)\0"
+"#2024.Composition(#915,#198,#2024,#199)\0"
+"#2025.ExplAttrInfos(#594,REQ)\0"
+"#2026.ExplAttrInfos(#713,REQ)\0"
+"#2024.Attributes(#2025,#2026)\0"
+"#2027.Supertypes(#565)\0"
+"#2027.Composition(#565,#2027)\0"
+"#2028.Supertypes(#1328)\0"
+"#2028.Composition(#1328,#1287,#198,#2028,#199)\0"
+"#2029.Supertypes(#371)\0"
+"#2029.Composition(#2029,#343,#371)\0"
+"#2030.Supertypes(#130)\0"
+"#2030.Composition(#126,#130,#2030)\0"
+"#2031.Supertypes(#1293)\0"
+"#2031.Composition(#1296,#1297,#2031,#1295,#1293,#1300,#1294)\0"
+"#2032.Supertypes(#1293)\0"
+"#2032.Composition(#1296,#1297,#2032,#1295,#1293,#1300,#1294)\0"
+"#2033.Supertypes(#1293)\0"
+"#2033.Composition(#1296,#1297,#2033,#1295,#1293,#1300,#1294)\0"
+"#2034.Supertypes(#354)\0"
+"#2034.Composition(#354,#2034)\0"
+"#2035.ExplAttrInfos(#14,REQ)\0"
+"#2036.ExplAttrInfos(#210,REQ)\0"
+"#2034.Attributes(#2035,#2036)\0"
+"#2037.Supertypes(#210)\0"
+"#2037.Composition(#2037,#210)\0"
+"#2038.Supertypes(#235)\0"
+"#2038.Composition(#2038,#235)\0"
+"#2039.Supertypes(#383)\0"
+"#2039.Composition(#2039,#152,#383)\0"
+"#2040.ExplAttrInfos(IntegerType,REQ)\0"
+"#2041.ExplAttrInfos(#6,REQ)\0"
+"#2042.ExplAttrInfos(#210,REQ)\0"
+"#2039.Attributes(#2040,#2041,#2042)\0"
+"#2043.Supertypes(#371)\0"
+"#2043.Composition(#2043,#343,#371)\0"
+"#2044.Supertypes(#210)\0"
+"#2044.Composition(#2044,#210)\0"
+"#2045.Supertypes(#235)\0"
+"#2045.Composition(#2045,#235)\0"
+"#2046.Composition(#2046)\0"
+"#2047.ExplAttrInfos(#4,REQ)\0"
+"#2048.ExplAttrInfos(#6,REQ)\0"
+"#2049.ExplAttrInfos(#136,REQ)\0"
+"#2050.ExplAttrInfos(#899,REQ)\0"
+"#2046.Attributes(#2047,#2048,#2049,#2050)\0"
+"#2051.Supertypes(#161)\0"
+"#2051.Composition(#2051,#161)\0"
+"#2054.Supertypes(#1295,#1324)\0"
+"#2054.Composition(#1296,#1297,#1324,#2054,#1295)\0"
+"#2053.Supertypes(#2054)\0"
+"#2053.Composition(#1296,#1297,#2053,#1324,#2054,#1295)\0"
+"#2052.Supertypes(#2053)\0"
+"#2052.Composition(#1296,#1297,#2052,#2053,#1324,#2054,#1295)\0"
+"#2055.Composition(#2055)\0"
+"#2056.ExplAttrInfos(#4,REQ)\0"
+"#2057.ExplAttrInfos(#6,REQ)\0"
+"#2058.ExplAttrInfos(#210,REQ)\0"
+"#2059.ExplAttrInfos(#2060,REQ)\0"
+"#2055.Attributes(#2056,#2057,#2058,#2059)\0"
+"#2061.Supertypes(#360)\0"
+"#2061.Composition(#2061,#360,#361,#343)\0"
+"#2062.Supertypes(#1987)\0"
+"#2062.Composition(#2062,#647,#1987)\0"
+"#2063.ExplAttrInfos(#1950,REQ)\0"
+"#2062.Attributes(#2063)\0"
+"#2064.UniqRuleInfos(#2063)\0"
+"#2062.Uniqueness_rules(#2064)\0"
+"#2065.Supertypes(#2053)\0"
+"#2065.Composition(#1296,#1297,#2065,#2053,#1324,#2054,#1295)\0"
+"#2066.Supertypes(#1464)\0"
+"#2066.Composition(#1465,#1464,#1296,#1297,#2066,#1295)\0"
+"#2067.Supertypes(#1293)\0"
+"#2067.Composition(#1296,#1297,#2067,#1295,#1293,#1300,#1294)\0"
+"#2068.Supertypes(#1464)\0"
+"#2068.Composition(#1465,#1464,#1296,#1297,#2068,#1295)\0"
+"#1.Entities(#1923,#1924,#1927,#82,#452,#570,#838,#1930,#1931,#1932,#1933,#1934,#1938,#1941,#334,#337,#1944,#1945,#1948,#1958,#1959,#1963,#1965,#1061,#1967,#1968,#1697,#576,#1972,#1973,#1974,#1981,#1976,#1985,#1986,#1989,#1991,#582,#584,#1092,#1994,#1095,#575,#1086,#1954,#1993,#587,#1995,#1996,#1997,#2000,#2001,#2002,#2003,#2004,#2005,#2006,#2007,#2009,#2010,#2012,#2016,#2023,#255,#2024,#2027,#2028,#1960,#969,#2029,#2030,#2031,#2032,#2033,#1125,#2034,#2037,#2038,#2039,#1555,#2043,#609,#2044,#2045,#136,#2046,#2051,#896,#2052,#2055,#358,#210,#2061,#359,#1950,#2062,#2065,#2066,#2067,#2068)\0"
+"#2069.Supertypes(#565)\0"
+"#2069.Composition(#565,#2069)\0"
+"#2070.ExplAttrInfos(#1108,REQ)\0"
+"#2069.Attributes(#2070)\0"
+"#2071.Supertypes(#1624)\0"
+"#2071.Composition(#126,#130,#2071,#1624)\0"
+"#2072.Supertypes(#343)\0"
+"#2072.Composition(#2072,#343)\0"
+"#2073.Supertypes(#2054)\0"
+"#2073.Composition(#1296,#1297,#1324,#2054,#2073,#1295)\0"
+"#2074.Supertypes(#507)\0"
+"#2074.Composition(#507,#2074)\0"
+"#2075.ExplAttrInfos(#2076,REQ)\0"
+"#2077.DerivAttrInfos(#4)\0"
+"#2074.Attributes(#2075,#2077)\0"
+"#2078.Composition(#2078)\0"
+"#2079.ExplAttrInfos(#4,REQ)\0"
+"#2080.ExplAttrInfos(#1141,REQ)\0"
+"#2078.Attributes(#2079,#2080)\0"
+"#2081.Supertypes(#235,#1542)\0"
+"#2081.Composition(#235,#2081,#1542)\0"
+"#2082.InvAttrInfos(#1539,#1541,1,1,UNIQ,0)\0"
+"#2081.Attributes(#2082)\0"
+"#2083.Supertypes(#382)\0"
+"#2083.Composition(#382,#2083,#152,#383)\0"
+"#2084.Supertypes(#165)\0"
+"#2084.Composition(#2084,#165)\0"
+"#2085.Supertypes(#371)\0"
+"#2085.Composition(#2085,#343,#371)\0"
+"#2087.Supertypes(#1323,#1300)\0"
+"#2087.Composition(#1323,#1296,#1297,#2087,#1300)\0"
+"#2086.Supertypes(#2087)\0"
+"#2086.Composition(#1323,#1296,#1297,#2086,#2087,#1300)\0"
+"#2088.Supertypes(#2087)\0"
+"#2088.Composition(#1323,#1296,#1297,#2088,#2087,#1300)\0"
+"#2089.Supertypes(#915)\0"
+"#2089.Composition(#915,#198,#2089,#199)\0"
+"#2090.ExplAttrInfos(#915,REQ)\0"
+"#2091.ExplAttrInfos(#204,REQ)\0"
+"#2092.ExplAttrInfos(LogicalType,REQ)\0"
+"#2089.Attributes(#2090,#2091,#2092)\0"
+"#2093.Supertypes(#915)\0"
+"#2093.Composition(#915,#198,#2093,#199)\0"
+"#2094.ExplAttrInfos(#915,REQ)\0"
+"#2095.ExplAttrInfos(#204,REQ)\0"
+"#2096.ExplAttrInfos(LogicalType,REQ)\0"
+"#2097.ExplAttrInfos(#599,REQ)\0"
+"#2093.Attributes(#2094,#2095,#2096,#2097)\0"
+"#2098.Supertypes(#840)\0"
+"#2098.Composition(#198,#2098,#199,#840)\0"
+"#2099.ExplAttrInfos(#840,REQ)\0"
+"#2100.ExplAttrInfos(#204,REQ)\0"
+"#2101.ExplAttrInfos(LogicalType,REQ)\0"
+"#2098.Attributes(#2099,#2100,#2101)\0"
+"#2102.Supertypes(#165)\0"
+"#2102.Composition(#2102,#165)\0"
+"#2103.Supertypes(#1322)\0"
+"#2103.Composition(#1323,#1296,#1297,#1322,#1324,#2103)\0"
+"#2105.Supertypes(#1287)\0"
+"#2105.Composition(#1287,#198,#2105,#199)\0"
+"#2104.Supertypes(#2105)\0"
+"#2104.Composition(#1287,#198,#2104,#2105,#199)\0"
+"#2106.Supertypes(#1038)\0"
+"#2106.Composition(#1038,#2106)\0"
+"#2107.ExplAttrInfos(#2108,REQ)\0"
+"#2109.ExplAttrInfos(#6,OPT)\0"
+"#2106.Attributes(#2107,#2109)\0"
+"#2110.Supertypes(#1121)\0"
+"#2110.Composition(#1121,#2110,#199,#818)\0"
+"#2111.ExplAttrInfos(#1121,REQ)\0"
+"#2112.ExplAttrInfos(BooleanType,REQ)\0"
+"#2113.DerivAttrInfos(#2114)\0"
+"#2110.Attributes(#2111,#2112,#2113)\0"
+"#2115.Supertypes(#1132)\0"
+"#2115.Composition(#1129,#1132,#2115,#199,#818)\0"
+"#2116.ExplAttrInfos(#1132,REQ)\0"
+"#2117.ExplAttrInfos(BooleanType,REQ)\0"
+"#2115.Attributes(#2116,#2117)\0"
+"#2118.Supertypes(#1113)\0"
+"#2118.Composition(#2118,#1113,#199,#818)\0"
+"#2119.ExplAttrInfos(#1113,REQ)\0"
+"#2120.ExplAttrInfos(BooleanType,REQ)\0"
+"#2118.Attributes(#2119,#2120)\0"
+"#2121.Supertypes(#840)\0"
+"#2121.Composition(#198,#2121,#199,#840)\0"
+"#2122.ExplAttrInfos(BooleanType,REQ)\0"
+"#2121.Attributes(#2122)\0"
+"#2123.Supertypes(#1219)\0"
+"#2123.Composition(#1219,#932,#931,#930,#915,#198,#2123,#199)\0"
+"#2124.Supertypes(#362)\0"
+"#2124.Composition(#2124,#362)\0"
+"#2125.Supertypes(#1619)\0"
+"#2125.Composition(#1619,#915,#198,#2125,#199)\0"
+"#2126.ExplAttrInfos(#204,REQ)\0"
+"#2125.Attributes(#2126)\0"
+"#2127.Supertypes(#1354)\0"
+"#2127.Composition(#1354,#2127,#165)\0"
+"#2128.ExplAttrInfos(#210,REQ)\0"
+"#2127.Attributes(#2128)\0"
+"#2129.Supertypes(#1334)\0"
+"#2129.Composition(#565,#1334,#2129)\0"
+"#2130.Supertypes(#348)\0"
+"#2130.Composition(#2130,#348)\0"
+"#2131.Supertypes(#165)\0"
+"#2131.Composition(#2131,#165)\0"
+"#2132.Supertypes(#165)\0"
+"#2132.Composition(#2132,#165)\0"
+"#2133.Supertypes(#371)\0"
+"#2133.Composition(#2133,#343,#371)\0"
+"#2134.Supertypes(#1879)\0"
+"#2134.Composition(#1879,#2134,#171)\0"
+"#2135.Supertypes(#1879)\0"
+"#2135.Composition(#1879,#2135,#171)\0"
+"#2136.Supertypes(#1354)\0"
+"#2136.Composition(#1354,#2136,#165)\0"
+"#2137.Supertypes(#1334)\0"
+"#2137.Composition(#565,#1334,#2137)\0"
+"#2139.Supertypes(#1038)\0"
+"#2139.Composition(#1038,#2139)\0"
+"#2140.ExplAttrInfos(#2141,REQ)\0"
+"#2142.ExplAttrInfos(#6,OPT)\0"
+"#2139.Attributes(#2140,#2142)\0"
+"#2138.Supertypes(#2106,#2139)\0"
+"#2138.Composition(#1038,#2106,#2139,#2138)\0"
+"#2144.Supertypes(#139)\0"
+"#2144.Composition(#139,#2144)\0"
+"#2145.ExplAttrInfos(#2146,REQ)\0"
+"#2144.Attributes(#2145)\0"
+"#2143.Supertypes(#2144)\0"
+"#2143.Composition(#2143,#139,#2144)\0"
+"#2147.Supertypes(#1744)\0"
+"#2147.Composition(#1744,#2147,#165)\0"
+"#2148.Supertypes(#165)\0"
+"#2148.Composition(#2148,#165)\0"
+"#2149.Supertypes(#575)\0"
+"#2149.Composition(#576,#575,#2149)\0"
+"#2150.ExplAttrInfos(#915,REQ)\0"
+"#2151.ExplAttrInfos(#915,REQ)\0"
+"#2152.ExplAttrInfos(BooleanType,REQ)\0"
+"#2149.Attributes(#2150,#2151,#2152)\0"
+"#2153.Supertypes(#1726)\0"
+"#2153.Composition(#2153,#1726)\0"
+"#2155.Supertypes(#932)\0"
+"#2155.Composition(#932,#915,#198,#199,#2155)\0"
+"#2156.ExplAttrInfos(#915,REQ)\0"
+"#2157.ExplAttrInfos(#2158,REQ)\0"
+"#2159.ExplAttrInfos(#2160,REQ)\0"
+"#2161.ExplAttrInfos(BooleanType,REQ)\0"
+"#2162.ExplAttrInfos(#1266,REQ)\0"
+"#2155.Attributes(#2156,#2157,#2159,#2161,#2162)\0"
+"#2154.ExplAttrInfos(#2155,REQ)\0"
+"#2163.ExplAttrInfos(#2155,REQ)\0"
+"#2153.Attributes(#2154,#2163)\0"
+"#2164.Supertypes(#575)\0"
+"#2164.Composition(#576,#575,#2164)\0"
+"#2165.Supertypes(#1726)\0"
+"#2165.Composition(#2165,#1726)\0"
+"#2166.ExplAttrInfos(#1195,REQ)\0"
+"#2167.ExplAttrInfos(#1195,REQ)\0"
+"#2168.ExplAttrInfos(#1264,REQ)\0"
+"#2169.ExplAttrInfos(#1264,REQ)\0"
+"#2170.ExplAttrInfos(#1264,REQ)\0"
+"#2171.ExplAttrInfos(#1264,REQ)\0"
+"#2165.Attributes(#2166,#2167,#2168,#2169,#2170,#2171)\0"
+"#2172.Supertypes(#1067)\0"
+"#2172.Composition(#1067,#2172)\0"
+"#2173.ExplAttrInfos(#219,REQ)\0"
+"#2174.ExplAttrInfos(#204,REQ)\0"
+"#2175.ExplAttrInfos(#204,REQ)\0"
+"#2172.Attributes(#2173,#2174,#2175)\0"
+"#2176.Supertypes(#371)\0"
+"#2176.Composition(#2176,#343,#371)\0"
+"#2177.Supertypes(#1687)\0"
+"#2177.Composition(#1687,#198,#2177,#199,#840)\0"
+"#2178.Supertypes(#210)\0"
+"#2178.Composition(#210,#2178)\0"
+"#2179.Supertypes(#235)\0"
+"#2179.Composition(#235,#2179)\0"
+"#2180.Supertypes(#2054)\0"
+"#2180.Composition(#1296,#1297,#1324,#2054,#1295,#2180)\0"
+"#2181.Supertypes(#130)\0"
+"#2181.Composition(#126,#130,#2181)\0"
+"#2182.Supertypes(#165)\0"
+"#2182.Composition(#2182,#165)\0"
+"#2183.Supertypes(#595)\0"
+"#2183.Composition(#198,#595,#2183,#199)\0"
+"#2184.ExplAttrInfos(#915,REQ)\0"
+"#2185.ExplAttrInfos(#224,REQ)\0"
+"#2183.Attributes(#2184,#2185)\0"
+"#2186.Supertypes(#575)\0"
+"#2186.Composition(#576,#575,#2186)\0"
+"#2187.ExplAttrInfos(#915,REQ)\0"
+"#2188.ExplAttrInfos(BooleanType,REQ)\0"
+"#2186.Attributes(#2187,#2188)\0"
+"#2189.Supertypes(#1726)\0"
+"#2189.Composition(#2189,#1726)\0"
+"#2190.ExplAttrInfos(#2155,REQ)\0"
+"#2191.ExplAttrInfos(#1195,REQ)\0"
+"#2192.ExplAttrInfos(#1195,REQ)\0"
+"#2193.ExplAttrInfos(#1195,REQ)\0"
+"#2194.ExplAttrInfos(#1195,REQ)\0"
+"#2195.ExplAttrInfos(#1195,REQ)\0"
+"#2196.ExplAttrInfos(#1195,REQ)\0"
+"#2189.Attributes(#2190,#2191,#2192,#2193,#2194,#2195,#2196)\0"
+"#2197.Supertypes(#1067)\0"
+"#2197.Composition(#1067,#2197)\0"
+"#2198.ExplAttrInfos(#2183,REQ)\0"
+"#2199.ExplAttrInfos(#1214,REQ)\0"
+"#2200.DerivAttrInfos(#1209)\0"
+"#2197.Attributes(#2198,#2199,#2200)\0"
+"#2201.Supertypes(#595)\0"
+"#2201.Composition(#198,#595,#2201,#199)\0"
+"#2202.ExplAttrInfos(#840,REQ)\0"
+"#2203.ExplAttrInfos(#224,REQ)\0"
+"#2204.ExplAttrInfos(#224,REQ)\0"
+"#2201.Attributes(#2202,#2203,#2204)\0"
+"#2205.Supertypes(#575)\0"
+"#2205.Composition(#576,#575,#2205)\0"
+"#2206.ExplAttrInfos(#840,REQ)\0"
+"#2205.Attributes(#2206)\0"
+"#2207.Supertypes(#1726)\0"
+"#2207.Composition(#2207,#1726)\0"
+"#2209.Supertypes(#1494)\0"
+"#2209.Composition(#1494,#198,#2209,#199,#840)\0"
+"#2210.ExplAttrInfos(#840,REQ)\0"
+"#2211.ExplAttrInfos(#224,REQ)\0"
+"#2212.ExplAttrInfos(#224,REQ)\0"
+"#2213.ExplAttrInfos(#224,REQ)\0"
+"#2214.ExplAttrInfos(#224,REQ)\0"
+"#2215.ExplAttrInfos(BooleanType,REQ)\0"
+"#2216.ExplAttrInfos(BooleanType,REQ)\0"
+"#2209.Attributes(#2210,#2211,#2212,#2213,#2214,#2215,#2216)\0"
+"#2208.ExplAttrInfos(#2209,REQ)\0"
+"#2217.ExplAttrInfos(#1195,REQ)\0"
+"#2218.ExplAttrInfos(#1195,REQ)\0"
+"#2219.ExplAttrInfos(#1195,REQ)\0"
+"#2220.ExplAttrInfos(#1195,REQ)\0"
+"#2221.ExplAttrInfos(#1195,REQ)\0"
+"#2222.ExplAttrInfos(#1195,REQ)\0"
+"#2207.Attributes(#2208,#2217,#2218,#2219,#2220,#2221,#2222)\0"
+"#2223.Supertypes(#1067)\0"
+"#2223.Composition(#1067,#2223)\0"
+"#2224.ExplAttrInfos(#2201,REQ)\0"
+"#2225.ExplAttrInfos(#1214,REQ)\0"
+"#2226.DerivAttrInfos(#1209)\0"
+"#2223.Attributes(#2224,#2225,#2226)\0"
+"#2227.Supertypes(#371)\0"
+"#2227.Composition(#2227,#343,#371)\0"
+"#2228.Supertypes(#595)\0"
+"#2228.Composition(#198,#595,#2228,#199)\0"
+"#2229.ExplAttrInfos(#595,REQ)\0"
+"#2230.ExplAttrInfos(#1594,REQ)\0"
+"#2228.Attributes(#2229,#2230)\0"
+"#1.Entities(#2069,#2071,#2072,#1081,#2073,#2074,#1322,#2053,#1324,#2054,#616,#2078,#235,#2081,#2083,#2084,#2085,#2086,#1295,#1964,#75,#2088,#2089,#2093,#2098,#711,#2102,#1132,#2103,#2104,#191,#326,#441,#329,#2106,#187,#1434,#619,#1437,#1558,#1115,#2110,#2115,#2118,#2121,#2123,#1702,#2124,#624,#1067,#2125,#2127,#2129,#2130,#2131,#1113,#2132,#2133,#2134,#2135,#914,#2136,#2137,#307,#305,#2138,#303,#321,#2139,#2143,#2147,#2148,#592,#1575,#2149,#2153,#197,#2164,#2165,#2172,#2176,#2177,#2178,#2179,#2180,#206,#2181,#2182,#595,#2183,#2186,#2189,#2197,#2201,#2205,#2207,#2223,#2227,#2228,#659)\0"
+"#2231.Supertypes(#1125,#198)\0"
+"#2231.Composition(#198,#1125,#2231,#199,#818)\0"
+"#2232.ExplAttrInfos(#2233,REQ)\0"
+"#2231.Attributes(#2232)\0"
+"#2234.Supertypes(#932)\0"
+"#2234.Composition(#932,#915,#198,#2234,#199)\0"
+"#2235.ExplAttrInfos(#2236,REQ)\0"
+"#2234.Attributes(#2235)\0"
+"#2237.Supertypes(#565)\0"
+"#2237.Composition(#565,#2237)\0"
+"#2238.Supertypes(#1464)\0"
+"#2238.Composition(#1465,#1464,#1296,#1297,#1295,#2238)\0"
+"#2239.Supertypes(#993)\0"
+"#2239.Composition(#2239,#657,#993)\0"
+"#2240.Supertypes(#993)\0"
+"#2240.Composition(#2240,#657,#993)\0"
+"#2241.Supertypes(#662,#993)\0"
+"#2241.Composition(#657,#662,#2241,#993)\0"
+"#2242.Supertypes(#993)\0"
+"#2242.Composition(#657,#2242,#993)\0"
+"#2243.Supertypes(#993)\0"
+"#2243.Composition(#657,#993,#2243)\0"
+"#2244.Composition(#2244)\0"
+"#2245.ExplAttrInfos(#1150,REQ)\0"
+"#2246.ExplAttrInfos(#1575,REQ)\0"
+"#2244.Attributes(#2245,#2246)\0"
+"#2247.Supertypes(#654)\0"
+"#2247.Composition(#654,#2247)\0"
+"#2248.ExplAttrInfos(#1218,REQ)\0"
+"#2247.Attributes(#2248)\0"
+"#2249.Composition(#2249)\0"
+"#2250.ExplAttrInfos(#1148,REQ)\0"
+"#2251.ExplAttrInfos(#1443,REQ)\0"
+"#2249.Attributes(#2250,#2251)\0"
+"#2252.Supertypes(#575)\0"
+"#2252.Composition(#576,#575,#2252)\0"
+"#2253.Supertypes(#1726)\0"
+"#2253.Composition(#2253,#1726)\0"
+"#2254.ExplAttrInfos(#1264,REQ)\0"
+"#2255.ExplAttrInfos(#1264,REQ)\0"
+"#2253.Attributes(#2254,#2255)\0"
+"#2256.Supertypes(#1067)\0"
+"#2256.Composition(#1067,#2256)\0"
+"#2257.ExplAttrInfos(#204,REQ)\0"
+"#2256.Attributes(#2257)\0"
+"#2258.Composition(#2258)\0"
+"#2259.ExplAttrInfos(#4,REQ)\0"
+"#2260.ExplAttrInfos(#6,REQ)\0"
+"#2262.Supertypes(#2)\0"
+"#2262.Composition(#2,#2262)\0"
+"#2263.ExplAttrInfos(#14,REQ)\0"
+"#2264.InvAttrInfos(#2258,#2261,1,-1,UNIQ,2)\0"
+"#2262.Attributes(#2263,#2264)\0"
+"#2261.ExplAttrInfos(#2262,REQ)\0"
+"#2265.ExplAttrInfos(#1156,REQ)\0"
+"#2258.Attributes(#2259,#2260,#2261,#2265)\0"
+"#2266.Composition(#2266)\0"
+"#2267.ExplAttrInfos(#4,REQ)\0"
+"#2268.ExplAttrInfos(#6,OPT)\0"
+"#2269.ExplAttrInfos(#641,REQ)\0"
+"#2270.ExplAttrInfos(#641,REQ)\0"
+"#2266.Attributes(#2267,#2268,#2269,#2270)\0"
+"#2271.Composition(#2271)\0"
+"#2272.ExplAttrInfos(#139,REQ)\0"
+"#2273.ExplAttrInfos(#149,REQ)\0"
+"#2275.Composition(#2275)\0"
+"#2276.ExplAttrInfos(#4,REQ)\0"
+"#2277.ExplAttrInfos(#6,OPT)\0"
+"#2275.Attributes(#2276,#2277)\0"
+"#2274.ExplAttrInfos(#2275,REQ)\0"
+"#2271.Attributes(#2272,#2273,#2274)\0"
+"#2278.Supertypes(#143)\0"
+"#2278.Composition(#143,#2278)\0"
+"#2279.ExplAttrInfos(#1207,REQ)\0"
+"#2278.Attributes(#2279)\0"
+"#2280.Composition(#2280)\0"
+"#2281.ExplAttrInfos(#4,REQ)\0"
+"#2282.ExplAttrInfos(#6,OPT)\0"
+"#2283.ExplAttrInfos(#139,REQ)\0"
+"#2284.ExplAttrInfos(#382,REQ)\0"
+"#2280.Attributes(#2281,#2282,#2283,#2284)\0"
+"#2285.Supertypes(#276,#139)\0"
+"#2285.Composition(#276,#139,#2285)\0"
+"#2286.Supertypes(#94,#126)\0"
+"#2286.Composition(#126,#94,#2286)\0"
+"#2287.Supertypes(#2286,#1680)\0"
+"#2287.Composition(#126,#1680,#94,#2286,#2287)\0"
+"#2288.Supertypes(#1784)\0"
+"#2288.Composition(#2288,#1784)\0"
+"#2289.ExplAttrInfos(#165,REQ)\0"
+"#2290.ExplAttrInfos(#210,REQ)\0"
+"#2288.Attributes(#2289,#2290)\0"
+"#2291.Supertypes(#950)\0"
+"#2291.Composition(#950,#721,#2291,#199,#652)\0"
+"#2292.Supertypes(#382)\0"
+"#2292.Composition(#382,#152,#383,#2292)\0"
+"#2293.Supertypes(#199)\0"
+"#2293.Composition(#2293,#199)\0"
+"#2294.ExplAttrInfos(#2295,REQ)\0"
+"#2293.Attributes(#2294)\0"
+"#2296.Supertypes(#382)\0"
+"#2296.Composition(#382,#152,#383,#2296)\0"
+"#2297.ExplAttrInfos(#210,REQ)\0"
+"#2296.Attributes(#2297)\0"
+"#2298.Supertypes(#1476)\0"
+"#2298.Composition(#932,#1476,#915,#198,#2298,#199)\0"
+"#2299.Supertypes(#1493)\0"
+"#2299.Composition(#1494,#1493,#198,#2299,#199,#840)\0"
+"#2300.Supertypes(#575)\0"
+"#2300.Composition(#576,#575,#2300)\0"
+"#2301.ExplAttrInfos(#204,REQ)\0"
+"#2300.Attributes(#2301)\0"
+"#2302.Supertypes(#1726)\0"
+"#2302.Composition(#2302,#1726)\0"
+"#2303.ExplAttrInfos(#1264,REQ)\0"
+"#2304.ExplAttrInfos(#1264,REQ)\0"
+"#2302.Attributes(#2303,#2304)\0"
+"#2305.Supertypes(#1067)\0"
+"#2305.Composition(#1067,#2305)\0"
+"#2306.ExplAttrInfos(#204,REQ)\0"
+"#2307.DerivAttrInfos(#219)\0"
+"#2305.Attributes(#2306,#2307)\0"
+"#2308.Supertypes(#1328)\0"
+"#2308.Composition(#1328,#1287,#198,#2308,#199)\0"
+"#2309.Supertypes(#210)\0"
+"#2309.Composition(#210,#2309)\0"
+"#2310.Supertypes(#235)\0"
+"#2310.Composition(#235,#2310)\0"
+"#2311.Supertypes(#1476)\0"
+"#2311.Composition(#932,#1476,#915,#198,#2311,#199)\0"
+"#2312.ExplAttrInfos(#2313,REQ)\0"
+"#2314.DerivAttrInfos(#2315)\0"
+"#2311.Attributes(#2312,#2314)\0"
+"#2316.Supertypes(#1493)\0"
+"#2316.Composition(#1494,#1493,#198,#2316,#199,#840)\0"
+"#2317.ExplAttrInfos(#2319,REQ)\0"
+"#2320.DerivAttrInfos(#2322)\0"
+"#2316.Attributes(#2317,#2320)\0"
+"#2323.Supertypes(#1960)\0"
+"#2323.Composition(#1296,#1297,#1533,#1960,#1295,#2323,#1532,#1961)\0"
+"#2324.Supertypes(#1964)\0"
+"#2324.Composition(#1296,#1297,#1537,#1295,#1964,#2324,#1532,#1961,#1536)\0"
+"#2325.Supertypes(#165)\0"
+"#2325.Composition(#2325,#165)\0"
+"#2326.Supertypes(#1494)\0"
+"#2326.Composition(#1494,#198,#2326,#199,#840)\0"
+"#2328.Supertypes(#935)\0"
+"#2328.Composition(#935,#2328)\0"
+"#2329.ExplAttrInfos(#1494,REQ)\0"
+"#2330.ExplAttrInfos(#938,REQ)\0"
+"#2331.ExplAttrInfos(#938,REQ)\0"
+"#2332.ExplAttrInfos(BooleanType,REQ)\0"
+"#2333.ExplAttrInfos(BooleanType,REQ)\0"
+"#2334.InvAttrInfos(#2326,#2327,1,-1,DUPL,1)\0"
+"#2328.Attributes(#2329,#2330,#2331,#2332,#2333,#2334)\0"
+"#2327.ExplAttrInfos(#2336,REQ)\0"
+"#2337.DerivAttrInfos(IntegerType)\0"
+"#2338.DerivAttrInfos(IntegerType)\0"
+"#2326.Attributes(#2327,#2337,#2338)\0"
+"#2339.Supertypes(#1624)\0"
+"#2339.Composition(#126,#130,#2339,#1624)\0"
+"#2340.Supertypes(#1336)\0"
+"#2340.Composition(#1336,#2340)\0"
+"#2341.ExplAttrInfos(#1108,REQ)\0"
+"#2340.Attributes(#2341)\0"
+"#2342.Supertypes(#437)\0"
+"#2342.Composition(#437,#2342)\0"
+"#2343.ExplAttrInfos(#437,REQ)\0"
+"#2345.Supertypes(#210)\0"
+"#2345.Composition(#210,#2345)\0"
+"#2344.ExplAttrInfos(#2345,REQ)\0"
+"#2342.Attributes(#2343,#2344)\0"
+"#2346.Supertypes(#82,#199)\0"
+"#2346.Composition(#82,#199,#2346)\0"
+"#2347.Supertypes(#934)\0"
+"#2347.Composition(#934,#935,#2347)\0"
+"#2348.ExplAttrInfos(#224,REQ)\0"
+"#2347.Attributes(#2348)\0"
+"#1.Entities(#2231,#2234,#2237,#2238,#1818,#680,#2239,#2240,#657,#662,#2241,#656,#2242,#993,#2243,#1023,#1269,#360,#628,#361,#425,#2244,#654,#2247,#499,#1443,#2249,#2252,#2253,#2256,#270,#411,#416,#2258,#52,#641,#2266,#456,#99,#104,#362,#446,#271,#451,#635,#57,#139,#149,#2271,#2275,#402,#143,#460,#2278,#2280,#413,#152,#2285,#160,#466,#383,#2144,#2286,#412,#640,#2287,#2288,#2291,#2105,#2292,#161,#366,#520,#2262,#2293,#2296,#2298,#2299,#2300,#2302,#2305,#2308,#2309,#2310,#2311,#2316,#2323,#2324,#2325,#2326,#2339,#2209,#2340,#2342,#2346,#2347,#1624,#343,#348,#199)\0"
+"#2349.Composition(#2349)\0"
+"#2350.ExplAttrInfos(#4,REQ)\0"
+"#2351.ExplAttrInfos(#6,REQ)\0"
+"#2352.ExplAttrInfos(#272,REQ)\0"
+"#2353.ExplAttrInfos(#343,REQ)\0"
+"#2349.Attributes(#2350,#2351,#2352,#2353)\0"
+"#2354.Supertypes(#575)\0"
+"#2354.Composition(#576,#575,#2354)\0"
+"#2355.Supertypes(#1726)\0"
+"#2355.Composition(#2355,#1726)\0"
+"#2356.ExplAttrInfos(#1195,REQ)\0"
+"#2357.ExplAttrInfos(#1195,REQ)\0"
+"#2355.Attributes(#2356,#2357)\0"
+"#2358.Supertypes(#1067)\0"
+"#2358.Composition(#1067,#2358)\0"
+"#2359.ExplAttrInfos(#219,REQ)\0"
+"#2358.Attributes(#2359)\0"
+"#2360.Supertypes(#1870)\0"
+"#2360.Composition(#198,#199,#2360,#837,#1870)\0"
+"#2361.ExplAttrInfos(#858,REQ)\0"
+"#2362.ExplAttrInfos(#219,REQ)\0"
+"#2363.DerivAttrInfos(#2024)\0"
+"#2360.Attributes(#2361,#2362,#2363)\0"
+"#2364.Supertypes(#130)\0"
+"#2364.Composition(#126,#130,#2364)\0"
+"#2365.Composition(#2365)\0"
+"#2366.ExplAttrInfos(#75,REQ)\0"
+"#2367.ExplAttrInfos(#1191,REQ)\0"
+"#2365.Attributes(#2366,#2367)\0"
+"#2368.Supertypes(#2149)\0"
+"#2368.Composition(#576,#575,#2149,#2368)\0"
+"#2369.Supertypes(#1067)\0"
+"#2369.Composition(#1067,#2369)\0"
+"#2370.ExplAttrInfos(#2183,REQ)\0"
+"#2369.Attributes(#2370)\0"
+"#2372.Supertypes(#575)\0"
+"#2372.Composition(#576,#575,#2372)\0"
+"#2373.ExplAttrInfos(#840,REQ)\0"
+"#2374.ExplAttrInfos(#840,REQ)\0"
+"#2375.ExplAttrInfos(BooleanType,REQ)\0"
+"#2372.Attributes(#2373,#2374,#2375)\0"
+"#2371.Supertypes(#2372)\0"
+"#2371.Composition(#576,#575,#2371,#2372)\0"
+"#2376.Supertypes(#1067)\0"
+"#2376.Composition(#1067,#2376)\0"
+"#2377.ExplAttrInfos(#2201,REQ)\0"
+"#2378.ExplAttrInfos(#219,REQ)\0"
+"#2376.Attributes(#2377,#2378)\0"
+"#2379.Supertypes(#130)\0"
+"#2379.Composition(#126,#130,#2379)\0"
+"#2380.Supertypes(#165)\0"
+"#2380.Composition(#2380,#165)\0"
+"#2381.Supertypes(#565)\0"
+"#2381.Composition(#565,#2381)\0"
+"#2382.Supertypes(#1784)\0"
+"#2382.Composition(#2382,#1784)\0"
+"#2384.Composition(#2384)\0"
+"#2385.ExplAttrInfos(#210,REQ)\0"
+"#2384.Attributes(#2385)\0"
+"#2383.ExplAttrInfos(#2384,REQ)\0"
+"#2382.Attributes(#2383)\0"
+"#2386.Supertypes(#2384)\0"
+"#2386.Composition(#2384,#2386)\0"
+"#2387.ExplAttrInfos(#171,REQ)\0"
+"#2386.Attributes(#2387)\0"
+"#2388.Supertypes(#575)\0"
+"#2388.Composition(#576,#575,#2388)\0"
+"#2389.ExplAttrInfos(#204,REQ)\0"
+"#2388.Attributes(#2389)\0"
+"#2390.Supertypes(#1726)\0"
+"#2390.Composition(#2390,#1726)\0"
+"#2391.ExplAttrInfos(#1195,REQ)\0"
+"#2392.ExplAttrInfos(#1195,REQ)\0"
+"#2390.Attributes(#2391,#2392)\0"
+"#2393.Supertypes(#1067)\0"
+"#2393.Composition(#1067,#2393)\0"
+"#2394.ExplAttrInfos(#219,REQ)\0"
+"#2395.DerivAttrInfos(#204)\0"
+"#2393.Attributes(#2394,#2395)\0"
+"#2396.Supertypes(#919)\0"
+"#2396.Composition(#915,#198,#199,#2396,#919)\0"
+"#2397.Supertypes(#1115)\0"
+"#2397.Composition(#1109,#1115,#199,#2397,#818)\0"
+"#2398.ExplAttrInfos(#914,REQ)\0"
+"#2397.Attributes(#2398)\0"
+"#2399.Supertypes(#354)\0"
+"#2399.Composition(#354,#2399)\0"
+"#2400.ExplAttrInfos(#14,REQ)\0"
+"#2401.ExplAttrInfos(#14,OPT)\0"
+"#2399.Attributes(#2400,#2401)\0"
+"#2402.Supertypes(#171)\0"
+"#2402.Composition(#2402,#171)\0"
+"#2403.Supertypes(#171)\0"
+"#2403.Composition(#2403,#171)\0"
+"#2404.Supertypes(#171)\0"
+"#2404.Composition(#171,#2404)\0"
+"#2405.Supertypes(#171)\0"
+"#2405.Composition(#171,#2405)\0"
+"#2406.Supertypes(#520)\0"
+"#2406.Composition(#520,#2406)\0"
+"#2407.Supertypes(#371)\0"
+"#2407.Composition(#343,#371,#2407)\0"
+"#2408.Supertypes(#235)\0"
+"#2408.Composition(#235,#2408)\0"
+"#2409.ExplAttrInfos(#1203,OPT)\0"
+"#2410.ExplAttrInfos(#1205,REQ)\0"
+"#2411.DerivAttrInfos(#237)\0"
+"#2408.Attributes(#2409,#2410,#2411)\0"
+"#2412.Supertypes(#1666,#1532)\0"
+"#2412.Composition(#1296,#1297,#1532,#2412,#1666)\0"
+"#2413.Supertypes(#1293)\0"
+"#2413.Composition(#1296,#1297,#1295,#2413,#1293,#1300,#1294)\0"
+"#2414.Supertypes(#1464)\0"
+"#2414.Composition(#1465,#1464,#1296,#1297,#1295,#2414)\0"
+"#2415.Supertypes(#2149)\0"
+"#2415.Composition(#576,#575,#2149,#2415)\0"
+"#2416.Supertypes(#1067)\0"
+"#2416.Composition(#1067,#2416)\0"
+"#2417.ExplAttrInfos(#2183,REQ)\0"
+"#2418.ExplAttrInfos(#2183,REQ)\0"
+"#2416.Attributes(#2417,#2418)\0"
+"#2419.Supertypes(#2372)\0"
+"#2419.Composition(#576,#575,#2419,#2372)\0"
+"#2420.Supertypes(#1067)\0"
+"#2420.Composition(#1067,#2420)\0"
+"#2421.ExplAttrInfos(#2201,REQ)\0"
+"#2422.ExplAttrInfos(#2201,REQ)\0"
+"#2423.ExplAttrInfos(#219,REQ)\0"
+"#2420.Attributes(#2421,#2422,#2423)\0"
+"#2424.Supertypes(#130)\0"
+"#2424.Composition(#126,#130,#2424)\0"
+"#2425.Supertypes(#165)\0"
+"#2425.Composition(#165,#2425)\0"
+"#2426.Supertypes(#210)\0"
+"#2426.Composition(#210,#2426)\0"
+"#2427.Supertypes(#235)\0"
+"#2427.Composition(#235,#2427)\0"
+"#2428.Supertypes(#837)\0"
+"#2428.Composition(#198,#199,#837,#2428)\0"
+"#2429.ExplAttrInfos(#837,REQ)\0"
+"#2430.ExplAttrInfos(#1603,REQ)\0"
+"#2428.Attributes(#2429,#2430)\0"
+"#2431.Supertypes(#382)\0"
+"#2431.Composition(#382,#152,#383,#2431)\0"
+"#2432.ExplAttrInfos(#382,REQ)\0"
+"#2433.ExplAttrInfos(#2083,REQ)\0"
+"#2431.Attributes(#2432,#2433)\0"
+"#2434.UniqRuleInfos(#2432,#2433)\0"
+"#2431.Uniqueness_rules(#2434)\0"
+"#2435.Supertypes(#575)\0"
+"#2435.Composition(#576,#575,#2435)\0"
+"#2436.Supertypes(#1726)\0"
+"#2436.Composition(#1726,#2436)\0"
+"#2437.ExplAttrInfos(#1195,REQ)\0"
+"#2438.ExplAttrInfos(#1195,REQ)\0"
+"#2439.ExplAttrInfos(#1195,REQ)\0"
+"#2440.ExplAttrInfos(#1195,REQ)\0"
+"#2441.ExplAttrInfos(#1195,REQ)\0"
+"#2442.ExplAttrInfos(#1195,REQ)\0"
+"#2436.Attributes(#2437,#2438,#2439,#2440,#2441,#2442)\0"
+"#2443.Supertypes(#1067)\0"
+"#2443.Composition(#1067,#2443)\0"
+"#2444.ExplAttrInfos(#1214,REQ)\0"
+"#2445.DerivAttrInfos(#1209)\0"
+"#2443.Attributes(#2444,#2445)\0"
+"#2446.Supertypes(#1687)\0"
+"#2446.Composition(#1687,#198,#199,#2446,#840)\0"
+"#2447.ExplAttrInfos(#228,REQ)\0"
+"#2446.Attributes(#2447)\0"
+"#2448.Supertypes(#1293)\0"
+"#2448.Composition(#1296,#1297,#1295,#2448,#1293,#1300,#1294)\0"
+"#2449.Supertypes(#165)\0"
+"#2449.Composition(#165,#2449)\0"
+"#2450.Supertypes(#822)\0"
+"#2450.Composition(#2450,#822)\0"
+"#2451.ExplAttrInfos(RealType(8),REQ)\0"
+"#2450.Attributes(#2451)\0"
+"#2452.Supertypes(#565)\0"
+"#2452.Composition(#565,#2452)\0"
+"#2453.Supertypes(#2412,#1533)\0"
+"#2453.Composition(#1296,#1297,#1533,#1532,#2412,#1666,#2453)\0"
+"#2454.ExplAttrInfos(StringType,REQ)\0"
+"#2453.Attributes(#2454)\0"
+"#2455.Supertypes(#2412,#1536)\0"
+"#2455.Composition(#1296,#1297,#1537,#1532,#2412,#1666,#2455,#1536)\0"
+"#2456.Supertypes(#1287)\0"
+"#2456.Composition(#1287,#198,#199,#2456)\0"
+"#2457.Supertypes(#1109)\0"
+"#2457.Composition(#1109,#199,#2457,#818)\0"
+"#2458.ExplAttrInfos(#1109,REQ)\0"
+"#2457.Attributes(#2458)\0"
+"#2459.Supertypes(#1121)\0"
+"#2459.Composition(#1121,#199,#2459,#818)\0"
+"#2460.ExplAttrInfos(#1121,REQ)\0"
+"#2459.Attributes(#2460)\0"
+"#2461.Supertypes(#1666,#1324)\0"
+"#2461.Composition(#1296,#1297,#1324,#1666,#2461)\0"
+"#2462.DerivAttrInfos(#1297)\0"
+"#2463.DerivAttrInfos(#1297)\0"
+"#2464.DerivAttrInfos(#1297)\0"
+"#2461.Attributes(#2462,#2463,#2464)\0"
+"#2465.Supertypes(#1287)\0"
+"#2465.Composition(#1287,#198,#199,#2465)\0"
+"#2467.Supertypes(#840)\0"
+"#2467.Composition(#198,#199,#840,#2467)\0"
+"#2468.ExplAttrInfos(#915,REQ)\0"
+"#2467.Attributes(#2468)\0"
+"#2466.Supertypes(#2467)\0"
+"#2466.Composition(#198,#199,#840,#2466,#2467)\0"
+"#2469.ExplAttrInfos(#713,REQ)\0"
+"#2466.Attributes(#2469)\0"
+"#2470.Supertypes(#2467)\0"
+"#2470.Composition(#198,#199,#840,#2470,#2467)\0"
+"#2471.ExplAttrInfos(#858,REQ)\0"
+"#2472.DerivAttrInfos(#2024)\0"
+"#2470.Attributes(#2471,#2472)\0"
+"#2473.Supertypes(#1726)\0"
+"#2473.Composition(#1726,#2473)\0"
+"#2474.ExplAttrInfos(#2209,REQ)\0"
+"#2475.ExplAttrInfos(#2209,REQ)\0"
+"#2476.ExplAttrInfos(#1195,REQ)\0"
+"#2477.ExplAttrInfos(#1195,REQ)\0"
+"#2473.Attributes(#2474,#2475,#2476,#2477)\0"
+"#2478.Supertypes(#565)\0"
+"#2478.Composition(#565,#2478)\0"
+"#2479.Supertypes(#840)\0"
+"#2479.Composition(#198,#199,#840,#2479)\0"
+"#2480.ExplAttrInfos(#840,REQ)\0"
+"#2481.ExplAttrInfos(#1603,REQ)\0"
+"#2479.Attributes(#2480,#2481)\0"
+"#1.Entities(#611,#647,#1987,#471,#272,#2349,#290,#1080,#1009,#2354,#2355,#2358,#2360,#2364,#850,#863,#868,#2365,#2368,#2369,#2371,#2376,#1210,#2379,#2380,#2381,#2382,#2384,#2386,#2388,#2390,#2393,#2396,#2397,#474,#1187,#297,#2399,#165,#2402,#2403,#171,#2404,#2405,#2406,#1798,#371,#1001,#2407,#1225,#2408,#1531,#1532,#1961,#1726,#2412,#2413,#2414,#2415,#2416,#2419,#2420,#2424,#2425,#2426,#2427,#837,#2428,#2431,#842,#2435,#2436,#2443,#2446,#2448,#2449,#2450,#2452,#1666,#2453,#2455,#2456,#652,#2457,#2459,#2461,#840,#2465,#919,#2466,#2470,#2372,#2473,#2328,#2478,#743,#2479,#696,#736,#751)\0"
+"#2482.Supertypes(#1157)\0"
+"#2482.Composition(#1157,#2482)\0"
+"#2483.ExplAttrInfos(RealType(8),REQ)\0"
+"#2482.Attributes(#2483)\0"
+"#2484.Supertypes(#2482)\0"
+"#2484.Composition(#1157,#2482,#2484)\0"
+"#2485.ExplAttrInfos(RealType(8),REQ)\0"
+"#2486.ExplAttrInfos(RealType(8),REQ)\0"
+"#2487.ExplAttrInfos(#669,REQ)\0"
+"#2484.Attributes(#2485,#2486,#2487)\0"
+"#2488.Supertypes(#761)\0"
+"#2488.Composition(#761,#2488)\0"
+"#2489.ExplAttrInfos(#2490,REQ)\0"
+"#2488.Attributes(#2489)\0"
+"#2491.Supertypes(#343)\0"
+"#2491.Composition(#343,#2491)\0"
+"#2492.Supertypes(#611)\0"
+"#2492.Composition(#611,#2492)\0"
+"#2493.Supertypes(#165)\0"
+"#2493.Composition(#165,#2493)\0"
+"#2494.InvAttrInfos(#171,#174,1,-1,UNIQ,2)\0"
+"#2493.Attributes(#2494)\0"
+"#2495.Supertypes(#1334)\0"
+"#2495.Composition(#565,#1334,#2495)\0"
+"#2496.Supertypes(#343)\0"
+"#2496.Composition(#343,#2496)\0"
+"#2497.Supertypes(#1293)\0"
+"#2497.Composition(#1296,#1297,#1295,#2497,#1293,#1300,#1294)\0"
+"#2498.Supertypes(#1354)\0"
+"#2498.Composition(#1354,#165,#2498)\0"
+"#2499.Supertypes(#165)\0"
+"#2499.Composition(#165,#2499)\0"
+"#2500.Supertypes(#165)\0"
+"#2500.Composition(#165,#2500)\0"
+"#2501.Supertypes(#1243)\0"
+"#2501.Composition(#198,#199,#1243,#2501)\0"
+"#2502.ExplAttrInfos(#2503,REQ)\0"
+"#2501.Attributes(#2502)\0"
+"#2504.Supertypes(#1243)\0"
+"#2504.Composition(#198,#199,#1243,#2504)\0"
+"#2505.ExplAttrInfos(#1575,REQ)\0"
+"#2504.Attributes(#2505)\0"
+"#2506.Supertypes(#1243)\0"
+"#2506.Composition(#198,#199,#1243,#2506)\0"
+"#2507.ExplAttrInfos(#197,REQ)\0"
+"#2506.Attributes(#2507)\0"
+"#2508.Supertypes(#343)\0"
+"#2508.Composition(#343,#2508)\0"
+"#2509.Supertypes(#778)\0"
+"#2509.Composition(#778,#2509)\0"
+"#2510.ExplAttrInfos(#2511,REQ)\0"
+"#2509.Attributes(#2510)\0"
+"#2512.Supertypes(#778)\0"
+"#2512.Composition(#778,#2512)\0"
+"#2513.ExplAttrInfos(#832,REQ)\0"
+"#2512.Attributes(#2513)\0"
+"#2514.Supertypes(#778)\0"
+"#2514.Composition(#778,#2514)\0"
+"#2515.ExplAttrInfos(#895,REQ)\0"
+"#2514.Attributes(#2515)\0"
+"#2516.Supertypes(#210)\0"
+"#2516.Composition(#210,#2516)\0"
+"#2517.Supertypes(#235)\0"
+"#2517.Composition(#235,#2517)\0"
+"#2518.Supertypes(#130)\0"
+"#2518.Composition(#126,#130,#2518)\0"
+"#2519.Supertypes(#354)\0"
+"#2519.Composition(#354,#2519)\0"
+"#2520.ExplAttrInfos(#1452,REQ)\0"
+"#2519.Attributes(#2520)\0"
+"#2521.Supertypes(#1452)\0"
+"#2521.Composition(#1452,#2521)\0"
+"#2522.ExplAttrInfos(#988,OPT)\0"
+"#2523.ExplAttrInfos(#988,OPT)\0"
+"#2524.ExplAttrInfos(#2345,OPT)\0"
+"#2521.Attributes(#2522,#2523,#2524)\0"
+"#2525.Supertypes(#235)\0"
+"#2525.Composition(#235,#2525)\0"
+"#2526.Supertypes(#1334)\0"
+"#2526.Composition(#565,#1334,#2526)\0"
+"#2527.Supertypes(#343)\0"
+"#2527.Composition(#343,#2527)\0"
+"#2528.ExplAttrInfos(#2529,REQ)\0"
+"#2527.Attributes(#2528)\0"
+"#2530.Supertypes(#575)\0"
+"#2530.Composition(#576,#575,#2530)\0"
+"#2531.Supertypes(#1067)\0"
+"#2531.Composition(#1067,#2531)\0"
+"#2532.ExplAttrInfos(#591,REQ)\0"
+"#2531.Attributes(#2532)\0"
+"#2533.Supertypes(#1476)\0"
+"#2533.Composition(#932,#1476,#915,#198,#199,#2533)\0"
+"#2534.Supertypes(#1493)\0"
+"#2534.Composition(#1494,#1493,#198,#199,#840,#2534)\0"
+"#2535.Supertypes(#1726)\0"
+"#2535.Composition(#1726,#2535)\0"
+"#2536.ExplAttrInfos(#1195,REQ)\0"
+"#2537.ExplAttrInfos(#1195,REQ)\0"
+"#2538.ExplAttrInfos(#1195,REQ)\0"
+"#2539.ExplAttrInfos(#1195,REQ)\0"
+"#2535.Attributes(#2536,#2537,#2538,#2539)\0"
+"#2540.Supertypes(#1067)\0"
+"#2540.Composition(#1067,#2540)\0"
+"#2541.ExplAttrInfos(#219,REQ)\0"
+"#2542.ExplAttrInfos(#219,REQ)\0"
+"#2540.Attributes(#2541,#2542)\0"
+"#2543.Supertypes(#1662)\0"
+"#2543.Composition(#1662,#199,#2543)\0"
+"#2544.Supertypes(#199)\0"
+"#2544.Composition(#199,#2544)\0"
+"#2545.ExplAttrInfos(#233,REQ)\0"
+"#2544.Attributes(#2545)\0"
+"#2546.Supertypes(#2243,#670)\0"
+"#2546.Composition(#670,#657,#993,#2243,#2546)\0"
+"#2547.Supertypes(#165)\0"
+"#2547.Composition(#165,#2547)\0"
+"#2548.Supertypes(#1125)\0"
+"#2548.Composition(#1125,#199,#818,#2548)\0"
+"#2549.ExplAttrInfos(#1111,REQ)\0"
+"#2548.Attributes(#2549)\0"
+"#2550.Supertypes(#1111,#198)\0"
+"#2550.Composition(#198,#199,#818,#1111,#2550)\0"
+"#2551.ExplAttrInfos(#595,REQ)\0"
+"#2550.Attributes(#2551)\0"
+"#2552.Supertypes(#343)\0"
+"#2552.Composition(#343,#2552)\0"
+"#2553.Supertypes(#210)\0"
+"#2553.Composition(#210,#2553)\0"
+"#2554.Supertypes(#235)\0"
+"#2554.Composition(#235,#2554)\0"
+"#2555.Supertypes(#1529)\0"
+"#2555.Composition(#1529,#1465,#1323,#1296,#1297,#2555)\0"
+"#2556.Supertypes(#149)\0"
+"#2556.Composition(#58,#2556,#149)\0"
+"#2557.Supertypes(#57)\0"
+"#2557.Composition(#58,#2557,#57)\0"
+"#2558.Supertypes(#640)\0"
+"#2558.Composition(#641,#640,#2558)\0"
+"#2560.Composition(#2560)\0"
+"#2561.ExplAttrInfos(#4,REQ)\0"
+"#2562.ExplAttrInfos(#6,OPT)\0"
+"#2563.ExplAttrInfos(#523,REQ)\0"
+"#2564.ExplAttrInfos(#343,REQ)\0"
+"#2565.ExplAttrInfos(#199,REQ)\0"
+"#2560.Attributes(#2561,#2562,#2563,#2564,#2565)\0"
+"#2559.Supertypes(#2560)\0"
+"#2559.Composition(#2559,#2560)\0"
+"#2566.Supertypes(#2560)\0"
+"#2566.Composition(#2566,#2560)\0"
+"#2567.Supertypes(#721,#198)\0"
+"#2567.Composition(#721,#2567,#198,#199,#652)\0"
+"#2568.ExplAttrInfos(#2569,OPT)\0"
+"#2567.Attributes(#2568)\0"
+"#2570.Supertypes(#932,#919)\0"
+"#2570.Composition(#932,#915,#198,#199,#919)\0"
+"#2571.Supertypes(#1486,#2311)\0"
+"#2571.Composition(#932,#1476,#1486,#915,#198,#2311,#199)\0"
+"#1.Entities(#699,#753,#1157,#2482,#2484,#761,#2488,#749,#747,#1159,#691,#2491,#1870,#2467,#774,#1613,#2492,#771,#1753,#2493,#2495,#2496,#2497,#2498,#2499,#2500,#1777,#1243,#2501,#2504,#1827,#2506,#2508,#778,#781,#2509,#2512,#2514,#2516,#2517,#2518,#1452,#1450,#2519,#815,#2521,#2345,#2525,#208,#1786,#1784,#1790,#818,#1758,#856,#2526,#1610,#2155,#710,#1271,#2087,#1293,#1300,#1294,#2527,#819,#822,#2530,#2531,#2533,#2534,#1935,#2535,#2540,#1966,#2543,#2544,#1536,#1542,#713,#2546,#2547,#21,#1111,#2548,#2550,#1581,#2552,#2553,#2554,#2555,#2556,#2557,#2558,#2559,#2566,#2560,#2567,#2570,#2571)\0"
+"#2572.Supertypes(#2298,#2311)\0"
+"#2572.Composition(#932,#1476,#915,#198,#2298,#2311,#199)\0"
+"#2573.Supertypes(#2311,#2533)\0"
+"#2573.Composition(#932,#1476,#915,#198,#2311,#199,#2533)\0"
+"#2574.Supertypes(#1509,#2316)\0"
+"#2574.Composition(#1494,#1493,#1509,#198,#2316,#199,#840)\0"
+"#2575.Supertypes(#2299,#2316)\0"
+"#2575.Composition(#1494,#1493,#198,#2299,#2316,#199,#840)\0"
+"#2576.Supertypes(#2316,#2534)\0"
+"#2576.Composition(#1494,#1493,#198,#2316,#199,#840,#2534)\0"
+"#2577.Supertypes(#1554,#1876)\0"
+"#2577.Composition(#1554,#1876,#198,#1555,#199,#837)\0"
+"#2578.Supertypes(#2006,#2408)\0"
+"#2578.Composition(#2006,#235,#2408)\0"
+"#2579.Supertypes(#2179,#2408)\0"
+"#2579.Composition(#235,#2179,#2408)\0"
+"#2580.Supertypes(#2408,#2427)\0"
+"#2580.Composition(#235,#2408,#2427)\0"
+"#2581.Supertypes(#1708,#2006)\0"
+"#2581.Composition(#1708,#2006,#235)\0"
+"#2582.Supertypes(#1708,#2179)\0"
+"#2582.Composition(#1708,#235,#2179)\0"
+"#2583.Supertypes(#1089,#1924,#1927)\0"
+"#2583.Composition(#1089,#1924,#1927,#348)\0"
+"#2584.Supertypes(#1089,#1927)\0"
+"#2584.Composition(#1089,#1927,#348)\0"
+"#2585.Supertypes(#1089,#2130)\0"
+"#2585.Composition(#1089,#2130,#348)\0"
+"#2586.Supertypes(#1987,#1001)\0"
+"#2586.Composition(#647,#1987,#1001)\0"
+"#2587.Supertypes(#2005,#819)\0"
+"#2587.Composition(#2005,#210,#819)\0"
+"#2588.Supertypes(#721,#1702)\0"
+"#2588.Composition(#721,#1702,#199,#652)\0"
+"#2589.Supertypes(#721,#126,#1702)\0"
+"#2589.Composition(#721,#126,#1702,#199,#652)\0"
+"#2590.Supertypes(#721,#126)\0"
+"#2590.Composition(#721,#126,#199,#652)\0"
+"#2591.Supertypes(#126,#342)\0"
+"#2591.Composition(#126,#342,#343)\0"
+"#1.Entities(#2572,#2573,#2574,#2575,#2576,#2577,#2578,#2579,#2580,#2581,#2582,#2583,#2584,#2585,#2586,#2587,#2588,#2589,#2590,#2591)\0"
+;
 
 }  // namespace
 
-constinit const RecordTables kTablesOfAUTOMOTIVE_DESIGN = {kDeclarations, kProperties};
+constinit const PackedRecords kRecordsOfAUTOMOTIVE_DESIGN = {kDeclarations, kProperties};
 
 }  // namespace pelorin
