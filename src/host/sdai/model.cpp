@@ -24,7 +24,8 @@ SdaiModel::SdaiModel(std::string_view name, SdaiString schema_name)
     : name_(name),
       schema_(SdaiDictionaryRepo::TheOne()->Find(schema_name)),
       tables_(std::make_unique<Tables>()) {
-  if (!schema_) throw VRNError(Concat("There is no dictionary of schema ", schema_name.View(), '.'));
+  if (!schema_)
+    throw VRNError(Concat("There is no dictionary of schema ", schema_name.View(), '.'));
 }
 
 SdaiModel::~SdaiModel() = default;

@@ -261,8 +261,8 @@ StepEdition ReadPart21Edition(std::string_view path) {
   const std::vector<VRNUnicodeString> schemas = ReadHeaderSection(lexer).schemas;
   if (const std::optional<StepEdition> edition = RecogniseEdition(schemas)) return *edition;
   if (schemas.empty()) throw VRNError(Concat(path, ": the header names no schema."));
-  throw VRNError(Concat(path, ": its schema, ", Joined(schemas),
-                        ", is none of AP203, AP214 and AP242."));
+  throw VRNError(
+      Concat(path, ": its schema, ", Joined(schemas), ", is none of AP203, AP214 and AP242."));
 }
 
 Part21ReadResult ReadPart21(SdaiModel& model, std::string_view path,

@@ -145,7 +145,8 @@ class Decoder {
       std::string_view after = rest;
       const char32_t next = TakeHex(after, digits).value_or(0);
       if (IsAmong(*code, kHighSurrogates) && IsAmong(next, kLowSurrogates)) {
-        code = kFirstAstral + (*code - kHighSurrogates) * kSurrogatesOfAKind + next - kLowSurrogates;
+        code =
+            kFirstAstral + (*code - kHighSurrogates) * kSurrogatesOfAKind + next - kLowSurrogates;
         rest = after;
       }
       AppendUtf8(*code, text_);

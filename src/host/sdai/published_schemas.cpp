@@ -62,6 +62,7 @@ struct Redeclaration {
 };
 
 bool IsAp214e3(std::optional<StepEdition> edition) { return edition == StepEdition::kAp214e3; }
+bool IsAp242(std::optional<StepEdition> edition) { return edition >= StepEdition::kAp242; }
 bool IsNotAp242e2(std::optional<StepEdition> edition) { return edition != StepEdition::kAp242e2; }
 
 constexpr Redeclaration kRedeclarations[] = {
@@ -91,7 +92,7 @@ constexpr Redeclaration kRedeclarations[] = {
     {"DETAILED_REPORT_REQUEST_WITH_NUMBER_OF_DATA", "DETAILED_REPORT_REQUEST",
      "DETAILED_REPORT_REQUEST_TYPE"},
 
-    {"KINEMATIC_PAIR", "ITEM_DEFINED_TRANSFORMATION", "NAME"},
+    {"KINEMATIC_PAIR", "ITEM_DEFINED_TRANSFORMATION", "NAME", IsAp242},
     {"CYLINDRICAL_PAIR FULLY_CONSTRAINED_PAIR PLANAR_PAIR PRISMATIC_PAIR REVOLUTE_PAIR "
      "SPHERICAL_PAIR SPHERICAL_PAIR_WITH_PIN UNCONSTRAINED_PAIR UNIVERSAL_PAIR",
      "LOW_ORDER_KINEMATIC_PAIR", "T_X T_Y T_Z R_X R_Y R_Z"},

@@ -28,16 +28,7 @@ const SdaiType* SimpleType(std::string_view word) {
 
 // What one declaration record stands for.
 struct Object {
-  enum class Role {
-    kSchema,
-    kEntity,
-    kComplexEntity,
-    kType,
-    kExplicit,
-    kDerived,
-    kInverse,
-    kRule
-  };
+  enum class Role { kSchema, kEntity, kComplexEntity, kType, kExplicit, kDerived, kInverse, kRule };
 
   Role role;
   std::string_view name;
