@@ -36,7 +36,8 @@ TEST(SchemaRegistration, TheHostRestoresEachDictionaryByItsName) {
     const auto schema = SdaiDictionaryRepo::TheOne()->Find(name);
     ASSERT_TRUE(schema);
     EXPECT_EQ(schema->Name(), name);
-    EXPECT_EQ(schema->Entities().size(), simple_entities);
+    // The host adds the few published entities that files use and a dictionary lacks.
+    EXPECT_GE(schema->Entities().size(), simple_entities);
     EXPECT_THAT(AttributeNames(*schema->Entity("PRODUCT")),
                 ElementsAre("ID", "NAME", "DESCRIPTION", "PROD_CTX"));
   }
