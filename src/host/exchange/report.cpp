@@ -98,11 +98,22 @@ void VRNReport::UpdatePropertiesStatus(std::string_view kind, bool passed,
   }
 }
 
+void VRNReport::SetLastMaxError(std::string_view quantity, std::string_view subject,
+                                double percent) {
+  MaxError& largest = max_errors_[VRNUnicodeString(quantity)];
+  if (largest.subject.empty() || percent > largest.percent)
+    largest = {VRNUnicodeString(subject), percent};
+}
+
 void VRNReport::PutMsgPropertiesStatus() {
   PutCharMsg(checks_.empty() ? "\nValidation properties: none checked"
                              : "\nValidation properties:");
   for (const auto& [kind, checks] : checks_) {
     PutCharMsg(Concat("  ", kind, ": ", checks.passed, " passed, ", checks.failed, " failed"));
+  }
+  if (!max_errors_.empty()) PutCharMsg("Largest deviations:");
+  for (const auto& [quantity, error] : max_errors_) {
+    PutCharMsg(Concat("  ", quantity, ": ", FormatGeneral(error.percent, 3), " % in ", error.subject));
   }
   checks_summed_up_ = true;
 }

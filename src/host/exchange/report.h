@@ -54,6 +54,8 @@ class VRNReport {
   // The outcome of one check of a kind of validation properties ("GVP", "TVP"...). It decides the
   // journal's validation status, and a failure is told to the user with the subject's name.
   void UpdatePropertiesStatus(std::string_view kind, bool passed, std::string_view subject);
+  // Keeps, for the summing up, the subject whose value of that quantity deviates most.
+  void SetLastMaxError(std::string_view quantity, std::string_view subject, double percent);
   // Sums up the checks so far.
   void PutMsgPropertiesStatus();
 
@@ -63,6 +65,11 @@ class VRNReport {
     int failed = 0;
   };
 
+  struct MaxError {
+    VRNUnicodeString subject;
+    double percent = 0;
+  };
+
   void PutCounters();
 
   VRNReport* outer_;
@@ -70,6 +77,7 @@ class VRNReport {
   std::map<std::pair<AsmItem, AsmStatus>, long long> structure_;
   std::map<std::pair<VRNUnicodeString, ElementStatus>, long long> elements_;
   std::map<VRNUnicodeString, Checks> checks_;
+  std::map<VRNUnicodeString, MaxError> max_errors_;
   bool checks_summed_up_ = true;
 };
 

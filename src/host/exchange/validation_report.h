@@ -1,6 +1,6 @@
 // The report's lines about validation properties. Without a report they do nothing.
 //
-// A check ends in one PutMsgCheckProperties. It is that function, never its caller, that calls
+// A check ends in one PutMsgCheckProperties or PutMsgVerdict. These, never their callers, call
 // VRNReport::UpdatePropertiesStatus and VRNReport::SetLastMaxError.
 #pragma once
 
@@ -20,6 +20,9 @@ void PutMsgTessellatedPropertiesWithBBox(ValueOrigin origin, const VRNDXTvp& pro
 // A product's measured values under its name; with their box for a part.
 void PutMsgGeometricProperties(std::string_view name, const VRNDXGvp& properties,
                                bool is_part = false);
+
+// The line that opens every check, with its outcome. It calls UpdatePropertiesStatus.
+void PutMsgVerdict(std::string_view kind, bool passed, std::string_view subject);
 
 // The check of a product or a body. A comparison of nothing is no check.
 void PutMsgCheckProperties(std::string_view subject, const Comparison& comparison,

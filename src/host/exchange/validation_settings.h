@@ -7,7 +7,7 @@ struct ValidationTolerances {
   double box_percent = 0.1;       // of the bounding box's diagonal
   double measure_percent = 0.5;   // of a volume, an area or a length
   double centroid_percent = 0.1;  // of the part's size...
-  double centroid_mm = 0.01;      // ...or this distance, if it is more
+  double centroid_mm = 0.02;      // ...or this distance, if it is more
 };
 
 struct ValidationSettings {

@@ -32,6 +32,7 @@ struct PropertyHeading {
   std::string_view name;
   std::string_view description;  // also the name of its representation
   const SdaiAppInstance* definition = nullptr;
+  std::string_view subject;  // makes the description read "volume of bolt"
 };
 
 // A whole property: its definition, the representation of the items, and the link between them.

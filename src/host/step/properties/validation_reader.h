@@ -20,16 +20,16 @@ struct Shape;
 struct VRNStepImpGVP {
   // Volume, areas, length, centroids and box. An area goes by its name: only an "independent
   // surface area" is a shell area.
-  static VRNDXGvp GetGVP(const SdaiModel& model, const SdaiAppInstance* owner);
-  static VRNDXTvp GetTVP(const SdaiModel& model, const SdaiAppInstance* owner);
+  static VRNDXGvp GetGVP(SdaiModel& model, const SdaiAppInstance* owner);
+  static VRNDXTvp GetTVP(SdaiModel& model, const SdaiAppInstance* owner);
   // Nothing when the number of children is not stated.
-  static std::optional<AssemblyProperties> GetAVP(const SdaiModel& model,
+  static std::optional<AssemblyProperties> GetAVP(SdaiModel& model,
                                                   const SdaiAppInstance* owner);
 
   // Checks each body of a shape, read from the model, for which the file states properties of its
   // own. `whole` are the shape's measured properties. The outcome goes to the report and to
   // VRNDXGvp::LastPropertiesStatus.
-  static void CheckBodies(const SdaiModel& model, const geometry::Shape& shape,
+  static void CheckBodies(SdaiModel& model, const geometry::Shape& shape,
                           const VRNDXGvp& whole);
 };
 

@@ -1,0 +1,230 @@
+#include "host/exchange/validation_properties.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/exchange/validation_report.h"
+#include "host/exchange/validation_settings.h"
+#include "host/geometry/kernel/measures.h"
+
+namespace pelorin {
+namespace {
+
+using Amount = std::optional<double>;
+using Centre = std::optional<VRNMathPoint>;
+
+// Below this, an amount is the rounding error of a zero.
+constexpr double kNegligible = 1e-9;
+
+VRNDXGvp last_geometric_properties;
+ValidationStatus last_properties_status = ValidationStatus::kNone;
+VRNDXTvp last_tessellated_properties;
+
+const ValidationTolerances& Tolerances() { return TheValidationSettings().tolerances; }
+
+bool IsZero(const Amount& amount) { return amount.value_or(0) == 0; }
+
+Centre CentreOf(double amount, const VRNMathPoint& centre) {
+  return amount == 0 ? Centre() : centre;
+}
+
+void Add(Amount& sum, const Amount& more) {
+  if (more) sum = sum.value_or(0) + *more;
+}
+
+// Shared sub-assemblies can multiply a count beyond any integer.
+void Add(std::optional<std::int64_t>& sum, const std::optional<std::int64_t>& more) {
+  if (!more) return;
+  const std::int64_t before = sum.value_or(0);
+  sum = before + std::min(*more, INT64_MAX - before);
+}
+
+void AddWeighted(Amount& amount, Centre& centre, const Amount& more, const Centre& more_centre) {
+  const bool had_weight = centre && !IsZero(amount);
+  Add(amount, more);
+  if (!more_centre) return;
+  if (!had_weight) {
+    centre = more_centre;
+  } else if (!IsZero(amount)) {
+    *centre += (*more_centre - *centre) * (more.value_or(0) / *amount);
+  }
+}
+
+void Move(Centre& centre, const VRNMathTransformation& placement) {
+  if (centre) centre = placement * *centre;
+}
+
+// Every test is written so that a value that is not a number fails it.
+
+std::optional<Deviation> AmountDeviation(const Amount& measured, const Amount& stated) {
+  if (!stated) return std::nullopt;
+  const double difference = std::abs(measured.value_or(0) - *stated);
+  if (difference <= kNegligible) return Deviation{difference};
+  const double percent = difference / std::abs(*stated == 0 ? *measured : *stated) * 100;
+  return Deviation{difference, percent, percent <= Tolerances().measure_percent};
+}
+
+std::optional<Deviation> CountDeviation(const std::optional<std::int64_t>& measured,
+                                        const std::optional<std::int64_t>& stated) {
+  if (!stated) return std::nullopt;
+  Deviation deviation =
+      *AmountDeviation(static_cast<double>(measured.value_or(0)), static_cast<double>(*stated));
+  deviation.passed = measured.value_or(0) == *stated;
+  return deviation;
+}
+
+Deviation DistanceDeviation(double distance, double size, double tolerance_percent) {
+  const double percent = size > 0 ? distance / size * 100 : 0;
+  const bool near = distance <= Tolerances().centroid_mm;
+  return {distance, percent, near || (size > 0 && percent <= tolerance_percent)};
+}
+
+// The centroid of an amount that is stated to be zero means nothing.
+std::optional<Deviation> CentreDeviation(const Centre& measured, const Centre& stated,
+                                         const Amount& stated_amount, double size) {
+  if (!stated || stated_amount == 0) return std::nullopt;
+  if (!measured) return Deviation{Norm(*stated), 100, false};
+  return DistanceDeviation(Distance(*measured, *stated), size, Tolerances().centroid_percent);
+}
+
+std::optional<Deviation> BoxDeviation(const VRNMathBox& measured, const VRNMathBox& stated) {
+  if (stated.IsEmpty()) return std::nullopt;
+  const double distance =
+      std::max(Distance(measured.min, stated.min), Distance(measured.max, stated.max));
+  return DistanceDeviation(distance, measured.Diagonal(), Tolerances().box_percent);
+}
+
+// Systems that know no independent surfaces state one area for all faces.
+std::optional<Deviation> AreaDeviation(const VRNDXGvp& measured, const VRNDXGvp& stated) {
+  const std::optional<Deviation> of_solids = AmountDeviation(measured.area, stated.area);
+  if (!of_solids || of_solids->passed || stated.shell_area) return of_solids;
+  return AmountDeviation(measured.area.value_or(0) + measured.shell_area.value_or(0), stated.area);
+}
+
+// And they state one centroid, that of whatever the part consists of.
+Centre MainCentre(const VRNDXGvp& properties) {
+  if (properties.centroid) return properties.centroid;
+  return properties.shell_centroid ? properties.shell_centroid : properties.wire_centroid;
+}
+
+}  // namespace
+
+ValidationStatus Comparison::Status() const {
+  ValidationStatus status = ValidationStatus::kNone;
+  for (const auto* deviation : {&facets, &segments, &volume, &area, &shell_area, &length, &centroid,
+                                &shell_centroid, &wire_centroid, &box}) {
+    if (!*deviation) continue;
+    if (!(*deviation)->passed) return ValidationStatus::kFailed;
+    status = ValidationStatus::kPassed;
+  }
+  return status;
+}
+
+VRNDXGvp VRNDXGvp::Of(const geometry::Measures& measures) {
+  return {.volume = measures.volume,
+          .area = measures.area,
+          .centroid = CentreOf(measures.volume, measures.centroid),
+          .shell_area = measures.shell_area,
+          .shell_centroid = CentreOf(measures.shell_area, measures.shell_centroid),
+          .length = measures.length,
+          .wire_centroid = CentreOf(measures.length, measures.wire_centroid),
+          .box = measures.box};
+}
+
+bool VRNDXGvp::HasGeometry() const {
+  return !IsZero(volume) || !IsZero(area) || !IsZero(shell_area) || !IsZero(length);
+}
+
+VRNDXGvp& VRNDXGvp::operator+=(const VRNDXGvp& other) {
+  AddWeighted(volume, centroid, other.volume, other.centroid);
+  Add(area, other.area);
+  AddWeighted(shell_area, shell_centroid, other.shell_area, other.shell_centroid);
+  AddWeighted(length, wire_centroid, other.length, other.wire_centroid);
+  box.Add(other.box);
+  return *this;
+}
+
+VRNDXGvp VRNDXGvp::Moved(const VRNMathTransformation& placement) const {
+  VRNDXGvp moved = *this;
+  Move(moved.centroid, placement);
+  Move(moved.shell_centroid, placement);
+  Move(moved.wire_centroid, placement);
+  moved.box = placement * box;
+  return moved;
+}
+
+Comparison VRNDXGvp::Equivalent(const VRNDXGvp& stated) const {
+  const double size = box.Diagonal();
+  const Amount centroid_amount = centroid || !HasGeometry() ? stated.volume : stated.area;
+  return {
+      .volume = AmountDeviation(volume, stated.volume),
+      .area = AreaDeviation(*this, stated),
+      .shell_area = AmountDeviation(shell_area, stated.shell_area),
+      .length = AmountDeviation(length, stated.length),
+      .centroid = CentreDeviation(MainCentre(*this), stated.centroid, centroid_amount, size),
+      .shell_centroid =
+          CentreDeviation(shell_centroid, stated.shell_centroid, stated.shell_area, size),
+      .wire_centroid = CentreDeviation(wire_centroid, stated.wire_centroid, stated.length, size),
+  };
+}
+
+Deviation VRNDXGvp::Equivalent(const VRNMathPoint& measured, const VRNMathPoint& stated) const {
+  return *CentreDeviation(measured, stated, std::nullopt, box.Diagonal());
+}
+
+void VRNDXGvp::InitLastGeometricProperties() {
+  last_geometric_properties = {};
+  last_properties_status = ValidationStatus::kNone;
+}
+
+void VRNDXGvp::SetLastGeometricProperties(const VRNDXGvp& properties) {
+  last_geometric_properties = properties;
+}
+
+const VRNDXGvp& VRNDXGvp::GetLastGeometricProperties() { return last_geometric_properties; }
+
+void VRNDXGvp::UpdateLastPropertiesStatus(ValidationStatus status) {
+  last_properties_status = last_properties_status & status;
+}
+
+ValidationStatus VRNDXGvp::LastPropertiesStatus() { return last_properties_status; }
+
+VRNDXTvp& VRNDXTvp::operator+=(const VRNDXTvp& other) {
+  Add(facets, other.facets);
+  AddWeighted(area, centroid, other.area, other.centroid);
+  Add(segments, other.segments);
+  AddWeighted(length, wire_centroid, other.length, other.wire_centroid);
+  box.Add(other.box);
+  return *this;
+}
+
+VRNDXTvp VRNDXTvp::Moved(const VRNMathTransformation& placement) const {
+  VRNDXTvp moved = *this;
+  Move(moved.centroid, placement);
+  Move(moved.wire_centroid, placement);
+  moved.box = placement * box;
+  return moved;
+}
+
+ValidationStatus VRNDXTvp::Compare(const VRNDXTvp& stated, std::string_view subject) const {
+  const double size = box.Diagonal();
+  const Comparison comparison{
+      .facets = CountDeviation(facets, stated.facets),
+      .segments = CountDeviation(segments, stated.segments),
+      .area = AmountDeviation(area, stated.area),
+      .length = AmountDeviation(length, stated.length),
+      .centroid = CentreDeviation(centroid, stated.centroid, stated.area, size),
+      .wire_centroid = CentreDeviation(wire_centroid, stated.wire_centroid, stated.length, size),
+      .box = BoxDeviation(box, stated.box),
+  };
+  PutMsgCheckProperties(subject, comparison, "TVP");
+  return comparison.Status();
+}
+
+void VRNDXTvp::SetLastTessellatedProperties(const VRNDXTvp& properties) {
+  last_tessellated_properties = properties;
+}
+
+const VRNDXTvp& VRNDXTvp::GetLastTessellatedProperties() { return last_tessellated_properties; }
+
+}  // namespace pelorin
