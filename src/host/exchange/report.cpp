@@ -113,7 +113,8 @@ void VRNReport::PutMsgPropertiesStatus() {
   }
   if (!max_errors_.empty()) PutCharMsg("Largest deviations:");
   for (const auto& [quantity, error] : max_errors_) {
-    PutCharMsg(Concat("  ", quantity, ": ", FormatGeneral(error.percent, 3), " % in ", error.subject));
+    PutCharMsg(
+        Concat("  ", quantity, ": ", FormatGeneral(error.percent, 3), " % in ", error.subject));
   }
   checks_summed_up_ = true;
 }

@@ -17,7 +17,8 @@ struct KnownLosses {
 
 bool WasSaid(std::string_view key) {
   const Journal* journal = Journal::Current();
-  return journal && std::ranges::find(journal->messages, key, &Message::key) != journal->messages.end();
+  return journal &&
+         std::ranges::find(journal->messages, key, &Message::key) != journal->messages.end();
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ class PartStyler {
     // Bodies come before shells, and shells before faces, whose styles over-ride theirs.
     std::vector<const ItemStyle*> ordered;
     for (const ItemStyle& style : styles) ordered.push_back(&style);
-    std::ranges::stable_sort(ordered, {}, [](const ItemStyle* style) { return style->item.kind(); });
+    std::ranges::stable_sort(ordered, {},
+                             [](const ItemStyle* style) { return style->item.kind(); });
     for (const ItemStyle* style : ordered) StyleOnce(style->item, style->style);
   }
 

@@ -23,7 +23,8 @@ std::optional<Colour> FillColour(const SdaiAppInstance* fill_area_style) {
 
 CurveStyle DecodeCurve(const SdaiAppInstance* style) {
   const SdaiPrimitiveH size = Attr(style, "CURVE_WIDTH");
-  const double width = (size.AsInstance() ? size.GetAttr("VALUE_COMPONENT") : size).AsReal().value_or(0);
+  const double width =
+      (size.AsInstance() ? size.GetAttr("VALUE_COMPONENT") : size).AsReal().value_or(0);
   return {ColourOf(style, "CURVE_COLOUR"),
           VRNStepAttrCurveStyleImp::LineTypeToInt(Attr(style, "CURVE_FONT").GetAttr("NAME").Text()),
           width > 0 ? width : CurveStyle::kDefaultWidth};

@@ -113,7 +113,8 @@ class StyleTable {
     StyleDecoder decoder;
     InstanceSet used_by_context;
     size_t lost = 0;
-    for (const SdaiAppInstance* styled : InOrderOfPrecedence(model.GetEntityExtent("STYLED_ITEM"))) {
+    for (const SdaiAppInstance* styled :
+         InOrderOfPrecedence(model.GetEntityExtent("STYLED_ITEM"))) {
       for (const SdaiAppInstance* assignment : styled->GetAttr("STYLES").Instances()) {
         const StyleScope scope = scopes.Of(styled, *assignment);
         const Style& style = decoder.Decode(*assignment);
@@ -128,7 +129,8 @@ class StyleTable {
       }
     }
     // An occurrence whose geometry is not in the file has an assignment, but no styled item.
-    for (const SdaiAppInstance* assignment : model.GetEntityExtent("PRESENTATION_STYLE_BY_CONTEXT")) {
+    for (const SdaiAppInstance* assignment :
+         model.GetEntityExtent("PRESENTATION_STYLE_BY_CONTEXT")) {
       if (!used_by_context.contains(assignment))
         Apply(scopes.Of(nullptr, *assignment).occurrence, decoder.Decode(*assignment));
     }
@@ -181,7 +183,8 @@ struct CollectionTables {
     for (const SdaiAppInstance* layer : model.GetEntityExtent("PRESENTATION_LAYER_ASSIGNMENT"))
       layers.Add(layer, layer->GetAttr("ASSIGNED_ITEMS").Instances(), visibility.IsNamed(layer));
     for (const SdaiAppInstance* link : model.GetEntityExtent("APPLIED_GROUP_ASSIGNMENT"))
-      groups.Add(link->GetAttr("ASSIGNED_GROUP").AsInstance(), link->GetAttr("ITEMS").Instances(), false);
+      groups.Add(link->GetAttr("ASSIGNED_GROUP").AsInstance(), link->GetAttr("ITEMS").Instances(),
+                 false);
   }
 
   Collections layers;

@@ -29,7 +29,8 @@ StyleScopes::StyleScopes(const SdaiModel& model) {
     usages_.emplace(representation, usage);
     usages_.emplace(PlacingItem(representation), usage);
   }
-  for (const SdaiAppInstance* link : model.GetEntityExtent("CONTEXT_DEPENDENT_SHAPE_REPRESENTATION")) {
+  for (const SdaiAppInstance* link :
+       model.GetEntityExtent("CONTEXT_DEPENDENT_SHAPE_REPRESENTATION")) {
     const SdaiAppInstance* usage = UsageOfShape(link->GetAttr("REPRESENTED_PRODUCT_RELATION"));
     if (!usage) continue;
     usages_.emplace(link, usage);

@@ -50,6 +50,7 @@ SdaiAppInstance* CreateSdaiShapeAspectRelationship(SdaiModel& model, std::string
 
 enum class MeasureKind : std::uint8_t { kArea = 0, kVolume = 1, kLength = 2 };
 
+SdaiAppInstance* CreateSdaiDerivedUnit(SdaiModel& model, const SdaiAppInstance* base, double power);
 // The context's length unit to the kind's power; a model has one for each.
 SdaiAppInstance* CreateOrGetSdaiDerivedUnit(SdaiModel& model, const SdaiAppInstance* context,
                                             MeasureKind kind);

@@ -23,14 +23,12 @@ struct VRNStepImpGVP {
   static VRNDXGvp GetGVP(SdaiModel& model, const SdaiAppInstance* owner);
   static VRNDXTvp GetTVP(SdaiModel& model, const SdaiAppInstance* owner);
   // Nothing when the number of children is not stated.
-  static std::optional<AssemblyProperties> GetAVP(SdaiModel& model,
-                                                  const SdaiAppInstance* owner);
+  static std::optional<AssemblyProperties> GetAVP(SdaiModel& model, const SdaiAppInstance* owner);
 
   // Checks each body of a shape, read from the model, for which the file states properties of its
   // own. `whole` are the shape's measured properties. The outcome goes to the report and to
   // VRNDXGvp::LastPropertiesStatus.
-  static void CheckBodies(SdaiModel& model, const geometry::Shape& shape,
-                          const VRNDXGvp& whole);
+  static void CheckBodies(SdaiModel& model, const geometry::Shape& shape, const VRNDXGvp& whole);
 };
 
 // The number in an INTEGER_ or VALUE_REPRESENTATION_ITEM, whether it is an integer or a real.

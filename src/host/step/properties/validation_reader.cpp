@@ -1,0 +1,209 @@
+#include "host/step/properties/validation_reader.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/exchange/validation_report.h"
+#include "host/geometry/kernel/measures.h"
+#include "host/step/placements.h"
+#include "host/step/properties/property_index.h"
+
+namespace pelorin {
+namespace {
+
+using Aspects = std::span<const SdaiAppInstance* const>;
+
+int Dimension(UnitKind kind) {
+  if (kind == UnitKind::kVolume) return 3;
+  if (kind == UnitKind::kArea) return 2;
+  return kind == UnitKind::kLength ? 1 : 0;
+}
+
+UnitKind KindOfMeasure(std::string_view type) {
+  if (type == "VOLUME_MEASURE") return UnitKind::kVolume;
+  if (type == "AREA_MEASURE") return UnitKind::kArea;
+  return type.ends_with("LENGTH_MEASURE") ? UnitKind::kLength : UnitKind::kOther;
+}
+
+// One item of a validation property, in mm.
+struct StatedItem {
+  VRNUnicodeString name;
+  std::optional<VRNMathPoint> point;
+  std::optional<int> count;
+  Quantity quantity;
+};
+
+// The measure's type says what it is. Where its unit is none of that kind, as when a volume is
+// given a unit of length, that unit or else the context's is raised to the right power.
+Quantity ReadQuantity(const SdaiAppInstance& item, const UnitFactors& units) {
+  const SdaiPrimitiveH stated = item.GetAttr("VALUE_COMPONENT");
+  const double value = stated.AsReal().value_or(0);
+  const UnitKind kind = KindOfMeasure(stated.SelectTypeName());
+  const Quantity quantity = VRNSTEPToolsUnit::ReadSdaiMeasureWithUnit(&item).value_or(Quantity());
+  if (kind == UnitKind::kOther || kind == quantity.kind) return quantity;
+  const bool has_length_unit = quantity.kind == UnitKind::kLength && value != 0;
+  const double millimetres = has_length_unit ? quantity.value / value : units.length;
+  return {value * std::pow(millimetres, Dimension(kind)), kind};
+}
+
+// The items of all the owner's properties of that name. An item without a name has its
+// representation's.
+std::vector<StatedItem> ReadItems(const PropertyIndex& index, const SdaiAppInstance* owner,
+                                  std::string_view property_name) {
+  std::vector<StatedItem> items;
+  for (const StatedProperty& property : index.Of(owner)) {
+    if (property.name != property_name) continue;
+    const UnitFactors units = UnitsOfRepresentation(property.representation);
+    for (const SdaiAppInstance* item : property.Items()) {
+      VRNUnicodeString name = PlainName(item);
+      if (name.empty()) name = PlainName(property.representation);
+      items.push_back({ReplaceAll(name, "center", "centre"), VRNStepReadCartesianPoint(item, units),
+                       ReadCountItem(item), ReadQuantity(*item, units)});
+    }
+  }
+  return items;
+}
+
+bool IsCentroid(std::string_view name) { return name == "centre point" || name == "centroid"; }
+
+// It takes two corners.
+VRNMathBox ReadBox(std::span<const StatedItem> items) {
+  std::optional<VRNMathPoint> first;
+  VRNMathBox box;
+  for (const StatedItem& item : items) {
+    if (!item.point || item.name != "bounding box corner point") continue;
+    if (first) {
+      box.Add(*first);
+      box.Add(*item.point);
+      break;
+    }
+    first = item.point;
+  }
+  return box;
+}
+
+VRNDXGvp ReadGvp(const PropertyIndex& index, const SdaiAppInstance* owner) {
+  const std::vector<StatedItem> items = ReadItems(index, owner, kGeometricValidation);
+  VRNDXGvp stated{.box = ReadBox(items)};
+  for (const auto& [name, point, count, quantity] : items) {
+    if (quantity.kind == UnitKind::kVolume) stated.volume = quantity.value;
+    if (quantity.kind == UnitKind::kLength) stated.length = quantity.value;
+    if (quantity.kind == UnitKind::kArea)
+      (name.starts_with("independent") ? stated.shell_area : stated.area) = quantity.value;
+    if (!point) continue;
+    if (IsCentroid(name)) stated.centroid = point;
+    if (name.ends_with("surface centre point")) stated.shell_centroid = point;
+    if (name.ends_with("curve centre point")) stated.wire_centroid = point;
+  }
+  return stated;
+}
+
+VRNDXTvp ReadTvp(const PropertyIndex& index, const SdaiAppInstance* owner) {
+  const std::vector<StatedItem> items = ReadItems(index, owner, kTessellatedValidation);
+  VRNDXTvp stated{.box = ReadBox(items)};
+  for (const auto& [name, point, count, quantity] : items) {
+    if (quantity.kind == UnitKind::kArea) stated.area = quantity.value;
+    if (quantity.kind == UnitKind::kLength) stated.length = quantity.value;
+    if (count && name == "number of facets") stated.facets = *count;
+    if (count && name == "number of segments") stated.segments = *count;
+    if (!point) continue;
+    if (IsCentroid(name) || name.ends_with("surface centre point")) stated.centroid = point;
+    if (name.ends_with("curve centre point")) stated.wire_centroid = point;
+  }
+  return stated;
+}
+
+template <class Values>
+using Reader = Values (*)(const PropertyIndex&, const SdaiAppInstance*);
+
+// The values of the one candidate that states any; none when several do.
+template <class Values>
+Values OnlyStated(const PropertyIndex& index, Aspects candidates, Reader<Values> read) {
+  Values only;
+  for (const SdaiAppInstance* candidate : candidates) {
+    const Values values = read(index, candidate);
+    if (!values.IsInitialized()) continue;
+    if (only.IsInitialized()) return {};
+    only = values;
+  }
+  return only;
+}
+
+// An item's values are stated on an aspect. So are a part's, by some writers.
+template <class Values, Reader<Values> kRead>
+Values ReadOwnOrAspects(const PropertyIndex& index, const SdaiAppInstance* owner) {
+  if (owner->IsKindOf("REPRESENTATION_ITEM"))
+    return OnlyStated(index, index.AspectsOfItem(owner->GetInstanceId()), kRead);
+  const Values own = kRead(index, owner);
+  return own.IsInitialized() ? own : OnlyStated(index, index.BareAspectsOf(owner), kRead);
+}
+
+template <class Values, Reader<Values> kRead>
+Values ReadStated(SdaiModel& model, const SdaiAppInstance* owner) {
+  const PropertyIndex& index = model.Attached<PropertyIndex>();
+  constexpr Reader<Values> kReadOwner = ReadOwnOrAspects<Values, kRead>;
+  return owner ? kReadOwner(index, owner) : OnlyStated(index, index.Definitions(), kReadOwner);
+}
+
+VRNDXGvp MeasureBody(const geometry::Shape& shape, geometry::BodyId body) {
+  std::vector<geometry::ItemId> others;
+  for (const geometry::BodyId root : shape.roots) {
+    if (root != body) others.emplace_back(root);
+  }
+  return VRNDXGvp::Of(geometry::Measure(shape, others));
+}
+
+VRNUnicodeString DescribeBody(const geometry::Label& label, Aspects aspects) {
+  const SdaiPrimitiveH definition = aspects.front()->GetAttr("OF_SHAPE").GetAttr("DEFINITION");
+  return Concat("Body #", label.source, " of ",
+                definition.GetAttr("FORMATION").GetAttr("OF_PRODUCT").GetAttr("ID").Text());
+}
+
+}  // namespace
+
+VRNDXGvp VRNStepImpGVP::GetGVP(SdaiModel& model, const SdaiAppInstance* owner) {
+  return ReadStated<VRNDXGvp, ReadGvp>(model, owner);
+}
+
+VRNDXTvp VRNStepImpGVP::GetTVP(SdaiModel& model, const SdaiAppInstance* owner) {
+  return ReadStated<VRNDXTvp, ReadTvp>(model, owner);
+}
+
+std::optional<AssemblyProperties> VRNStepImpGVP::GetAVP(SdaiModel& model,
+                                                        const SdaiAppInstance* owner) {
+  std::optional<int> children;
+  std::optional<VRNMathPoint> centroid;
+  for (const auto& item : ReadItems(model.Attached<PropertyIndex>(), owner, kAssemblyValidation)) {
+    if (item.point) centroid = item.point;
+    if (item.count) children = item.count;
+  }
+  if (!children) return std::nullopt;
+  return AssemblyProperties{*children, centroid};
+}
+
+void VRNStepImpGVP::CheckBodies(SdaiModel& model, const geometry::Shape& shape,
+                                const VRNDXGvp& whole) {
+  const PropertyIndex& index = model.Attached<PropertyIndex>();
+  for (const geometry::BodyId body : shape.roots) {
+    const Aspects aspects = index.AspectsOfItem(shape[body].label.source);
+    const VRNDXGvp stated = OnlyStated(index, aspects, ReadGvp);
+    if (!stated.IsInitialized()) continue;
+    const VRNDXGvp measured = shape.roots.size() == 1 ? whole : MeasureBody(shape, body);
+    const VRNUnicodeString subject = DescribeBody(shape[body].label, aspects);
+    const Comparison comparison = measured.Equivalent(stated);
+    PutMsgGeometricProperties(subject, measured);
+    PutMsgGeometricProperties(ValueOrigin::kStated, stated);
+    PutMsgCheckProperties(subject, comparison);
+    VRNDXGvp::UpdateLastPropertiesStatus(comparison.Status());
+  }
+}
+
+std::optional<int> ReadCountItem(const SdaiAppInstance* item) {
+  if (IsKindOf(item, "INTEGER_REPRESENTATION_ITEM")) return item->GetAttr("THE_VALUE").AsInteger();
+  const SdaiPrimitiveH value = Attr(item, "VALUE_COMPONENT");
+  const bool is_count =
+      IsKindOf(item, "VALUE_REPRESENTATION_ITEM") || value.SelectTypeName() == "COUNT_MEASURE";
+  return is_count ? value.AsInteger() : std::nullopt;
+}
+
+}  // namespace pelorin
