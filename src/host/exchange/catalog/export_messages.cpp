@@ -1,0 +1,65 @@
+#include "host/exchange/messages.h"
+
+namespace pelorin {
+namespace {
+
+using enum Severity;
+
+const VRNMsgCatalog kExport(
+    kStepCatalog,
+    {
+        {"VRNStepMsg.Exp.NoDocument", kError, "There is no document to save."},
+        {"VRNStepMsg.Exp.NoTarget", kError, "There is no file name to save under."},
+        {"VRNStepMsg.Exp.UnsupportedDocument", kError,
+         "{0} is neither an assembly nor a part, and cannot be saved as STEP."},
+        {"VRNStepMsg.Exp.KvdocNotWritten", kError,
+         "Cannot write {0}: the Kvdoc converter is not installed, or it failed."},
+
+        {"VRNStepMsg.Exp.MissingDocument", kDefect,
+         "A component of {0} is left out: its document could not be loaded."},
+        {"VRNStepMsg.Exp.NoPartNumber", kDefect,
+         "The component {0} of {1} is left out: its product has no part number."},
+        {"VRNStepMsg.Exp.ChildrenLeftOut", kDefect,
+         "The components of {0} are left out: this assembly mode needs distinct part numbers."},
+        {"VRNStepMsg.Exp.InvalidPositionOfComponent", kDefect,
+         "{0}, an occurrence of {1}, has a position that STEP cannot state ({2}). It is only "
+         "moved and turned."},
+        {"VRNStepMsg.Exp.GeometryNotWritten", kDefect, "The geometry of {0} could not be written."},
+        {"VRNStepMsg.Exp.MeshNotWritten", kDefect,
+         "{0} is written without geometry: it has only a mesh, which needs AP242 with "
+         "tessellation on."},
+        {"VRNStepMsg.Exp.UnsavedPart", kDefect,
+         "{0} has never been saved, so the file that the assembly names for it does not exist."},
+        {"VRNStepMsg.Exp.NoModelConverter", kDefect,
+         "{0} is written without geometry: no converter of previous-generation models is "
+         "installed."},
+        {"VRNStepMsg.Exp.ModelNotConverted", kDefect, "{0} could not be converted whole: {1}"},
+
+        {"VRNStepMsg.Exp.DuplicatedProduct", kWarning,
+         "Several products have the part number {0}. One of them is written as {1}."},
+        {"VRNStepMsg.Exp.DuplicatedProductKO", kWarning,
+         "Several products have the part number {0}, which this assembly mode does not allow. One "
+         "of them is written with a number added."},
+        {"VRNStepMsg.Exp.FlexibleProduct", kWarning,
+         "A flexible occurrence of {0} is written as a product of its own."},
+        {"VRNStepMsg.Exp.LightProduct", kWarning,
+         "A light occurrence of {0} is written as a product of its own."},
+        {"VRNStepMsg.Exp.NoExternalReferences", kWarning,
+         "AP203 edition 1 has no external references: the files are written, but do not refer to "
+         "one another."},
+        {"VRNStepMsg.Exp.AnnotationsNotWritten", kWarning,
+         "The annotations of {0} are left out: this schema cannot hold them."},
+        {"VRNStepMsg.Exp.OccurrenceColoursNotWritten", kWarning,
+         "The colours of single occurrences are left out in this assembly mode."},
+        {"VRNStepMsg.Exp.OccurrenceAttributesNotWritten", kWarning,
+         "The attributes of single occurrences are left out: only AP242 XML carries them."},
+        {"VRNStepMsg.Exp.HiddenWrittenAsShown", kWarning,
+         "Hidden occurrences are written as shown ones."},
+        {"VRNStepMsg.Exp.OddFileName", kWarning,
+         "Some systems cannot open a file named {0}; all can open {1}."},
+
+        {"VRNStepMsg.Exp.GVPofPart", kInformation, "Geometric validation properties of the part:"},
+    });
+
+}  // namespace
+}  // namespace pelorin

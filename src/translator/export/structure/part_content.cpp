@@ -1,0 +1,122 @@
+#include "translator/export/structure/part_content.h"
+
+#include "host/base/registry.h"
+#include "host/base/scope_exit.h"
+#include "host/base/trace.h"
+#include "host/exchange/applicative_data.h"
+#include "host/exchange/engine.h"
+#include "host/exchange/report.h"
+#include "host/sdai/instance.h"
+#include "host/step/brep/step_interface.h"
+#include "host/step/tools.h"
+#include "translator/export/carrier/output_carrier.h"
+#include "translator/export/structure/geometrical_sets.h"
+
+namespace pelorin {
+namespace {
+
+bool HasOnlyAMesh(const VRNDocument& document) {
+  return document.IsAKindOf(kGraphicType) || (document.content.mesh && !document.content.exact);
+}
+
+bool SchemaHasAnnotations() {
+  return VRNStepTools::IsAP203Ed2Requested() || VRNStepTools::IsAP214Ed3Requested() ||
+         VRNStepTools::IsAP242Requested();
+}
+
+void TransferComposites(VRNDocument& document, const VRNIExchangeOutputDocument_var& output) {
+  if (const auto exporter =
+          VRNInstantiateComponent<VRNIImportApplicativeData>("StepCompositesExporter")) {
+    exporter->Transfer(&document, output);
+  }
+}
+
+// Null when the host has no writer of exact geometry.
+Var<VRNSTEPInterface> OpenStepInterface(const PartToWrite& part) {
+  const auto output = NewLateTyped<VRNIExchangeInterface>("stp");
+  const Var<VRNSTEPInterface> step = output;
+  if (step &&
+      step->InitializeAsOutput(&part.file.Model(), part.instances.context,
+                               part.instances.representation, part.instances.shape) == S_OK) {
+    return step;
+  }
+  Trace(4, output ? "<E> StepInterface nulle\n" : "<E> OutputInter null\n");
+  return nullptr;
+}
+
+// Gives the interface that wrote the geometry, for the components that add to it.
+Var<VRNSTEPInterface> TranscriptShapeRep(const PartToWrite& part) {
+  const ScopedTrace trace({4, "Entree dans VRNAsmToStepMonitorBase::TranscriptShapeRep\n"},
+                          {4, "Sortie de VRNAsmToStepMonitorBase::TranscriptShapeRep\n"});
+  Var<VRNSTEPInterface> step = OpenStepInterface(part);
+  if (!step) {
+    Trace(4, "<E> Part non stockee\n");
+    PutMsgPars({part.name}, "VRNStepMsg.Exp.GeometryNotWritten");
+    return nullptr;
+  }
+  PutCharMsg(Concat('\n', part.document.StorageName()));
+  TransferComposites(part.document, nullptr);
+
+  VRNExchangeEngine engine(part.document, step);
+  // The sets are made of what the engine wrote.
+  VRNExchangeEngine::SetDeleteStaticMapping(false);
+  if (Failed(engine.RunTranscription())) {
+    PutMsgPars({part.name}, "VRNStepMsg.Exp.GeometryNotWritten");
+  }
+  if (VRNStepOptions::InForce().writing.geometrical_sets) {
+    TranscriptAllGeometricalSet(&part.document, part.file.Model(), part.instances);
+  }
+  return step;
+}
+
+Var<VRNSTEPInterface> WriteExactShape(const PartToWrite& part) {
+  const bool mesh_wanted = VRNStepTools::AreStepTessExported() == ShapeExport::kMeshOnly;
+  return mesh_wanted || HasOnlyAMesh(part.document) ? nullptr : TranscriptShapeRep(part);
+}
+
+void WriteTessellatedShape(const PartToWrite& part) {
+  if (VRNStepTools::AreStepTessExported() == ShapeExport::kExactOnly) {
+    if (HasOnlyAMesh(part.document)) PutMsgPars({part.name}, "VRNStepMsg.Exp.MeshNotWritten");
+    return;
+  }
+}
+
+void WriteAnnotations(const PartToWrite& part) {
+  if (VRNStepTools::AreAnnotationsExported() == AnnotationLevel::kNone) return;
+  if (!SchemaHasAnnotations()) {
+    if (part.document.content.annotations) {
+      PutMsgPars({part.name}, "VRNStepMsg.Exp.AnnotationsNotWritten");
+    }
+    return;
+  }
+}
+
+void WriteComposites(const PartToWrite& part, VRNSTEPInterface* step) {
+  const auto carrier = New<VRNStepOutputDocTmp>();
+  carrier->InitOutput({.model = &part.file.Model(),
+                       .product_definition = part.instances.definition,
+                       .product_context = part.file.ProductContext(),
+                       .context = part.instances.context,
+                       .application_context = part.file.ApplicationContext(),
+                       .step_interface = step});
+  TransferComposites(part.document, carrier);
+}
+
+}  // namespace
+
+VRNDXGvp WritePartContent(const PartToWrite& part) {
+  Trace(9, "Transcription de la Part ", part.document.StorageName(), "  - PDS=#",
+        part.instances.shape->GetInstanceId(), '\n');
+  const ScopeExit forget_links(VRNStepTools::CleanMapping);
+  VRNDXGvp::InitLastGeometricProperties();
+
+  const Var<VRNSTEPInterface> step = WriteExactShape(part);
+  WriteTessellatedShape(part);
+  WriteAnnotations(part);
+  WriteComposites(part, step.get());
+
+  const VRNDXGvp& measured = VRNDXGvp::GetLastGeometricProperties();
+  return measured.HasGeometry() ? measured : VRNDXGvp();
+}
+
+}  // namespace pelorin
