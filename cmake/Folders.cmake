@@ -8,20 +8,24 @@ function(pelorin_include_view folder result)
   set(${result} ${view} PARENT_SCOPE)
 endfunction()
 
-# pelorin_folder(<folder> [USES <folder>...] [LINKS <library>...])
+# pelorin_folder(<folder> [USES <folder>...] [LINKS <library>...] [EXCEPT <subfolder>])
 #
 # Makes the object library of one folder below src/, named after it ("host/base" is host_base).
 # A folder sees its own headers and those of the folders it USES, so an #include against the
 # arrows fails.
-# LINKS are third-party libraries, which stay private to the folder.
+# LINKS are third-party libraries, which stay private to the folder. EXCEPT names a subfolder that
+# is a target of its own.
 function(pelorin_folder folder)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "USES;LINKS")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "EXCEPT" "USES;LINKS")
   string(REPLACE "/" "_" target ${folder})
   list(TRANSFORM ARG_USES REPLACE "/" "_")
 
   pelorin_include_view(${folder} view)
 
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+  if(ARG_EXCEPT)
+    list(FILTER sources EXCLUDE REGEX "/src/${folder}/${ARG_EXCEPT}/")
+  endif()
   if(NOT sources)
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${view})

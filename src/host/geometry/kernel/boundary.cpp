@@ -1,0 +1,131 @@
+#include "host/geometry/kernel/boundary.h"
+
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Precision.hxx>
+#include <TopExp.hxx>
+#include <algorithm>
+
+#include "host/geometry/kernel/conversions.h"
+#include "host/geometry/kernel/failure.h"
+
+namespace pelorin::geometry {
+namespace {
+
+constexpr std::array kSamples{0.0, 0.23, 0.5, 0.77, 1.0};
+
+gp_Pnt StartOf(const BoundaryEdge& edge) {
+  return BRep_Tool::Pnt(TopExp::FirstVertex(edge.edge, /*CumOri=*/true));
+}
+
+gp_Pnt EndOf(const BoundaryEdge& edge) {
+  return BRep_Tool::Pnt(TopExp::LastVertex(edge.edge, /*CumOri=*/true));
+}
+
+// The widest gap that is taken for a loose tolerance, and not for damage.
+double WidestGap(const std::vector<Boundary>& boundaries) {
+  constexpr double kAnyFace = 0.1;
+  constexpr double kOfFaceSize = 0.02;
+  VRNMathBox box;
+  for (const Boundary& boundary : boundaries) {
+    for (const BoundaryEdge& edge : boundary) {
+      for (const double fraction : kSamples) box.Add(FromKernel(edge.span.At(fraction)));
+    }
+  }
+  return std::max(kAnyFace, kOfFaceSize * box.Diagonal());
+}
+
+// Brings the edge of `rest` that is nearest to the point to the front, starting there.
+void BringNearest(const gp_Pnt& point, Boundary::iterator rest, Boundary::iterator end) {
+  const auto nearest = std::ranges::min_element(rest, end, {}, [&point](const BoundaryEdge& edge) {
+    return std::min(point.Distance(StartOf(edge)), point.Distance(EndOf(edge)));
+  });
+  if (point.Distance(EndOf(*nearest)) < point.Distance(StartOf(*nearest))) nearest->edge.Reverse();
+  std::rotate(rest, nearest, nearest + 1);
+}
+
+// Some writers list the edges of a loop out of order, or orient them wrongly.
+void Chain(Boundary& boundary, double precision, double widest_gap) {
+  for (auto edge = boundary.begin(); edge != boundary.end(); ++edge) {
+    const gp_Pnt end = EndOf(*edge);
+    const bool is_last = edge + 1 == boundary.end();
+    const auto next = is_last ? boundary.begin() : edge + 1;
+    if (!is_last && end.Distance(StartOf(*next)) > precision)
+      BringNearest(end, next, boundary.end());
+    if (end.Distance(StartOf(*next)) > widest_gap) throw Unusable("its boundary does not close");
+  }
+}
+
+bool LiesOn(ShapeAnalysis_Surface& surface, const Span& span, double precision, double widest_gap) {
+  std::optional<gp_Pnt2d> previous;
+  for (const double fraction : kSamples) {
+    const gp_Pnt point = span.At(fraction);
+    previous = previous ? surface.NextValueOfUV(*previous, point, precision, widest_gap)
+                        : surface.ValueOfUV(point, precision);
+    if (!(surface.Gap() <= widest_gap)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TopoDS_Vertex MakeVertex(const gp_Pnt& point) {
+  TopoDS_Vertex vertex;
+  BRep_Builder().MakeVertex(vertex, point, Precision::Confusion());
+  return vertex;
+}
+
+BoundaryEdge MakeEdge(const Span& span, const TopoDS_Vertex& start, const TopoDS_Vertex& end) {
+  constexpr double kMargin = 1.001;
+  const BRep_Builder builder;
+  BoundaryEdge result{.span = span};
+  builder.MakeEdge(result.edge, span.curve, Precision::Confusion());
+  const auto attach = [&](const TopoDS_Vertex& vertex, double fraction, TopAbs_Orientation side) {
+    const double gap = BRep_Tool::Pnt(vertex).Distance(span.At(fraction));
+    result.gap = std::max(result.gap, gap);
+    builder.UpdateVertex(vertex, kMargin * gap);
+    builder.Add(result.edge, vertex.Oriented(side));
+  };
+  attach(span.reversed ? end : start, 0, TopAbs_FORWARD);
+  attach(span.reversed ? start : end, 1, TopAbs_REVERSED);
+  builder.Range(result.edge, span.first, span.last);
+  if (span.reversed) result.edge.Reverse();
+  return result;
+}
+
+Boundary MakeBoundary(const std::vector<Span>& spans) {
+  std::vector<TopoDS_Vertex> starts;
+  for (const Span& span : spans) starts.push_back(MakeVertex(span.At(span.reversed ? 1 : 0)));
+  Boundary boundary;
+  for (size_t i = 0; i < spans.size(); ++i) {
+    boundary.push_back(MakeEdge(spans[i], starts[i], starts[(i + 1) % spans.size()]));
+  }
+  return boundary;
+}
+
+void Reverse(Boundary& boundary) {
+  std::ranges::reverse(boundary);
+  for (BoundaryEdge& edge : boundary) edge.edge.Reverse();
+}
+
+std::vector<TopoDS_Wire> MakeWires(std::vector<Boundary> boundaries, ShapeAnalysis_Surface& surface,
+                                   double precision) {
+  const double widest_gap = WidestGap(boundaries);
+  const BRep_Builder builder;
+  std::vector<TopoDS_Wire> wires;
+  for (Boundary& boundary : boundaries) {
+    if (boundary.empty()) continue;
+    Chain(boundary, precision, widest_gap);
+    builder.MakeWire(wires.emplace_back());
+    for (const BoundaryEdge& edge : boundary) {
+      if (!(edge.gap <= widest_gap)) throw Unusable("a vertex is far off the curve of its edge");
+      if (!LiesOn(surface, edge.span, precision, widest_gap)) {
+        throw Unusable("an edge is far off its surface");
+      }
+      builder.Add(wires.back(), edge.edge);
+    }
+  }
+  return wires;
+}
+
+}  // namespace pelorin::geometry

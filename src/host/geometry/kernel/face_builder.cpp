@@ -1,0 +1,179 @@
+#include "host/geometry/kernel/face_builder.h"
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepTools.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom_Plane.hxx>
+#include <Precision.hxx>
+#include <ShapeFix_Face.hxx>
+#include <ShapeFix_Wire.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <algorithm>
+
+#include "host/geometry/kernel/conversions.h"
+#include "host/geometry/kernel/failure.h"
+
+namespace pelorin::geometry {
+namespace {
+
+// All of a closed or trimmed surface.
+TopoDS_Face WholeFace(const KernelSurface& surface, double precision) {
+  Window window;
+  surface.surface->Bounds(window.u1, window.u2, window.v1, window.v2);
+  if (surface.window) window = *surface.window;
+  for (const double limit : {window.u1, window.u2, window.v1, window.v2}) {
+    if (Precision::IsInfinite(limit)) throw Unusable("it has no boundary");
+  }
+  BRepBuilderAPI_MakeFace face(surface.surface, window.u1, window.u2, window.v1, window.v2,
+                               precision);
+  if (!face.IsDone()) throw Unusable("its trims are outside its surface");
+  return face.Face();
+}
+
+// The edges around all of a surface.
+std::vector<Span> RimOf(const KernelSurface& surface, double precision) {
+  const TopoDS_Face face = WholeFace(surface, precision);
+  std::vector<Span> rim;
+  for (BRepTools_WireExplorer it(BRepTools::OuterWire(face), face); it.More(); it.Next()) {
+    Span span{.reversed = it.Orientation() == TopAbs_REVERSED};
+    span.curve = BRep_Tool::Curve(it.Current(), span.first, span.last);
+    if (span.curve) rim.push_back(span);
+  }
+  return rim;
+}
+
+// The boundaries run anticlockwise about the normal of the kernel's surface.
+TopoDS_Shape BoundedFace(const KernelSurface& surface, std::vector<Boundary> boundaries,
+                         double precision, const Handle(ShapeBuild_ReShape) & repairs) {
+  constexpr double kLoosestTolerance = 1;
+  const auto analysis = Make<ShapeAnalysis_Surface>(surface.surface);
+  const std::vector<TopoDS_Wire> wires = MakeWires(std::move(boundaries), *analysis, precision);
+  if (wires.empty()) return WholeFace(surface, precision);
+
+  ShapeFix_Face fix;
+  fix.SetContext(repairs);
+  fix.Init(analysis, precision);
+  fix.SetMinTolerance(Precision::Confusion());
+  fix.SetMaxTolerance(kLoosestTolerance);
+  for (const TopoDS_Wire& wire : wires) fix.Add(wire);
+  fix.Perform();
+  return fix.Result();
+}
+
+}  // namespace
+
+FaceBuilder::FaceBuilder(const Shape& shape)
+    : shape_(shape), precision_(PrecisionOf(shape)), repairs_(Make<ShapeBuild_ReShape>()) {}
+
+KernelSheet FaceBuilder::Build(ItemId item) {
+  const FaceId face = item.As<Face>();
+  return face ? Build(shape_[face]) : Build(item.As<Surface>());
+}
+
+KernelSheet FaceBuilder::Build(const Polygon& polygon) {
+  const BRep_Builder builder;
+  TopoDS_Face face;
+  builder.MakeFace(face,
+                   Make<Geom_Plane>(ToPoint(polygon.loops[0][0]), ToDirection(*polygon.normal)),
+                   Precision::Confusion());
+  for (const std::vector<VRNMathPoint>& loop : polygon.loops) {
+    BRepBuilderAPI_MakePolygon wire;
+    for (const VRNMathPoint& corner : loop) wire.Add(ToPoint(corner));
+    wire.Close();
+    if (wire.IsDone()) builder.Add(face, wire.Wire());
+  }
+  return {face};
+}
+
+KernelSheet FaceBuilder::Build(const Face& face) {
+  if (!face.surface) throw Unusable("it has no surface");
+  const KernelSurface surface = GeometryBuilder(shape_).Build(face.surface);
+  const bool reversed = face.same_sense == surface.reversed;
+  std::vector<Boundary> boundaries;
+  for (const FaceBound& bound : face.bounds) {
+    boundaries.push_back(BoundaryOf(shape_[bound.loop]));
+    if (bound.orientation == reversed) Reverse(boundaries.back());
+  }
+  return {BoundedFace(surface, std::move(boundaries), precision_, repairs_), reversed};
+}
+
+KernelSheet FaceBuilder::Build(SurfaceId id) {
+  GeometryBuilder geometry(shape_);
+  const KernelSurface surface = geometry.Build(id);
+  std::vector<Boundary> boundaries;
+  if (const auto* bounded = std::get_if<CurveBoundedSurface>(&shape_[id].geometry)) {
+    for (const CurveId curve : bounded->boundaries) {
+      boundaries.push_back(MakeBoundary(geometry.Spans(curve)));
+      if (surface.reversed) Reverse(boundaries.back());
+    }
+    if (bounded->implicit_outer) boundaries.push_back(MakeBoundary(RimOf(surface, precision_)));
+  }
+  return {BoundedFace(surface, std::move(boundaries), precision_, repairs_), surface.reversed};
+}
+
+// A vertex loop marks a pole, or a closed surface; the kernel finds both by itself.
+Boundary FaceBuilder::BoundaryOf(const Loop& loop) {
+  if (const auto* poly_loop = std::get_if<PolyLoop>(&loop.path)) {
+    return MakeBoundary({GeometryBuilder(shape_).SpanOf(*poly_loop)});
+  }
+  Boundary boundary;
+  if (const auto* edge_loop = std::get_if<EdgeLoop>(&loop.path)) {
+    for (const Oriented<Edge>& use : edge_loop->edges) {
+      const std::optional<BoundaryEdge>& edge = EdgeFor(use.item);
+      if (!edge) continue;
+      boundary.push_back(*edge);
+      if (!use.IsForward()) boundary.back().edge.Reverse();
+    }
+  }
+  return boundary;
+}
+
+const std::optional<BoundaryEdge>& FaceBuilder::EdgeFor(EdgeId id) {
+  if (const auto known = edges_.find(id); known != edges_.end()) return known->second;
+  const Edge& edge = shape_[id];
+  std::optional<BoundaryEdge> made;
+  if (const std::optional<Span> span = GeometryBuilder(shape_).SpanOf(edge)) {
+    made = MakeEdge(*span, VertexFor(edge.start), VertexFor(edge.end));
+    sources_[span->curve.get()] = id;
+  }
+  return edges_[id] = std::move(made);
+}
+
+const TopoDS_Vertex& FaceBuilder::VertexFor(VertexId id) {
+  TopoDS_Vertex& vertex = vertices_[id];
+  if (vertex.IsNull()) vertex = MakeVertex(ToPoint(shape_[shape_[id].point].position));
+  return vertex;
+}
+
+std::vector<TopoDS_Face> FaceBuilder::FacesOf(const KernelSheet& sheet) const {
+  std::vector<TopoDS_Face> faces;
+  for (TopExp_Explorer it(repairs_->Apply(sheet.shape), TopAbs_FACE); it.More(); it.Next()) {
+    faces.push_back(TopoDS::Face(it.Current().Oriented(TopAbs_FORWARD)));
+  }
+  return faces;
+}
+
+std::vector<EdgeUse> FaceBuilder::UsesOf(const KernelSheet& sheet) const {
+  std::vector<EdgeUse> uses;
+  for (TopExp_Explorer it(sheet.shape, TopAbs_EDGE); it.More(); it.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+    if (const EdgeId source = SourceOf(edge)) {
+      uses.push_back({source.value, (edge.Orientation() == TopAbs_FORWARD) != sheet.reversed});
+    }
+  }
+  return uses;
+}
+
+EdgeId FaceBuilder::SourceOf(const TopoDS_Edge& edge) const {
+  TopLoc_Location location;
+  double first = 0;
+  double last = 0;
+  const auto source = sources_.find(BRep_Tool::Curve(edge, location, first, last).get());
+  return source == sources_.end() ? EdgeId() : source->second;
+}
+
+}  // namespace pelorin::geometry

@@ -1,0 +1,108 @@
+#include "host/geometry/kernel/triangulations.h"
+
+#include <BRep_Tool.hxx>
+#include <GeomAdaptor_Surface.hxx>
+#include <Poly_PolygonOnTriangulation.hxx>
+#include <Poly_Triangulation.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <algorithm>
+
+#include "host/geometry/kernel/conversions.h"
+#include "host/geometry/kernel/failure.h"
+
+namespace pelorin::geometry {
+namespace {
+
+// Only its Map...Array functions may be used: see cmake/kernel_fallback.
+Handle(Poly_Triangulation) TriangulationOf(const TopoDS_Face& face) {
+  TopLoc_Location location;
+  return BRep_Tool::Triangulation(face, location);
+}
+
+// The surface's own normal; at a pole, where it has none, that of the triangles around.
+VRNMathVector NormalAt(const GeomAdaptor_Surface& surface, const gp_Pnt2d& at,
+                       const VRNMathVector& of_triangles) {
+  constexpr double kSingular = 1e-7;
+  gp_Pnt point;
+  gp_Vec du;
+  gp_Vec dv;
+  surface.D1(at.X(), at.Y(), point, du, dv);
+  const VRNMathVector exact = FromKernel(du.Crossed(dv));
+  const bool regular = Norm(exact) > kSingular * (du.SquareMagnitude() + dv.SquareMagnitude());
+  return Normalized(regular && Dot(exact, of_triangles) >= 0 ? exact : of_triangles)
+      .value_or(VRNMathVector{0, 0, 1});
+}
+
+// The sides of the next piece continue those of the edge, if they are on the same faces.
+bool Extend(EdgeMesh& edge, const std::vector<EdgeSide>& sides) {
+  if (!std::ranges::equal(edge.sides, sides, {}, &EdgeSide::face, &EdgeSide::face)) return false;
+  for (size_t i = 0; i < sides.size(); ++i) {
+    std::vector<uint32_t>& points = edge.sides[i].points;
+    points.insert(points.end(), sides[i].points.begin() + 1, sides[i].points.end());
+  }
+  return true;
+}
+
+}  // namespace
+
+void RequireTriangles(const TopoDS_Face& face) {
+  const Handle(Poly_Triangulation) triangulation = TriangulationOf(face);
+  if (!triangulation || !triangulation->MapTriangleArray()) throw Unusable("it cannot be meshed");
+}
+
+void AppendTriangles(const TopoDS_Face& face, FaceMesh& mesh) {
+  const Handle(Poly_Triangulation) triangulation = TriangulationOf(face);
+  const auto first = static_cast<uint32_t>(mesh.points.size());
+  const Handle(TColgp_HArray1OfPnt) points = triangulation->MapNodeArray();
+  const Handle(TColgp_HArray1OfPnt2d) parameters = triangulation->MapUVNodeArray();
+  const Handle(Poly_HArray1OfTriangle) triangles = triangulation->MapTriangleArray();
+  for (const gp_Pnt& point : *points) mesh.points.push_back(FromKernel(point));
+  mesh.normals.resize(mesh.points.size());
+  for (const Poly_Triangle& nodes : *triangles) {
+    const std::array<uint32_t, 3> corners{first + nodes(1) - 1, first + nodes(2) - 1,
+                                          first + nodes(3) - 1};
+    const VRNMathPoint& a = mesh.points[corners[0]];
+    const VRNMathVector normal = Cross(mesh.points[corners[1]] - a, mesh.points[corners[2]] - a);
+    if (normal == VRNMathVector()) continue;  // two of its corners are at a pole
+    for (const uint32_t corner : corners) mesh.normals[corner] += normal;
+    mesh.triangles.push_back(corners);
+  }
+  const GeomAdaptor_Surface surface(BRep_Tool::Surface(face));
+  for (int node = 1; node <= points->Length(); ++node) {
+    VRNMathVector& normal = mesh.normals[first + node - 1];
+    normal = NormalAt(surface, parameters->Value(node), normal);
+  }
+}
+
+void EdgeCollector::Add(const TopoDS_Face& face, size_t mesh_index, size_t first_point) {
+  const Handle(Poly_Triangulation) triangulation = TriangulationOf(face);
+  for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+    const EdgeId source = builder_.SourceOf(edge);
+    const auto polygon = BRep_Tool::PolygonOnTriangulation(edge, triangulation, TopLoc_Location());
+    if (!source || !polygon || polygon->NbNodes() < 2) continue;
+    EdgeSide side{static_cast<uint32_t>(mesh_index)};
+    for (int i = 1; i <= polygon->NbNodes(); ++i) {
+      side.points.push_back(static_cast<uint32_t>(first_point + polygon->Node(i) - 1));
+    }
+    double start = 0;
+    double end = 0;
+    BRep_Tool::Range(edge, start, end);
+    std::vector<EdgeSide>& sides = pieces_[{source, start}];
+    if (sides.empty() || (sides.size() == 1 && sides[0].points.size() == side.points.size())) {
+      sides.push_back(std::move(side));
+    }
+  }
+}
+
+void EdgeCollector::AppendTo(std::vector<EdgeMesh>& edges) && {
+  for (auto& [key, sides] : pieces_) {
+    const ItemId item = key.first;
+    if (edges.empty() || edges.back().item != item || !Extend(edges.back(), sides)) {
+      edges.push_back({item, std::move(sides)});
+    }
+  }
+}
+
+}  // namespace pelorin::geometry

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <TopoDS_Face.hxx>
+#include <map>
+#include <vector>
+
+#include "host/geometry/kernel/face_builder.h"
+#include "host/geometry/kernel/meshing.h"
+
+// Reads what the kernel's mesher has left on faces and edges.
+namespace pelorin::geometry {
+
+// Throws Unusable when the face has none.
+void RequireTriangles(const TopoDS_Face& face);
+// They look the way that the face's surface does.
+void AppendTriangles(const TopoDS_Face& face, FaceMesh& mesh);
+
+class EdgeCollector {
+ public:
+  explicit EdgeCollector(const FaceBuilder& builder) : builder_(builder) {}
+
+  // The points of the face start at `first_point` in the mesh of that index.
+  void Add(const TopoDS_Face& face, size_t mesh_index, size_t first_point);
+  void AppendTo(std::vector<EdgeMesh>& edges) &&;
+
+ private:
+  const FaceBuilder& builder_;
+  // An edge is in pieces where a seam has cut it. They are keyed by where they start on its curve.
+  std::map<std::pair<EdgeId, double>, std::vector<EdgeSide>> pieces_;
+};
+
+}  // namespace pelorin::geometry
