@@ -115,6 +115,7 @@ struct VRNDXTvp {
 struct AssemblyProperties {
   int children = 0;
   std::optional<VRNMathPoint> centroid;  // of a notional point in each child
+  double unit = 1;  // mm in the unit that the centroid was stated in, and that point chosen in
 };
 
 enum class ValidationProperty : std::uint8_t {

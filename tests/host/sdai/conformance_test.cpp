@@ -5,10 +5,10 @@
 #include <regex>
 #include <set>
 
-#include "exchange_text.h"
 #include "host/base/files.h"
 #include "host/sdai/dictionary.h"
 #include "host/sdai/store.h"
+#include "support/exchange_text.h"
 #include "support/programs.h"
 #include "support/test_files.h"
 

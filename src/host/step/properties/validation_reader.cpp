@@ -31,6 +31,7 @@ struct StatedItem {
   std::optional<VRNMathPoint> point;
   std::optional<int> count;
   Quantity quantity;
+  double unit = 1;  // of length, in its context
 };
 
 // The measure's type says what it is. Where its unit is none of that kind, as when a volume is
@@ -58,7 +59,7 @@ std::vector<StatedItem> ReadItems(const PropertyIndex& index, const SdaiAppInsta
       VRNUnicodeString name = PlainName(item);
       if (name.empty()) name = PlainName(property.representation);
       items.push_back({ReplaceAll(name, "center", "centre"), VRNStepReadCartesianPoint(item, units),
-                       ReadCountItem(item), ReadQuantity(*item, units)});
+                       ReadCountItem(item), ReadQuantity(*item, units), units.length});
     }
   }
   return items;
@@ -85,7 +86,7 @@ VRNMathBox ReadBox(std::span<const StatedItem> items) {
 VRNDXGvp ReadGvp(const PropertyIndex& index, const SdaiAppInstance* owner) {
   const std::vector<StatedItem> items = ReadItems(index, owner, kGeometricValidation);
   VRNDXGvp stated{.box = ReadBox(items)};
-  for (const auto& [name, point, count, quantity] : items) {
+  for (const auto& [name, point, count, quantity, unit] : items) {
     if (quantity.kind == UnitKind::kVolume) stated.volume = quantity.value;
     if (quantity.kind == UnitKind::kLength) stated.length = quantity.value;
     if (quantity.kind == UnitKind::kArea)
@@ -101,7 +102,7 @@ VRNDXGvp ReadGvp(const PropertyIndex& index, const SdaiAppInstance* owner) {
 VRNDXTvp ReadTvp(const PropertyIndex& index, const SdaiAppInstance* owner) {
   const std::vector<StatedItem> items = ReadItems(index, owner, kTessellatedValidation);
   VRNDXTvp stated{.box = ReadBox(items)};
-  for (const auto& [name, point, count, quantity] : items) {
+  for (const auto& [name, point, count, quantity, unit] : items) {
     if (quantity.kind == UnitKind::kArea) stated.area = quantity.value;
     if (quantity.kind == UnitKind::kLength) stated.length = quantity.value;
     if (count && name == "number of facets") stated.facets = *count;
@@ -172,13 +173,13 @@ VRNDXTvp VRNStepImpGVP::GetTVP(SdaiModel& model, const SdaiAppInstance* owner) {
 std::optional<AssemblyProperties> VRNStepImpGVP::GetAVP(SdaiModel& model,
                                                         const SdaiAppInstance* owner) {
   std::optional<int> children;
-  std::optional<VRNMathPoint> centroid;
+  StatedItem centroid;
   for (const auto& item : ReadItems(model.Attached<PropertyIndex>(), owner, kAssemblyValidation)) {
-    if (item.point) centroid = item.point;
+    if (item.point) centroid = item;
     if (item.count) children = item.count;
   }
   if (!children) return std::nullopt;
-  return AssemblyProperties{*children, centroid};
+  return AssemblyProperties{*children, centroid.point, centroid.unit};
 }
 
 void VRNStepImpGVP::CheckBodies(SdaiModel& model, const geometry::Shape& shape,

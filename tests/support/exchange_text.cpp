@@ -1,4 +1,4 @@
-#include "exchange_text.h"
+#include "support/exchange_text.h"
 
 #include "host/base/files.h"
 #include "support/test_files.h"
