@@ -54,6 +54,16 @@ struct ExactPart {
   // Of all but the construction geometry. The first call measures, so the shape must be complete.
   const geometry::Measures& Measured() const;
 
+  // Calls `visit` with the id and the label of every item of the shape.
+  template <class Visit>
+  void ForEachItem(Visit visit) const {
+    const auto visit_rows = [&]<class Row>(const geometry::Table<Row>& table) {
+      for (geometry::Index<Row> row{0}; table.Has(row); ++row.value) visit(row, table[row].label);
+    };
+    std::apply([&](const auto&... tables) { (visit_rows(tables), ...); },
+               std::tie(shape.bodies, shape.shells, shape.wires, shape.faces, shape.edges,
+                        shape.vertices, shape.surfaces, shape.curves, shape.points));
+  }
   // The items by the numbers of the instances that they were read from. Made anew on each call.
   std::unordered_map<geometry::InstanceNumber, geometry::ItemId> ItemsBySource() const;
 

@@ -9,7 +9,9 @@
 namespace pelorin {
 
 class SdaiAppInstance;
+namespace brep {
 class WrittenGeometry;
+}
 
 // In mm and mm².
 struct GeometrySize {
@@ -26,7 +28,7 @@ class VRNStepGeometryLinks {
   // For a face or an edge of a mesh. Exact geometry of the same id takes precedence.
   static void SetGeometry(int id, SdaiAppInstance* instance, std::optional<GeometrySize> size = {});
   // For the writer of exact geometry, whose own table serves at no cost.
-  static void SetExactGeometry(std::shared_ptr<const WrittenGeometry> geometry);
+  static void SetExactGeometry(std::shared_ptr<const brep::WrittenGeometry> geometry);
 
   // Null when nothing was written for the id.
   static SdaiAppInstance* GetSTEPGeoByQMKId(int id);

@@ -12,6 +12,9 @@ namespace pelorin {
 
 class SdaiAppInstance;
 class SdaiModel;
+namespace brep {
+struct ReadGeometry;
+}
 
 // An instance of a model, as an element of an exchange. It is valid while its model lives.
 class VRNStepElement final : public Implements<VRNStepElement> {
@@ -44,8 +47,10 @@ class VRNSTEPInterface final : public Implements<VRNSTEPInterface, VRNIExchangeI
  public:
   // Reads the geometry of a file that holds one part.
   HRESULT InitializeAsInput(SdaiModel& model);
-  // Reads that of these representations, and of those related to them.
-  HRESULT InitializeAsInput(SdaiModel& model, std::span<SdaiAppInstance* const> representations);
+  // Reads that of these representations, and of those related to them. The items left out
+  // are the mapped items that the product structure has made occurrences of.
+  HRESULT InitializeAsInput(SdaiModel& model, std::span<SdaiAppInstance* const> representations,
+                            std::span<SdaiAppInstance* const> left_out = {});
   // A VRNStepElement for each body found, readable or not.
   const VRNListValVRNBaseUnknown_var& GetListOfElements() const { return elements_; }
   // What was read, with its styles, layers, groups and geometrical sets, as the model's tables
@@ -66,10 +71,10 @@ class VRNSTEPInterface final : public Implements<VRNSTEPInterface, VRNIExchangeI
   std::shared_ptr<const VRNExchangeMapping> PutBody(VRNIExchangeBody& body) override;
 
  private:
-  HRESULT Keep(SdaiModel& model, struct ReadGeometry geometry);
+  HRESULT Keep(SdaiModel& model, brep::ReadGeometry geometry);
 
   SdaiModel* model_ = nullptr;
-  std::shared_ptr<ExactPart> part_;  // until it is retrieved
+  std::shared_ptr<brep::ReadGeometry> read_;  // until it is retrieved
   VRNIExchangeBodyStructure_var structure_;
   VRNListValVRNBaseUnknown_var elements_;
   SdaiAppInstance* context_ = nullptr;

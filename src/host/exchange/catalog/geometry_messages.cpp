@@ -1,0 +1,26 @@
+#include "host/exchange/messages.h"
+
+namespace pelorin {
+namespace {
+
+using enum Severity;
+
+const VRNMsgCatalog kGeometry(
+    kStepCatalog,
+    {
+        {"VRNStepMsg.Imp.GeometryLost", kDefect, "{0}{1}."},
+        {"VRNStepMsg.Imp.GeometryNotMeasured", kDefect, "{0}The measures are incomplete. {1}."},
+        {"VRNStepMsg.Imp.UnusedSolid", kWarning,
+         "Solid {0} is not among the items of the part's shape, and is left out."},
+        {"VRNStepMsg.Imp.UnreachedSolid", kDefect,
+         "The part is empty: no shape representation leads to solid {0}."},
+        {"VRNStepMsg.Exp.BodyLost", kDefect,
+         "The body that was read as #{0} cannot be written: {1}"},
+        {"VRNStepMsg.Exp.NoConstructionGeometry", kWarning,
+         "This schema cannot hold construction geometry, so \"{0}\" is left out."},
+        {"VRNStepMsg.Exp.PartNotMeasured", kDefect,
+         "A part is written without validation properties. {0}."},
+    });
+
+}  // namespace
+}  // namespace pelorin

@@ -1,0 +1,114 @@
+#include "host/step/units.h"
+
+#include <cmath>
+
+#include "host/sdai/instance.h"
+#include "host/step/si_prefixes.h"
+#include "host/step/tools.h"
+
+namespace pelorin {
+namespace {
+
+// Real files define a unit by two or three others at most; more than this is a cycle.
+constexpr int kMaxUnitsInDefinition = 64;
+
+// A unit that is built of lengths and angles alone: factor * mm^length * radian^angle.
+struct Unit {
+  double factor = 1;
+  double length = 0;
+  double angle = 0;
+
+  UnitKind Kind() const {
+    if (angle != 0) return angle == 1 && length == 0 ? UnitKind::kAngle : UnitKind::kOther;
+    if (length == 1) return UnitKind::kLength;
+    if (length == 2) return UnitKind::kArea;
+    return length == 3 ? UnitKind::kVolume : UnitKind::kOther;
+  }
+};
+
+std::optional<Unit> ReadSiUnit(const SdaiAppInstance& unit) {
+  const int exponent = SiPrefixExponent(unit.GetAttr("PREFIX").AsEnumeration()).value_or(0);
+  const std::string_view name = unit.GetAttr("NAME").AsEnumeration();
+  if (name == "RADIAN") return Unit{.factor = std::pow(10.0, exponent), .angle = 1};
+  if (name != "METRE") return std::nullopt;
+  // Some systems state an area or a volume as an SI unit of the name metre.
+  const double power = unit.IsKindOf("VOLUME_UNIT") ? 3 : unit.IsKindOf("AREA_UNIT") ? 2 : 1;
+  return Unit{.factor = std::pow(10.0, (exponent + 3) * power), .length = power};
+}
+
+class UnitReader {
+ public:
+  std::optional<Unit> Read(const SdaiAppInstance* unit) {
+    if (!unit || ++visited_ > kMaxUnitsInDefinition) return std::nullopt;
+    const std::optional<Unit> result = unit->IsKindOf("SI_UNIT")        ? ReadSiUnit(*unit)
+                                       : unit->IsKindOf("DERIVED_UNIT") ? ReadDerived(*unit)
+                                                                        : ReadConverted(*unit);
+    return result && std::isnormal(result->factor) && result->factor > 0 ? result : std::nullopt;
+  }
+
+ private:
+  std::optional<Unit> ReadConverted(const SdaiAppInstance& unit) {
+    const SdaiPrimitiveH measure = unit.GetAttr("CONVERSION_FACTOR");
+    std::optional<Unit> base = Read(measure.GetAttr("UNIT_COMPONENT").AsInstance());
+    if (base) base->factor *= measure.GetAttr("VALUE_COMPONENT").AsReal().value_or(0);
+    return base;
+  }
+
+  std::optional<Unit> ReadDerived(const SdaiAppInstance& unit) {
+    Unit product;
+    for (const SdaiPrimitiveH element : unit.GetAttr("ELEMENTS").AsAggregate()) {
+      const std::optional<Unit> base = Read(element.GetAttr("UNIT").AsInstance());
+      const std::optional<double> exponent = element.GetAttr("EXPONENT").AsReal();
+      if (!base || !exponent) return std::nullopt;
+      product.factor *= std::pow(base->factor, *exponent);
+      product.length += base->length * *exponent;
+      product.angle += base->angle * *exponent;
+    }
+    return product;
+  }
+
+  int visited_ = 0;
+};
+
+}  // namespace
+
+std::optional<UnitFactors> VRNSTEPToolsUnit::GetUnitOfContext(const SdaiAppInstance* context) {
+  std::optional<double> angle;
+  std::optional<double> length;
+  for (const SdaiAppInstance* assigned : Attr(context, "UNITS").Instances()) {
+    const Unit unit = UnitReader().Read(assigned).value_or(Unit());
+    if (unit.Kind() == UnitKind::kAngle && !angle) angle = unit.factor;
+    if (unit.Kind() == UnitKind::kLength && !length) length = unit.factor;
+  }
+  if (!angle && !length) return std::nullopt;
+  return UnitFactors{.angle = angle.value_or(1), .length = length.value_or(1)};
+}
+
+std::optional<Quantity> VRNSTEPToolsUnit::ReadSdaiMeasureWithUnit(const SdaiAppInstance* measure) {
+  const std::optional<double> value = Attr(measure, "VALUE_COMPONENT").AsReal();
+  if (!value) return std::nullopt;
+  const Unit unit =
+      UnitReader().Read(measure->GetAttr("UNIT_COMPONENT").AsInstance()).value_or(Unit());
+  if (unit.Kind() == UnitKind::kOther) return Quantity{.value = *value};
+  if (!std::isfinite(*value * unit.factor)) return std::nullopt;
+  return Quantity{.value = *value * unit.factor, .kind = unit.Kind()};
+}
+
+std::optional<double> VRNSTEPToolsUnit::GetUncertaintyOfContext(const SdaiAppInstance* context) {
+  for (const SdaiAppInstance* measure : Attr(context, "UNCERTAINTY").Instances()) {
+    const std::optional<Quantity> uncertainty = ReadSdaiMeasureWithUnit(measure);
+    if (uncertainty && uncertainty->kind == UnitKind::kLength && uncertainty->value > 0) {
+      return uncertainty->value;
+    }
+  }
+  return std::nullopt;
+}
+
+UnitFactors UnitsOfRepresentation(const SdaiAppInstance* representation) {
+  return VRNSTEPToolsUnit::GetUnitOfContext(Attr(representation, "CONTEXT_OF_ITEMS").AsInstance())
+      .value_or(UnitFactors());
+}
+
+double MillimetresPerOutputUnit() { return 1 / VRNStepTools::GetConvertionFactor(); }
+
+}  // namespace pelorin
