@@ -23,9 +23,11 @@ const VRNDXGvp kSheet{.volume = 0,
 
 TEST(GeometricProperties, SumWeightsEachCentroidByItsOwnAmount) {
   VRNDXGvp sum;
-  sum += {.volume = 1, .area = 6, .centroid = {{0, 0, 0}}, .length = 3, .wire_centroid = {{4, 0, 0}}};
+  sum +=
+      {.volume = 1, .area = 6, .centroid = {{0, 0, 0}}, .length = 3, .wire_centroid = {{4, 0, 0}}};
   sum += {.volume = 0, .centroid = {{99, 99, 99}}};
-  sum += {.volume = 3, .area = 1, .centroid = {{8, 0, 0}}, .length = 1, .wire_centroid = {{0, 0, 0}}};
+  sum +=
+      {.volume = 3, .area = 1, .centroid = {{8, 0, 0}}, .length = 1, .wire_centroid = {{0, 0, 0}}};
   EXPECT_EQ(sum, (VRNDXGvp{.volume = 4,
                            .area = 7,
                            .centroid = {{6, 0, 0}},
@@ -64,7 +66,8 @@ TEST(GeometricProperties, EveryStatedValueIsComparedAndNoOther) {
       {"surface without volume, moved", kSheet, {.volume = 0, .centroid = {{0, 0, 0}}}, kFailed},
       {"surface where a solid was", kSheet, {.volume = 5, .area = 1e4}, kFailed},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.measured.Equivalent(c.stated).Status(), c.status) << c.what;
+  for (const auto& c : cases)
+    EXPECT_EQ(c.measured.Equivalent(c.stated).Status(), c.status) << c.what;
 }
 
 TEST(GeometricProperties, TolerancesAreSettings) {
@@ -92,7 +95,8 @@ TEST(ValidationReport, OneFailedCheckFailsTheConversionAndNamesItsSubject) {
     PutMsgCheckProperties("nut", kCube.Equivalent(kCube));
   }
   EXPECT_EQ(journal.validation, kFailed);
-  EXPECT_THAT(journal.Texts("VRNStepMsg.ValidationFailed"), testing::ElementsAre(HasSubstr("bolt")));
+  EXPECT_THAT(journal.Texts("VRNStepMsg.ValidationFailed"),
+              testing::ElementsAre(HasSubstr("bolt")));
   EXPECT_THAT(journal.report, HasSubstr("GVP: 1 passed, 1 failed"));
   EXPECT_THAT(journal.report, HasSubstr("Volume: 20 % in bolt"));
 }

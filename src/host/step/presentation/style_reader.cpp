@@ -125,6 +125,8 @@ class StyleTable {
           Apply(styled->GetAttr("ITEM").AsInstance(), style);
         } else if (!visibility.IsNamed(styled) || style.MainColour() != kColourOfHiding) {
           Apply(scope.occurrence, style);
+          // Older assemblies know an occurrence by its mapped item.
+          Apply(styled->GetAttr("ITEM").AsInstanceOf("MAPPED_ITEM"), style);
         }
       }
     }

@@ -1,7 +1,7 @@
 #include "host/step/properties/validation_reader.h"
 
-#include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "host/exchange/validation_report.h"
 #include "host/geometry/kernel/measures.h"
@@ -52,8 +52,9 @@ Quantity ReadQuantity(const SdaiAppInstance& item, const UnitFactors& units) {
 std::vector<StatedItem> ReadItems(const PropertyIndex& index, const SdaiAppInstance* owner,
                                   std::string_view property_name) {
   std::vector<StatedItem> items;
+  std::unordered_set<const SdaiAppInstance*> read;
   for (const StatedProperty& property : index.Of(owner)) {
-    if (property.name != property_name) continue;
+    if (property.name != property_name || !read.insert(property.representation).second) continue;
     const UnitFactors units = UnitsOfRepresentation(property.representation);
     for (const SdaiAppInstance* item : property.Items()) {
       VRNUnicodeString name = PlainName(item);

@@ -22,7 +22,8 @@ const ItemId kCurve = geometry::CurveId{0};
 const ItemId kPoint = geometry::PointId{0};
 
 // A solid #1 with a face #2; the styles #16, red, and #28, teal and transparent; an occurrence #30,
-// with the representation #33 and the relationship #34; and another, #40, with the relationship #44.
+// with the representation #33 and the relationship #34; and another, #40, with the relationship
+// #44.
 constexpr std::string_view kBasics = R"(
 #1=MANIFOLD_SOLID_BREP('',$); #2=ADVANCED_FACE('',(),$,.T.);
 #10=DRAUGHTING_PRE_DEFINED_COLOUR('Red'); #11=FILL_AREA_STYLE_COLOUR('',#10);
@@ -49,7 +50,8 @@ std::optional<Colour> ColourOf(const SdaiAppInstance& instance) {
 
 TEST(StyleImport, OverRidingStyleWinsWhereverItStands) {
   const ReadFile file = WithBasics(
-      "#50=OVER_RIDING_STYLED_ITEM('',(#28),#1,#51); #51=OVER_RIDING_STYLED_ITEM('',(#16),#1,#99);");
+      "#50=OVER_RIDING_STYLED_ITEM('',(#28),#1,#51); "
+      "#51=OVER_RIDING_STYLED_ITEM('',(#16),#1,#99);");
   EXPECT_EQ(*GetPropertieImport(&file[1]), (Style{.surface = SurfaceStyle{kTeal, 0.4}}));
   EXPECT_EQ(GetPropertieImport(&file[2]), nullptr);
 }
@@ -59,7 +61,9 @@ TEST(StyleImport, OccurrenceColourLeavesThePartAndOtherOccurrencesAlone) {
     std::string_view data;
     std::optional<Colour> colour;
   } cases[] = {
-      {"#50=PRESENTATION_STYLE_BY_CONTEXT((#27),#33); #51=OVER_RIDING_STYLED_ITEM('',(#50),#1,#99);", kTeal},
+      {"#50=PRESENTATION_STYLE_BY_CONTEXT((#27),#33); "
+       "#51=OVER_RIDING_STYLED_ITEM('',(#50),#1,#99);",
+       kTeal},
       {"#50=PRESENTATION_STYLE_BY_CONTEXT((#27),#33);", kTeal},
       {"#51=CONTEXT_DEPENDENT_OVER_RIDING_STYLED_ITEM('',(#28),#1,#99,(#34));", kTeal},
       // Neither a path through two occurrences nor one face of an occurrence can be carried.
@@ -125,7 +129,8 @@ std::vector<ItemSource> WriteSample(SdaiModel& model) {
   std::vector<ItemSource> sources;
   std::unordered_map<ItemId, SdaiAppInstance*> instances;
   for (const ItemId item : {kBody, kFace, kCurve, kPoint, ItemId(geometry::PointId{1})}) {
-    instances[item] = Make(model, "CARTESIAN_POINT").Set("NAME", "").Set("COORDINATES", {0., 0., 0.});
+    instances[item] =
+        Make(model, "CARTESIAN_POINT").Set("NAME", "").Set("COORDINATES", {0., 0., 0.});
     sources.push_back({item, instances[item]->GetInstanceId()});
   }
   const SdaiAppInstance* context =

@@ -69,8 +69,7 @@ TEST(ValidationImport, AspectSpeaksForItsItemOrWithoutOneForThePart) {
 TEST(ValidationImport, ReadsWhatOtherSystemsState) {
   REQUIRE_TEST_DATA();
   const ReadFile bracket(Corpus("bracket_assembly_ap203e2.stp"));
-  const VRNDXGvp nut{
-      .volume = 664.476451301, .area = 747.193720347, .centroid = {{10, 7.5, 1.5}}};
+  const VRNDXGvp nut{.volume = 664.476451301, .area = 747.193720347, .centroid = {{10, 7.5, 1.5}}};
   const SdaiAppInstance* definition = bracket[309].GetAttr("DEFINITION").AsInstance();
   EXPECT_EQ(VRNStepImpGVP::GetGVP(*bracket.model, definition), nut);
   EXPECT_EQ(VRNStepImpGVP::GetGVP(*bracket.model, &bracket[295]), nut);
@@ -83,7 +82,8 @@ TEST(ValidationImport, ReadsWhatOtherSystemsState) {
   EXPECT_LT(Distance(stated.box.min, {25.4, 50.8, 76.2}), 1e-9);
 }
 
-// Has `write` add to the part in each schema from `first` on, checks the file, and has `check` read it.
+// Has `write` add to the part in each schema from `first` on, checks the file, and has `check` read
+// it.
 void InEverySchema(StepEdition first, auto write, auto check) {
   for (const StepEditionInfo& schema : StepEditions().subspan(static_cast<size_t>(first))) {
     SCOPED_TRACE(schema.key);
@@ -132,7 +132,8 @@ TEST(ValidationExport, ValuesAreWrittenInInchesAndComeBackInMillimetres) {
 
 TEST(UserAttributes, MeasuresAreReadInSiUnits) {
   const std::pair<std::string_view, VRNDXProperty> cases[] = {
-      {"#51=(MASS_UNIT() NAMED_UNIT(*) SI_UNIT($,.GRAM.));", {"w", "0.002", "mass", "2 gram", "gram"}},
+      {"#51=(MASS_UNIT() NAMED_UNIT(*) SI_UNIT($,.GRAM.));",
+       {"w", "0.002", "mass", "2 gram", "gram"}},
       {"#51=DERIVED_UNIT((#52)); #52=DERIVED_UNIT_ELEMENT(#13,2.);",
        {"w", "0.00129032", "area", "2 INCH^2", "INCH^2"}},
       {"#51=DERIVED_UNIT((#52,#53)); #52=DERIVED_UNIT_ELEMENT(#54,1.);"
@@ -144,7 +145,8 @@ TEST(UserAttributes, MeasuresAreReadInSiUnits) {
     const ReadFile file =
         WithProperty("'w','user defined attribute',#5",
                      Concat(unit, "#50=MEASURE_REPRESENTATION_ITEM('',NUMERIC_MEASURE(2.),#51);"));
-    EXPECT_EQ(VRNStepImpUDA::GetEntityLinkedUserProperties(&file[5]).part, UserProperties{attribute})
+    EXPECT_EQ(VRNStepImpUDA::GetEntityLinkedUserProperties(&file[5]).part,
+              UserProperties{attribute})
         << unit;
   }
 }
@@ -175,7 +177,8 @@ TEST(UserAttributes, EveryTypeComesBackAndALostOneFailsTheCheck) {
       StepEdition::kAp203e2,
       [&](const ReadFile& out) {
         for (const UdaKind kind : {UdaKind::kProduct, UdaKind::kPart})
-          VRNStepToolsUDA::WriteUserProperties(*out.model, &out[14], &out[5], kind, attributes.Of(kind));
+          VRNStepToolsUDA::WriteUserProperties(*out.model, &out[14], &out[5], kind,
+                                               attributes.Of(kind));
         VRNStepToolsUDA::WriteUserValidationProperties(*out.model, &out[14], &out[5]);
       },
       [&](const ReadFile& in, const std::string&) {
