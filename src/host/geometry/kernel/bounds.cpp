@@ -6,6 +6,7 @@
 #include <BndLib_Add3dCurve.hxx>
 #include <Bnd_Box.hxx>
 #include <Bnd_Box2d.hxx>
+#include <Geom2d_Curve.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
@@ -129,6 +130,19 @@ Window WindowOf(const TopoDS_Face& face) {
     throw Unusable("it has no boundary");
   }
   return window;
+}
+
+gp_XY AdvanceOf(const TopoDS_Shape& boundary, const TopoDS_Face& face) {
+  gp_XY advance(0, 0);
+  for (TopExp_Explorer it(boundary, TopAbs_EDGE); it.More(); it.Next()) {
+    double from = 0;
+    double to = 0;
+    const auto path = BRep_Tool::CurveOnSurface(TopoDS::Edge(it.Current()), face, from, to);
+    if (!path) throw Unusable("an edge cannot be laid on its surface");
+    if (it.Current().Orientation() == TopAbs_REVERSED) std::swap(from, to);
+    advance += path->Value(to).XY() - path->Value(from).XY();
+  }
+  return advance;
 }
 
 VRNMathBox BoxOf(const Span& span) {

@@ -1,6 +1,5 @@
 #include "host/geometry/kernel/face_builder.h"
 
-#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
@@ -8,31 +7,16 @@
 #include <BRep_Tool.hxx>
 #include <Geom_Plane.hxx>
 #include <Precision.hxx>
-#include <ShapeFix_Face.hxx>
-#include <ShapeFix_Wire.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <algorithm>
 
 #include "host/geometry/kernel/conversions.h"
+#include "host/geometry/kernel/face_repair.h"
 #include "host/geometry/kernel/failure.h"
 
 namespace pelorin::geometry {
 namespace {
-
-// All of a closed or trimmed surface.
-TopoDS_Face WholeFace(const KernelSurface& surface, double precision) {
-  Window window;
-  surface.surface->Bounds(window.u1, window.u2, window.v1, window.v2);
-  if (surface.window) window = *surface.window;
-  for (const double limit : {window.u1, window.u2, window.v1, window.v2}) {
-    if (Precision::IsInfinite(limit)) throw Unusable("it has no boundary");
-  }
-  BRepBuilderAPI_MakeFace face(surface.surface, window.u1, window.u2, window.v1, window.v2,
-                               precision);
-  if (!face.IsDone()) throw Unusable("its trims are outside its surface");
-  return face.Face();
-}
 
 // The edges around all of a surface.
 std::vector<Span> RimOf(const KernelSurface& surface, double precision) {
@@ -44,24 +28,6 @@ std::vector<Span> RimOf(const KernelSurface& surface, double precision) {
     if (span.curve) rim.push_back(span);
   }
   return rim;
-}
-
-// The boundaries run anticlockwise about the normal of the kernel's surface.
-TopoDS_Shape BoundedFace(const KernelSurface& surface, std::vector<Boundary> boundaries,
-                         double precision, const Handle(ShapeBuild_ReShape) & repairs) {
-  constexpr double kLoosestTolerance = 1;
-  const auto analysis = Make<ShapeAnalysis_Surface>(surface.surface);
-  const std::vector<TopoDS_Wire> wires = MakeWires(std::move(boundaries), *analysis, precision);
-  if (wires.empty()) return WholeFace(surface, precision);
-
-  ShapeFix_Face fix;
-  fix.SetContext(repairs);
-  fix.Init(analysis, precision);
-  fix.SetMinTolerance(Precision::Confusion());
-  fix.SetMaxTolerance(kLoosestTolerance);
-  for (const TopoDS_Wire& wire : wires) fix.Add(wire);
-  fix.Perform();
-  return fix.Result();
 }
 
 }  // namespace
@@ -91,31 +57,37 @@ KernelSheet FaceBuilder::Build(const Polygon& polygon) {
 
 KernelSheet FaceBuilder::Build(const Face& face) {
   if (!face.surface) throw Unusable("it has no surface");
-  const KernelSurface surface = GeometryBuilder(shape_).Build(face.surface);
-  const bool reversed = face.same_sense == surface.reversed;
-  std::vector<Boundary> boundaries;
+  FaceOutline outline{GeometryBuilder(shape_).Build(face.surface)};
+  const bool reversed = face.same_sense == outline.surface.reversed;
   for (const FaceBound& bound : face.bounds) {
-    boundaries.push_back(BoundaryOf(shape_[bound.loop]));
-    if (bound.orientation == reversed) Reverse(boundaries.back());
+    const Loop& loop = shape_[bound.loop];
+    if (const auto* lone = std::get_if<VertexLoop>(&loop.path)) {
+      outline.lone_vertices.push_back(ToPoint(PositionOf(shape_, lone->vertex)));
+      continue;
+    }
+    outline.boundaries.push_back(BoundaryOf(loop));
+    if (bound.orientation == reversed) Reverse(outline.boundaries.back());
+    outline.has_outer_bound |= bound.is_outer;
   }
-  return {BoundedFace(surface, std::move(boundaries), precision_, repairs_), reversed};
+  return {RepairedFace(std::move(outline), precision_, repairs_), reversed};
 }
 
 KernelSheet FaceBuilder::Build(SurfaceId id) {
   GeometryBuilder geometry(shape_);
-  const KernelSurface surface = geometry.Build(id);
-  std::vector<Boundary> boundaries;
+  FaceOutline outline{geometry.Build(id)};
+  const bool reversed = outline.surface.reversed;
   if (const auto* bounded = std::get_if<CurveBoundedSurface>(&shape_[id].geometry)) {
     for (const CurveId curve : bounded->boundaries) {
-      boundaries.push_back(MakeBoundary(geometry.Spans(curve)));
-      if (surface.reversed) Reverse(boundaries.back());
+      outline.boundaries.push_back(MakeBoundary(geometry.Spans(curve)));
+      if (reversed) Reverse(outline.boundaries.back());
     }
-    if (bounded->implicit_outer) boundaries.push_back(MakeBoundary(RimOf(surface, precision_)));
+    if (bounded->implicit_outer) {
+      outline.boundaries.push_back(MakeBoundary(RimOf(outline.surface, precision_)));
+    }
   }
-  return {BoundedFace(surface, std::move(boundaries), precision_, repairs_), surface.reversed};
+  return {RepairedFace(std::move(outline), precision_, repairs_), reversed};
 }
 
-// A vertex loop marks a pole, or a closed surface; the kernel finds both by itself.
 Boundary FaceBuilder::BoundaryOf(const Loop& loop) {
   if (const auto* poly_loop = std::get_if<PolyLoop>(&loop.path)) {
     return MakeBoundary({GeometryBuilder(shape_).SpanOf(*poly_loop)});

@@ -74,31 +74,26 @@ class FaceIntegrator {
 
   SheetIntegrals Run() && {
     for (TopExp_Explorer wire(face_, TopAbs_WIRE); wire.More(); wire.Next()) {
-      gp_XY advance(0, 0);
+      if (!IsClosed(wire.Current())) throw Unusable("its boundary does not close on its surface");
       for (TopExp_Explorer edge(wire.Current(), TopAbs_EDGE); edge.More(); edge.Next()) {
-        advance += AddEdge(TopoDS::Edge(edge.Current()));
+        AddEdge(TopoDS::Edge(edge.Current()));
       }
-      if (!IsClosed(advance)) throw Unusable("its boundary does not close on its surface");
     }
     return sums_;
   }
 
  private:
-  bool IsClosed(const gp_XY& advance) const {
+  bool IsClosed(const TopoDS_Shape& wire) const {
     constexpr double kOfPeriod = 0.5;
+    const gp_XY advance = AdvanceOf(wire, face_);
     return (!surface_.IsUPeriodic() || std::abs(advance.X()) < kOfPeriod * surface_.UPeriod()) &&
            (!surface_.IsVPeriodic() || std::abs(advance.Y()) < kOfPeriod * surface_.VPeriod());
   }
 
-  // The result is the step from the start of the edge to its end.
-  gp_XY AddEdge(const TopoDS_Edge& edge) {
-    if (edge.Orientation() != TopAbs_FORWARD && edge.Orientation() != TopAbs_REVERSED)
-      return {0, 0};
+  void AddEdge(const TopoDS_Edge& edge) {
     double from = 0;
     double to = 0;
-    const Handle(Geom2d_Curve) pcurve = BRep_Tool::CurveOnSurface(edge, face_, from, to);
-    if (!pcurve) throw Unusable("an edge cannot be laid on its surface");
-    const Geom2dAdaptor_Curve path(pcurve);
+    const Geom2dAdaptor_Curve path(BRep_Tool::CurveOnSurface(edge, face_, from, to));
     const Quadrature along = AlongPath(path, from, to);
     if (edge.Orientation() == TopAbs_REVERSED) std::swap(from, to);
     along.Run(from, to, [&](double t, double weight) {
@@ -107,7 +102,6 @@ class FaceIntegrator {
       path.D1(t, at, tangent);
       AddStrip(at, tangent * weight);
     });
-    return path.Value(to).XY() - path.Value(from).XY();
   }
 
   // Breaks at the knots of the path, and where it crosses those of the surface.
