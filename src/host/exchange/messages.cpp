@@ -19,7 +19,14 @@ std::map<CatalogAndKey, VRNMsgCatalog::Entry>& Entries() {
   return entries;
 }
 
-void Say(const Message& message) {
+bool errors_as_defects = false;
+int errors_said = 0;
+
+void Say(Message message) {
+  if (message.severity == Severity::kError && errors_as_defects) {
+    message.severity = Severity::kDefect;
+  }
+  if (message.severity == Severity::kError) ++errors_said;
   if (VRNReport* report = StaticReport()) report->PutMessage(message);
   if (Journal* journal = Journal::Current()) journal->Add(message);
 }
@@ -70,5 +77,11 @@ void PutError(const std::exception& error) {
   const bool out_of_memory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
   Say({Severity::kError, out_of_memory ? "There is not enough memory." : error.what()});
 }
+
+int ErrorsSaid() { return errors_said; }
+
+ErrorsAsDefects::ErrorsAsDefects() : outer_(std::exchange(errors_as_defects, true)) {}
+
+ErrorsAsDefects::~ErrorsAsDefects() { errors_as_defects = outer_; }
 
 }  // namespace pelorin

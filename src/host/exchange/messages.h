@@ -68,4 +68,19 @@ void PutUnicodeMessage(VRNUnicodeString text, Severity severity);
 // For the handlers that stop a host error: the user learns what it was.
 void PutError(const std::exception& error);
 
+// How many errors have been said so far. A task compares it to be sure that a failure is explained.
+int ErrorsSaid();
+
+// While one exists, an error is said as a defect: the failure costs the result only one piece.
+class [[nodiscard]] ErrorsAsDefects {
+ public:
+  ErrorsAsDefects();
+  ErrorsAsDefects(const ErrorsAsDefects&) = delete;
+  ErrorsAsDefects& operator=(const ErrorsAsDefects&) = delete;
+  ~ErrorsAsDefects();
+
+ private:
+  bool outer_;
+};
+
 }  // namespace pelorin

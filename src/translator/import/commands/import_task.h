@@ -6,10 +6,11 @@
 
 #include "host/document/document.h"
 #include "host/exchange/interfaces.h"
+#include "host/exchange/journal.h"
 
 namespace pelorin {
 
-class VRNStepInputDocument;
+struct ImportInput;
 
 // It is initialised once and performed once.
 class VRNStepToNyro final : public Implements<VRNStepToNyro, VRNIExchangeProgressTask> {
@@ -30,12 +31,14 @@ class VRNStepToNyro final : public Implements<VRNStepToNyro, VRNIExchangeProgres
   VRNUnicodeString GetExtentionFile() const;
 
  private:
-  struct Input;
-
   VRNDocument_var Import();
-  VRNDocument_var ImportAssembly(const Input& input);
-  VRNDocument_var ImportExactPart(const Input& input, NamedTexts options);
-  VRNDocument_var ImportTessellatedPart(const Input& input, NamedTexts options);
+  VRNDocument_var ImportAssembly(const ImportInput& input);
+  VRNDocument_var ImportPart(const ImportInput& input);
+  VRNDocument_var ImportEmptyPart(const ImportInput& input);
+  VRNDocument_var ImportTessellatedPart(const ImportInput& input, NamedTexts options);
+  // Gives the part, which may be null, its attributes and its storage name.
+  VRNDocument_var FinishPart(VRNDocument_var document, const ImportInput& input) const;
+  void SetGvpStatus(ValidationStatus status);
   // Where the document of that type that stands for the file belongs.
   VRNUnicodeString DocumentPath(std::string_view type) const;
 

@@ -11,7 +11,13 @@
 namespace pelorin {
 
 class VRNStepSdaiLink;
-struct VRNStpAsmProd;
+
+// A document that only stands in front of the one that reads its file.
+class VRNStepFrontDocument : public virtual VRNBaseUnknown {
+ public:
+  // Null when there is none.
+  virtual VRNIExchangeInputDocument_var GetInnerDocument() = 0;
+};
 
 // It extends the late types "stp", "step" and "Z", and has the creation name "Input_stp". It is
 // initialised once: on a path, which makes it a root document, or on another document's link.
@@ -22,7 +28,7 @@ class VRNStepInputDocument final
   enum class Driver : bool { kItself, kImportTask };
 
   VRNStepInputDocument();
-  // Runs the closing checks, which only write to the report.
+  // Closes it.
   ~VRNStepInputDocument() override;
 
   // S_FALSE, after an error message, when the file cannot be read.
@@ -38,10 +44,12 @@ class VRNStepInputDocument final
   HRESULT GetDocumentDescription(VRNUnicodeString&) override { return S_OK; }
   // Its messages go to the conversion's error object.
   HRESULT SetLogError(VRNIExchangeLogError_var) override { return E_NOINTERFACE; }
-  // S_FALSE when it was closed before.
+  // Checks the validation properties against what the host built last, so close a part before the
+  // next is built. S_FALSE when it was closed before.
   HRESULT Close() override;
   HRESULT SetOption(std::string_view name, std::string_view value) override;
 
+  void SetDriver(Driver driver) { driver_ = driver; }
   bool IsAnAssembly() const { return is_an_assembly_; }
   // Null until it has been initialised.
   VRNStepSdaiLink* GetSdaiLink() const { return link_.get(); }
@@ -57,7 +65,7 @@ class VRNStepInputDocument final
   VRNIExchangeRepresentation_var ReadSemanticAnnotations();
   VRNIExchangeRepresentation_var ReadComposites();
 
-  void RunClosingChecks();
+  void CheckFile();
 
   std::optional<VRNStepOptions> own_options_;  // when it was made outside a conversion
   Var<VRNStepSdaiLink> link_;
@@ -67,7 +75,7 @@ class VRNStepInputDocument final
   bool shares_link_ = false;
   Driver driver_ = Driver::kItself;
   bool closed_ = false;
-  GeometryElements geometry_elements_;
+  std::shared_ptr<GeometryElements> geometry_elements_ = std::make_shared<GeometryElements>();
 
   VRNIExchangeRepresentation_var product_structure_;
   VRNIExchangeRepresentation_var boundary_;

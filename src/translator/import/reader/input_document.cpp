@@ -1,0 +1,183 @@
+#include "translator/import/reader/input_document.h"
+
+#include "host/base/files.h"
+#include "host/base/registry.h"
+#include "host/exchange/report.h"
+#include "host/step/tools.h"
+#include "translator/import/reader/boundary_representation.h"
+#include "translator/import/reader/part_validation.h"
+#include "translator/import/reader/product_objects.h"
+#include "translator/import/reader/sdai_link.h"
+
+namespace pelorin {
+namespace {
+
+const Registered<VRNStepInputDocument> kRegistration(
+    {.extends = {"stp", "step", "Z"}, .creation_name = "Input_stp"});
+
+void CheckUserProperties(VRNStepSdaiLink& link) {
+  for (int rank = 0; rank < link.GetProdSize(); ++rank) {
+    const VRNStpAsmProd& product = *link.GetProd(rank);
+    for (const SdaiAppInstance* definition : product.Definitions()) {
+      VRNStepImpUDA::CheckValidationProperties(definition, product.Name);
+    }
+  }
+}
+
+bool HasExternalProducts(VRNStepSdaiLink& link) {
+  for (int rank = 0; rank < link.GetProdSize(); ++rank) {
+    if (link.GetProd(rank)->IsExternal()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+VRNStepInputDocument::VRNStepInputDocument() {
+  if (VRNStepTools::GetStepOptions()) return;
+  own_options_.emplace();
+  VRNStepTools::InitFlags();
+}
+
+VRNStepInputDocument::~VRNStepInputDocument() {
+  try {
+    Close();
+  } catch (const std::exception& error) {
+    PutError(error);
+  }
+}
+
+HRESULT VRNStepInputDocument::Initialize(const VRNUnicodeString& path, Driver driver) {
+  SetDriver(driver);
+  return Initialize(path);
+}
+
+HRESULT VRNStepInputDocument::Initialize(const VRNUnicodeString& path) {
+  path_ = path;
+  const auto link = New<VRNStepSdaiLink>();
+  if (!link->CreateSdaiModel(path)) return S_FALSE;
+  link_ = link;
+  rank_ = link_->GetRootRank();
+  is_an_assembly_ = link_->IsAnAssembly() != AssemblyKind::kPart;
+  if (is_an_assembly_ && VRNStepOptions::AssemblyPropertiesRequested()) {
+    link_->InitializeAvpProd();
+  } else if (is_an_assembly_) {
+    link_->InitializeGvpProd();
+  }
+  return S_OK;
+}
+
+void VRNStepInputDocument::Initialize(VRNStepSdaiLink& link, int rank) {
+  link_ = &link;
+  rank_ = rank;
+  shares_link_ = true;
+  is_an_assembly_ = link.GetProd(rank)->isAPart != ProductRole::kPart;
+}
+
+int VRNStepInputDocument::ShapeRank() const { return shares_link_ ? rank_ : kNoRank; }
+
+HRESULT VRNStepInputDocument::GetRepresentation(std::string_view kind,
+                                                VRNIExchangeRepresentation_var& representation) {
+  representation = nullptr;
+  if (!link_) return E_FAIL;
+  if (is_an_assembly_) {
+    if (kind != kProductStructureKind) return E_FAIL;
+    if (!product_structure_) {
+      const bool is_a_reference = link_->IsAnAssembly() == AssemblyKind::kExternalReference;
+      product_structure_ = New<VRNStepRepresentation>(*link_, is_a_reference ? 0 : rank_);
+    }
+    representation = product_structure_;
+  } else if (kind == kBoundaryKind && VRNStepTools::IsPreferedTessRep() &&
+             PartRepresentation(kTessellatedKind)) {
+    representation = boundary_;
+    return S_OK;
+  } else {
+    representation = PartRepresentation(kind);
+  }
+  return representation ? S_OK : E_FAIL;
+}
+
+VRNIExchangeRepresentation_var VRNStepInputDocument::PartRepresentation(std::string_view kind) {
+  using Self = VRNStepInputDocument;
+  const auto cached = [this](VRNIExchangeRepresentation_var& cache, auto read) {
+    link_->CurrentProductRank = ShapeRank();
+    if (!cache) cache = (this->*read)();
+    return cache;
+  };
+  if (kind == kBoundaryKind) return cached(boundary_, &Self::ReadBoundary);
+  if (kind == kTessellatedKind) return cached(tessellation_, &Self::ReadTessellation);
+  if (kind == kTessellatedAnnotationKind && VRNStepOptions::AnnotationsImportRequested()) {
+    return cached(tessellated_annotations_, &Self::ReadTessellatedAnnotations);
+  }
+  if (kind == kSemanticAnnotationKind && VRNStepTools::AreSemanticAnnotationsImported()) {
+    return cached(semantic_annotations_, &Self::ReadSemanticAnnotations);
+  }
+  if (kind == kCompositesKind && VRNStepOptions::InForce().reading.composites) {
+    return cached(composites_, &Self::ReadComposites);
+  }
+  return nullptr;
+}
+
+VRNIExchangeRepresentation_var VRNStepInputDocument::ReadBoundary() {
+  const auto boundary =
+      New<VRNStepBoundaryRepresentation>(*link_, link_->GetProd(ShapeRank()), geometry_elements_);
+  return boundary->HasBodies() ? boundary : nullptr;
+}
+
+VRNIExchangeRepresentation_var VRNStepInputDocument::ReadTessellation() { return nullptr; }
+
+VRNIExchangeRepresentation_var VRNStepInputDocument::ReadTessellatedAnnotations() {
+  return nullptr;
+}
+
+VRNIExchangeRepresentation_var VRNStepInputDocument::ReadSemanticAnnotations() {
+  const auto semantic =
+      VRNInstantiateComponent<VRNIExchangeSemanticAnnotationRepresentation>("STEPSemanticPMI");
+  if (const Var<VRNIExchangeRepresentationInit> init = semantic) init->Initialize(*this);
+  return semantic;
+}
+
+VRNIExchangeRepresentation_var VRNStepInputDocument::ReadComposites() {
+  const auto composites = VRNInstantiateComponent<VRNIExchangeRepresentation>("ReadSTEPComposites");
+  const Var<VRNIExchangeRepresentationInit> init = composites;
+  return init && Failed(init->Initialize(*link_)) ? nullptr : composites;
+}
+
+HRESULT VRNStepInputDocument::GetDocumentPATH(VRNUnicodeString& path) {
+  path = path_;
+  return S_OK;
+}
+
+HRESULT VRNStepInputDocument::SetOption(std::string_view name, std::string_view value) {
+  if (name == "Output_data_format" && value == "kvdoc") VRNStepTools::SetCreateKvdocOutput();
+  return S_OK;
+}
+
+HRESULT VRNStepInputDocument::Close() {
+  if (std::exchange(closed_, true)) return S_FALSE;
+  composites_ = nullptr;
+  if (!link_) return S_OK;
+  if (!shares_link_ && VRNStepTools::AreUDAImported()) CheckUserProperties(*link_);
+  if (VRNStpAsmProd* part = boundary_ ? link_->GetProd(ShapeRank()) : nullptr) {
+    part->GvpComputed = VRNDXGvp::GetLastGeometricProperties();
+    part->GvpStatus = VRNDXGvp::LastPropertiesStatus();
+  }
+  if (tessellation_) CheckTessellatedProperties(*link_, ShapeRank());
+  if (!shares_link_ && driver_ == Driver::kItself) CheckFile();
+  return S_OK;
+}
+
+// What the import task does for the file that it was given.
+void VRNStepInputDocument::CheckFile() {
+  if (boundary_ && VRNStepTools::IsImportGVP()) CheckGeometricProperties(*link_);
+  // Totals would lack the parts of other files, which only the task learns from the translator.
+  if (is_an_assembly_ &&
+      (VRNStepOptions::AssemblyPropertiesRequested() || !HasExternalProducts(*link_))) {
+    link_->ComputeAndCheckGvpAssembly();
+  }
+  if (VRNReport* report = StaticReport(); report && VRNStepTools::IsNewReportRequested()) {
+    report->PutReportMsg(FileEvent::kEnd, VRNSplitPath(path_).FileName());
+  }
+}
+
+}  // namespace pelorin

@@ -1,0 +1,16 @@
+// Compares the validation properties that a file states for a part with those of the part that
+// the host built last. Each check goes to the report.
+#pragma once
+
+#include "host/exchange/journal.h"
+#include "translator/import/reader/sdai_link.h"
+
+namespace pelorin {
+
+// For a file that was read as one part. The result includes the host's checks of single bodies.
+ValidationStatus CheckGeometricProperties(VRNStepSdaiLink& link);
+
+// For the mesh of the product of that rank; with kNoRank, for that of the whole file.
+void CheckTessellatedProperties(VRNStepSdaiLink& link, int rank);
+
+}  // namespace pelorin

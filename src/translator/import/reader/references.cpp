@@ -1,0 +1,28 @@
+#include "translator/import/reader/references.h"
+
+#include "host/base/files.h"
+#include "host/document/document.h"
+#include "host/step/tools.h"
+
+namespace pelorin {
+namespace {
+
+std::optional<VRNUnicodeString> FindPlainOrCompressed(const VRNUnicodeString& path) {
+  std::optional<VRNUnicodeString> plain = FindDocumentPath(path);
+  if (plain && !VRNStepTools::AreZipSTEPAuthorized()) return plain;
+  std::optional<VRNUnicodeString> compressed = FindDocumentPath(path + 'Z');
+  return compressed ? compressed : plain;
+}
+
+}  // namespace
+
+std::optional<VRNUnicodeString> FindReferencedFile(const VRNUnicodeString& directory,
+                                                   std::string_view reference) {
+  const VRNUnicodeString name = WithPlatformSeparators(reference);
+  std::optional<VRNUnicodeString> found = FindPlainOrCompressed(directory + name);
+  if (!found && name.starts_with('/')) found = FindPlainOrCompressed(name);
+  if (!found) found = FindPlainOrCompressed(directory + VRNSplitPath(name).FileName());
+  return found;
+}
+
+}  // namespace pelorin

@@ -1,0 +1,139 @@
+#include "translator/import/reader/sdai_link.h"
+
+#include <algorithm>
+
+#include "host/base/environment.h"
+#include "host/base/files.h"
+#include "host/base/registry.h"
+#include "host/base/trace.h"
+#include "host/exchange/interfaces.h"
+#include "host/exchange/report.h"
+#include "host/exchange/statistics.h"
+#include "host/step/tools.h"
+
+namespace pelorin {
+namespace {
+
+bool ReadMappedItemSwitch() {
+  constexpr const char* kName = "VRNDXSTEP_MAPPED_ITEM";
+  return !VRNGetEnvValue(kName).value_or("").starts_with('0') || GetEnvInteger(kName) != 0;
+}
+
+const bool kMappedItemsMakeAssemblies = ReadMappedItemSwitch();
+const bool kTraceMemory = IsEnvSet("VRNDXTraceMemory");
+
+int model_counter = 0;
+
+size_t TracedCount(const SdaiModel& model, SdaiString entity, std::string_view label) {
+  const size_t count = model.GetEntityExtent(entity).size();
+  Trace(5, "Nombre de ", label, " = ", count, "\n");
+  return count;
+}
+
+AssemblyKind IsAssembly(const SdaiModel& model) {
+  const size_t placements = TracedCount(model, "CONTEXT_DEPENDENT_SHAPE_REPRESENTATION", "CDSR");
+  const size_t usages = TracedCount(model, "NEXT_ASSEMBLY_USAGE_OCCURRENCE", "NAUO");
+  if (placements > 0 && usages > 0) return AssemblyKind::kAssembly;
+  if (!kMappedItemsMakeAssemblies || TracedCount(model, "MAPPED_ITEM", "MAPPED_ITEM") < 2) {
+    return AssemblyKind::kPart;
+  }
+  std::ptrdiff_t mapped = 0;
+  for (const SdaiAppInstance* representation : model.GetEntityExtent("SHAPE_REPRESENTATION")) {
+    if (representation->IsKindOf("DRAUGHTING_MODEL")) break;
+    mapped += std::ranges::count_if(representation->GetAttr("ITEMS").Instances(),
+                                    [](const auto* item) { return item->IsKindOf("MAPPED_ITEM"); });
+  }
+  return mapped >= 2 ? AssemblyKind::kMappedItems : AssemblyKind::kPart;
+}
+
+void WarnOfSemanticPmi(const SdaiModel& model, const VRNUnicodeString& file_name) {
+  static constexpr SdaiString kSemantic[] = {"GEOMETRIC_TOLERANCE", "DIMENSIONAL_SIZE",
+                                             "DIMENSIONAL_LOCATION", "DATUM"};
+  const auto is_absent = [&](SdaiString entity) { return model.GetEntityExtent(entity).empty(); };
+  if (std::ranges::all_of(kSemantic, is_absent)) return;
+  const bool is_carried =
+      VRNStepTools::AreSemanticAnnotationsImported() &&
+      VRNInstantiateComponent<VRNIExchangeSemanticAnnotationRepresentation>("STEPSemanticPMI");
+  if (!is_carried) PutMsgPars({file_name}, "VRNStepMsg.Imp.SemanticPMINotCarried");
+}
+
+// The exports of these modes write assemblies whose files hold structure alone.
+bool AreBareStructuresExpected() {
+  return VRNStepTools::GetAsmForExport() >= AssemblyMode::kNestedNative;
+}
+
+}  // namespace
+
+VRNStepSdaiLink::~VRNStepSdaiLink() {
+  assembly_.reset();
+  file_.reset();
+  StoreMemoryUsed("CloseSdaiModel");
+}
+
+bool VRNStepSdaiLink::CreateSdaiModel(const VRNUnicodeString& path) {
+  path_ = path;
+  canonical_path_ = CanonicalPath(path);
+  FileDirectory = VRNSplitPath(path).directory;
+  if (!file_.emplace(path, Concat("Model_", model_counter++)).Model()) return false;
+  StoreMemoryUsed("ReadStepFile");
+  ReadStructure();
+  WarnOfSemanticPmi(*GetSdaiModel(), VRNSplitPath(path).FileName());
+  return true;
+}
+
+void VRNStepSdaiLink::ReadStructure() {
+  const SdaiModel& model = *GetSdaiModel();
+  const AssemblyKind expected = IsAssembly(model);
+  const StructureResult result = assembly_.emplace(model).ReadProductStructure(expected);
+  if (result == StructureResult::kRead) {
+    kind_ = expected;
+  } else if (result == StructureResult::kOnlyExternalReference) {
+    kind_ = AssemblyKind::kExternalReference;
+  } else if (result != StructureResult::kNothingToRead || expected == AssemblyKind::kAssembly) {
+    PutMsgPars({VRNSplitPath(path_).FileName()}, "VRNStepMsg.Imp.AssemblyAsPart");
+    PutReportAsm(AsmItem::kProduct, AsmStatus::kGood, GetProdSize());
+    PutReportAsm(AsmItem::kProductOccurrence, AsmStatus::kGood, GetNodeSize());
+  }
+  if (kind_ == AssemblyKind::kMappedItems) PutMsg("VRNStepMsg.Imp.OldStyleAssemblyStructure");
+
+  root_rank_ = assembly_->FindRoot();
+  if (AreBareStructuresExpected() && GetProdSize() > 0) {
+    if (kind_ == AssemblyKind::kPart && !ContainsGeometry(model)) kind_ = AssemblyKind::kAssembly;
+    if (root_rank_ == kNoRank) root_rank_ = 0;
+  }
+}
+
+void VRNStepSdaiLink::StoreMemoryUsed(std::string_view phase) const {
+  const VRNDXStats* statistics = VRNDXStats::VRNDXStatsCurrent();
+  if (!kTraceMemory || !statistics) return;
+  constexpr size_t kTimeWidth = 10;
+  VRNUnicodeString time = FormatFixed(statistics->ElapsedSeconds(), 2);
+  time.insert(0, kTimeWidth - std::min(time.size(), kTimeWidth), ' ');
+  PutCharMsg(Concat("[MEM] : Apres ", phase, " : ", VRNSplitPath(path_).FileName(),
+                    " : Memory : ", VRNDXStats::MemoryUsed(), " : Time : ", time));
+}
+
+VRNStpAsmProd* VRNStepSdaiLink::GetProd(int rank) {
+  return rank >= 0 && rank < GetProdSize() ? &assembly_->Products[rank] : nullptr;
+}
+
+VRNStpAsmNode* VRNStepSdaiLink::GetNode(int index) {
+  return index >= 0 && index < GetNodeSize() ? &assembly_->Nodes[index] : nullptr;
+}
+
+std::optional<ProductProperties> VRNStepSdaiLink::GetPartAttributes() {
+  if (GetProdSize() != 1) return std::nullopt;
+  ProductProperties attributes;
+  GetProd(0)->Identify(attributes);
+  return attributes;
+}
+
+bool VRNStepSdaiLink::IsBeingRead(std::string_view path) const {
+  const VRNUnicodeString canonical = CanonicalPath(path);
+  for (const VRNStepSdaiLink* link = this; link; link = link->referrer_.get()) {
+    if (link->canonical_path_ == canonical) return true;
+  }
+  return false;
+}
+
+}  // namespace pelorin

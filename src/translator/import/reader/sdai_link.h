@@ -1,0 +1,64 @@
+// The model of one Part 21 file that is open for import, with its product structure.
+#pragma once
+
+#include <optional>
+
+#include "host/base/object.h"
+#include "translator/import/reader/assembly.h"
+#include "translator/import/reader/model_file.h"
+
+namespace pelorin {
+
+// It is counted, so that no product, occurrence or representation outlives the model it reads.
+class VRNStepSdaiLink final : public Implements<VRNStepSdaiLink> {
+ public:
+  ~VRNStepSdaiLink() override;
+
+  // Call it once. False, after an error message, when the file cannot be read; the link then has
+  // no model and empty tables.
+  bool CreateSdaiModel(const VRNUnicodeString& path);
+
+  SdaiModel* GetSdaiModel() const { return file_ ? file_->Model() : nullptr; }
+  AssemblyKind IsAnAssembly() const { return kind_; }
+
+  // Null outside the tables.
+  VRNStpAsmProd* GetProd(int rank);
+  VRNStpAsmNode* GetNode(int index);
+  int GetProdSize() const { return assembly_ ? static_cast<int>(assembly_->Products.size()) : 0; }
+  int GetNodeSize() const { return assembly_ ? static_cast<int>(assembly_->Nodes.size()) : 0; }
+  // kNoRank for a single part.
+  int GetRootRank() const { return root_rank_; }
+  // Nothing unless the file holds exactly one product.
+  std::optional<ProductProperties> GetPartAttributes();
+
+  // Says that this file was opened for a reference in that link's.
+  void SetReferrer(VRNStepSdaiLink& link) { referrer_ = &link; }
+  // Whether the path names this file, or one through whose references it was reached.
+  bool IsBeingRead(std::string_view path) const;
+
+  // Validation properties, in assembly_validation.cpp. Each check goes to the report.
+  void InitializeAvpProd();
+  void InitializeGvpProd();
+  ValidationStatus ComputeAndCheckAvp();
+  // The parts' computed properties must be in their records.
+  ValidationStatus ComputeAndCheckGvpAssembly();
+
+  // With its final separator.
+  VRNUnicodeString FileDirectory;
+  // The product whose representation is being made; kNoRank when it is the whole file's.
+  int CurrentProductRank = 0;
+
+ private:
+  void ReadStructure();
+  void StoreMemoryUsed(std::string_view phase) const;
+
+  VRNUnicodeString path_;
+  VRNUnicodeString canonical_path_;
+  Var<VRNStepSdaiLink> referrer_;
+  std::optional<ModelFile> file_;
+  std::optional<VRNStepSdaiAssembly> assembly_;
+  AssemblyKind kind_ = AssemblyKind::kPart;
+  int root_rank_ = kNoRank;
+};
+
+}  // namespace pelorin
