@@ -1,9 +1,121 @@
-#include <CLI/CLI.hpp>
+// pelorin: parses the arguments, loads the STEP module and runs one command of the host.
+#include <csignal>
+#include <cstdio>
 
-#include "host/base/version.h"
+#include "cli/arguments.h"
+#include "cli/summary.h"
+#include "cli/terminal.h"
+#include "host/base/files.h"
+#include "host/base/registry.h"
+#include "host/exchange/progress.h"
+#include "host/exchange/validation_settings.h"
+#include "host/step/commands.h"
+
+namespace pelorin::cli {
+namespace {
+
+// An interruption is only noted, so that the command can clean up after itself.
+void HandleSignals() {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    std::signal(signal, [](int) { VRNDisplayAdvController::SetInterrupted(true); });
+  }
+  // These become failed writes, which are reported.
+  for (const int signal : {SIGPIPE, SIGXFSZ}) std::signal(signal, SIG_IGN);
+}
+
+void Print(std::string_view text, Terminal& terminal) {
+  terminal.ClearProgress();
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    throw VRNError("Cannot write to standard output.");
+  }
+}
+
+bool Open(const Request& request, Terminal& terminal) {
+  const VRNDocument_var document = OpenFile(request.input);
+  if (!document) return false;
+  Summary summary{*document, CountContent(*document), std::nullopt, terminal.validation};
+  if (TheValidationSettings().IsOn()) summary.mass = MeasureContent(*document);
+  Print(request.json ? AsJson(summary) : AsText(summary), terminal);
+  return true;
+}
+
+bool Insert(const Request& request) {
+  const VRNDocument_var assembly = OpenFile(request.input);
+  if (!assembly) return false;
+  if (assembly->GetType() != kProductType) {
+    throw VRNError(request.input + " is a part; only an assembly takes components.");
+  }
+  return InsertFiles(*assembly, request.files) > 0 &&
+         Succeeded(SaveDocument(*assembly, request.output));
+}
+
+bool Batch(const Request& request, Terminal& terminal) {
+  DistinctFileNames names;
+  bool all_converted = true;
+  for (const std::string& file : request.files) {
+    // Of inputs that share a name, all but the first get a folder to themselves.
+    const std::string name = SafeFileName(VRNSplitPath(file).name);
+    const std::string distinct = names.Take(name, "");
+    const std::string folder = VRNMakePath(request.output, distinct == name ? "" : distinct);
+    if (Failed(VRNCreateDirectory(folder))) throw VRNError("Cannot make the folder " + folder);
+
+    const auto document = BatchConvertFile(file, folder);
+    if (VRNDisplayAdvController::IsInterrupted()) return false;
+    if (document) {
+      Print(*document + '\n', terminal);
+    } else {
+      PutUnicodeMessage(file + " was not converted.", Severity::kError);
+      all_converted = false;
+    }
+    if (request.report.empty()) terminal.report.clear();
+  }
+  return all_converted;
+}
+
+bool RunCommand(const Request& request, Terminal& terminal) {
+  LoadModule("libpelorin_step.so");
+  switch (request.command) {
+    case Command::kOpen:
+      return Open(request, terminal);
+    case Command::kConvert:
+      return Succeeded(ConvertFile(request.input, request.output));
+    case Command::kInsert:
+      return Insert(request);
+    case Command::kBatch:
+      return Batch(request, terminal);
+  }
+  return false;
+}
+
+ExitCode Run(const Request& request) {
+  Terminal terminal;
+  try {
+    // Opened first: a report that cannot be written must not fail a finished conversion.
+    std::optional<OutputFile> report;
+    if (!request.report.empty()) report.emplace(request.report);
+    const bool done = RunCommand(request, terminal);
+    if (report) {
+      report->Write(terminal.report);
+      report->Commit();
+    }
+    if (done) {
+      return terminal.Worst() < Severity::kDefect ? ExitCode::kDone : ExitCode::kDoneWithDefects;
+    }
+    if (VRNDisplayAdvController::IsInterrupted()) PutMsg("VRNStepMsg.Interrupted");
+    if (terminal.Worst() < Severity::kError) PutMsgPars({request.input}, "VRNStepMsg.Failed");
+  } catch (const std::exception& error) {
+    PutError(error);
+  }
+  return ExitCode::kFailed;
+}
+
+}  // namespace
+}  // namespace pelorin::cli
 
 int main(int argc, char** argv) {
-  CLI::App app("Opens, checks and converts STEP (ISO 10303) files.", "pelorin");
-  app.set_version_flag("--version", "pelorin " + std::string(pelorin::Version()));
-  CLI11_PARSE(app, argc, argv);
+  using namespace pelorin::cli;
+  HandleSignals();
+  const std::variant<Request, ExitCode> parsed = ParseArguments(argc, argv);
+  const Request* const request = std::get_if<Request>(&parsed);
+  return static_cast<int>(request ? Run(*request) : std::get<ExitCode>(parsed));
 }

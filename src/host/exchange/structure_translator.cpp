@@ -234,9 +234,9 @@ void VRNProductStructureTranslator::NameDocuments() {
   DistinctFileNames names;
   for (const VRNDocument_var& document : created_) {
     const VRNUnicodeString ending = Concat('.', document->GetType());
-    const VRNUnicodeString name =
-        document == result_ ? root.name + ending
-                            : names.Take(document->RootProduct().GetPartNumber(), ending);
+    const VRNUnicodeString name = document == result_
+                                      ? root.name + ending
+                                      : names.Take(document->RootProduct().GetPartNumber(), ending);
     names.Reserve(name);
     document->Rename(root.directory + name);
   }

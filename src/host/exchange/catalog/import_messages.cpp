@@ -10,7 +10,8 @@ const VRNMsgCatalog kFiles(
     {
         {"VRNStepMsg.Imp.WrongHeader", kInformation,
          "No header that names a supported schema could be read."},
-        {"VRNStepMsg.Imp.NoReader", kError, "{0} needs the reader \"{1}\", which is not installed."},
+        {"VRNStepMsg.Imp.NoReader", kError,
+         "{0} needs the reader \"{1}\", which is not installed."},
         {"VRNStepMsg.Imp.NoDocument", kError, "No document could be built from {0}."},
         {"VRNStepMsg.Imp.NothingInFile", kError, "{0} holds neither a product nor any geometry."},
         {"VRNStepMsg.Imp.NoRootProduct", kError, "{0} has no product that could be its root."},
@@ -67,12 +68,11 @@ const VRNMsgCatalog kStructure(
          "The assembly {0} is a second root of its file, and was left out."},
     });
 
-const VRNMsgCatalog kReportHeadings(
-    kStepCatalog,
-    {
-        {"VRNStepMsg.Exp.TVPofPart", kInformation,
-         "Tessellated validation properties of the part:"},
-    });
+const VRNMsgCatalog kReportHeadings(kStepCatalog,
+                                    {
+                                        {"VRNStepMsg.Exp.TVPofPart", kInformation,
+                                         "Tessellated validation properties of the part:"},
+                                    });
 
 }  // namespace
 }  // namespace pelorin

@@ -43,7 +43,8 @@ std::optional<ImportInput> OpenXml(const VRNUnicodeString& path) {
   const ImportInput as_assembly{.document = xml, .is_an_assembly = true};
 
   std::vector<VRNIExchangeProduct_var> roots;
-  if (auto structure = xml->Representation<VRNIExchangeProductRepresentation>(kProductStructureKind)) {
+  if (auto structure =
+          xml->Representation<VRNIExchangeProductRepresentation>(kProductStructureKind)) {
     structure->GetRootProducts(roots);
   }
   if (roots.empty()) return as_assembly;  // which the translator refuses

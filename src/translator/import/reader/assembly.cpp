@@ -30,8 +30,8 @@ constexpr std::string_view kNoProductBanner =
 
 // Materials, plies and documents are products too, but no components.
 constexpr std::string_view kExcludedCategories[] = {
-    "ply_laminate",   "composite_assembly", "ply",                  "ply_piece",
-    "processed_core", "isotropic_material", "anisotropic_material", "document",
+    "ply_laminate",       "composite_assembly",   "ply",      "ply_piece", "processed_core",
+    "isotropic_material", "anisotropic_material", "document",
 };
 constexpr std::string_view kExcludedDefinitions[] = {
     "COMPOSITE_ASSEMBLY_SEQUENCE_DEFINITION",

@@ -73,7 +73,8 @@ Centroid CentroidToCompare(const VRNDXGvp& child, const VRNDXGvp& measured) {
 }
 
 ValidationStatus CheckOccurrence(const VRNStpAsmNode& node, const ProductTables& tables) {
-  const Centroid kind = CentroidToCompare(tables.Products[node.Rang_fils].GvpRead, node.GvpComputed);
+  const Centroid kind =
+      CentroidToCompare(tables.Products[node.Rang_fils].GvpRead, node.GvpComputed);
   const std::optional<VRNMathPoint>& measured = node.GvpComputed.*kind;
   const auto& stated = node.GvpRead.*kind ? node.GvpRead.*kind : node.GvpRead.centroid;
   if (!measured || !stated) return ValidationStatus::kNone;
@@ -107,7 +108,8 @@ void VRNStepSdaiLink::InitializeGvpProd() {
   SdaiModel& model = *GetSdaiModel();
   for (VRNStpAsmProd& product : assembly_->Products) {
     for (const SdaiAppInstance* definition : product.Definitions()) {
-      if (!product.GvpRead.IsInitialized()) product.GvpRead = VRNStepImpGVP::GetGVP(model, definition);
+      if (!product.GvpRead.IsInitialized())
+        product.GvpRead = VRNStepImpGVP::GetGVP(model, definition);
     }
   }
   for (VRNStpAsmNode& node : assembly_->Nodes) {

@@ -17,7 +17,8 @@ VRNStepBoundaryRepresentation::VRNStepBoundaryRepresentation(
 
 const VRNListValVRNIExchangeBody_var* VRNStepBoundaryRepresentation::GetBodies() {
   if (!bodies_.empty()) return &bodies_;
-  if (VRNIExchangeBody_var body = reader_->RetrieveBodyStructure(definition_, *geometry_elements_)) {
+  if (VRNIExchangeBody_var body =
+          reader_->RetrieveBodyStructure(definition_, *geometry_elements_)) {
     bodies_.push_back(std::move(body));
   }
   return &bodies_;

@@ -130,10 +130,12 @@ VRNIExchangeInputDocument_var VRNStepProduct::OpenExternalFile() {
 HRESULT VRNStepProduct::GetProperties(UdaKind kind, UserProperties& properties) {
   if (!VRNStepTools::AreUDAImported()) return S_FALSE;
   const VRNStpAsmProd* external =
-      external_link_ ? external_link_->GetProd(std::max(external_link_->GetRootRank(), 0)) : nullptr;
+      external_link_ ? external_link_->GetProd(std::max(external_link_->GetRootRank(), 0))
+                     : nullptr;
   if (!external && record_.Definitions().empty()) return E_FAIL;
   std::unordered_set<VRNUnicodeString> external_names;
-  for (VRNDXProperty& property : external ? TakeUserProperties(*external, kind) : UserProperties()) {
+  for (VRNDXProperty& property :
+       external ? TakeUserProperties(*external, kind) : UserProperties()) {
     external_names.insert(property.name);
     properties.push_back(std::move(property));
   }

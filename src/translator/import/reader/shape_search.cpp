@@ -148,8 +148,8 @@ VRNListPtrSdaiAppInstance VRNStepSdaiAssembly::ItemsPlacingChildren(
     const auto related = shapes_.ChercheShapeRepParSRR(Nodes[index].ChildRep);
     children.insert(related.begin(), related.end());
   }
-  std::erase_if(items,
-                [&](const auto* item) { return !children.contains(MappedRepresentationOf(*item)); });
+  std::erase_if(
+      items, [&](const auto* item) { return !children.contains(MappedRepresentationOf(*item)); });
   return items;
 }
 

@@ -1,0 +1,135 @@
+#include "cli/summary.h"
+
+#include <fmt/core.h>
+
+#include <nlohmann/json.hpp>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "cli/terminal.h"
+#include "host/base/files.h"
+
+namespace pelorin::cli {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string_view Word(ValidationStatus status) {
+  if (status == ValidationStatus::kNone) return "none";
+  return status == ValidationStatus::kPassed ? "passed" : "failed";
+}
+
+// An instance whose file is missing stands for its product.
+VRNProduct& ProductOf(VRNProduct& instance) {
+  VRNProduct* const reference = instance.GetReferenceProduct();
+  return reference ? *reference : instance;
+}
+
+std::string IdOf(VRNProduct& product) {
+  return product.IsInstance() ? VRNSplitPath(product.GetOccurrence().reference_path).name
+                              : product.GetPartNumber();
+}
+
+// Draws the children of each product once, however often it is used.
+class TreeDrawing {
+ public:
+  explicit TreeDrawing(VRNProduct& root) : text_(Printable(IdOf(root)) + '\n') { Draw(root, ""); }
+
+  const std::string& Text() const { return text_; }
+
+ private:
+  void Draw(VRNProduct& parent, const std::string& margin) {
+    for (const VRNIProduct_var& child : parent.GetChildren()) {
+      const bool last = &child == &parent.GetChildren().back();
+      VRNProduct& product = ProductOf(*child);
+      const bool repeated = !product.GetChildren().empty() && !drawn_.insert(&product).second;
+      const std::string_view name = Trim(child->GetOccurrence().name);
+      text_ += Concat(margin, last ? "└─ " : "├─ ", Printable(IdOf(product)));
+      if (!name.empty()) text_ += Concat(" (", Printable(name), ')');
+      text_ += product.IsInstance() ? ", missing\n" : repeated ? ", as above\n" : "\n";
+      if (!repeated) Draw(product, margin + (last ? "   " : "│  "));
+    }
+  }
+
+  std::string text_;
+  std::unordered_set<const VRNProduct*> drawn_;
+};
+
+Json Coordinates(const VRNMathVector& v) { return {v.x, v.y, v.z}; }
+
+Json Placement(const VRNMathTransformation& placement) {
+  Json numbers = placement.GetMatrix().GetCoef();
+  for (const Json& coordinate : Coordinates(placement.GetVector())) numbers.push_back(coordinate);
+  return numbers;
+}
+
+Json Products(VRNProduct& root) {
+  std::vector<VRNProduct*> products{&root};
+  std::unordered_map<const VRNProduct*, size_t> indexes{{&root, 0}};
+  Json rows = Json::array();
+  while (rows.size() < products.size()) {
+    VRNProduct& product = *products[rows.size()];
+    Json children = Json::array();
+    for (const VRNIProduct_var& child : product.GetChildren()) {
+      const auto [entry, is_new] = indexes.emplace(&ProductOf(*child), products.size());
+      if (is_new) products.push_back(&ProductOf(*child));
+      Json& row = children.emplace_back();
+      row["name"] = child->GetOccurrence().name;
+      row["product"] = entry->second;
+      row["placement"] = Placement(child->GetOccurrence().placement);
+    }
+    Json& row = rows.emplace_back();
+    row["id"] = IdOf(product);
+    row["name"] = product.Properties().name;
+    row["children"] = std::move(children);
+  }
+  return rows;
+}
+
+// Without the sign that rounding leaves on a tiny negative number.
+double Rounded(double value) { return std::round(value * 1000) / 1000 + 0.0; }
+
+}  // namespace
+
+std::string AsText(const Summary& summary) {
+  std::string text = TreeDrawing(summary.document.RootProduct()).Text() + '\n';
+  const auto line = [&](std::string_view label, const auto& value) {
+    text += fmt::format("{:<13}{}\n", label, value);
+  };
+  const Counts& counts = summary.counts;
+  line("solids", counts.solids);
+  line("faces", counts.faces);
+  if (counts.triangles > 0) line("triangles", counts.triangles);
+  if (counts.annotations > 0) line("annotations", counts.annotations);
+  if (counts.saved_views > 0) line("saved views", counts.saved_views);
+  if (const auto& mass = summary.mass) {
+    line("volume", fmt::format("{:.3f} mm³", mass->volume));
+    line("area", fmt::format("{:.3f} mm²", mass->area));
+    line("centroid", fmt::format("({:.3f}, {:.3f}, {:.3f}) mm", Rounded(mass->centroid.x),
+                                 Rounded(mass->centroid.y), Rounded(mass->centroid.z)));
+    line("validation", Word(summary.validation));
+  }
+  return text;
+}
+
+std::string AsJson(const Summary& summary) {
+  const Counts& counts = summary.counts;
+  Json object;
+  object["type"] = summary.document.GetType();
+  object["products"] = Products(summary.document.RootProduct());
+  Json totals{{"solids", counts.solids},
+              {"faces", counts.faces},
+              {"triangles", counts.triangles},
+              {"annotations", counts.annotations},
+              {"saved_views", counts.saved_views}};
+  if (const auto& mass = summary.mass) {
+    totals["volume"] = mass->volume;
+    totals["area"] = mass->area;
+    totals["centroid"] = Coordinates(mass->centroid);
+  }
+  object["totals"] = std::move(totals);
+  object["validation"] = Word(summary.validation);
+  return object.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n';
+}
+
+}  // namespace pelorin::cli

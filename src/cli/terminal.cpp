@@ -1,0 +1,53 @@
+#include "cli/terminal.h"
+
+#include <fmt/core.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace pelorin::cli {
+namespace {
+
+using std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds kProgressPeriod(100);
+constexpr std::string_view kEraseLine = "\r\x1b[K";
+
+// A message that cannot be shown must not end the conversion.
+void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+
+}  // namespace
+
+Terminal::Terminal() : next_progress_(steady_clock::now() + kProgressPeriod) {
+  interactive = isatty(STDERR_FILENO) != 0;
+}
+
+void Terminal::Add(const Message& message) {
+  if (message.severity == Severity::kInformation) return;
+  Journal::Add(message);
+  ClearProgress();
+  const char* const label = message.severity == Severity::kWarning ? "warning" : "error";
+  Write(fmt::format("pelorin: {}: {}\n", label, Printable(message.text)));
+}
+
+void Terminal::ShowProgress(int done, int total, std::string_view comment) {
+  if (!interactive || steady_clock::now() < next_progress_) return;
+  next_progress_ = steady_clock::now() + kProgressPeriod;
+  progress_shown_ = true;
+  Write(
+      fmt::format("{}[{}/{}] {:.50}", kEraseLine, done, std::max(done, total), Printable(comment)));
+}
+
+void Terminal::ClearProgress() {
+  if (std::exchange(progress_shown_, false)) Write(kEraseLine);
+}
+
+std::string Printable(std::string_view text) {
+  std::string printable(text);
+  std::ranges::replace_if(
+      printable, [](unsigned char c) { return std::iscntrl(c) != 0; }, ' ');
+  return printable;
+}
+
+}  // namespace pelorin::cli

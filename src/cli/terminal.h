@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+
+#include "host/exchange/journal.h"
+
+namespace pelorin::cli {
+
+// Writes messages to standard error as they come and, if that is a terminal, a line of progress.
+class Terminal final : public Journal {
+ public:
+  Terminal();
+  ~Terminal() override { ClearProgress(); }
+
+  void Add(const Message& message) override;
+  void ShowProgress(int done, int total, std::string_view comment) override;
+  void ClearProgress();
+
+ private:
+  std::chrono::steady_clock::time_point next_progress_;
+  bool progress_shown_ = false;
+};
+
+// With control characters, which a file could use to command the terminal, made harmless.
+std::string Printable(std::string_view text);
+
+}  // namespace pelorin::cli
