@@ -82,6 +82,22 @@ TEST(ValidationImport, ReadsWhatOtherSystemsState) {
   EXPECT_LT(Distance(stated.box.min, {25.4, 50.8, 76.2}), 1e-9);
 }
 
+TEST(ValidationImport, FalseValueOfOneBodyFailsThoughItsPartsValuesAreRight) {
+  REQUIRE_TEST_DATA();
+  const std::string original = ReadWholeFile(Corpus("bracket_assembly_ap203e2.stp"));
+  // The file states each value first for the body, then for its part.
+  for (const auto& [value, falsified, part] : {std::array{"664.476451301", "674.476451301", "nut"},
+                                               {"747.193720347", "757.193720347", "nut"},
+                                               {"16.935582822", "17.035582822", "bolt"}}) {
+    std::string text = original;
+    text.replace(text.find(value), std::string_view(value).size(), falsified);
+    const Scratch scratch;
+    const ProgramResult result = RunPelorin({"open", scratch.Write("in.stp", text), "--validate"});
+    EXPECT_EQ(result.exit_code, 3) << value;
+    EXPECT_THAT(result.err, HasSubstr(Concat(" of ", part, " does not match")));
+  }
+}
+
 // Has `write` add to the part in each schema from `first` on, checks the file, and has `check` read
 // it.
 void InEverySchema(StepEdition first, auto write, auto check) {
