@@ -70,6 +70,7 @@ HRESULT VRNStepInputDocument::Initialize(const VRNUnicodeString& path) {
 void VRNStepInputDocument::Initialize(VRNStepSdaiLink& link, int rank) {
   link_ = &link;
   rank_ = rank;
+  path_ = link.Path();
   shares_link_ = true;
   is_an_assembly_ = link.GetProd(rank)->isAPart != ProductRole::kPart;
 }

@@ -18,6 +18,7 @@ class VRNStepSdaiLink final : public Implements<VRNStepSdaiLink> {
   // no model and empty tables.
   bool CreateSdaiModel(const VRNUnicodeString& path);
 
+  const VRNUnicodeString& Path() const { return path_; }
   SdaiModel* GetSdaiModel() const { return file_ ? file_->Model() : nullptr; }
   AssemblyKind IsAnAssembly() const { return kind_; }
 

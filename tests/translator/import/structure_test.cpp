@@ -1,0 +1,347 @@
+// The product structure of one file: sharing, names, placements, and what damage does to it.
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <set>
+
+#include "host/base/files.h"
+#include "host/exchange/progress.h"
+#include "host/step/commands.h"
+#include "support/imported.h"
+#include "support/settings.h"
+#include "support/test_files.h"
+
+namespace pelorin {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using Unit = StepBuilder::Unit;
+
+constexpr VRNMathVector kX{1, 0, 0}, kY{0, 1, 0}, kZ{0, 0, 1};
+
+MATCHER_P(IsNear, point, "") {
+  *result_listener << arg.x << ' ' << arg.y << ' ' << arg.z;
+  return Distance(arg, point) < 1e-7;
+}
+
+const VRNMathTransformation& FirstPlacement(const Imported& imported) {
+  return imported.Instance({0}).GetOccurrence().placement;
+}
+
+// Each level uses the next one that many times.
+StepBuilder Nested(int levels, int uses) {
+  StepBuilder file;
+  BuiltProduct child = file.Part("cube");
+  for (int level = 0; level < levels; ++level) {
+    const BuiltProduct parent = file.Product(Concat("level", level));
+    for (int use = 0; use < uses; ++use) file.Place(parent, child);
+    child = parent;
+  }
+  return file;
+}
+
+TEST(Structure, SharedProductsAreBuiltOnce) {
+  const Imported imported(Nested(2, 2));
+  EXPECT_EQ(imported.Tree(), "level1(level0(cube,cube),level0(cube,cube))");
+  EXPECT_EQ(imported.Instance({0}).GetReferenceProduct(),
+            imported.Instance({1}).GetReferenceProduct());
+  EXPECT_EQ(imported.Instance({0, 0}).GetShapeDocument(),
+            imported.Instance({1, 1}).GetShapeDocument());
+  EXPECT_THAT(imported.Said(), IsEmpty());
+
+  TestSettings settings;
+  settings.validation.level = ValidationSettings::kOn;
+  EXPECT_EQ(Imported(Nested(40, 2)).Solids(), std::uint64_t{1} << 40);
+}
+
+TEST(Structure, SubAssembliesGetDocumentsOnlyOnRequest) {
+  TestSettings settings;
+  for (const bool own_documents : {false, true}) {
+    settings.step.reading.sub_assembly_documents = own_documents;
+    const Imported imported(Nested(2, 1));
+    EXPECT_EQ(imported.Instance({0}).GetReferenceProduct()->IsRoot(), own_documents);
+  }
+}
+
+TEST(Structure, TooDeepAnAssemblyIsRefused) {
+  EXPECT_EQ(Imported(Nested(kMaxAssemblyDepth, 1)).Solids(), 1);
+  for (const int levels : {kMaxAssemblyDepth + 1, 10000}) {
+    const Imported imported(Nested(levels, 1));
+    EXPECT_FALSE(imported.document);
+    EXPECT_THAT(imported.Said(), ElementsAre("AssemblyTooDeep"));
+  }
+}
+
+TEST(Structure, DepthCountsAlsoThroughProductsThatWereBuiltEarlier) {
+  StepBuilder file;
+  const BuiltProduct top = file.Product("top");
+  BuiltProduct child = file.Part("cube");
+  for (int level = 0; level < kMaxAssemblyDepth; ++level) {
+    const BuiltProduct parent = file.Product(Concat("level", level));
+    file.Place(parent, child);
+    file.Place(top, child = parent);
+  }
+  EXPECT_THAT(Imported(file).Said(), ElementsAre("AssemblyTooDeep"));
+}
+
+TEST(Structure, IdentificationAndOccurrenceTextsArrive) {
+  StepBuilder file;
+  const BuiltProduct top = file.Product("top"), bolt = file.Part("bolt");
+  file.Edit(bolt.formation, ")", ",.BOUGHT.)");
+  file.Edit(bolt.formation, "(", "_WITH_SPECIFIED_SOURCE(");
+  file.Place(top, bolt, {.name = "bolt.1"});
+  file.Place(top, bolt, {.name = " "});
+  const Imported imported(file);
+
+  const ProductProperties& p = imported.Instance({0}).Properties();
+  EXPECT_EQ(std::tie(p.part_number, p.name, p.description, p.definition_id, p.version),
+            std::make_tuple("bolt", "name", "description", "design", "version"));
+  EXPECT_EQ(p.source, ProductSource::kBought);
+  EXPECT_EQ(imported.Instance({}).Properties().source, ProductSource::kUnknown);
+  EXPECT_EQ(imported.Instance({0}).GetOccurrence().name, "bolt.1");
+  EXPECT_EQ(imported.Instance({0}).GetOccurrence().description, "about");
+  EXPECT_EQ(imported.Instance({1}).GetOccurrence().name, "usage");
+}
+
+TEST(Structure, SeveralRootsDuplicatesOwnGeometryAndDocuments) {
+  StepBuilder file;
+  const BuiltProduct x = file.Product("X");
+  file.AddItem(x, file.Cube());
+  file.Relate(x, file.Cube());
+  file.Place(x, file.Part("ID"));
+  file.Place(x, file.Part("ID"));
+  file.Place(x, file.Part("X_1"));
+  file.Part("ID");
+  file.Add("PRODUCT_RELATED_PRODUCT_CATEGORY('document',$,(" + file.Product("manual").product +
+           "))");
+  const Imported imported(file);
+
+  EXPECT_EQ(imported.Tree(), "Assy_Root(X(ID,ID_Duplicate_1,X_1,X_01),ID_Duplicate_2)");
+  EXPECT_EQ(imported.Instance({0}).GetOccurrence().name, "X.1");
+  EXPECT_EQ(imported.Instance({0, 3}).GetOccurrence().name, "X_1.1");
+  EXPECT_EQ(imported.Solids(), 6);
+  EXPECT_THAT(imported.Said(), ElementsAre("DuplicatedProduct"));
+}
+
+TEST(Structure, DefinitionsOfOneFormationAreOneProduct) {
+  StepBuilder file;
+  const BuiltProduct top = file.Product("top"), bolt = file.Part("bolt");
+  const BuiltProduct other_view = file.Product("unused");
+  file.Edit(other_view.definition, other_view.formation, bolt.formation);
+  file.Place(top, bolt, {.in_parent = file.Frame({5, 0, 0}), .swap_representations = true});
+  const Imported imported(file);
+  EXPECT_EQ(imported.Tree(), "top(bolt)");
+  EXPECT_THAT(FirstPlacement(imported).GetVector(), IsNear(kX * 5));
+}
+
+TEST(Structure, EveryRelatedRepresentationIsKept) {
+  StepBuilder file;
+  const BuiltProduct part = file.Product("part");
+  for (int i = 0; i < 11; ++i) file.Relate(part, file.Cube());
+  file.AddItem(part, file.Cube());
+  file.Place(file.Product("top"), part);
+  const Imported imported(file);
+  EXPECT_EQ(imported.Solids(), 12);
+  EXPECT_THAT(imported.journal.Texts("VRNStepMsg.SimpleMsg"),
+              ElementsAre(HasSubstr("pointing directly to geometry : " + part.representation)));
+}
+
+TEST(Structure, ADraughtingModelAloneMakesNoChild) {
+  StepBuilder file;
+  const BuiltProduct top = file.Product("top");
+  file.Place(top, file.Part("cube"));
+  file.Add(Concat("DRAUGHTING_MODEL('',(", top.origin, "),", top.context, ')'));
+  const Imported imported(file);
+  EXPECT_EQ(imported.Tree(), "top(cube)");
+  EXPECT_THAT(imported.Said(), IsEmpty());
+}
+
+TEST(Structure, AChildThatIsAlsoMappedArrivesOnce) {
+  StepBuilder file;
+  const BuiltProduct top = file.Part("top"), cube = file.Part("cube");
+  file.Place(top, cube);
+  file.Map(top, cube);
+  const Imported imported(file);
+  EXPECT_EQ(imported.Tree(), "top(cube,top_1)");
+  EXPECT_EQ(imported.Solids(), 2);
+}
+
+TEST(Structure, StorageNamesAreSafeAndDistinct) {
+  StepBuilder file;
+  const BuiltProduct top = file.Product("top");
+  for (const char* id : {"../x", "a", "A", ""}) file.Place(top, file.Part(id));
+  const Imported imported(file);
+  const PathParts root = VRNSplitPath(imported.document->StorageName());
+  EXPECT_EQ(root.FileName(), "model.VRNProduct");
+  std::set<std::string> names;
+  for (const VRNIProduct_var& child : imported.Instance({}).GetChildren()) {
+    const PathParts part = VRNSplitPath(child->GetShapeDocument()->StorageName());
+    EXPECT_EQ(part.directory, root.directory);
+    names.insert(ToLower(part.name));
+  }
+  EXPECT_EQ(names.size(), 4);
+}
+
+TEST(Structure, AnInterruptedImportGivesNoDocument) {
+  struct InterruptsAtFirstPart : Journal {
+    void ShowProgress(int done, int, std::string_view) override {
+      most_done = done;
+      if (done == 1) VRNDisplayAdvController::SetInterrupted(true);
+    }
+    int most_done = 0;
+  };
+  const Scratch folder;
+  const std::string path = folder.Write("a.stp", Nested(1, 5).Text());
+  InterruptsAtFirstPart journal;
+  EXPECT_FALSE(OpenFile(path));
+  VRNDisplayAdvController::SetInterrupted(false);
+  EXPECT_EQ(journal.most_done, 1);
+}
+
+TEST(Placement, RotatedChildOffItsOriginIsPlacedByItsFrame) {
+  for (const int swaps : {0, 1, 2, 3}) {
+    StepBuilder file;
+    const BuiltProduct top = file.Product("top"), cube = file.Part("cube");
+    file.Place(top, cube,
+               {.in_parent = file.Frame({10, 0, 0}, kZ, kY),
+                .in_child = file.Frame({1, 0, 0}, kZ, kX),
+                .swap_representations = (swaps & 1) != 0,
+                .swap_items = (swaps & 2) != 0});
+    const Imported imported(file);
+    EXPECT_THAT(FirstPlacement(imported).GetVector(), IsNear(VRNMathVector{10, -1, 0})) << swaps;
+    EXPECT_THAT(FirstPlacement(imported).GetMatrix() * kX, IsNear(kY)) << swaps;
+    EXPECT_THAT(imported.Said(), IsEmpty());
+  }
+}
+
+TEST(Placement, EachOriginIsInTheUnitOfItsOwnRepresentation) {
+  for (const bool mapped : {false, true}) {
+    StepBuilder file;
+    const BuiltProduct top = file.Product("top"), inch = file.Part("inch", 1, Unit::kInch);
+    for (const double x : {100., 200.}) {
+      const Placing placing{.in_parent = file.Frame({x, 0, 0}, kZ, kY), .in_child = file.Frame(kX)};
+      mapped ? void(file.Map(top, inch, placing)) : void(file.Place(top, inch, placing));
+    }
+    const Imported imported(file);
+    EXPECT_EQ(imported.Tree(), "top(inch,inch)");
+    EXPECT_THAT(FirstPlacement(imported).GetVector(), IsNear(VRNMathVector{100, -25.4, 0}));
+    EXPECT_THAT(MeasureContent(*imported.document).centroid,
+                IsNear(VRNMathVector{150 - 12.7, -12.7, 12.7}));
+    EXPECT_EQ(imported.Said(), std::vector<std::string>(mapped, "OldStyleAssemblyStructure"));
+  }
+}
+
+TEST(Placement, AbsentDirectionsTakeTheStandardsDefaults) {
+  struct Case {
+    std::optional<VRNMathVector> axis, reference;
+    VRNMathVector x, z;
+  };
+  for (const auto& [axis, reference, x, z] : {Case{{}, {}, kX, kZ}, Case{{}, kY, kY, kZ},
+                                              Case{kY * 3, {}, kX, kY}, Case{kX, {}, kY, kX}}) {
+    StepBuilder file;
+    const BuiltProduct top = file.Product("top"), cube = file.Part("cube");
+    file.Place(top, cube, {.in_parent = file.Frame({1, 2, 3}, axis, reference)});
+    const VRNMathTransformation placement = FirstPlacement(Imported(file));
+    EXPECT_THAT(placement.GetVector(), IsNear(VRNMathVector{1, 2, 3}));
+    EXPECT_THAT(placement.GetMatrix() * kX, IsNear(x));
+    EXPECT_THAT(placement.GetMatrix() * kZ, IsNear(z));
+  }
+}
+
+TEST(MappedItems, ARepresentationOfNoProductBecomesOne) {
+  StepBuilder file;
+  const BuiltProduct top = file.Part("top"), loose = file.Part("top");
+  file.Remove(loose.definition);
+  file.Edit(loose.shape, loose.definition, top.formation);
+  for (int i = 0; i < 30; ++i) file.Map(top, loose, {.in_parent = file.Frame({20. * i, 0, 0})});
+  const Imported imported(file);
+  EXPECT_EQ(imported.Instance({0}).GetPartNumber(), "top_1");
+  EXPECT_EQ(imported.Instance({30}).GetPartNumber(), "top_01");
+  EXPECT_EQ(imported.Solids(), 31);
+}
+
+TEST(Damage, ACycleIsCutAndTheFileIsReadAsAPart) {
+  TestSettings settings;
+  for (const AssemblyMode mode : {AssemblyMode::kOneFile, AssemblyMode::kShattered}) {
+    for (const bool beside_a_root : {false, true}) {
+      settings.step.writing.assembly_mode = mode;
+      StepBuilder file;
+      const BuiltProduct a = file.Product("A"), b = file.Product("B"), cube = file.Part("cube");
+      file.Place(a, b);
+      file.Place(b, a);
+      file.Place(beside_a_root ? file.Product("sound") : b, cube);
+      const Imported imported(file);
+      EXPECT_EQ(imported.document->GetType(), kPartType);
+      EXPECT_EQ(imported.Solids(), 1);
+      EXPECT_THAT(imported.Said(), ElementsAre("AssemblyCycle", "AssemblyAsPart"));
+      EXPECT_THAT(imported.journal.Texts("VRNStepMsg.Imp.AssemblyCycle"),
+                  ElementsAre("The product A contains itself, through its occurrence in B."));
+    }
+  }
+}
+
+// Two parts in an assembly; each case damages the second occurrence.
+struct Victim {
+  StepBuilder file;
+  BuiltProduct top = file.Product("top"), first = file.Part("first"),
+               second = file.Product("second");
+  std::string solid = file.Cube(), related = file.Relate(second, solid);
+  std::string point = file.Point({}), frame = file.Add("AXIS2_PLACEMENT_3D(''," + point + ",$,$)");
+  BuiltOccurrence sound = file.Place(top, first);
+  BuiltOccurrence o = file.Place(top, second, {.in_parent = frame});
+};
+
+TEST(Damage, NoDamageIsASilentSuccess) {
+  using V = Victim&;
+  const std::pair<const char*, std::function<void(V)>> kCases[] = {
+      {"UnplacedOccurrences", [](V v) { v.file.Remove(v.o.placement); }},
+      {"UnplacedOccurrences",
+       [](V v) { v.file.Remove(v.o.placement), v.file.Remove(v.sound.placement); }},
+      {"DamagedOccurrence", [](V v) { v.file.Remove(v.o.usage), v.file.Remove(v.sound.usage); }},
+      {"AssemblyAsPart", [](V v) { v.file.Remove(v.o.usage); }},
+      {"AssemblyAsPart", [](V v) { v.file.Remove(v.o.transformation); }},
+      {"AssemblyAsPart", [](V v) { v.file.Remove(v.second.formation); }},
+      {"AssemblyAsPart", [](V v) { v.file.Remove(v.frame); }},
+      {"AssemblyAsPart",
+       [](V v) { v.file.Edit(v.o.relationship, v.second.representation, v.point); }},
+      {"OccurrenceOfItself",
+       [](V v) { v.file.Edit(v.o.usage, v.second.definition, v.top.definition); }},
+      {"ForeignShape",
+       [](V v) { v.file.Edit(v.o.usage, v.second.definition, v.first.definition); }},
+      {"UnreadablePlacement", [](V v) { v.file.Edit(v.o.transformation, v.second.origin, "$"); }},
+      {"UnreadablePlacement", [](V v) { v.file.Edit(v.o.transformation, v.frame, v.point); }},
+      {"UnreadablePlacement", [](V v) { v.file.Remove(v.point); }},
+      {"UnreadablePlacement",
+       [](V v) { v.file.Edit(v.frame, "$", v.file.Add("DIRECTION('',(0.,0.,0.))")); }},
+      {"StraySolids", [](V v) { v.file.Remove(v.related); }},
+      {"StraySolids", [](V v) { v.file.Edit(v.related, v.solid, v.point); }},
+  };
+  EXPECT_THAT(Imported(Victim().file).Said(), IsEmpty());
+  int number = 0;
+  for (const auto& [key, damage] : kCases) {
+    SCOPED_TRACE(Concat("case ", ++number));
+    Victim victim;
+    damage(victim);
+    const Imported imported(victim.file);
+    EXPECT_THAT(imported.Said(), Contains(key));
+    EXPECT_EQ(imported.journal.Worst(), Severity::kDefect);
+    EXPECT_GE(imported.Solids(), 1);
+  }
+}
+
+TEST(Damage, AMappedItemWithoutItsFramesIsNamed) {
+  StepBuilder file;
+  const BuiltProduct top = file.Product("top"), cube = file.Part("cube");
+  file.Map(top, cube, {.in_parent = file.Frame({7, 0, 0}), .in_child = file.Frame({}, kZ, kZ)});
+  file.Edit(file.Map(top, cube), top.origin + ")", "$)");
+  const Imported imported(file);
+  EXPECT_THAT(FirstPlacement(imported).GetVector(), IsNear(kX * 7));
+  EXPECT_THAT(imported.Said(), testing::IsSupersetOf({"MatrixInvalide", "NoPlacement"}));
+  EXPECT_EQ(imported.Solids(), 2);
+}
+
+}  // namespace
+}  // namespace pelorin
