@@ -49,6 +49,8 @@ class UnitReader {
  private:
   std::optional<Unit> ReadConverted(const SdaiAppInstance& unit) {
     const SdaiPrimitiveH measure = unit.GetAttr("CONVERSION_FACTOR");
+    // Older systems define the degree by an angle unit that has no name.
+    if (!measure.IsSet() && unit.IsKindOf("PLANE_ANGLE_UNIT")) return Unit{.angle = 1};
     std::optional<Unit> base = Read(measure.GetAttr("UNIT_COMPONENT").AsInstance());
     if (base) base->factor *= measure.GetAttr("VALUE_COMPONENT").AsReal().value_or(0);
     return base;
@@ -70,16 +72,24 @@ class UnitReader {
   int visited_ = 0;
 };
 
+// The factor of the first unit of that kind that the context assigns.
+std::optional<double> AssignedFactor(const SdaiAppInstance* context, UnitKind kind) {
+  for (const SdaiAppInstance* assigned : Attr(context, "UNITS").Instances()) {
+    const std::optional<Unit> unit = UnitReader().Read(assigned);
+    if (unit && unit->Kind() == kind) return unit->factor;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
+bool VRNSTEPToolsUnit::AssignsLengthUnit(const SdaiAppInstance* context) {
+  return AssignedFactor(context, UnitKind::kLength).has_value();
+}
+
 std::optional<UnitFactors> VRNSTEPToolsUnit::GetUnitOfContext(const SdaiAppInstance* context) {
-  std::optional<double> angle;
-  std::optional<double> length;
-  for (const SdaiAppInstance* assigned : Attr(context, "UNITS").Instances()) {
-    const Unit unit = UnitReader().Read(assigned).value_or(Unit());
-    if (unit.Kind() == UnitKind::kAngle && !angle) angle = unit.factor;
-    if (unit.Kind() == UnitKind::kLength && !length) length = unit.factor;
-  }
+  const std::optional<double> angle = AssignedFactor(context, UnitKind::kAngle);
+  const std::optional<double> length = AssignedFactor(context, UnitKind::kLength);
   if (!angle && !length) return std::nullopt;
   return UnitFactors{.angle = angle.value_or(1), .length = length.value_or(1)};
 }

@@ -28,6 +28,7 @@ struct Quantity {
 struct VRNSTEPToolsUnit {
   // Nothing when the context assigns neither unit; one that it does not assign keeps the factor 1.
   static std::optional<UnitFactors> GetUnitOfContext(const SdaiAppInstance* context);
+  static bool AssignsLengthUnit(const SdaiAppInstance* context);
   // Of a MEASURE_WITH_UNIT, whose unit may be an SI unit, conversion-based or derived.
   static std::optional<Quantity> ReadSdaiMeasureWithUnit(const SdaiAppInstance* measure);
   // The distance in mm below which the context takes points to be the same.

@@ -24,10 +24,12 @@ bool IsAnyOf(const SdaiAppInstance& instance, std::initializer_list<SdaiString> 
 }
 
 Role RoleOf(const SdaiAppInstance& item) {
-  if (IsAnyOf(item, {"PLACEMENT", "TESSELLATED_ITEM", "STYLED_ITEM", "DRAUGHTING_CALLOUT",
-                     "CAMERA_MODEL", "PLANAR_EXTENT", "DIRECTION", "VECTOR",
-                     "CARTESIAN_TRANSFORMATION_OPERATOR", "DESCRIPTIVE_REPRESENTATION_ITEM",
-                     "MEASURE_REPRESENTATION_ITEM", "VALUE_REPRESENTATION_ITEM"})) {
+  const bool is_property = item.IsKindOf("REPRESENTATION_ITEM") &&
+                           !IsAnyOf(item, {"GEOMETRIC_REPRESENTATION_ITEM",
+                                           "TOPOLOGICAL_REPRESENTATION_ITEM", "MAPPED_ITEM"});
+  if (is_property || IsAnyOf(item, {"PLACEMENT", "TESSELLATED_ITEM", "STYLED_ITEM",
+                                    "DRAUGHTING_CALLOUT", "CAMERA_MODEL", "PLANAR_EXTENT",
+                                    "DIRECTION", "VECTOR", "CARTESIAN_TRANSFORMATION_OPERATOR"})) {
     return Role::kOther;
   }
   const bool loose =
@@ -72,6 +74,7 @@ class BodyReader {
   std::vector<BodyId> ReadRepresentations(const Instances& representations);
   void ReadItems(Source representation, std::unordered_set<const SdaiAppInstance*>& seen,
                  std::vector<BodyId>& bodies);
+  void ReadContext(Source representation);
   void ReadPlaced(Source representation, std::vector<BodyId>& bodies);
   void ReadLoose(Source representation, std::vector<BodyId>& bodies);
   void AddLoose(Source item, LooseItems& loose);
@@ -114,6 +117,7 @@ class BodyReader {
 void BodyReader::ReadRoots(const Instances& given) {
   const Instances representations = index_.WithRelated(given);
   shape_.roots = ReadRepresentations(representations);
+  result_.part->construction.clear();
   // Construction geometry alone must not make a part whose shape is a mesh pass for an exact one.
   if (result_.elements.empty() && has_mesh_) return;
   for (const SdaiAppInstance* representation : representations) {
@@ -134,7 +138,6 @@ std::vector<BodyId> BodyReader::ReadRepresentations(const Instances& representat
     ReadItems(representation, seen, bodies);
     ReadPlaced(representation, bodies);
   });
-  // Last, since a representation may only point at faces or edges that a body has.
   for_each([&](Source representation) { ReadLoose(representation, bodies); });
   return bodies;
 }
@@ -148,18 +151,24 @@ void BodyReader::ReadItems(Source representation, std::unordered_set<const SdaiA
     if (item && (RoleOf(*item) != Role::kBody || !seen.insert(item).second)) continue;
     if (left_out_.contains(item)) continue;
     const size_t found_before = bodies.size() + shape_.lost.size();
-    items_.ReadOrLose(item ? "Body" : "An item of",
-                      item ? item->GetInstanceId() : representation.Number(), shape_.lost, [&] {
-                        const BodyId body = ReadBody(representation.Follow("ITEMS", member));
-                        if (!body) return;
-                        bodies.push_back(body);
-                        result_.containers.push_back({body, representation.Number()});
-                      });
+    items_.ReadOrLose("Body", representation, "ITEMS", member, shape_.lost, [&](Source source) {
+      const BodyId body = ReadBody(source);
+      if (!body) return;
+      bodies.push_back(body);
+      result_.containers.push_back({body, representation.Number()});
+    });
     if (bodies.size() + shape_.lost.size() > found_before) NoteElement(item);
   }
-  const std::optional<double> uncertainty =
-      VRNSTEPToolsUnit::GetUncertaintyOfContext(representation["CONTEXT_OF_ITEMS"].AsInstance());
-  if (bodies.size() > count_before) shape_.uncertainty = std::max(shape_.uncertainty, uncertainty);
+  if (bodies.size() > count_before) ReadContext(representation);
+}
+
+void BodyReader::ReadContext(Source representation) {
+  const SdaiAppInstance* context = representation["CONTEXT_OF_ITEMS"].AsInstance();
+  shape_.uncertainty =
+      std::max(shape_.uncertainty, VRNSTEPToolsUnit::GetUncertaintyOfContext(context));
+  if (!VRNSTEPToolsUnit::AssignsLengthUnit(context)) {
+    PutMsgPars({representation.instance().GetInstanceLabel()}, "VRNStepMsg.Imp.NoLengthUnit");
+  }
 }
 
 void BodyReader::ReadPlaced(Source representation, std::vector<BodyId>& bodies) {
@@ -176,9 +185,11 @@ void BodyReader::ReadPlaced(Source representation, std::vector<BodyId>& bodies) 
 }
 
 void BodyReader::ReadLoose(Source representation, std::vector<BodyId>& bodies) {
+  // A representation beside the main one may only point at faces or edges that a body has.
+  const bool may_point = open_maps_ == 0 && !IsConstruction(&representation.instance());
   LooseItems loose;
   for (SdaiAppInstance* item : representation["ITEMS"].Instances()) {
-    if (RoleOf(*item) != Role::kLoose || items_.WasRead(*item)) continue;
+    if (RoleOf(*item) != Role::kLoose || (may_point && items_.WasRead(*item))) continue;
     NoteElement(item);
     items_.ReadOrLose("Item", item->GetInstanceId(), shape_.lost, [&] {
       AddLoose({*item, representation.space()}, loose);
@@ -215,8 +226,10 @@ void BodyReader::ReadConstruction(const SdaiAppInstance* representation) {
   ConstructionGeometry construction;
   construction.name = source["NAME"].Text();
   std::unordered_set<const SdaiAppInstance*> seen;
+  const size_t material_lost = shape_.lost.size();
   ReadItems(source, seen, construction.bodies);
   ReadLoose(source, construction.bodies);
+  shape_.lost.resize(material_lost);  // what is lost here takes nothing from the measures
   for (SdaiAppInstance* item : source["ITEMS"].Instances()) {
     if (const auto placement = VRNStepReadPlacement(item, space.units)) {
       construction.axis_systems.push_back({item->GetAttr("NAME").Text(), *placement});
@@ -343,11 +356,10 @@ Instances FreeRepresentations(const SdaiModel& model) {
   }
   Instances representations;
   for (const SdaiAppInstance* shape : model.GetEntityExtent("SHAPE_REPRESENTATION")) {
-    const auto is_body = [](const SdaiAppInstance* item) {
-      return IsAnyOf(*item, {"MANIFOLD_SOLID_BREP", "SHELL_BASED_SURFACE_MODEL", "GEOMETRIC_SET"});
-    };
+    const auto is_body = [](const SdaiAppInstance* item) { return RoleOf(*item) == Role::kBody; };
     const SdaiInstanceRange items = shape->GetAttr("ITEMS").Instances();
-    if (!mapped.contains(shape) && std::any_of(items.begin(), items.end(), is_body)) {
+    if (!mapped.contains(shape) && !shape->IsKindOf("DRAUGHTING_MODEL") &&
+        std::any_of(items.begin(), items.end(), is_body)) {
       representations.push_back(shape);
     }
   }

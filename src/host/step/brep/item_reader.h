@@ -64,15 +64,20 @@ class ItemReader {
           {number, Concat(what, " #", number, " is left out: ", failure.what())});
     }
   }
-  // The same for each member of a list, which `read` is given.
+  // The same for a member of the owner's list, which `read` is given; and for each member.
+  template <class Read>
+  void ReadOrLose(std::string_view what, Source owner, SdaiString list, SdaiPrimitiveH member,
+                  Losses& lost, Read read) {
+    const SdaiAppInstance* instance = member.AsInstance();
+    const geometry::InstanceNumber number = instance ? instance->GetInstanceId() : owner.Number();
+    ReadOrLose(instance ? what : "A member of", number, lost,
+               [&] { read(owner.Follow(list, member)); });
+  }
   template <class Read>
   void ReadEachOrLose(std::string_view what, Source owner, SdaiString list, Losses& lost,
                       Read read) {
     for (const SdaiPrimitiveH member : owner[list].AsAggregate()) {
-      const SdaiAppInstance* instance = member.AsInstance();
-      ReadOrLose(instance ? what : "A member of",
-                 instance ? instance->GetInstanceId() : owner.Number(), lost,
-                 [&] { read(owner.Follow(list, member)); });
+      ReadOrLose(what, owner, list, member, lost, read);
     }
   }
 

@@ -25,6 +25,7 @@ void RepresentationIndex::IndexRelationships(const SdaiModel& model) {
        model.GetEntityExtent("CONTEXT_DEPENDENT_SHAPE_REPRESENTATION")) {
     of_occurrences.insert(use->GetAttr("REPRESENTATION_RELATION").AsInstance());
   }
+  Instances placing;
   const auto relate = [this](const SdaiAppInstance* from, const SdaiAppInstance* to) {
     if (!is_of_product_.contains(to) && !to->IsKindOf("DRAUGHTING_MODEL"))
       related_[from].push_back(to);
@@ -36,26 +37,31 @@ void RepresentationIndex::IndexRelationships(const SdaiModel& model) {
                            link->IsKindOf("CONSTRUCTIVE_GEOMETRY_REPRESENTATION_RELATIONSHIP");
     if (!first || !second || !of_shapes || of_occurrences.contains(link)) continue;
     if (link->TestAttr("TRANSFORMATION_OPERATOR")) {
-      IndexPlaced(*link);
+      placing.push_back(link);
     } else {
       relate(first, second);
       relate(second, first);
     }
   }
+  if (!placing.empty()) IndexPlaced(placing);
 }
 
-// The first representation goes into the second, unless it is a product's own.
-void RepresentationIndex::IndexPlaced(const SdaiAppInstance& relationship) {
-  const SdaiPrimitiveH transformation = relationship.GetAttr("TRANSFORMATION_OPERATOR");
-  Placed placed{relationship.GetAttr("REP_1").AsInstance(),
-                transformation.GetAttr("TRANSFORM_ITEM_1").AsInstance(),
-                transformation.GetAttr("TRANSFORM_ITEM_2").AsInstance()};
-  const SdaiAppInstance* container = relationship.GetAttr("REP_2").AsInstance();
-  if (is_of_product_.contains(placed.representation)) {
-    std::swap(placed.representation, container);
-    std::swap(placed.origin, placed.target);
+// The first representation goes into the second, unless it belongs to a product's shape.
+void RepresentationIndex::IndexPlaced(const Instances& relationships) {
+  const Instances shapes = WithRelated(of_products_);
+  const std::unordered_set<const SdaiAppInstance*> taken(shapes.begin(), shapes.end());
+  for (const SdaiAppInstance* relationship : relationships) {
+    const SdaiPrimitiveH transformation = relationship->GetAttr("TRANSFORMATION_OPERATOR");
+    Placed placed{relationship->GetAttr("REP_1").AsInstance(),
+                  transformation.GetAttr("TRANSFORM_ITEM_1").AsInstance(),
+                  transformation.GetAttr("TRANSFORM_ITEM_2").AsInstance()};
+    const SdaiAppInstance* container = relationship->GetAttr("REP_2").AsInstance();
+    if (taken.contains(placed.representation)) {
+      std::swap(placed.representation, container);
+      std::swap(placed.origin, placed.target);
+    }
+    if (!taken.contains(placed.representation)) placed_[container].push_back(placed);
   }
-  if (!is_of_product_.contains(placed.representation)) placed_[container].push_back(placed);
 }
 
 Instances RepresentationIndex::WithRelated(

@@ -34,7 +34,7 @@ class RepresentationIndex {
  private:
   void IndexProducts(const SdaiModel& model);
   void IndexRelationships(const SdaiModel& model);
-  void IndexPlaced(const SdaiAppInstance& relationship);
+  void IndexPlaced(const Instances& relationships);
 
   Instances of_products_;
   std::unordered_set<const SdaiAppInstance*> is_of_product_;
