@@ -3,6 +3,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "host/document/annotations.h"
 #include "host/document/exact_part.h"
 
 namespace pelorin {
@@ -50,6 +51,10 @@ Counts CountsOf(const PartContent& content) {
     const geometry::Counts exact = geometry::CountPlaced(content.exact->shape);
     counts.solids = exact.solids;
     counts.faces = exact.faces;
+  }
+  if (content.annotations) {
+    counts.annotations = content.annotations->annotations.size();
+    counts.saved_views = content.annotations->saved_views.size();
   }
   return counts;
 }

@@ -1,6 +1,7 @@
 #include "host/document/native/file_format.h"
 
 #include "host/base/compression.h"
+#include "host/document/annotations.h"
 #include "host/document/exact_part.h"
 #include "host/document/native/encoding.h"
 
@@ -34,6 +35,7 @@ void Check(const std::optional<std::string>& fault) {
 
 void Check(const PartContent& content) {
   if (content.exact) Check(content.exact->FindFault());
+  if (content.annotations) Check(content.annotations->FindFault());
 }
 
 }  // namespace
