@@ -2,9 +2,12 @@
 
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <Precision.hxx>
 #include <TopExp.hxx>
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 
 #include "host/geometry/kernel/conversions.h"
 #include "host/geometry/kernel/failure.h"
@@ -12,7 +15,25 @@
 namespace pelorin::geometry {
 namespace {
 
-constexpr std::array kSamples{0.0, 0.23, 0.5, 0.77, 1.0};
+// Points along the span, at least one of which each pole of a B-spline has a hand in.
+std::vector<gp_Pnt> SamplesOf(const Span& span) {
+  std::vector<double> parameters{span.first, span.last};
+  for (const double fraction : {0.23, 0.5, 0.77}) {
+    parameters.push_back(std::lerp(span.first, span.last, fraction));
+  }
+  if (const auto spline = Handle(Geom_BSplineCurve)::DownCast(span.curve)) {
+    const bool wraps = spline->IsPeriodic();
+    for (int i = 1; i < spline->NbKnots(); ++i) {
+      double middle = std::midpoint(spline->Knot(i), spline->Knot(i + 1));
+      if (wraps && middle < span.first) middle += spline->Period();
+      if (middle > span.first && middle < span.last) parameters.push_back(middle);
+    }
+  }
+  std::ranges::sort(parameters);
+  std::vector<gp_Pnt> samples;
+  for (const double parameter : parameters) samples.push_back(span.curve->Value(parameter));
+  return samples;
+}
 
 gp_Pnt StartOf(const BoundaryEdge& edge) {
   return BRep_Tool::Pnt(TopExp::FirstVertex(edge.edge, /*CumOri=*/true));
@@ -26,13 +47,16 @@ gp_Pnt EndOf(const BoundaryEdge& edge) {
 double WidestGap(const std::vector<Boundary>& boundaries) {
   constexpr double kAnyFace = 0.1;
   constexpr double kOfFaceSize = 0.02;
+  constexpr double kNoFace = 5;
+  constexpr double kLargestFace = 1e8;  // beyond it, rounding outgrows the kernel's tolerances
   VRNMathBox box;
   for (const Boundary& boundary : boundaries) {
     for (const BoundaryEdge& edge : boundary) {
-      for (const double fraction : kSamples) box.Add(FromKernel(edge.span.At(fraction)));
+      for (const gp_Pnt& point : SamplesOf(edge.span)) box.Add(FromKernel(point));
     }
   }
-  return std::max(kAnyFace, kOfFaceSize * box.Diagonal());
+  if (!(box.Diagonal() < kLargestFace)) throw Unusable("it is too large");
+  return std::clamp(kOfFaceSize * box.Diagonal(), kAnyFace, kNoFace);
 }
 
 // Brings the edge of `rest` that is nearest to the point to the front, starting there.
@@ -58,8 +82,7 @@ void Chain(Boundary& boundary, double precision, double widest_gap) {
 
 bool LiesOn(ShapeAnalysis_Surface& surface, const Span& span, double precision, double widest_gap) {
   std::optional<gp_Pnt2d> previous;
-  for (const double fraction : kSamples) {
-    const gp_Pnt point = span.At(fraction);
+  for (const gp_Pnt& point : SamplesOf(span)) {
     previous = previous ? surface.NextValueOfUV(*previous, point, precision, widest_gap)
                         : surface.ValueOfUV(point, precision);
     if (!(surface.Gap() <= widest_gap)) return false;

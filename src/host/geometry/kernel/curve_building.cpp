@@ -1,4 +1,5 @@
 #include <Adaptor3d_CurveOnSurface.hxx>
+#include <BSplCLib.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
 #include <Geom2d_Curve.hxx>
 #include <GeomAPI.hxx>
@@ -61,6 +62,16 @@ double TrimParameter(const KernelCurve& basis, const Trim& trim, TrimPreference 
   }
   if (!trim.point) throw Unusable("a composite or parameter-space curve is trimmed by parameter");
   return ParameterOf(curve, ToPoint(*trim.point), at_start, precision);
+}
+
+// The kernel walks some curves in fixed steps of their parameter, however long its range.
+void TameParameter(const Handle(Geom_Curve) & curve) {
+  constexpr double kWidestRange = 1000;
+  const Handle(Geom_BSplineCurve) spline = Handle(Geom_BSplineCurve)::DownCast(curve);
+  if (!spline || spline->LastParameter() - spline->FirstParameter() <= kWidestRange) return;
+  TColStd_Array1OfReal knots = spline->Knots();
+  BSplCLib::Reparametrize(0, kWidestRange, knots);
+  spline->SetKnots(knots);
 }
 
 // Far out on a hyperbola the numbers overflow.
@@ -133,6 +144,7 @@ std::optional<Span> GeometryBuilder::SpanOf(const Edge& edge) {
     }
   }
   const Handle(Geom_Curve) curve = Build(id).curve;
+  TameParameter(curve);
   const auto parameter_of = [&](VertexId vertex, bool at_start) {
     const gp_Pnt point = ToPoint(Checked(shape_, shape_[vertex].point).position);
     return ParameterOf(curve, point, at_start, precision_);

@@ -1,47 +1,18 @@
 #include "host/geometry/kernel/meshing.h"
 
-#include <BRepMesh_IncrementalMesh.hxx>
-#include <BRep_Builder.hxx>
-#include <GCPnts_TangentialDeflection.hxx>
-#include <GeomAdaptor_Curve.hxx>
-#include <TopoDS_Compound.hxx>
 #include <algorithm>
 #include <span>
 
 #include "host/geometry/kernel/body_parts.h"
 #include "host/geometry/kernel/bounds.h"
-#include "host/geometry/kernel/conversions.h"
 #include "host/geometry/kernel/face_builder.h"
 #include "host/geometry/kernel/failure.h"
 #include "host/geometry/kernel/integrals.h"
+#include "host/geometry/kernel/mesher.h"
 #include "host/geometry/kernel/triangulations.h"
 
 namespace pelorin::geometry {
 namespace {
-
-// Chords turn by at most this angle, and stray by at most this fraction of the size of what is
-// meshed. Both are relative, so the number of triangles does not depend on the numbers in a file.
-constexpr double kAngle = 0.2;
-constexpr double kDeflection = 1e-3;
-
-double DeflectionFor(const VRNMathBox& box) {
-  constexpr double kFinest = 1e-5;
-  return std::max(kFinest, kDeflection * box.Diagonal());
-}
-
-std::vector<VRNMathPoint> PolylineOf(const std::vector<Span>& spans) {
-  std::vector<VRNMathPoint> points;
-  for (const Span& span : spans) {
-    const double deflection = DeflectionFor(BoxOf(span));
-    const GCPnts_TangentialDeflection chords(GeomAdaptor_Curve(span.curve), span.first, span.last,
-                                             kAngle, deflection, 2, 1e-9, deflection / 10);
-    const int count = chords.NbPoints();
-    for (int i = points.empty() ? 1 : 2; i <= count; ++i) {
-      points.push_back(FromKernel(chords.Value(span.reversed ? count + 1 - i : i)));
-    }
-  }
-  return points;
-}
 
 double ConeVolume(const FaceMesh& face, const VRNMathPoint& apex) {
   double volume = 0;
@@ -70,23 +41,10 @@ class GroupMesher {
     ForEachSheet([this](ItemId item, Draft& draft) { Build(item, draft); });
     ForEachSheet([this](ItemId, Draft& draft) { Settle(draft); });
     // The mesher goes on after a face that fails; that face is then found to have no triangles.
-    Attempt([this] { Triangulate(); });
-
-    EdgeCollector edges(builder_);
+    Attempt([this] { Triangulate(faces_, area_, box_); });
+    Orient();
     const size_t first = body.faces.size();
-    const std::vector<bool> reversed = FindReversedSheets(group_, TakeUses());
-    ForEachSheet([&](ItemId item, Draft& draft) {
-      if (draft.mesh.triangles.empty() && draft.faces.empty()) return;
-      draft.mesh.item = item;
-      for (const TopoDS_Face& face : draft.faces) RequireTriangles(face);
-      for (const TopoDS_Face& face : draft.faces) {
-        edges.Add(face, body.faces.size(), draft.mesh.points.size());
-        AppendTriangles(face, draft.mesh);
-      }
-      if (draft.sheet.reversed != reversed[&draft - drafts_.data()]) TurnOver(draft.mesh);
-      body.faces.push_back(std::move(draft.mesh));
-    });
-    std::move(edges).AppendTo(body.edges);
+    Collect(body);
     TurnOutwards(std::span(body.faces).subspan(first));
   }
 
@@ -96,6 +54,7 @@ class GroupMesher {
     std::vector<TopoDS_Face> faces;
     std::vector<EdgeUse> uses;
     FaceMesh mesh;
+    bool reversed = false;  // by its shell
     bool failed = false;
   };
 
@@ -132,29 +91,37 @@ class GroupMesher {
     if (draft.faces.empty()) throw Unusable("its boundary encloses nothing");
     for (const TopoDS_Face& face : draft.faces) {
       // The mesher is given only faces that have an area: on others it may never end.
-      Integrate(face, {});
+      area_ += Integrate(face, {}).area.amount;
       box_.Add(BoxOf(face));
     }
+    faces_.insert(faces_.end(), draft.faces.begin(), draft.faces.end());
   }
 
-  void Triangulate() const {
-    const BRep_Builder builder;
-    TopoDS_Compound all;
-    builder.MakeCompound(all);
-    for (const Draft& draft : drafts_) {
-      for (const TopoDS_Face& face : draft.faces) builder.Add(all, face);
-    }
-    IMeshTools_Parameters parameters;
-    parameters.Angle = kAngle;
-    parameters.Deflection = DeflectionFor(box_);
-    parameters.InParallel = true;
-    if (!box_.IsEmpty()) BRepMesh_IncrementalMesh(all, parameters);
-  }
-
-  std::vector<std::vector<EdgeUse>> TakeUses() {
+  void Orient() {
     std::vector<std::vector<EdgeUse>> uses;
     for (Draft& draft : drafts_) uses.push_back(std::move(draft.uses));
-    return uses;
+    const std::vector<bool> reversed = FindReversedSheets(group_, std::move(uses));
+    for (size_t i = 0; i < drafts_.size(); ++i) drafts_[i].reversed = reversed[i];
+  }
+
+  void Collect(BodyMesh& body) {
+    EdgeCollector edges(builder_);
+    ForEachSheet([&](ItemId item, Draft& draft) {
+      if (!std::ranges::all_of(draft.faces, HasTriangles)) throw Unusable("it cannot be meshed");
+      std::vector<size_t> first_points;
+      for (const TopoDS_Face& face : draft.faces) {
+        first_points.push_back(draft.mesh.points.size());
+        AppendTriangles(face, draft.mesh);
+      }
+      if (draft.mesh.triangles.empty()) return;
+      for (size_t i = 0; i < draft.faces.size(); ++i) {
+        edges.Add(draft.faces[i], body.faces.size(), first_points[i]);
+      }
+      if (draft.sheet.reversed != draft.reversed) TurnOver(draft.mesh);
+      draft.mesh.item = item;
+      body.faces.push_back(std::move(draft.mesh));
+    });
+    std::move(edges).AppendTo(body.edges);
   }
 
   void TurnOutwards(std::span<FaceMesh> faces) const {
@@ -169,6 +136,8 @@ class GroupMesher {
   std::vector<Problem>& problems_;
   FaceBuilder builder_;
   std::vector<Draft> drafts_;
+  std::vector<TopoDS_Face> faces_;
+  double area_ = 0;
   VRNMathBox box_;
 };
 

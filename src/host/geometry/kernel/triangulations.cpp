@@ -9,7 +9,6 @@
 #include <algorithm>
 
 #include "host/geometry/kernel/conversions.h"
-#include "host/geometry/kernel/failure.h"
 
 namespace pelorin::geometry {
 namespace {
@@ -46,9 +45,9 @@ bool Extend(EdgeMesh& edge, const std::vector<EdgeSide>& sides) {
 
 }  // namespace
 
-void RequireTriangles(const TopoDS_Face& face) {
+bool HasTriangles(const TopoDS_Face& face) {
   const Handle(Poly_Triangulation) triangulation = TriangulationOf(face);
-  if (!triangulation || !triangulation->MapTriangleArray()) throw Unusable("it cannot be meshed");
+  return triangulation && triangulation->MapTriangleArray();
 }
 
 void AppendTriangles(const TopoDS_Face& face, FaceMesh& mesh) {
@@ -82,6 +81,8 @@ void EdgeCollector::Add(const TopoDS_Face& face, size_t mesh_index, size_t first
     const EdgeId source = builder_.SourceOf(edge);
     const auto polygon = BRep_Tool::PolygonOnTriangulation(edge, triangulation, TopLoc_Location());
     if (!source || !polygon || polygon->NbNodes() < 2) continue;
+    // Node 0 is a point of the edge that no triangle uses.
+    if (std::count(polygon->Nodes().begin(), polygon->Nodes().end(), 0) > 0) continue;
     EdgeSide side{static_cast<uint32_t>(mesh_index)};
     for (int i = 1; i <= polygon->NbNodes(); ++i) {
       side.points.push_back(static_cast<uint32_t>(first_point + polygon->Node(i) - 1));

@@ -10,8 +10,7 @@
 // Reads what the kernel's mesher has left on faces and edges.
 namespace pelorin::geometry {
 
-// Throws Unusable when the face has none.
-void RequireTriangles(const TopoDS_Face& face);
+bool HasTriangles(const TopoDS_Face& face);
 // They look the way that the face's surface does.
 void AppendTriangles(const TopoDS_Face& face, FaceMesh& mesh);
 

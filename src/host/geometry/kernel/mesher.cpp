@@ -1,0 +1,92 @@
+#include "host/geometry/kernel/mesher.h"
+
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Builder.hxx>
+#include <GCPnts_TangentialDeflection.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <Message_ProgressIndicator.hxx>
+#include <Precision.hxx>
+#include <TopoDS_Compound.hxx>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "host/geometry/kernel/bounds.h"
+#include "host/geometry/kernel/conversions.h"
+
+namespace pelorin::geometry {
+namespace {
+
+// The most that one chord turns from the last, in radians.
+constexpr double kAngle = 0.2;
+
+// How far a chord may stray.
+double DeflectionFor(double size) {
+  constexpr double kOfSize = 1e-3;
+  constexpr double kFinest = 1e-5;
+  return std::max(kFinest, kOfSize * size);
+}
+
+// A slender body is as fine as its area asks, and not as coarse as its length allows.
+double SizeOf(double area, const VRNMathBox& box) {
+  constexpr double kMostSlender = 100;
+  return std::clamp(std::sqrt(std::max(area, 0.0)), box.Diagonal() / kMostSlender, box.Diagonal());
+}
+
+// Stops the mesher, which asks once for each point that it inserts, when it has had its share. A
+// count, unlike a time limit, ends the same runs on every machine.
+class WorkLimit : public Message_ProgressIndicator {
+ public:
+  explicit WorkLimit(size_t face_count) : allowed_(kForAnyShell + kPerFace * face_count) {}
+
+  bool IsSpent() const { return asked_ > allowed_; }
+
+ private:
+  static constexpr size_t kForAnyShell = 200'000;
+  static constexpr size_t kPerFace = 10'000;
+
+  bool UserBreak() override { return ++asked_ > allowed_; }
+  void Show(const Message_ProgressScope&, bool) override {}
+
+  size_t allowed_;
+  std::atomic<size_t> asked_ = 0;
+};
+
+}  // namespace
+
+void Triangulate(const std::vector<TopoDS_Face>& faces, double area, const VRNMathBox& box) {
+  if (faces.empty()) return;
+  const BRep_Builder builder;
+  TopoDS_Compound all;
+  builder.MakeCompound(all);
+  for (const TopoDS_Face& face : faces) builder.Add(all, face);
+
+  IMeshTools_Parameters parameters;
+  parameters.Angle = kAngle;
+  parameters.Deflection = DeflectionFor(SizeOf(area, box));
+  parameters.InParallel = true;
+  // Refining until the deflection is met never ends on a crumpled surface; then we do without.
+  for (const bool refine : {true, false}) {
+    parameters.ControlSurfaceDeflection = refine;
+    const auto limit = Make<WorkLimit>(faces.size());
+    const BRepMesh_IncrementalMesh mesher(all, parameters, limit->Start());
+    if (!limit->IsSpent()) return;
+  }
+}
+
+std::vector<VRNMathPoint> PolylineOf(const std::vector<Span>& spans) {
+  std::vector<VRNMathPoint> points;
+  for (const Span& span : spans) {
+    const double deflection = DeflectionFor(BoxOf(span).Diagonal());
+    const GCPnts_TangentialDeflection chords(
+        GeomAdaptor_Curve(span.curve), span.first, span.last, kAngle, deflection,
+        /*theMinimumOfPoints=*/2, Precision::PConfusion(), /*theMinLen=*/deflection);
+    const int count = chords.NbPoints();
+    for (int i = points.empty() ? 1 : 2; i <= count; ++i) {
+      points.push_back(FromKernel(chords.Value(span.reversed ? count + 1 - i : i)));
+    }
+  }
+  return points;
+}
+
+}  // namespace pelorin::geometry
