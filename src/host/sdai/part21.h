@@ -38,6 +38,7 @@ struct Part21Warning {
     kRequiredValueUnset,
     kMisplacedAsterisk,
     kValueForDerived,
+    kIncompleteCombination,
   };
 
   Kind kind;

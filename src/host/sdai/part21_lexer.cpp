@@ -111,6 +111,13 @@ void Part21Lexer::Advance() {
   while (!Scan()) SkipComment();
 }
 
+bool Part21Lexer::AcceptBeginning(std::string_view keyword) {
+  if (token_ != Part21Token::kKeyword || !text_.starts_with(keyword)) return false;
+  text_.remove_prefix(keyword.size());
+  if (text_.empty()) Advance();
+  return true;
+}
+
 bool Part21Lexer::Scan() {
   start_ = at_;
   SkipWhile(kSpace);

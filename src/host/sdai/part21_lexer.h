@@ -42,6 +42,8 @@ class Part21Lexer {
     Advance();
     return true;
   }
+  // The same for a keyword that only a line break may have parted from the next.
+  bool AcceptBeginning(std::string_view keyword);
   void Expect(auto token) {
     if (!Accept(token)) FailExpecting(Concat('"', token, '"'));
   }

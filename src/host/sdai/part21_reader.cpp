@@ -130,7 +130,7 @@ class DataReader {
 
   // The instances in "#1=&SCOPE ... ENDSCOPE /#2/ A();" are read like any others.
   void ReadStatement() {
-    if (!open_scopes_.empty() && lexer_.Accept("ENDSCOPE")) {
+    if (!open_scopes_.empty() && lexer_.AcceptBeginning("ENDSCOPE")) {
       if (lexer_.Accept('/')) SkipExportList();
       ReadInstance(open_scopes_.back());
       open_scopes_.pop_back();
@@ -184,6 +184,8 @@ class DataReader {
     } while (!lexer_.Accept(')'));
 
     SdaiAppInstance& instance = *model_.AddInstance(model_.EntityOfFile(names_), number);
+    if (records_.size() != instance.Entity().Parts().size())
+      warnings_.Add(Flaw::kIncompleteCombination, instance);
     size_t name_start = 0;
     size_t values_start = 0;
     for (const auto [name_end, values_end] : records_) {

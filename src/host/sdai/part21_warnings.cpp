@@ -23,6 +23,8 @@ std::string_view Flaw(Kind kind) {
       return "has \"*\" where a value belongs";
     case Kind::kValueForDerived:
       return "has a value where \"*\" belongs";
+    case Kind::kIncompleteCombination:
+      return "does not list each of its supertypes once";
   }
   return {};
 }
