@@ -5,21 +5,25 @@
 
 #include "host/sdai/dictionary_repository.h"
 #include "translator/schemas/record_tables.h"
+#include "yardstick.h"
 
 namespace pelorin {
 namespace {
 
-void RestoreDictionary(benchmark::State& state, const PackedRecords& records) {
+void RestoreDictionary(benchmark::State& state, const PackedRecords& records, const char* long_form) {
+  const std::string data = TestDataFolder(state);
+  if (data.empty()) return;
   for (auto _ : state) {
     SdaiDictionaryRepo repository;
     RestoreTables(repository, records);
   }
+  CompareWithGzip(state, data + "/express/" + long_form);
 }
 
-BENCHMARK_CAPTURE(RestoreDictionary, Ap203, kRecordsOfCONFIG_CONTROL_DESIGN)
+BENCHMARK_CAPTURE(RestoreDictionary, Ap203, kRecordsOfCONFIG_CONTROL_DESIGN, "ap203e1.exp")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RestoreDictionary, Ap242e2,
-                  kRecordsOfAP242_2_MANAGED_MODEL_BASED_3D_ENGINEERING_MIM_LF)
+                  kRecordsOfAP242_2_MANAGED_MODEL_BASED_3D_ENGINEERING_MIM_LF, "ap242e3.exp")
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

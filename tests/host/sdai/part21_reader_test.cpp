@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "exchange_text.h"
+#include "support/exchange_text.h"
 #include "support/test_files.h"
 
 namespace pelorin {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <random>
 
-#include "exchange_text.h"
+#include "support/exchange_text.h"
 #include "host/base/files.h"
 #include "support/test_files.h"
 

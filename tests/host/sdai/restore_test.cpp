@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "exchange_text.h"
+#include "support/exchange_text.h"
 #include "host/sdai/dictionary_repository.h"
 
 namespace pelorin {
