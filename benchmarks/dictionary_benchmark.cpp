@@ -13,11 +13,10 @@ namespace {
 void RestoreDictionary(benchmark::State& state, const PackedRecords& records, const char* long_form) {
   const std::string data = TestDataFolder(state);
   if (data.empty()) return;
-  for (auto _ : state) {
+  RunAgainstGzip(state, data + "/express/" + long_form, [&] {
     SdaiDictionaryRepo repository;
     RestoreTables(repository, records);
-  }
-  CompareWithGzip(state, data + "/express/" + long_form);
+  });
 }
 
 BENCHMARK_CAPTURE(RestoreDictionary, Ap203, kRecordsOfCONFIG_CONTROL_DESIGN, "ap203e1.exp")

@@ -28,13 +28,12 @@ void ReadAssembly(benchmark::State& state) {
   const std::string path = Assembly(state);
   if (path.empty()) return;
   size_t memory = 0;
-  for (auto _ : state) {
+  RunAgainstGzip(state, path, [&] {
     SdaiModel model("assembly", InfoOf(kEdition).dictionary);
     ReadPart21(model, path);
     memory = model.MemoryUsed();
-  }
+  });
   state.counters["model/file"] = double(memory) / double(InputFile(path).Size());
-  CompareWithGzip(state, path);
 }
 
 void WriteAssembly(benchmark::State& state) {
@@ -42,8 +41,7 @@ void WriteAssembly(benchmark::State& state) {
   if (path.empty()) return;
   SdaiModel model("assembly", InfoOf(kEdition).dictionary);
   ReadPart21(model, path);
-  for (auto _ : state) WritePart21(model, path + ".copy", kEdition);
-  CompareWithGzip(state, path);
+  RunAgainstGzip(state, path, [&] { WritePart21(model, path + ".copy", kEdition); });
 }
 
 // What a writer of geometry pays for each instance that it makes and fills by name.

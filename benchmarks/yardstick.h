@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -17,18 +18,24 @@ inline std::string TestDataFolder(benchmark::State& state) {
   return folder ? folder : "";
 }
 
-// Shows the benchmark's time as the counter "gzip", in units of the best of three runs of gzip.
-inline void CompareWithGzip(benchmark::State& state, const std::string& path) {
-  using Clock = std::chrono::steady_clock;
-  std::chrono::duration<double> best = std::chrono::hours(1);
-  for (int run = 0; run < 3; ++run) {
-    const Clock::time_point start = Clock::now();
+template <class Work>
+double SecondsOf(Work work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs the benchmark. The counter "gzips" is its best time over the best of three runs of gzip.
+template <class Work>
+void RunAgainstGzip(benchmark::State& state, const std::string& path, Work work) {
+  double best = HUGE_VAL;
+  for (auto _ : state) best = std::min(best, SecondsOf(work));
+
+  const auto gzip = [&] {
     if (std::system(("gzip -1 <'" + path + "' >/dev/null").c_str()) != 0)
-      return state.SkipWithError("gzip failed");
-    best = std::min<std::chrono::duration<double>>(best, Clock::now() - start);
-  }
-  state.counters["gzip"] = benchmark::Counter(
-      best.count(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      state.SkipWithError("gzip failed");
+  };
+  state.counters["gzips"] = best / std::min({SecondsOf(gzip), SecondsOf(gzip), SecondsOf(gzip)});
 }
 
 }  // namespace pelorin
