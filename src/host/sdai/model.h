@@ -54,6 +54,7 @@ class SdaiModel {
   SdaiStore& Store();
   // As GetEntityDefinition, but entities that the schema lacks become undeclared parts.
   SdaiEntity& EntityOfFile(SdaiString entity);
+  void Reserve(size_t instance_count) { instances_.reserve(instance_count); }
   SdaiAppInstance* AddInstance(SdaiEntity& entity, std::int64_t id);
   std::int64_t NextInstanceId() const { return highest_id_ + 1; }
 

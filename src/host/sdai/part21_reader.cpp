@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 #include <map>
 
 #include "host/sdai/dictionary.h"
@@ -69,32 +70,42 @@ HeaderSection ReadHeaderSection(Part21Lexer& lexer) {
   return section;
 }
 
+// Few files have more instances than their size over this.
+constexpr std::uint64_t kShortInstance = 40;
+
 // Finds instances by their numbers, in memory that depends on the file's size and not on them.
 class InstancesByNumber {
  public:
-  explicit InstancesByNumber(std::uint64_t file_size)
-      : dense_limit_(static_cast<std::int64_t>(file_size / 2 / sizeof(void*))) {}
-
-  SdaiAppInstance* Find(std::int64_t number) const {
-    if (number < std::ssize(dense_)) return dense_[number];
-    const auto found = sparse_.find(number);
-    return found == sparse_.end() ? nullptr : found->second;
+  InstancesByNumber(const SdaiModel& model, std::uint64_t file_size)
+      : model_(model), dense_limit_(static_cast<std::int64_t>(file_size / sizeof(Index) / 2)) {
+    dense_.reserve(file_size / kShortInstance);
   }
 
-  void Add(SdaiAppInstance* instance) {
-    const std::int64_t number = instance->GetInstanceId();
+  SdaiAppInstance* Find(std::int64_t number) const {
+    if (number < std::ssize(dense_))
+      return dense_[number] == kNone ? nullptr : model_.Instances()[dense_[number]];
+    const auto found = sparse_.find(number);
+    return found == sparse_.end() ? nullptr : model_.Instances()[found->second];
+  }
+
+  void Add(const SdaiAppInstance& instance) {
+    const std::int64_t number = instance.GetInstanceId();
     if (number >= dense_limit_) {
-      sparse_.emplace_hint(sparse_.end(), number, instance);
+      sparse_.emplace_hint(sparse_.end(), number, instance.Index());
       return;
     }
-    if (number >= std::ssize(dense_)) dense_.resize(std::min(dense_limit_, 2 * number + 1));
-    dense_[number] = instance;
+    if (number >= std::ssize(dense_)) dense_.resize(number + 1, kNone);
+    dense_[number] = instance.Index();
   }
 
  private:
+  using Index = std::uint32_t;
+  static constexpr Index kNone = std::numeric_limits<Index>::max();
+
+  const SdaiModel& model_;
   std::int64_t dense_limit_;
-  std::vector<SdaiAppInstance*> dense_;
-  std::map<std::int64_t, SdaiAppInstance*> sparse_;
+  std::vector<Index> dense_;
+  std::map<std::int64_t, Index> sparse_;
 };
 
 class DataReader {
@@ -103,10 +114,11 @@ class DataReader {
       : lexer_(lexer),
         model_(model),
         parameters_(lexer, model.Store()),
-        instances_(lexer.FileSize()),
+        instances_(model, lexer.FileSize()),
         derived_(edition) {}
 
   std::vector<Part21Warning> Run() {
+    model_.Reserve(lexer_.FileSize() / kShortInstance);
     // What follows the last keyword is not ours to judge: signatures, padding, mail footers.
     while (!lexer_.At("END-ISO-10303-21")) ReadSection();
     for (SdaiAppInstance* instance : model_.Instances()) ResolveReferences(*instance);
@@ -154,7 +166,7 @@ class DataReader {
     parameters_.Clear();
     SdaiAppInstance& instance = lexer_.Accept('(') ? ReadComplex(number) : ReadSimple(number);
     lexer_.Expect(';');
-    instances_.Add(&instance);
+    instances_.Add(instance);
     if (parameters_.HasOverflow()) warnings_.Add(Flaw::kNumberOutOfRange, instance);
   }
 

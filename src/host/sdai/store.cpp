@@ -8,6 +8,9 @@
 namespace pelorin {
 namespace {
 
+constexpr size_t kSmallestBlock = 4 << 10;
+constexpr size_t kLargestBlock = 1 << 20;
+
 std::uint32_t CheckedSize(size_t size) {
   if (size > std::numeric_limits<std::int32_t>::max())
     throw VRNError("A text or a list is too long for a STEP model.");
@@ -15,6 +18,14 @@ std::uint32_t CheckedSize(size_t size) {
 }
 
 }  // namespace
+
+void* SdaiStore::AllocateInNewBlock(size_t bytes) {
+  const size_t size = std::max(bytes, std::clamp(bytes_used_ / 4, kSmallestBlock, kLargestBlock));
+  std::byte* block = blocks_.emplace_back(std::make_unique_for_overwrite<std::byte[]>(size)).get();
+  bytes_used_ += size;
+  if (size - bytes > free_.size()) free_ = {block + bytes, size - bytes};
+  return block;
+}
 
 SdaiPrimitiveH SdaiStore::Integer(std::int64_t integer) {
   if (-kMaxShortNumber <= integer && integer <= kMaxShortNumber)

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <memory_resource>
+#include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "host/sdai/primitive.h"
 
@@ -23,8 +25,10 @@ class SdaiStore {
 
   // Aligned for a value.
   void* Allocate(size_t bytes) {
-    bytes_used_ += bytes;
-    return arena_.allocate(bytes, alignof(SdaiPrimitiveH));
+    constexpr size_t kAlignment = alignof(SdaiPrimitiveH);
+    bytes = (bytes + kAlignment - 1) / kAlignment * kAlignment;
+    if (bytes > free_.size()) return AllocateInNewBlock(bytes);
+    return std::exchange(free_, free_.subspan(bytes)).data();
   }
   size_t BytesUsed() const { return bytes_used_; }
 
@@ -81,7 +85,10 @@ class SdaiStore {
     return Tagged(kind, reinterpret_cast<std::uintptr_t>(address));
   }
 
-  std::pmr::monotonic_buffer_resource arena_;
+  void* AllocateInNewBlock(size_t bytes);
+
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::span<std::byte> free_;
   size_t bytes_used_ = 0;
   // A cache by hash: a file's few much-repeated texts ('', 'NONE', item names) are stored once.
   std::array<SdaiPrimitiveH, 256> recent_texts_;
