@@ -10,7 +10,8 @@
 namespace pelorin {
 namespace {
 
-void RestoreDictionary(benchmark::State& state, const PackedRecords& records, const char* long_form) {
+void RestoreDictionary(benchmark::State& state, const PackedRecords& records,
+                       const char* long_form) {
   const std::string data = TestDataFolder(state);
   if (data.empty()) return;
   RunAgainstGzip(state, data + "/express/" + long_form, [&] {

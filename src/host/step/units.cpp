@@ -36,13 +36,19 @@ std::optional<Unit> ReadSiUnit(const SdaiAppInstance& unit) {
   return Unit{.factor = std::pow(10.0, (exponent + 3) * power), .length = power};
 }
 
+// From its third edition on, AP214 gives AREA_UNIT and VOLUME_UNIT the elements of a derived unit,
+// in the place where its dictionary has their dimensions.
+SdaiPrimitiveH ElementsOf(const SdaiAppInstance& unit) {
+  return unit.IsKindOf("DERIVED_UNIT") ? unit.GetAttr("ELEMENTS") : unit.GetAttr("DIMENSIONS");
+}
+
 class UnitReader {
  public:
   std::optional<Unit> Read(const SdaiAppInstance* unit) {
     if (!unit || ++visited_ > kMaxUnitsInDefinition) return std::nullopt;
-    const std::optional<Unit> result = unit->IsKindOf("SI_UNIT")        ? ReadSiUnit(*unit)
-                                       : unit->IsKindOf("DERIVED_UNIT") ? ReadDerived(*unit)
-                                                                        : ReadConverted(*unit);
+    const std::optional<Unit> result = unit->IsKindOf("SI_UNIT")         ? ReadSiUnit(*unit)
+                                       : ElementsOf(*unit).IsAggregate() ? ReadDerived(*unit)
+                                                                         : ReadConverted(*unit);
     return result && std::isnormal(result->factor) && result->factor > 0 ? result : std::nullopt;
   }
 
@@ -58,7 +64,7 @@ class UnitReader {
 
   std::optional<Unit> ReadDerived(const SdaiAppInstance& unit) {
     Unit product;
-    for (const SdaiPrimitiveH element : unit.GetAttr("ELEMENTS").AsAggregate()) {
+    for (const SdaiPrimitiveH element : ElementsOf(unit).AsAggregate()) {
       const std::optional<Unit> base = Read(element.GetAttr("UNIT").AsInstance());
       const std::optional<double> exponent = element.GetAttr("EXPONENT").AsReal();
       if (!base || !exponent) return std::nullopt;

@@ -2,7 +2,6 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
-#include <regex>
 #include <set>
 
 #include "host/base/files.h"
@@ -57,9 +56,12 @@ void ExpectSameInstances(const ReadFile& original, const ReadFile& again) {
   }
 }
 
+// The "#12=" in the text.
 size_t CountDefinitions(const std::string& text) {
-  const std::regex definition(R"(#\d+ *=)");
-  return std::distance(std::sregex_iterator(text.begin(), text.end(), definition), {});
+  size_t count = 0;
+  for (size_t at = text.find('='); at != text.npos; at = text.find('=', at + 1))
+    count += text[text.find_last_not_of(" 0123456789", at - 1)] == '#';
+  return count;
 }
 
 TEST(Corpus, EveryFileIsWrittenBackWithItsValuesAndNoNewFinding) {

@@ -87,12 +87,14 @@ TEST_F(Model, WhatAnAttributeCannotHoldIsRefusedByName) {
 
 TEST_F(Model, ValueCopiedFromAnotherModelOutlivesIt) {
   {
-    const ReadFile file = ReadData("#1=TRIMMED_CURVE('a',$,(PARAMETER_VALUE(2)),(),.F.,.CARTESIAN.);");
+    const ReadFile file =
+        ReadData("#1=TRIMMED_CURVE('a',$,(PARAMETER_VALUE(2)),(),.F.,.CARTESIAN.);");
     const SdaiBuilder copy = Make(model_, "TRIMMED_CURVE");
     for (const char* name : {"NAME", "TRIM_1", "SENSE_AGREEMENT", "MASTER_REPRESENTATION"})
       copy.Set(name, file[1].GetAttr(name));
   }
-  EXPECT_EQ(WrittenData(model_), "#1=TRIMMED_CURVE('a',$,(PARAMETER_VALUE(2.)),$,.F.,.CARTESIAN.);");
+  EXPECT_EQ(WrittenData(model_),
+            "#1=TRIMMED_CURVE('a',$,(PARAMETER_VALUE(2.)),$,.F.,.CARTESIAN.);");
 }
 
 TEST_F(Model, SharedNameFillsTheRequiredTextsOfAllPartsUnlessQualified) {

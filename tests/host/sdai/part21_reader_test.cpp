@@ -17,7 +17,8 @@ TEST(Part21Reader, TakesCommentsAndLineBreaksAnywhereAndReferencesAhead) {
   const ReadFile file = ReadText(
       "\xEF\xBB\xBFISO-10303-21; /* it's **/ HEADER;FILE_DESCRIPTION(('a','b'),'3;1');"
       "FILE_NAME('n','t',('x','y'),('o'),'p','s','z');FILE_SCHEMA(('ap242'));ENDSEC;"
-      "DATA('first',('AP242'));#900000000000 = VERTEX_\r\nPOINT /* ; */ ( 'a/*\nb' , #\n2 ) ;ENDSEC;"
+      "DATA('first',('AP242'));#900000000000 = VERTEX_\r\nPOINT /* ; */ ( 'a/*\nb' , #\n2 ) "
+      ";ENDSEC;"
       "DATA;#2=cartesian_point('',(+1.\n5,-2,.5e1));ENDSEC;END-ISO-10303-21;\x1A 'junk");
   EXPECT_THAT(file.Warnings(), IsEmpty());
   EXPECT_THAT(file.result.header.description, ElementsAre("a", "b"));
@@ -80,9 +81,9 @@ TEST(Part21Reader, ReadsTypedValuesEnumerationsLogicalsAndNumbersOfAnySize) {
 }
 
 TEST(Part21Reader, ReadsTheInstancesOfAScope) {
-  const ReadFile file =
-      ReadData("#1=&SCOPE #2=&SCOPE #3=POINT('p');ENDSCOPE/#3/VERTEX_POINT('',#3);\n"
-               "ENDSCOPE\nVERTEX_LOOP('',#2);");
+  const ReadFile file = ReadData(
+      "#1=&SCOPE #2=&SCOPE #3=POINT('p');ENDSCOPE/#3/VERTEX_POINT('',#3);\n"
+      "ENDSCOPE\nVERTEX_LOOP('',#2);");
   EXPECT_EQ(file[1].GetAttr("LOOP_VERTEX").GetAttr("VERTEX_GEOMETRY").GetAttr("NAME").Text(), "p");
 }
 
@@ -96,22 +97,23 @@ TEST(Part21Reader, BuildsACombinationThatTheDictionaryDoesNotList) {
 TEST(Part21Reader, CountsWhatItToleratesAndReadsTheRest) {
   const ReadFile file = ReadData(
       "#1=WIDGET(1,\"0FF\",#2);#2=WIDGET();"
-"#3=(GEOMETRIC_REPRESENTATION_ITEM()POINT()REPRESENTATION_ITEM('p')ZAP(#1));"
+      "#3=(GEOMETRIC_REPRESENTATION_ITEM()POINT()REPRESENTATION_ITEM('p')ZAP(#1));"
       "#4=VECTOR($,*,1.E999,7);#5=POLYLINE('',(#3,#77,#1));"
       "#6=ORIENTED_EDGE('',#3,*,#5,.T.);#7=(LENGTH_UNIT()SI_UNIT($,.METRE.));",
       kAp214);
-  EXPECT_THAT(file.Warnings(),
-              testing::UnorderedElementsAre(
-                  "WIDGET is not an entity of the file's schema (2 times, first in #1).",
-                  "ZAP is not an entity of the file's schema (#3).",
-                  "VECTOR has the wrong number of parameters (#4).",
-                  "VECTOR.NAME is required, but has no value (#4).",
-                  "VECTOR.ORIENTATION has \"*\" where a value belongs (#4).",
-                  "VECTOR.MAGNITUDE is required, but has no value (#4).",
-                  "VECTOR holds a number that is too large (#4).",
-                  "POLYLINE.POINTS refers to an instance that is not in the file (#5).",
-                  "ORIENTED_EDGE.EDGE_START has a value where \"*\" belongs (#6).",
-                  "LENGTH_UNIT+NAMED_UNIT+SI_UNIT does not list each of its supertypes once (#7)."));
+  EXPECT_THAT(
+      file.Warnings(),
+      testing::UnorderedElementsAre(
+          "WIDGET is not an entity of the file's schema (2 times, first in #1).",
+          "ZAP is not an entity of the file's schema (#3).",
+          "VECTOR has the wrong number of parameters (#4).",
+          "VECTOR.NAME is required, but has no value (#4).",
+          "VECTOR.ORIENTATION has \"*\" where a value belongs (#4).",
+          "VECTOR.MAGNITUDE is required, but has no value (#4).",
+          "VECTOR holds a number that is too large (#4).",
+          "POLYLINE.POINTS refers to an instance that is not in the file (#5).",
+          "ORIENTED_EDGE.EDGE_START has a value where \"*\" belongs (#6).",
+          "LENGTH_UNIT+NAMED_UNIT+SI_UNIT does not list each of its supertypes once (#7)."));
   EXPECT_EQ(file[1].GetInstanceTypeName(), "WIDGET");
   EXPECT_THAT(file.model->GetEntityExtent("WIDGET"), IsEmpty());
   EXPECT_EQ(file.model->GetEntityDefinition("WIDGET"), nullptr);
@@ -162,7 +164,8 @@ TEST(Editions, AreRecognisedByTheNamesThatRealFilesCarry) {
       {{"X { iso standard 10303 part(442) version(2) }"}, kAp242e2},
       {{"STRUCTURAL_FRAME_SCHEMA", ""}, std::nullopt},
   };
-  for (const auto& [names, edition] : cases) EXPECT_EQ(RecogniseEdition(names), edition) << names[0];
+  for (const auto& [names, edition] : cases)
+    EXPECT_EQ(RecogniseEdition(names), edition) << names[0];
 }
 
 TEST(PublishedSchemas, SavedViewKeepsTheNameOfItsRepresentation) {

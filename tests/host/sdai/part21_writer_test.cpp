@@ -5,8 +5,8 @@
 #include <limits>
 #include <random>
 
-#include "support/exchange_text.h"
 #include "host/base/files.h"
+#include "support/exchange_text.h"
 #include "support/test_files.h"
 
 namespace pelorin {
@@ -59,7 +59,8 @@ TEST_F(Part21Writer, RealsAreShortestAndReadBackExactly) {
     if (const auto real = std::bit_cast<double>(bits()); std::isfinite(real)) reals.push_back(real);
   direction.Set("DIRECTION_RATIOS", reals);
   WritePart21(model_, scratch_ / "a.stp", kAp214);
-  EXPECT_EQ(ReadFile(scratch_ / "a.stp")[1].GetAttr("DIRECTION_RATIOS").AsAggregate().Reals(), reals);
+  EXPECT_EQ(ReadFile(scratch_ / "a.stp")[1].GetAttr("DIRECTION_RATIOS").AsAggregate().Reals(),
+            reals);
 }
 
 TEST_F(Part21Writer, ThirdEditionOfAp214DerivesTheDimensionsOfAnInch) {

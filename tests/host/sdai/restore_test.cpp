@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "support/exchange_text.h"
 #include "host/sdai/dictionary_repository.h"
+#include "support/exchange_text.h"
 
 namespace pelorin {
 namespace {
