@@ -28,9 +28,24 @@ ProgramResult RunPelorin(std::vector<std::string> arguments) {
 }
 
 std::string Part21Findings(const std::string& path, const std::string& long_form) {
-  const ProgramResult check = RunProgram({"python3", TestData("tools/check_part21.py"),
-                                          TestData("express/" + long_form + ".exp"), path});
-  return check.exit_code == 0 ? "" : check.out + check.err;
+  return Part21Findings(std::vector{path}, long_form);
+}
+
+std::string Part21Findings(const std::vector<std::string>& paths, const std::string& long_form) {
+  constexpr char kCheckEach[] = R"py(
+import runpy, sys
+checker = runpy.run_path(sys.argv[1])
+schema = checker["Schema"](sys.argv[2])
+for path in sys.argv[3:]:
+    for finding, instances in checker["findings"](schema, path).items():
+        print(f"{path}: {finding} ({len(instances)}x, first in {instances[0]})")
+)py";
+  std::vector<std::string> command = {"python3", "-c", kCheckEach,
+                                      TestData("tools/check_part21.py"),
+                                      TestData("express/" + long_form + ".exp")};
+  command.insert(command.end(), paths.begin(), paths.end());
+  const ProgramResult check = RunProgram(command);
+  return check.out + check.err;
 }
 
 }  // namespace pelorin

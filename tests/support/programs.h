@@ -18,5 +18,7 @@ ProgramResult RunPelorin(std::vector<std::string> arguments);
 
 // What check_part21.py finds in the file against a long form such as "ap242e1"; empty for nothing.
 std::string Part21Findings(const std::string& path, const std::string& long_form);
+// The same for several files, with the long form read only once.
+std::string Part21Findings(const std::vector<std::string>& paths, const std::string& long_form);
 
 }  // namespace pelorin

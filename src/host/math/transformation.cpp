@@ -26,6 +26,13 @@ std::optional<VRNMathVector> SquareTo(const VRNMathVector& z, const VRNMathVecto
   return Norm(rest) > kParallel ? Normalized(rest) : std::nullopt;
 }
 
+// Correcting what is only rounding would change a frame's last digits at every conversion.
+bool AreOrthonormal(const VRNMathVector& a, const VRNMathVector& b) {
+  constexpr double kRounding = 1e-14;
+  return std::abs(Dot(a, a) - 1) < kRounding && std::abs(Dot(b, b) - 1) < kRounding &&
+         std::abs(Dot(a, b)) < kRounding;
+}
+
 }  // namespace
 
 double VRNMath3x3Matrix::Determinant() const { return View(*this).determinant(); }
@@ -45,6 +52,9 @@ VRNMathTransformation VRNMathTransformation::Frame(const VRNMathPoint& origin,
                                                    const std::optional<VRNMathVector>& axis,
                                                    const std::optional<VRNMathVector>& reference) {
   constexpr VRNMathVector kX{1, 0, 0}, kY{0, 1, 0}, kZ{0, 0, 1};
+  if (axis && reference && AreOrthonormal(*axis, *reference)) {
+    return {VRNMath3x3Matrix(*reference, Cross(*axis, *reference), *axis), origin};
+  }
   const VRNMathVector z = Normalized(axis.value_or(kZ)).value_or(kZ);
   std::optional<VRNMathVector> given = SquareTo(z, reference.value_or(kX));
   const VRNMathVector x = given ? *given : SquareTo(z, kX).value_or(kY);

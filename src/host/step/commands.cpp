@@ -72,10 +72,9 @@ VRNDocument_var AsProduct(VRNDocument& graphic) {
   return document;
 }
 
-bool RefersToNativeParts(AssemblyMode mode, bool xml) {
-  using enum AssemblyMode;
-  return mode == kNativeDocuments || mode == kNativeReferences ||
-         (!xml && (mode == kNestedNative || mode == kShattered));
+// The nested modes that refer to native parts save them themselves.
+bool ExpectsSavedParts(AssemblyMode mode) {
+  return mode == AssemblyMode::kNativeDocuments || mode == AssemblyMode::kNativeReferences;
 }
 
 HRESULT SaveAsStep(VRNDocument& document, const VRNUnicodeString& target) {
@@ -84,7 +83,7 @@ HRESULT SaveAsStep(VRNDocument& document, const VRNUnicodeString& target) {
   static_cast<void>(OutputFile(target));
 
   const bool xml = IsXmlPath(target);
-  if (RefersToNativeParts(VRNStepTools::GetAsmForExport(), xml)) {
+  if (ExpectsSavedParts(VRNStepTools::GetAsmForExport())) {
     VRNDocumentServices::SaveLinkedParts(document, VRNSplitPath(target).directory);
   }
   // An XML file can state no other validation properties than those of assemblies.

@@ -5,7 +5,7 @@
 #include <functional>
 #include <limits>
 
-#include "sketch.h"
+#include "support/sketch.h"
 
 namespace pelorin::geometry {
 namespace {

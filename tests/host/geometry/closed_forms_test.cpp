@@ -10,7 +10,7 @@
 #include "host/geometry/kernel/measures.h"
 #include "host/geometry/kernel/meshing.h"
 #include "mesh_sums.h"
-#include "sketch.h"
+#include "support/sketch.h"
 
 namespace pelorin::geometry {
 namespace {

@@ -9,7 +9,7 @@
 #include "host/base/text.h"
 #include "host/geometry/checks.h"
 #include "host/geometry/kernel/meshing.h"
-#include "sketch.h"
+#include "support/sketch.h"
 
 namespace pelorin::geometry {
 namespace {

@@ -16,8 +16,11 @@ class LinkSaver {
   void Reserve(std::string_view path) { taken_.insert(VRNGetRealPath(path).value_or("")); }
   // The result is the document's new storage name.
   const VRNUnicodeString& Save(VRNDocument& document);
+  // For a document that only stands for a file of a foreign format.
+  void Copy(VRNDocument& document);
 
  private:
+  void Store(VRNDocument& document, std::string_view bytes, std::string_view extension);
   bool Claim(const VRNUnicodeString& path, std::string_view bytes);
 
   VRNUnicodeString folder_;
@@ -78,20 +81,33 @@ class Flattener {
   std::unordered_map<const VRNProduct*, std::uint32_t> indexes_;
 };
 
-const VRNUnicodeString& LinkSaver::Save(VRNDocument& document) {
-  const bool is_native = NativeTypeOf(Concat('.', document.GetType())).has_value();
-  if (!is_native || !saved_.insert(&document).second) return document.StorageName();
+bool IsNative(const VRNDocument& document) {
+  return NativeTypeOf(Concat('.', document.GetType())).has_value();
+}
 
-  const std::string bytes = Flattener(document, folder_, *this).Encode();
+const VRNUnicodeString& LinkSaver::Save(VRNDocument& document) {
+  if (IsNative(document) && saved_.insert(&document).second) {
+    Store(document, Flattener(document, folder_, *this).Encode(), document.GetType());
+  }
+  return document.StorageName();
+}
+
+void LinkSaver::Copy(VRNDocument& document) {
+  const VRNUnicodeString& path = document.StorageName();
+  if (IsAReadableFile(path) && saved_.insert(&document).second) {
+    Store(document, ReadWholeFile(path), VRNSplitPath(path).extension);
+  }
+}
+
+void LinkSaver::Store(VRNDocument& document, std::string_view bytes, std::string_view extension) {
   VRNUnicodeString name = VRNSplitPath(document.StorageName()).name;
   name = SafeFileName(name.empty() ? document.RootProduct().GetPartNumber() : name);
   VRNCreateDirectory(folder_);
-  VRNUnicodeString path = VRNMakePath(folder_, Concat(name, '.', document.GetType()));
+  VRNUnicodeString path = VRNMakePath(folder_, Concat(name, '.', extension));
   for (int number = 1; !Claim(path, bytes); ++number) {
-    path = VRNMakePath(folder_, Concat(name, '_', number, '.', document.GetType()));
+    path = VRNMakePath(folder_, Concat(name, '_', number, '.', extension));
   }
   document.SetStoredAt(path);
-  return document.StorageName();
 }
 
 // True when the path now holds these bytes, and serves no other document of this save.
@@ -110,7 +126,9 @@ void SaveShapesBelow(VRNProduct& product, LinkSaver& links,
                      std::unordered_set<const VRNProduct*>& visited) {
   for (const VRNIProduct_var& child : product.GetChildren()) {
     if (!visited.insert(child.get()).second) continue;
-    if (VRNDocument* shape = child->GetShapeDocument()) links.Save(*shape);
+    VRNDocument* const shape = child->GetShapeDocument();
+    if (shape && IsNative(*shape)) links.Save(*shape);
+    if (shape && !IsNative(*shape)) links.Copy(*shape);
     SaveShapesBelow(*child, links, visited);
   }
 }

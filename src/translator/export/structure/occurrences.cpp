@@ -8,37 +8,20 @@
 namespace pelorin {
 namespace {
 
-struct Frame {
-  VRNMathPoint origin;
-  VRNMathVector z{0, 0, 1};
-  VRNMathVector x{1, 0, 0};
-};
-
-// Dividing by a length that only rounding keeps from 1 would change last digits for nothing.
-std::optional<VRNMathVector> UnitVector(const VRNMathVector& v) {
-  constexpr double kRounding = 1e-12;
-  return std::abs(Norm(v) - 1) < kRounding ? v : Normalized(v);
-}
-
 // Whatever the placement leaves undefined takes its default.
-Frame FrameOf(const VRNMathTransformation& placement) {
-  Frame frame;
-  if (IsFinite(placement.GetVector())) frame.origin = placement.GetVector();
-  const auto x = UnitVector(placement.GetMatrix().Column(0));
-  const auto z = UnitVector(placement.GetMatrix().Column(2));
-  if (x && z && Normalized(Cross(*z, *x))) {
-    frame.x = *x;
-    frame.z = *z;
-  }
-  return frame;
+VRNMathTransformation FrameOf(const VRNMathTransformation& placement) {
+  const VRNMathPoint origin =
+      IsFinite(placement.GetVector()) ? placement.GetVector() : VRNMathPoint();
+  const VRNMath3x3Matrix& axes = placement.GetMatrix();
+  return VRNMathTransformation::Frame(origin, axes.Column(2), axes.Column(0));
 }
 
-SdaiAppInstance* AddPlacement(SdaiModel& model, const Frame& frame,
+SdaiAppInstance* AddPlacement(SdaiModel& model, const VRNMathTransformation& frame,
                               SdaiAppInstance* representation) {
   const SdaiBuilder placement = Make(model, "AXIS2_PLACEMENT_3D").Set("NAME", " ");
-  placement.Set("LOCATION", CreateSdaiCartesianPoint(model, "NONE", frame.origin));
-  placement.Set("AXIS", CreateSdaiDirection(model, "NONE", frame.z));
-  placement.Set("REF_DIRECTION", CreateSdaiDirection(model, "NONE", frame.x));
+  placement.Set("LOCATION", CreateSdaiCartesianPoint(model, "NONE", frame.GetVector()));
+  placement.Set("AXIS", CreateSdaiDirection(model, "NONE", frame.GetMatrix().Column(2)));
+  placement.Set("REF_DIRECTION", CreateSdaiDirection(model, "NONE", frame.GetMatrix().Column(0)));
   representation->AddMember("ITEMS", placement);
   return placement;
 }
