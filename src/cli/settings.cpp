@@ -1,6 +1,7 @@
 #include "cli/settings.h"
 
 #include "host/base/trace.h"
+#include "host/document/document.h"
 #include "host/step/options.h"
 
 namespace pelorin::cli {
@@ -104,6 +105,8 @@ void AddImportSettings(OptionGroup group) {
   group.Add("sub-assembly-documents", s.sub_assembly_documents,
             "Give each sub-assembly a native document of its own");
   group.Add("multi-system-insert", s.multi_system_insert, "Insert through an outside component");
+  group.Add("search-folders", DocumentSearchFolders(),
+            "Where else referenced files are sought; `;` between folders");
   group.Add("unpack-limit", s.unpack_limit, "The most bytes that a compressed file may unpack to");
 }
 

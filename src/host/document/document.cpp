@@ -65,9 +65,20 @@ bool IsHostDocumentPath(std::string_view path) {
   return NativeTypeOf(path) || HasExtension(path, "wrl") || HasExtension(path, "tamb");
 }
 
+VRNUnicodeString& DocumentSearchFolders() {
+  static VRNUnicodeString folders;
+  return folders;
+}
+
 std::optional<VRNUnicodeString> FindDocumentPath(std::string_view path) {
   const VRNUnicodeString local = WithPlatformSeparators(path);
-  return IsAReadableFile(local) ? VRNGetRealPath(local) : std::nullopt;
+  const bool is_bare = VRNSplitPath(local).directory.empty();
+  for (const std::string_view folder :
+       is_bare ? Split(DocumentSearchFolders(), ";") : std::vector<std::string_view>(1)) {
+    const VRNUnicodeString candidate = VRNMakePath(folder, local);
+    if (IsAReadableFile(candidate)) return VRNGetRealPath(candidate);
+  }
+  return std::nullopt;
 }
 
 }  // namespace pelorin

@@ -100,7 +100,11 @@ std::optional<std::string_view> NativeTypeOf(std::string_view path);
 // Whether the extension is that of a file which OpenDocument loads.
 bool IsHostDocumentPath(std::string_view path);
 
-// The readable file that a reference names, with either separator; nothing when there is none.
+// Where a file is sought that is known only by its name; ";" stands between folders.
+VRNUnicodeString& DocumentSearchFolders();
+
+// The readable file that a reference names, with either separator; nothing when there is none. A
+// bare name is sought in DocumentSearchFolders(), never in the folder that we happen to run in.
 std::optional<VRNUnicodeString> FindDocumentPath(std::string_view path);
 
 }  // namespace pelorin

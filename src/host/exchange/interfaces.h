@@ -142,6 +142,17 @@ class VRNIExchangePLMProperties : public virtual VRNBaseUnknown {
   virtual HRESULT GetPLMProperties(UserProperties& properties) = 0;
 };
 
+// What is known of an input document as a managed document.
+class VRNIExchangeDocumentHeaderInfo : public virtual VRNBaseUnknown {
+ public:
+  virtual HRESULT GetDocumentName(VRNUnicodeString& name) = 0;
+  virtual HRESULT GetDocumentId(VRNUnicodeString& id) = 0;
+  virtual HRESULT GetDocumentModificationDate(VRNUnicodeString& date) = 0;
+  virtual HRESULT GetDocumentVersion(VRNUnicodeString& version) = 0;
+  virtual HRESULT GetDocumentDescription(VRNUnicodeString& description) = 0;
+  virtual HRESULT GetDocumentProperties(NamedTexts& properties) = 0;
+};
+
 class VRNIExchangePLMObject : public virtual VRNBaseUnknown {
  public:
   virtual HRESULT GetOwner(NamedTexts& owner) = 0;

@@ -22,15 +22,6 @@ std::map<CatalogAndKey, VRNMsgCatalog::Entry>& Entries() {
 bool errors_as_defects = false;
 int errors_said = 0;
 
-void Say(Message message) {
-  if (message.severity == Severity::kError && errors_as_defects) {
-    message.severity = Severity::kDefect;
-  }
-  if (message.severity == Severity::kError) ++errors_said;
-  if (VRNReport* report = StaticReport()) report->PutMessage(message);
-  if (Journal* journal = Journal::Current()) journal->Add(message);
-}
-
 }  // namespace
 
 VRNMsgCatalog::VRNMsgCatalog(std::string_view catalog, std::initializer_list<Entry> entries) {
@@ -49,7 +40,7 @@ Message VRNMsgCatalog::BuildMessage(std::string_view key,
 }
 
 HRESULT VRNExchangeErr::PutMessage(const Message& message) {
-  Say(message);
+  pelorin::PutMessage(message);
   return S_OK;
 }
 
@@ -62,20 +53,29 @@ VRNExchangeErr* GetExchangeErr() {
   return StaticReport() ? kErrorObject.get() : nullptr;
 }
 
+void PutMessage(Message message) {
+  if (message.severity == Severity::kError && errors_as_defects) {
+    message.severity = Severity::kDefect;
+  }
+  if (message.severity == Severity::kError) ++errors_said;
+  if (VRNReport* report = StaticReport()) report->PutMessage(message);
+  if (Journal* journal = Journal::Current()) journal->Add(message);
+}
+
 void PutMsg(std::string_view key, std::string_view catalog) { PutMsgPars({}, key, catalog); }
 
 void PutMsgPars(const VRNListValVRNUnicodeString& parameters, std::string_view key,
                 std::string_view catalog) {
-  Say(VRNMsgCatalog::BuildMessage(key, parameters, catalog));
+  PutMessage(VRNMsgCatalog::BuildMessage(key, parameters, catalog));
 }
 
 void PutUnicodeMessage(VRNUnicodeString text, Severity severity) {
-  Say({severity, std::move(text)});
+  PutMessage({severity, std::move(text)});
 }
 
 void PutError(const std::exception& error) {
   const bool out_of_memory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
-  Say({Severity::kError, out_of_memory ? "There is not enough memory." : error.what()});
+  PutMessage({Severity::kError, out_of_memory ? "There is not enough memory." : error.what()});
 }
 
 int ErrorsSaid() { return errors_said; }

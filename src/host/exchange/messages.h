@@ -61,6 +61,7 @@ class VRNExchangeErr final : public Implements<VRNExchangeErr, VRNIExchangeLogEr
 VRNExchangeErr* GetExchangeErr();
 
 // These say a message as the error object does, and need none.
+void PutMessage(Message message);
 void PutMsg(std::string_view key, std::string_view catalog = kStepCatalog);
 void PutMsgPars(const VRNListValVRNUnicodeString& parameters, std::string_view key,
                 std::string_view catalog = kStepCatalog);

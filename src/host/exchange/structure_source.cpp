@@ -61,12 +61,30 @@ void SourceProduct::Describe(ProductProperties& product, UserProperties* part) c
              .version = identification_.version,
              .source = ToProductSource(identification_.source),
              .management = ReadManagementData(*product_)};
+  for (const auto& [key, value] : product.management.attributes) {
+    if (key == "ZNAME" && product.name.empty()) product.name = value;
+  }
   // A product that has only one kind of attributes means them for itself.
   auto* own = product_->QueryInterface<VRNIExchangePLMProperties>();
   if (own) own->GetPLMProperties(product.user_properties);
   if (auto* user = product_->QueryInterface<VRNIExchangeUserProperties>()) {
     user->GetUserProperties(own && part ? *part : product.user_properties);
   }
+}
+
+void AddHeaderInfo(VRNIExchangeInputDocument& document, NamedTexts& attributes) {
+  using Header = VRNIExchangeDocumentHeaderInfo;
+  auto* const header = document.QueryInterface<Header>();
+  if (!header) return;
+  for (const auto& [key, query] : {std::pair("DOCUMENT_NAME", &Header::GetDocumentName),
+                                   {"DOCUMENT_ID", &Header::GetDocumentId},
+                                   {"DOCUMENT_DATE", &Header::GetDocumentModificationDate},
+                                   {"DOCUMENT_VERSION", &Header::GetDocumentVersion},
+                                   {"DOCUMENT_DESCRIPTION", &Header::GetDocumentDescription}}) {
+    VRNUnicodeString text;
+    if ((header->*query)(text) == S_OK && !text.empty()) attributes.push_back({key, text});
+  }
+  header->GetDocumentProperties(attributes);
 }
 
 Occurrence ReadOccurrence(VRNIExchangeProductInstance& instance, const SourceProduct& parent) {

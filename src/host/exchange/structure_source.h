@@ -38,6 +38,9 @@ class SourceProduct {
   bool is_file_missing_ = false;
 };
 
+// Adds what a part's input document knows of itself as a managed document.
+void AddHeaderInfo(VRNIExchangeInputDocument& document, NamedTexts& attributes);
+
 // An occurrence without a usable placement lies at its parent's origin, and the user is told.
 Occurrence ReadOccurrence(VRNIExchangeProductInstance& instance, const SourceProduct& parent);
 

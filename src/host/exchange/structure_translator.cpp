@@ -181,6 +181,7 @@ VRNProduct* VRNProductStructureTranslator::BuildPart(const SourceProduct& source
     source.Describe(product->Properties(), &document->content.user_properties);
     if (shape == PartShape::kExact) statuses_[product] = VRNDXGvp::LastPropertiesStatus();
   }
+  AddHeaderInfo(*input, product->Properties().management.attributes);
   input->Close();  // its checks are of the part that was built last
   return product;
 }

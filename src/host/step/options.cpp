@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "host/base/registry.h"
+
 namespace pelorin {
 namespace {
 
@@ -12,6 +14,13 @@ const VRNStepOptions* current_options = nullptr;
 StepSettings& TheStepSettings() {
   static StepSettings settings;
   return settings;
+}
+
+VRNListValVRNUnicodeString RuntimeFolders() {
+  const auto chosen = Split(VRNStepOptions::InForce().xml.runtime_folders, ";");
+  VRNListValVRNUnicodeString folders(chosen.begin(), chosen.end());
+  folders.push_back(VRNMakePath(HostLibraryDirectory(), "../share/pelorin"));
+  return folders;
 }
 
 VRNStepOptions::VRNStepOptions()

@@ -105,6 +105,9 @@ struct StepSettings {
 // The user's choice. Validation has settings of its own: TheValidationSettings().
 StepSettings& TheStepSettings();
 
+// The folders of the setting, and then the installation's own: share/pelorin.
+VRNListValVRNUnicodeString RuntimeFolders();
+
 // The settings as they were when a conversion began. The newest object is the current one.
 class VRNStepOptions : public StepSettings {
  public:

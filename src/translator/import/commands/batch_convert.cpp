@@ -21,7 +21,7 @@ class VRNStpBatchConvert final : public Implements<VRNStpBatchConvert, VRNIDXCon
  private:
   static HRESULT ToNative(const VRNUnicodeString& input, const VRNUnicodeString& directory,
                           VRNUnicodeString& target_type) {
-    const ArchiveRoot root(input);
+    const ArchiveRoot root(VRNGetRealPath(input).value_or(input));
     if (!root.Path()) return E_FAIL;
     const ConversionContext context(Direction::kImport, input);
     const auto task = New<VRNStepToNyro>();

@@ -5,6 +5,7 @@
 #include "host/base/registry.h"
 #include "host/exchange/structure_source.h"
 #include "translator/import/reader/input_document.h"
+#include "translator/xml_import/unique_names.h"
 
 namespace pelorin {
 namespace {
@@ -38,6 +39,7 @@ VRNStepInputDocument* InnerStepDocument(const VRNIExchangeInputDocument_var& doc
 
 // An XML file that holds one part is read as that part's Part 21 file.
 std::optional<ImportInput> OpenXml(const VRNUnicodeString& path) {
+  ResetUniqueProductNames();
   const VRNIExchangeInputDocument_var xml = NewReader("stpimpxml", path);
   if (!xml || xml->Initialize(path) != S_OK) return std::nullopt;
   const ImportInput as_assembly{.document = xml, .is_an_assembly = true};

@@ -1,0 +1,22 @@
+#include "host/exchange/messages.h"
+
+namespace pelorin {
+namespace {
+
+using enum Severity;
+
+const VRNMsgCatalog kMessages(
+    kStepCatalog,
+    {
+        {"VRNStepMsg.Imp.XMLParserKO", kError, "The XML file {0} has errors."},
+        {"VRNStepMsg.Imp.XMLParserMsg", kError, "{0}"},
+        {"VRNStepMsg.Imp.UnaccessibleXSDFile", kWarning,
+         "XSD file not accessible, the validation will not be performed."},
+        {"VRNStepMsg.Imp.XMLFileCycle", kDefect,
+         "{0} refers to itself, or lies too deep among references; it is not read again."},
+        {"VRNStepMsg.Imp.XMLPlacement", kDefect,
+         "The placement of the occurrence {0} cannot be read in full."},
+    });
+
+}  // namespace
+}  // namespace pelorin
