@@ -17,13 +17,17 @@ namespace {
 using Kind = SdaiPrimitiveH::Kind;
 using testing::IsEmpty;
 
-// Without their counts.
+// Without the file's name and their counts, so that two files' findings compare.
 std::set<std::string> FindingKinds(const std::string& path, StepEdition edition) {
   if (edition == StepEdition::kAp203Extended) edition = StepEdition::kAp203;
   const std::string findings = Part21Findings(path, std::string(InfoOf(edition).long_form));
+  const std::string prefix = Concat(path, ": ");
   std::set<std::string> kinds;
-  for (const std::string_view line : Split(findings, "\n"))
-    if (!line.ends_with("kinds of finding")) kinds.emplace(line.substr(0, line.rfind(" (")));
+  for (std::string_view line : Split(findings, "\n")) {
+    if (line.empty() || line.ends_with("kinds of finding")) continue;
+    if (line.starts_with(prefix)) line.remove_prefix(prefix.size());
+    kinds.emplace(line.substr(0, line.rfind(" (")));
+  }
   return kinds;
 }
 
