@@ -31,6 +31,7 @@ class EditModeScope {
 }  // namespace
 
 HRESULT VRNStepXMLOutputDocument::SaveAs(const VRNUnicodeString& path) {
+  if (entries_.empty()) return E_FAIL;
   const PathParts target = VRNSplitPath(path);
   HRESULT result = S_OK;
   std::unordered_set<const VRNStepXMLWriterPS*> saved;

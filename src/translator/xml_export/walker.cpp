@@ -3,6 +3,7 @@
 #include "host/exchange/messages.h"
 #include "host/exchange/progress.h"
 #include "host/exchange/report.h"
+#include "translator/export/structure/product_loading.h"
 
 namespace pelorin {
 namespace {
@@ -17,7 +18,10 @@ VRNUnicodeString ProductKey(VRNProduct& product) {
 VRNDocument* GeometryOf(VRNProduct& product) {
   if (!product.GetChildren().empty()) return nullptr;
   VRNDocument* const document = product.GetShapeDocument();
-  const bool has_shape = document && (document->content.exact || document->content.mesh);
+  if (!document) return nullptr;
+  // A model of the previous generation is converted when its file is written.
+  const bool has_shape =
+      document->content.exact || document->content.mesh || document->IsAKindOf(kModelType);
   return has_shape ? document : nullptr;
 }
 

@@ -43,7 +43,8 @@ class DataExchangeTranslator : public VRNIExchangeTranslator {
   VRNIDOMElement root_;
 };
 
-// A part's geometry document: one with exact geometry or a mesh; null for an assembly.
+// A part's geometry document: one with exact geometry, a mesh, or a model of the previous
+// generation; null for an assembly.
 VRNDocument* GeometryOf(VRNProduct& product);
 
 }  // namespace pelorin
