@@ -1,7 +1,10 @@
 #include "translator/xml_export/output_document.h"
 
+#include <algorithm>
+
 #include "host/base/environment.h"
 #include "host/base/registry.h"
+#include "host/exchange/progress.h"
 #include "host/exchange/report.h"
 #include "host/step/tools.h"
 
@@ -21,6 +24,19 @@ void Report(AsmItem item, HRESULT result) {
   } else {
     PutReportAsm(item, AsmStatus::kFailed);
   }
+}
+
+// The steps that the progress shows: an occurrence is one, the file of a part's geometry another.
+// A product met again under its id adds nothing.
+int CountSteps(VRNProduct& product, std::unordered_set<VRNUnicodeString>& seen) {
+  if (!seen.insert(product.GetPartNumber()).second) return 0;
+  int steps = GeometryOf(product) ? 1 : 0;
+  for (const VRNIProduct_var& instance : product.GetChildren()) {
+    ++steps;
+    if (VRNProduct* reference = instance->GetReferenceProduct())
+      steps += CountSteps(*reference, seen);
+  }
+  return steps;
 }
 
 const VRNUnicodeString kExtensionAtLoad = GeometryExtension();
@@ -44,6 +60,15 @@ HRESULT VRNStepXMLOutputDocument::Initialize() {
   no_xml_for_parts_ = VRNGetEnvValue("VRNStepXMLExport_NoXMLForPart").has_value();
   single_part_ = false;
   current_ = 0;
+  return S_OK;
+}
+
+HRESULT VRNStepXMLOutputDocument::SetConversionOptions(const NamedTexts& options) {
+  const bool asked = std::ranges::any_of(options, [](const NamedText& option) {
+    return option.name == "ExportHiddenBodiesMode" && option.value == "False";
+  });
+  const VRNStepOptions* const step = VRNStepTools::GetStepOptions();
+  SkipHidden(asked || (step && step->writing.shown_only));
   return S_OK;
 }
 
@@ -105,6 +130,8 @@ std::shared_ptr<VRNStepXMLWriterPS> VRNStepXMLOutputDocument::NewWriter(
     writer->SetFileName(file_names_.Take(SafeFileName(id), ".stpx"));
   } else {
     single_part_ = product.GetChildren().empty();
+    std::unordered_set<VRNUnicodeString> seen;
+    VRNDisplayAdvController::SetNbParts(CountSteps(product, seen));
   }
   if (static_cast<int>(mode_) > 4) {
     writer->SetProduct(&product);
@@ -178,6 +205,7 @@ HRESULT VRNStepXMLOutputDocument::TranslateProductInstance(VRNIDOMElement parent
   const HRESULT result =
       view ? parent_of.writer->WriteOccurrence(parent, view, instance, relationship) : S_FALSE;
   current_ = parent_entry->second + 1;
+  VRNDisplayAdvController::EndTransferPart();
   Report(kind, result);
   return Failed(result) ? result : S_OK;
 }

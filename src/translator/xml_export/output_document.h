@@ -28,7 +28,9 @@ class VRNStepXMLOutputDocument final
  public:
   // Reads the assembly mode; call it before Import.
   HRESULT Initialize() override;
-  HRESULT SetConversionOptions(const NamedTexts& /*options*/) override { return S_OK; }
+  // "ExportHiddenBodiesMode" = "False", or the options' choice of shown occurrences only, leaves
+  // hidden occurrences out. Saving a document never calls it, and keeps them.
+  HRESULT SetConversionOptions(const NamedTexts& options) override;
   HRESULT GetOptionStatus(std::string_view /*name*/, int& /*status*/,
                           VRNUnicodeString& /*text*/) override {
     return E_NOTIMPL;

@@ -48,6 +48,7 @@ HRESULT DataExchangeTranslator::ProcessProduct(VRNProduct& product, bool documen
   }
   for (const VRNIProduct_var& instance : product.GetChildren()) {
     if (VRNDisplayAdvController::IsInterrupted()) return E_ABORT;
+    if (skip_hidden_ && !instance->GetOccurrence().shown) continue;
     result = ProcessInstance(*instance, product, element);
   }
   return result;

@@ -34,6 +34,10 @@ class DataExchangeTranslator : public VRNIExchangeTranslator {
 
   VRNIDOMElement RootElement() const { return root_; }
 
+ protected:
+  // Hidden occurrences are left out of the walk.
+  void SkipHidden(bool skip) { skip_hidden_ = skip; }
+
  private:
   HRESULT ProcessProduct(VRNProduct& product, bool document_root, VRNIDOMElement& element);
   HRESULT ProcessInstance(VRNProduct& instance, VRNProduct& parent_product, VRNIDOMElement parent);
@@ -41,6 +45,7 @@ class DataExchangeTranslator : public VRNIExchangeTranslator {
   // By part number and the storage name of the product's document.
   std::unordered_map<VRNUnicodeString, VRNIDOMElement> translated_;
   VRNIDOMElement root_;
+  bool skip_hidden_ = false;
 };
 
 // A part's geometry document: one with exact geometry, a mesh, or a model of the previous

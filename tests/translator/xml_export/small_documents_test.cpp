@@ -200,3 +200,31 @@ TEST(XmlExportCommand, InchesAreNamedAndMillimetresWritten) {
 
 }  // namespace
 }  // namespace pelorin
+
+namespace pelorin {
+namespace {
+
+TEST_F(XmlExportTest, AnInnerPartUsedFromTwoFilesIsWrittenInEach) {
+  writing.assembly_mode = AssemblyMode::kNestedInline;
+  VRNDocument_var top = NewAssembly("top");
+  const auto inner = New<VRNProduct>(*top, "inner");
+  inner->Properties().name = "inner";
+  inner->AttachShape(NewPart("shape"));
+  const VRNDocument_var sub = NewAssembly("sub");
+  Place(sub->RootProduct(), *inner, {.name = "i"});
+  Place(top->RootProduct(), *inner, {.name = "i"});
+  Place(top->RootProduct(), sub->RootProduct(), {.name = "s", .placement = {{}, {0, 50, 0}}});
+  ASSERT_EQ(Save(*top), S_OK);
+  EXPECT_THAT(folder.Files(), ElementsAre("inner_Rep.stp", "sub.stpx", "top.stpx"));
+  EXPECT_EQ(XPath(folder / "sub.stpx",
+                  "count(//Part[Name/CharacterString='inner']//"
+                  "DocumentAssignment)"),
+            "1");
+  const VRNDocument_var back = Reopen();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(TreeOf(back->RootProduct()), "top(inner,sub(inner))");
+  EXPECT_EQ(CountContent(*back).solids, 2u);
+}
+
+}  // namespace
+}  // namespace pelorin
