@@ -1,4 +1,6 @@
 // Small documents saved as AP242 XML through the host's save command, and opened again.
+#include <regex>
+
 #include "host/base/files.h"
 #include "host/document/totals.h"
 #include "host/step/commands.h"
@@ -159,6 +161,20 @@ TEST_F(XmlExportTest, ProductAttributesTravelBothWays) {
   };
   EXPECT_EQ(ParseReal(value_of("weight")), 2.5);
   EXPECT_EQ(value_of("maker"), "&<é");
+
+  // Grams without a prefix are grams all the same.
+  std::string text = ReadWholeFile(folder / "top.stpx");
+  text = std::regex_replace(
+      text, std::regex("<Prefix>\\s*<ClassString>kilo</ClassString>\\s*</Prefix>"), "");
+  text = ReplaceAll(text, "<ValueComponent>2.5</ValueComponent>",
+                    "<ValueComponent>2500</ValueComponent>");
+  WriteWholeFile(folder / "grams.stpx", text);
+  const VRNDocument_var grams = Reopen("grams.stpx");
+  ASSERT_TRUE(grams);
+  const UserProperties& in_grams = grams->RootProduct().Properties().user_properties;
+  const auto weight = std::ranges::find(in_grams, "weight", &VRNDXProperty::name);
+  ASSERT_NE(weight, in_grams.end());
+  EXPECT_EQ(ParseReal(weight->value), 2.5);
 }
 
 TEST(XmlExportCommand, ModeOneIsRefusedAndTwoIsTheDefault) {
