@@ -222,8 +222,10 @@ namespace {
 
 TEST_F(XmlExportTest, AnInnerPartUsedFromTwoFilesIsWrittenInEach) {
   writing.assembly_mode = AssemblyMode::kNestedInline;
+  // An inner component of a third document, not the root of one of its own.
+  const VRNDocument_var library = NewAssembly("library");
+  const auto inner = New<VRNProduct>(*library, "inner");
   VRNDocument_var top = NewAssembly("top");
-  const auto inner = New<VRNProduct>(*top, "inner");
   inner->Properties().name = "inner";
   inner->AttachShape(NewPart("shape"));
   const VRNDocument_var sub = NewAssembly("sub");
