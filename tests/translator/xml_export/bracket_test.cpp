@@ -74,3 +74,24 @@ TEST_F(XmlExportTest, AFalsifiedAssemblyPropertyFailsTheCheck) {
 
 }  // namespace
 }  // namespace pelorin
+
+namespace pelorin {
+namespace {
+
+TEST_F(XmlExportTest, NativeReferencesSurviveMovingTheFolder) {
+  REQUIRE_TEST_DATA();
+  VRNCreateDirectory(folder / "here");
+  const ProgramResult converted =
+      RunPelorin({"convert", Corpus("bracket_assembly_ap214.stp"), folder / "here/bracket.stpx",
+                  "--assembly-mode", "4"});
+  ASSERT_EQ(converted.exit_code, 0) << converted.err;
+  EXPECT_EQ(SchemaFindings(folder / "here/bracket.stpx"), "");
+  ASSERT_EQ(std::rename((folder / "here").c_str(), (folder / "there").c_str()), 0);
+  const VRNDocument_var back = Reopen("there/bracket.stpx");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(CountContent(*back).solids, 18u);
+  EXPECT_LT(journal.Worst(), Severity::kDefect);
+}
+
+}  // namespace
+}  // namespace pelorin
