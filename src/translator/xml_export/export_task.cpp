@@ -14,6 +14,15 @@ void VRNNyroToStep::Initialize(VRNDocument* document, VRNUnicodeString target) {
 
 HRESULT VRNNyroToStep::PerformDXTask() {
   if (!document_) return E_FAIL;
+  try {
+    return Export();
+  } catch (const std::exception& error) {
+    PutError(error);
+    return E_FAIL;
+  }
+}
+
+HRESULT VRNNyroToStep::Export() {
   const VRNIExchangeLogError_var log = GetExchangeErr();
   const VRNIExchangeInputDocument_var input = document_.get();
   if (input) {

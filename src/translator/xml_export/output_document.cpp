@@ -99,6 +99,7 @@ HRESULT VRNStepXMLOutputDocument::Import(const VRNIExchangeInputDocument_var& in
 HRESULT VRNStepXMLOutputDocument::LoadProductDocument(VRNProduct& product, VRNDocument& geometry,
                                                       const VRNUnicodeString& id) {
   if (NamesNativeFiles(mode_)) {
+    if (geometry.StorageName().empty()) PutMsgPars({id}, "VRNStepMsg.Exp.UnsavedPart");
     PutReportAsm(AsmItem::kFile, AsmStatus::kGood);
     return S_OK;
   }
@@ -113,11 +114,7 @@ HRESULT VRNStepXMLOutputDocument::LoadProductDocument(VRNProduct& product, VRNDo
 VRNUnicodeString VRNStepXMLOutputDocument::GeometryReference(VRNProduct& product) const {
   VRNDocument* const geometry = GeometryOf(product);
   if (!geometry) return {};
-  if (NamesNativeFiles(mode_)) {
-    if (geometry->StorageName().empty())
-      PutMsgPars({product.GetPartNumber()}, "VRNStepMsg.Exp.UnsavedPart");
-    return geometry->StorageName();
-  }
+  if (NamesNativeFiles(mode_)) return geometry->StorageName();
   const auto found = part_file_of_.find(&product);
   if (found == part_file_of_.end()) return {};
   return Concat(part_files_[found->second].stem, "_Rep.", GeometryExtension());
