@@ -165,6 +165,8 @@ void AddXmlSettings(OptionGroup group) {
   group.Add("w3-host", s.w3_host, "In namespace names; never contacted");
   group.Add("iso-host", s.iso_host, "In namespace names; never contacted");
   group.Add("forum-host", s.forum_host, "In schema locations; never contacted");
+  group.Add("organization-id", s.organization_id, "The exporting organization's id, in every file");
+  group.Add("organization-name", s.organization_name, "The exporting organization's name");
 }
 
 void AddReportSettings(OptionGroup group) {

@@ -89,6 +89,9 @@ struct XmlSettings {
   VRNUnicodeString forum_host = "https://www.cax-if.org";
   // Where resources/STEPAP242_XSD is sought; ";" stands between folders.
   VRNUnicodeString runtime_folders;
+  // The exporting organization, named in every file written.
+  VRNUnicodeString organization_id = "pelorin.org";
+  VRNUnicodeString organization_name = "Pelorin";
 };
 
 struct StepSettings {

@@ -8,6 +8,7 @@
 #include "translator/export/structure/export_task.h"
 #include "translator/import/commands/archive.h"
 #include "translator/import/commands/conversion_context.h"
+#include "translator/xml_export/export_task.h"
 
 namespace pelorin {
 namespace {
@@ -76,8 +77,11 @@ HRESULT VRNStpExchangeDocu::ConvertToStep(VRNDocument* document, const VRNUnicod
   const CompressionSwitch compression(target);
   const ConversionContext context(Direction::kExport, document ? document->StorageName() : "");
   if (!IsXmlPath(target)) return RunExportTask<VRNAsmToStepMonitor>(document, target);
-  PutMsg("ExportOneFile_stpx");
-  return E_FAIL;
+  if (VRNStepTools::GetAsmForExport() == AssemblyMode::kOneFile) {
+    PutMsg("ExportOneFile_stpx");
+    return E_FAIL;
+  }
+  return RunExportTask<VRNNyroToStep>(document, target);
 }
 
 }  // namespace pelorin

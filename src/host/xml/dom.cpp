@@ -1,0 +1,145 @@
+#include "host/xml/dom.h"
+
+#include <libxml/tree.h>
+
+#include "host/base/errors.h"
+#include "host/xml/library.h"
+
+namespace pelorin {
+namespace {
+
+// libxml2 wants its own character type, always UTF-8, and a terminating zero.
+class XmlText {
+ public:
+  explicit XmlText(std::string_view text) : text_(text) {}
+  operator const xmlChar*() const { return reinterpret_cast<const xmlChar*>(text_.c_str()); }
+
+ private:
+  std::string text_;
+};
+
+xmlNode* NewElement(xmlNode* parent, std::string_view name) {
+  xmlNode* const node = xmlNewDocNode(parent->doc, nullptr, XmlText(name), nullptr);
+  if (!node) throw std::bad_alloc();
+  return node;
+}
+
+bool IsElement(const xmlNode* node) { return node && node->type == XML_ELEMENT_NODE; }
+
+VRNIDOMElement ElementFrom(xmlNode* node, xmlNode* xmlNode::*next) {
+  while (node && !IsElement(node)) node = node->*next;
+  return VRNIDOMElement(node);
+}
+
+void CollectDescendants(xmlNode* parent, std::string_view name,
+                        std::vector<VRNIDOMElement>& found) {
+  for (xmlNode* child = parent->children; child; child = child->next) {
+    if (!IsElement(child)) continue;
+    if (xml::View(child->name) == name) found.emplace_back(child);
+    CollectDescendants(child, name, found);
+  }
+}
+
+}  // namespace
+
+std::string_view VRNIDOMElement::TagName() const { return node_ ? xml::View(node_->name) : ""; }
+
+std::string_view VRNIDOMElement::Attribute(std::string_view name) const {
+  if (!node_) return {};
+  const xmlAttr* const attribute = xmlHasProp(node_, XmlText(name));
+  const xmlNode* const value = attribute ? attribute->children : nullptr;
+  return value && value->type == XML_TEXT_NODE ? xml::View(value->content) : "";
+}
+
+void VRNIDOMElement::SetAttribute(std::string_view name, std::string_view value) const {
+  if (node_ && !xmlSetProp(node_, XmlText(name), XmlText(value))) throw std::bad_alloc();
+}
+
+VRNIDOMElement VRNIDOMElement::AppendChild(std::string_view name) const {
+  return InsertChildBefore(name, {});
+}
+
+VRNIDOMElement VRNIDOMElement::InsertChildBefore(std::string_view name,
+                                                 VRNIDOMElement before) const {
+  if (!node_) return {};
+  xmlNode* const child = NewElement(node_, name);
+  if (before && before.node_->parent == node_) {
+    xmlAddPrevSibling(before.node_, child);
+  } else {
+    xmlAddChild(node_, child);
+  }
+  return VRNIDOMElement(child);
+}
+
+_xmlNode* VRNIDOMElement::AppendText(std::string_view text) const {
+  if (!node_) return nullptr;
+  xmlNode* const node = xmlNewDocTextLen(node_->doc, reinterpret_cast<const xmlChar*>(text.data()),
+                                         static_cast<int>(text.size()));
+  if (!node) throw std::bad_alloc();
+  // Appending text next to text merges the two and frees the new node.
+  xmlNode* const last = node_->last;
+  if (last && last->type == XML_TEXT_NODE) {
+    xmlNodeAddContentLen(last, node->content, xmlStrlen(node->content));
+    xmlFreeNode(node);
+    return last;
+  }
+  return xmlAddChild(node_, node);
+}
+
+VRNIDOMElement VRNIDOMElement::Parent() const {
+  return node_ && IsElement(node_->parent) ? VRNIDOMElement(node_->parent) : VRNIDOMElement();
+}
+VRNIDOMElement VRNIDOMElement::FirstChild() const {
+  return node_ ? ElementFrom(node_->children, &xmlNode::next) : VRNIDOMElement();
+}
+VRNIDOMElement VRNIDOMElement::LastChild() const {
+  return node_ ? ElementFrom(node_->last, &xmlNode::prev) : VRNIDOMElement();
+}
+VRNIDOMElement VRNIDOMElement::NextSibling() const {
+  return node_ ? ElementFrom(node_->next, &xmlNode::next) : VRNIDOMElement();
+}
+
+std::vector<VRNIDOMElement> VRNIDOMElement::Descendants(std::string_view name) const {
+  std::vector<VRNIDOMElement> found;
+  if (node_) CollectDescendants(node_, name, found);
+  return found;
+}
+
+std::string TextOf(_xmlNode* text) {
+  return text && text->content ? std::string(xml::View(text->content)) : std::string();
+}
+
+void ReplaceText(_xmlNode* text, std::string_view replacement) {
+  if (text)
+    xmlNodeSetContentLen(text, reinterpret_cast<const xmlChar*>(replacement.data()),
+                         static_cast<int>(replacement.size()));
+}
+
+VRNXMLDOMDocument::VRNXMLDOMDocument() : document_(xmlNewDoc(XmlText("1.0"))) {
+  if (!document_) throw std::bad_alloc();
+}
+
+VRNXMLDOMDocument::~VRNXMLDOMDocument() { xmlFreeDoc(document_); }
+
+VRNIDOMElement VRNXMLDOMDocument::CreateRoot(std::string_view name) {
+  xmlNode* const root = xmlNewDocNode(document_, nullptr, XmlText(name), nullptr);
+  if (!root) throw std::bad_alloc();
+  xmlFreeNode(xmlDocSetRootElement(document_, root));
+  return VRNIDOMElement(root);
+}
+
+VRNIDOMElement VRNXMLDOMDocument::Root() const {
+  return VRNIDOMElement(xmlDocGetRootElement(document_));
+}
+
+std::string VRNXMLDOMDocument::Serialize() const {
+  xmlChar* bytes = nullptr;
+  int size = 0;
+  xmlDocDumpFormatMemoryEnc(document_, &bytes, &size, "UTF-8", 1);
+  const auto free_bytes = [](xmlChar* owned) { xmlFree(owned); };
+  const std::unique_ptr<xmlChar, decltype(free_bytes)> owned(bytes, free_bytes);
+  if (!bytes) throw VRNError("The XML document could not be written out.");
+  return std::string(xml::View(bytes, static_cast<size_t>(size)));
+}
+
+}  // namespace pelorin

@@ -1,0 +1,210 @@
+#include "translator/xml_export/output_document.h"
+
+#include <algorithm>
+
+#include "host/base/environment.h"
+#include "host/base/registry.h"
+#include "host/exchange/progress.h"
+#include "host/exchange/report.h"
+#include "host/step/tools.h"
+
+namespace pelorin {
+namespace {
+
+const Registered<VRNStepXMLOutputDocument> kOutputDocument(
+    {.creation_name = VRNString(kXmlOutputDocument)});
+
+bool NamesNativeFiles(AssemblyMode mode) {
+  return mode == AssemblyMode::kNativeDocuments || mode == AssemblyMode::kNativeReferences;
+}
+
+void Report(AsmItem item, HRESULT result) {
+  if (Succeeded(result)) {
+    if (result == S_OK) PutReportAsm(item, AsmStatus::kGood);
+  } else {
+    PutReportAsm(item, AsmStatus::kFailed);
+  }
+}
+
+// The steps that the progress shows: an occurrence is one, the file of a part's geometry another.
+// A product met again under its id adds nothing.
+int CountSteps(VRNProduct& product, std::unordered_set<VRNUnicodeString>& seen) {
+  if (!seen.insert(product.GetPartNumber()).second) return 0;
+  int steps = GeometryOf(product) ? 1 : 0;
+  for (const VRNIProduct_var& instance : product.GetChildren()) {
+    ++steps;
+    if (VRNProduct* reference = instance->GetReferenceProduct())
+      steps += CountSteps(*reference, seen);
+  }
+  return steps;
+}
+
+const VRNUnicodeString kExtensionAtLoad = GeometryExtension();
+const VRNUnicodeString kWriterAtLoad = NamedPartWriter();
+
+}  // namespace
+
+const VRNUnicodeString& GeometryExtension() {
+  static const VRNUnicodeString extension =
+      VRNGetEnvValue("VRNStepXML_Writer_Extension").value_or("stp");
+  return extension;
+}
+
+const VRNUnicodeString& NamedPartWriter() {
+  static const VRNUnicodeString name = VRNGetEnvValue("VRNStepXML_Writer_Name").value_or("");
+  return name;
+}
+
+HRESULT VRNStepXMLOutputDocument::Initialize() {
+  mode_ = VRNStepTools::GetAsmForExport();
+  no_xml_for_parts_ = VRNGetEnvValue("VRNStepXMLExport_NoXMLForPart").has_value();
+  single_part_ = false;
+  current_ = 0;
+  return S_OK;
+}
+
+HRESULT VRNStepXMLOutputDocument::SetConversionOptions(const NamedTexts& options) {
+  const bool asked = std::ranges::any_of(options, [](const NamedText& option) {
+    return option.name == "ExportHiddenBodiesMode" && option.value == "False";
+  });
+  const VRNStepOptions* const step = VRNStepTools::GetStepOptions();
+  SkipHidden(asked || (step && step->writing.shown_only));
+  return S_OK;
+}
+
+HRESULT VRNStepXMLOutputDocument::SetLogError(VRNIExchangeLogError_var log) {
+  if (log) log_ = std::move(log);
+  return S_OK;
+}
+
+void VRNStepXMLOutputDocument::ReserveTarget(const VRNUnicodeString& path) {
+  VRNUnicodeString name = VRNSplitPath(path).FileName();
+  file_names_.Reserve(name);
+  if (name.ends_with('Z')) name.pop_back();
+  file_names_.Reserve(name);
+  file_names_.Reserve(name + 'Z');
+}
+
+void VRNStepXMLOutputDocument::Put(std::string_view key, const VRNUnicodeString& parameter) const {
+  if (log_) log_->PutMessage(VRNMsgCatalog::BuildMessage(key, {parameter}));
+}
+
+HRESULT VRNStepXMLOutputDocument::Import(const VRNIExchangeInputDocument_var& input) {
+  document_ = input ? input->QueryInterface<VRNDocument>() : nullptr;
+  if (!document_) return E_FAIL;
+  const HRESULT result = Translate(*document_);
+  return RootElement() ? result : E_FAIL;
+}
+
+HRESULT VRNStepXMLOutputDocument::LoadProductDocument(VRNProduct& product, VRNDocument& geometry,
+                                                      const VRNUnicodeString& id) {
+  if (NamesNativeFiles(mode_)) {
+    if (geometry.StorageName().empty()) PutMsgPars({id}, "VRNStepMsg.Exp.UnsavedPart");
+    PutReportAsm(AsmItem::kFile, AsmStatus::kGood);
+    return S_OK;
+  }
+  // A product that TranslateProduct will refuse must not take a file.
+  if (names_seen_.contains(id)) return S_FALSE;
+  const VRNUnicodeString file = file_names_.Take(SafeFileName(id), "_Rep.stp");
+  part_file_of_.emplace(&product, part_files_.size());
+  part_files_.push_back({&geometry, file.substr(0, file.size() - 8)});
+  return S_OK;
+}
+
+VRNUnicodeString VRNStepXMLOutputDocument::GeometryReference(VRNProduct& product) const {
+  VRNDocument* const geometry = GeometryOf(product);
+  if (!geometry) return {};
+  if (NamesNativeFiles(mode_)) return geometry->StorageName();
+  const auto found = part_file_of_.find(&product);
+  if (found == part_file_of_.end()) return {};
+  return Concat(part_files_[found->second].stem, "_Rep.", GeometryExtension());
+}
+
+std::shared_ptr<VRNStepXMLWriterPS> VRNStepXMLOutputDocument::NewWriter(
+    VRNProduct& product, const VRNUnicodeString& id) {
+  auto writer = std::make_shared<VRNStepXMLWriterPS>(log_);
+  if (current_ != 0) {
+    writer->SetFileName(file_names_.Take(SafeFileName(id), ".stpx"));
+  } else {
+    single_part_ = product.GetChildren().empty();
+    std::unordered_set<VRNUnicodeString> seen;
+    VRNDisplayAdvController::SetNbParts(CountSteps(product, seen));
+  }
+  if (static_cast<int>(mode_) > 4) {
+    writer->SetProduct(&product);
+    if (no_xml_for_parts_) {
+      if (const auto part = part_file_of_.find(&product); part != part_file_of_.end()) {
+        writer->SetActive(false);
+        writer->SetFileName(part_files_[part->second].stem + "_Rep.stp");
+      }
+    } else if (mode_ == AssemblyMode::kRootOnly && current_ != 0) {
+      writer->SetActive(false);
+    }
+  }
+  return writer;
+}
+
+HRESULT VRNStepXMLOutputDocument::TranslateProduct(VRNProduct& product, const VRNUnicodeString& id,
+                                                   VRNIDOMElement& element, bool document_root) {
+  element = {};
+  if (!names_seen_.insert(id).second) {
+    Put("VRNStepMsg.Exp.stpx.DuplicatedProduct", id);
+    PutReportAsm(AsmItem::kProduct, AsmStatus::kFailed);
+    return E_FAIL;
+  }
+  const int mode = static_cast<int>(mode_);
+  const bool new_file = current_ == 0 || mode == 5 || (mode > 5 && document_root);
+  Entry entry{.product = &product, .own_file = new_file};
+  AsmItem kind = AsmItem::kProduct;
+  if (new_file) {
+    entry.writer = NewWriter(product, id);
+  } else {
+    entry.writer = entries_[current_ - 1].writer;
+    if (!GeometryOf(product)) kind = AsmItem::kComponent;
+  }
+  HRESULT result = entry.writer->WriteProduct(product, element, GeometryReference(product));
+  entries_.push_back(std::move(entry));
+  entry_of_element_.emplace(element.Node(), entries_.size() - 1);
+  current_ = entries_.size();
+  Report(kind, result);
+  return Failed(result) ? result : S_OK;
+}
+
+VRNIDOMElement VRNStepXMLOutputDocument::ViewInParentFile(Entry& parent, const Entry& child) {
+  VRNIDOMElement view;
+  if (child.own_file && static_cast<int>(mode_) > 4) {
+    parent.writer->ReferenceSubAssembly(*child.writer, view);
+    return view;
+  }
+  // A product written into another file, and not the root of its own: this file gets its part too.
+  VRNIDOMElement& copy = local_copies_[parent.writer.get()][child.product];
+  if (!copy) parent.writer->WriteProduct(*child.product, copy, GeometryReference(*child.product));
+  return copy;
+}
+
+HRESULT VRNStepXMLOutputDocument::TranslateProductInstance(VRNIDOMElement parent,
+                                                           VRNIDOMElement child,
+                                                           VRNProduct& instance) {
+  const auto parent_entry = entry_of_element_.find(parent.Node());
+  const auto child_entry = entry_of_element_.find(child.Node());
+  if (parent_entry == entry_of_element_.end() || child_entry == entry_of_element_.end()) {
+    return E_FAIL;
+  }
+  Entry& parent_of = entries_[parent_entry->second];
+  const Entry& child_of = entries_[child_entry->second];
+  AsmItem kind = AsmItem::kComponentOccurrence;
+  VRNIDOMElement view = child;
+  if (child_of.writer != parent_of.writer) {
+    kind = AsmItem::kProductOccurrence;
+    view = ViewInParentFile(parent_of, child_of);
+  }
+  VRNIDOMElement relationship;
+  const HRESULT result =
+      view ? parent_of.writer->WriteOccurrence(parent, view, instance, relationship) : S_FALSE;
+  current_ = parent_entry->second + 1;
+  VRNDisplayAdvController::EndTransferPart();
+  Report(kind, result);
+  return Failed(result) ? result : S_OK;
+}
+
+}  // namespace pelorin

@@ -1,0 +1,93 @@
+// The AP242 XML writer of the exchange framework: it walks a document's product structure, puts
+// each product into the XML file that the assembly mode gives it, and saves those files and a
+// Part 21 file for each part's geometry.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "host/base/files.h"
+#include "host/exchange/interfaces.h"
+#include "host/step/options.h"
+#include "translator/xml_export/walker.h"
+#include "translator/xml_export/writer_ps.h"
+
+namespace pelorin {
+
+constexpr std::string_view kXmlOutputDocument = "stpexpxml";
+
+// Read once, at load: the extension by which XML files refer to the parts' geometry files
+// ("stp"), and the output document that writes those files in place of our Part 21 export.
+const VRNUnicodeString& GeometryExtension();
+const VRNUnicodeString& NamedPartWriter();
+
+class VRNStepXMLOutputDocument final
+    : public Implements<VRNStepXMLOutputDocument, VRNIExchangeOutputDocument>,
+      public DataExchangeTranslator {
+ public:
+  // Reads the assembly mode; call it before Import.
+  HRESULT Initialize() override;
+  // "ExportHiddenBodiesMode" = "False", or the options' choice of shown occurrences only, leaves
+  // hidden occurrences out. Saving a document never calls it, and keeps them.
+  HRESULT SetConversionOptions(const NamedTexts& options) override;
+  HRESULT GetOptionStatus(std::string_view /*name*/, int& /*status*/,
+                          VRNUnicodeString& /*text*/) override {
+    return E_NOTIMPL;
+  }
+  // The input must be a document of the host. E_FAIL when it has no product to write.
+  HRESULT Import(const VRNIExchangeInputDocument_var& input) override;
+  // Writes every file into the target's folder; E_FAIL when any of them failed, after the
+  // others were written.
+  HRESULT SaveAs(const VRNUnicodeString& path) override;
+  HRESULT Close() override { return S_OK; }
+  HRESULT SetLogError(VRNIExchangeLogError_var log) override;
+  // No file that the export makes beside it takes the target's name. Call it before Import.
+  void ReserveTarget(const VRNUnicodeString& path);
+
+  HRESULT TranslateProduct(VRNProduct& product, const VRNUnicodeString& id, VRNIDOMElement& element,
+                           bool document_root) override;
+  HRESULT TranslateProductInstance(VRNIDOMElement parent, VRNIDOMElement child,
+                                   VRNProduct& instance) override;
+  HRESULT LoadProductDocument(VRNProduct& product, VRNDocument& geometry,
+                              const VRNUnicodeString& id) override;
+
+ private:
+  // One translated product: its element is in the writer's document.
+  struct Entry {
+    std::shared_ptr<VRNStepXMLWriterPS> writer;
+    VRNProduct* product = nullptr;
+    bool own_file = false;
+  };
+  struct PartFile {
+    VRNDocument_var document;
+    VRNUnicodeString stem;  // the file is "<stem>_Rep.stp"
+  };
+
+  std::shared_ptr<VRNStepXMLWriterPS> NewWriter(VRNProduct& product, const VRNUnicodeString& id);
+  // The name by which the product's file refers to its geometry; empty when it has none.
+  VRNUnicodeString GeometryReference(VRNProduct& product) const;
+  VRNIDOMElement ViewInParentFile(Entry& parent, const Entry& child);
+  void Put(std::string_view key, const VRNUnicodeString& parameter) const;
+  HRESULT SavePartFiles(const VRNUnicodeString& directory);
+  HRESULT WritePartWithNamedWriter(PartFile& part, const VRNUnicodeString& path);
+
+  VRNDocument_var document_;
+  std::vector<PartFile> part_files_;
+  std::unordered_map<const VRNProduct*, size_t> part_file_of_;
+  std::vector<Entry> entries_;
+  std::unordered_map<_xmlNode*, size_t> entry_of_element_;
+  std::unordered_set<VRNUnicodeString> names_seen_;
+  // The parts that a file holds for products that live in another file.
+  std::unordered_map<const VRNStepXMLWriterPS*,
+                     std::unordered_map<const VRNProduct*, VRNIDOMElement>>
+      local_copies_;
+  DistinctFileNames file_names_;
+  AssemblyMode mode_ = AssemblyMode::kFilePerPart;
+  bool no_xml_for_parts_ = false;
+  bool single_part_ = false;
+  size_t current_ = 0;  // from 1; 0 before the first product
+  VRNIExchangeLogError_var log_;
+};
+
+}  // namespace pelorin

@@ -1,0 +1,47 @@
+// Writing one output file, plain or compressed.
+#include "host/base/compression.h"
+#include "host/base/files.h"
+#include "host/step/tools.h"
+#include "translator/xml_export/writer_ps.h"
+
+namespace pelorin {
+namespace {
+
+constexpr int kCompressionLevel = 5;
+
+void WriteCompressed(std::string_view text, const VRNUnicodeString& target) {
+  const TemporaryDirectory folder;
+  const VRNUnicodeString plain = folder.PathOf(VRNSplitPath(target).name + ".stpx");
+  WriteWholeFile(plain, text);
+  VRNSysCompressFile(plain, target, kCompressionLevel);
+}
+
+}  // namespace
+
+HRESULT VRNStepXMLWriterPS::Save(std::string_view directory, std::string_view file_name) {
+  if (!active_) return S_FALSE;
+  if (file_name_.empty()) file_name_ = file_name;
+  const VRNIDOMElement header = service_->GetDocument().Root().FirstChild();
+  if (const VRNIDOMElement name = header.FirstChild(); name.TagName() == "Name") {
+    name.AppendText(file_name_);
+  }
+  service_->MakeLocationsRelative(directory);
+  const VRNUnicodeString path = VRNMakePath(directory, file_name_);
+  try {
+    const std::string text = service_->GetDocument().Serialize();
+    if (VRNStepTools::AreZipSTEPAuthorized()) {
+      const PathParts parts = VRNSplitPath(path);
+      WriteCompressed(text, VRNMakePath(parts.directory, parts.name + ".stpxZ"));
+    } else {
+      WriteWholeFile(path, text);
+    }
+  } catch (const VRNError& error) {
+    PutError(error);
+    service_->PutMessage(VRNMsgCatalog::BuildMessage("VRNStepMsg.Exp.stpx.FailSave", {file_name_}));
+    return E_FAIL;
+  }
+  active_ = false;
+  return S_OK;
+}
+
+}  // namespace pelorin
