@@ -1,6 +1,7 @@
 // Batch conversion of STEP files to native documents, and its road to Kvdoc files.
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "host/base/files.h"
