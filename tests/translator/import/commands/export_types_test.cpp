@@ -69,9 +69,10 @@ TEST_F(ExportTypes, ANativeDocumentIsSavedAsStepCompressedByItsExtension) {
   EXPECT_EQ(RunProgram({"gzip", "-t", target}).exit_code, 0);
   EXPECT_EQ(Imported(target).Tree(), "top(cube,block)");
 
-  EXPECT_EQ(ExportType("VRNProduct_stpZ")->ExportDocument(document.get(), folder / "plain.stp"),
-            S_OK);
-  EXPECT_THAT(ReadWholeFile(folder / "plain.stp"), StartsWith("ISO-10303-21;"));
+  // Only the extension decides, not a native type's name inside the file's name.
+  const std::string plain = folder / "bolt.VRNPart.stp";
+  EXPECT_EQ(ExportType("VRNProduct_stpZ")->ExportDocument(document.get(), plain), S_OK);
+  EXPECT_THAT(ReadWholeFile(plain), StartsWith("ISO-10303-21;"));
 }
 
 // The host's own converter to its graphic format, which this host lacks.
