@@ -90,6 +90,16 @@ TEST(StructureOnly, AMissingPartLeavesAnEmptyProductOfItsNumber) {
   EXPECT_FALSE(read.task->GetCreatedDocument()->RootProduct().GetChildren()[0]->GetShapeDocument());
   EXPECT_THAT(read.journal.Texts("VRNStepMsg.Imp.MissingFile"), SizeIs(2));
   EXPECT_EQ(read.task->GetCreatedDocument()->StorageName(), "");
+
+  // A graphic file beside it is the representation of a product of the child's number.
+  VRNDocumentServices::SaveAs(*VRNDocumentServices::New(kGraphicType), folder / "mesh.wvr");
+  const ReadStructure again(folder / "top.stp");
+  ASSERT_EQ(again.Tree(), "top(bolt,mesh)");
+  const VRNDocument* mesh =
+      again.task->GetCreatedDocument()->RootProduct().GetChildren()[1]->GetShapeDocument();
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mesh->GetType(), kGraphicType);
+  EXPECT_THAT(again.journal.Texts("VRNStepMsg.Imp.MissingFile"), SizeIs(1));
 }
 
 TEST(StructureOnly, StatusesTellWhatBecameOfAFileThatWasRead) {
