@@ -57,6 +57,13 @@ class VRNIProductSelection : public virtual VRNBaseUnknown {
 // Chooses, of the files that the user wants to insert, those that it can make products of.
 class VRNIProductFileSelection : public VRNIProductSelection {
  public:
+  // Found also by a query for a product selection.
+  static const VRNMetaClass& MetaObject() {
+    static const VRNMetaClass kInterface(typeid(VRNIProductFileSelection),
+                                         {MetaClassOf<VRNIProductSelection>()});
+    return kInterface;
+  }
+
   virtual size_t GetSelectionCount() = 0;
   virtual const VRNListValVRNUnicodeString& GetRecognizedPathExtensions() = 0;
   virtual HRESULT GetCurrentFiles(VRNListValVRNUnicodeString& files) = 0;

@@ -108,10 +108,19 @@ HRESULT Save(VRNDocument& document, const VRNUnicodeString& target) {
   return S_OK;
 }
 
+// The conversion of files of that type to the graphic format; null, and the user told, when the
+// host's own converter is not installed either.
+Var<VRNIExportTypeManager> GraphicExportType(std::string_view from) {
+  constexpr std::string_view kConverter = "prt";
+  auto type = from.empty() ? nullptr : ExportType(from, kGraphicType);
+  if (!type) type = ExportType(kConverter, kGraphicType);
+  if (!type) PutMsgPars({Concat(kConverter, '_', kGraphicType)}, "VRNStepMsg.AbsentComponent");
+  return type;
+}
+
 HRESULT ConvertToGraphic(const VRNUnicodeString& input, const VRNUnicodeString& target) {
-  auto type = ExportType(StepTypeOf(input).value_or(""), kGraphicType);
-  if (!type) type = ExportType("prt", kGraphicType);
-  return type->ExportData(input, target);
+  const auto type = GraphicExportType(StepTypeOf(input).value_or(""));
+  return type ? type->ExportData(input, target) : E_FAIL;
 }
 
 HRESULT Convert(const VRNUnicodeString& input, const VRNUnicodeString& target) {
@@ -149,7 +158,8 @@ VRNDocument_var OpenFile(const VRNUnicodeString& path) {
 HRESULT SaveDocument(VRNDocument& document, const VRNUnicodeString& target) {
   return Transacted([&] {
     if (NativeTypeOf(target) != kGraphicType) return Save(document, target);
-    return ExportType("prt", kGraphicType)->ExportDocument(&document, target);
+    const auto type = GraphicExportType("");
+    return type ? type->ExportDocument(&document, target) : E_FAIL;
   });
 }
 

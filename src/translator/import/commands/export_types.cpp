@@ -45,13 +45,15 @@ class VRNStpExportTypeManager final
     return S_OK;
   }
 
-  // S_FALSE for an XML file whose parts are not in AP242.
+  // S_FALSE for an XML file whose parts are not files of their own in AP242.
   static HRESULT SaveAsStep(VRNDocument& document, const VRNUnicodeString& target) {
     const auto document_type = NewLateTyped<VRNIConvert>("stp");
     if (!document_type) return E_NOINTERFACE;
     const HRESULT result = document_type->SaveDocumentAs(&document, target);
     if (Failed(result)) return result;
-    return IsXmlPath(target) && !VRNStepTools::IsAP242Requested() ? S_FALSE : S_OK;
+    const bool parts_apart = VRNStepTools::GetAsmForExport() != AssemblyMode::kOneFile &&
+                             VRNStepTools::IsAP242Requested();
+    return IsXmlPath(target) && !parts_apart ? S_FALSE : S_OK;
   }
 };
 

@@ -222,6 +222,19 @@ TEST_F(ExportTest, NativePartsNeverReplaceTheUsersFiles) {
   EXPECT_EQ(ReadWholeFile(folder / "o.tamb"), "old");
 }
 
+TEST_F(ExportTest, DocumentsAreNumberedOnFromOneExportToTheNext) {
+  writing.assembly_mode = kNativeDocuments;
+  ASSERT_EQ(Export(RigWithCart(), "first.stp"), S_OK);
+  ASSERT_EQ(Export(RigWithCart(), "second.stp"), S_OK);
+  Texts numbers = Read("first.stp").Each("DOCUMENT", "ID");
+  const Texts more = Read("second.stp").Each("DOCUMENT", "ID");
+  numbers.insert(numbers.end(), more.begin(), more.end());
+  ASSERT_THAT(numbers, SizeIs(4));
+  for (size_t i = 1; i < numbers.size(); ++i) {
+    EXPECT_EQ(std::stoi(numbers[i]), std::stoi(numbers[0]) + static_cast<int>(i));
+  }
+}
+
 TEST_F(ExportTest, APartFileThatCannotBeWrittenFailsTheWholeSave) {
   writing.assembly_mode = kNested;
   folder.Write("out.stp", "old");

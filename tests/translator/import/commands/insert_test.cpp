@@ -1,0 +1,127 @@
+// Inserting STEP files as components of a product, and the multi-system selection's road.
+#include <gmock/gmock.h>
+
+#include "host/base/files.h"
+#include "host/base/registry.h"
+#include "host/exchange/command_interfaces.h"
+#include "host/step/commands.h"
+#include "support/imported.h"
+#include "support/programs.h"
+#include "support/settings.h"
+#include "support/test_files.h"
+
+namespace pelorin {
+namespace {
+
+using namespace ::testing;
+
+std::string PartText(const std::string& id, double side) {
+  StepBuilder file;
+  file.Part(id, side);
+  return file.Text();
+}
+
+std::string AssemblyText() {
+  StepBuilder file;
+  const BuiltProduct top = file.Product("top");
+  file.Place(top, file.Part("cube"), {.name = "cube.1"});
+  return file.Text();
+}
+
+TEST(Insert, TwoFilesBecomeTwoComponents) {
+  const Scratch folder;
+  const std::string nut = folder.Write("nut.stp", PartText("nut", 10));
+  const std::string sub = folder.Write("sub.stp", AssemblyText());
+  const ProgramResult result = RunPelorin({"insert", folder.Write("top.stp", AssemblyText()), nut,
+                                           sub, "--output", folder / "both.VRNProduct"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+
+  TestSettings settings;
+  settings.validation.level = ValidationSettings::kOn;
+  const Imported imported(folder / "both.VRNProduct");
+  EXPECT_EQ(imported.Tree(), "top(cube,nut,top(cube))");
+  EXPECT_EQ(imported.Instance({1}).GetOccurrence().name, "nut.1");
+  EXPECT_EQ(imported.Instance({2}).GetOccurrence().name, "top.1");
+  EXPECT_EQ(imported.Solids(), 3U);
+}
+
+TEST(Insert, ABrokenFileIsNamedAndTheOthersArrive) {
+  const Scratch folder;
+  const VRNDocument_var top = OpenFile(folder.Write("top.stp", AssemblyText()));
+  ASSERT_TRUE(top);
+  const std::string good = folder.Write("good.stp", PartText("good", 10));
+  const std::string broken = folder.Write("broken.stp", PartText("broken", 10).substr(0, 300));
+  const Journal journal;
+  EXPECT_EQ(InsertFiles(*top, {broken, folder / "drawing.igs", good}), 1U);
+  EXPECT_EQ(TreeOf(top->RootProduct()), "top(cube,good)");
+  EXPECT_THAT(journal.Texts("VRNStepMsg.NotInsertable"), ElementsAre(HasSubstr("drawing.igs")));
+  ASSERT_THAT(journal.messages, Not(IsEmpty()));
+  EXPECT_EQ(journal.Worst(), Severity::kError);
+  EXPECT_THAT(journal.boxes, ElementsAre("good.stp"));
+}
+
+// The multi-system selection, which this host lacks.
+std::vector<std::string> selection_calls;
+
+class FakeMultiSystemSelection
+    : public Implements<FakeMultiSystemSelection, VRNIProductFileSelection,
+                        VRNIHexaformFileSelection> {
+ public:
+  HRESULT CreateProducts(VRNProduct* father, std::vector<VRNIProduct_var>& created) override {
+    selection_calls.push_back("CreateProducts");
+    for (const VRNUnicodeString& file : kept_) {
+      const VRNDocument_var part = VRNDocumentServices::New(kPartType);
+      part->RootProduct().Properties().part_number = VRNSplitPath(file).name;
+      father->GetDocument()->AddProductLink(part);
+      created.emplace_back(&part->RootProduct());
+    }
+    return S_OK;
+  }
+  size_t GetSelectionCount() override { return kept_.size(); }
+  const VRNListValVRNUnicodeString& GetRecognizedPathExtensions() override { return kept_; }
+  HRESULT GetCurrentFiles(VRNListValVRNUnicodeString& files) override {
+    files = kept_;
+    return S_OK;
+  }
+  HRESULT KeepRecognizedFiles(VRNListValVRNUnicodeString&) override { return E_FAIL; }
+  HRESULT UnkeepAll() override {
+    selection_calls.push_back("UnkeepAll");
+    kept_.clear();
+    return S_OK;
+  }
+  HRESULT KeepFiles(VRNListValVRNUnicodeString& files) override {
+    selection_calls.push_back(Concat("KeepFiles ", files.size()));
+    kept_ = std::exchange(files, {});
+    return S_OK;
+  }
+
+ private:
+  VRNListValVRNUnicodeString kept_;
+};
+
+TEST(Insert, MultiSystemInsertionGoesToItsSelectionOrFails) {
+  TestSettings settings;
+  settings.step.reading.multi_system_insert = true;
+  const Scratch folder;
+  const VRNDocument_var top = OpenFile(folder.Write("top.stp", AssemblyText()));
+  ASSERT_TRUE(top);
+  {
+    const auto selection = NewLateTyped<VRNIProductFileSelection>("STEPSHAPEFILESELECTION");
+    VRNListValVRNUnicodeString files;
+    EXPECT_EQ(selection->GetCurrentFiles(files), E_FAIL);
+    const Journal journal;
+    EXPECT_EQ(InsertFiles(*top, {"a.stp"}), 0U);
+    EXPECT_THAT(journal.Texts("VRNStepMsg.AbsentComponent"), SizeIs(1));
+  }
+
+  selection_calls.clear();
+  const Registered<FakeMultiSystemSelection> fake({.extends = {"KXFNEWFILESELECT"}});
+  const Journal journal;
+  EXPECT_EQ(InsertFiles(*top, {"/d/a.stp", "/d/b.STEP", "/d/c.igs"}), 2U);
+  EXPECT_THAT(selection_calls, ElementsAre("KeepFiles 2", "CreateProducts"));
+  EXPECT_EQ(TreeOf(top->RootProduct()), "top(cube,a,b)");
+  EXPECT_THAT(journal.Texts("VRNStepMsg.NotInsertable"), ElementsAre(HasSubstr("c.igs")));
+}
+
+}  // namespace
+}  // namespace pelorin
