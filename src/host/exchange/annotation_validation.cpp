@@ -50,11 +50,27 @@ std::optional<Deviation> CentreDeviation(const std::optional<VRNMathPoint>& meas
                    near || (size > 0 && percent <= Tolerances().centroid_percent)};
 }
 
-AffectedValues Measure(const std::vector<int>& links) {
+// Measures the items of the affected part, each once.
+class AffectedMeasurer {
+ public:
+  AffectedMeasurer() {
+    if (!affected_part) return;
+    items_ = affected_part->ItemsBySource();
+    measurer_.emplace(affected_part->shape);
+  }
+
+  AffectedValues Measure(const std::vector<int>& links);
+
+ private:
+  std::unordered_map<geometry::InstanceNumber, geometry::ItemId> items_;
+  std::optional<geometry::ItemMeasurer> measurer_;
+};
+
+AffectedValues AffectedMeasurer::Measure(const std::vector<int>& links) {
   AffectedValues measured;
-  if (!affected_part) return measured;
-  const auto items = affected_part->ItemsBySource();
-  geometry::ItemMeasurer measurer(affected_part->shape);
+  if (!measurer_) return measured;
+  const auto& items = items_;
+  geometry::ItemMeasurer& measurer = *measurer_;
   for (const int link : links) {
     const auto item = items.find(link);
     if (item == items.end()) continue;
@@ -129,6 +145,7 @@ void VRNDXAnnotationSetVP::SetAffectedGeometry(std::shared_ptr<const ExactPart> 
 ValidationStatus VRNDXAnnotationSetVP::CompareAllQANVP(VRNReport* report) {
   ValidationStatus status = ValidationStatus::kNone;
   if (!report) return status;
+  AffectedMeasurer affected;
   const auto count = [&](const Comparison& comparison, std::string_view subject) {
     PutMsgCheckProperties(subject, comparison, kKind);
     status = status & comparison.Status();
@@ -148,7 +165,7 @@ ValidationStatus VRNDXAnnotationSetVP::CompareAllQANVP(VRNReport* report) {
             entry.name);
     }
     if (entry.affected.area || entry.affected.curve_length) {
-      const AffectedValues measured = Measure(entry.affected.links);
+      const AffectedValues measured = affected.Measure(entry.affected.links);
       count({.area = AmountDeviation(measured.area, entry.affected.area),
              .length = AmountDeviation(measured.curve_length, entry.affected.curve_length)},
             Concat(entry.name, ", its geometry"));
