@@ -1,11 +1,10 @@
 #include "host/base/registry.h"
-#include "host/exchange/annotation_representation.h"
-#include "host/exchange/interfaces.h"
 #include "host/exchange/report.h"
-#include "translator/pmi_tess_import/pmi/pmi_reader.h"
+#include "translator/pmi_tess_import/pmi/annotation_representation.h"
 
 namespace pelorin {
 
+// The counts are those of the reader that the document's representation hands out.
 HRESULT VRNStepSdaiQAN::ConvertTessellatedAnnotationToNyro(VRNIExchangeInputDocument* document,
                                                            VRNBaseUnknown*& result) {
   if (!document) return E_INVALIDARG;
@@ -17,14 +16,18 @@ HRESULT VRNStepSdaiQAN::ConvertTessellatedAnnotationToNyro(VRNIExchangeInputDocu
   const auto builder = VRNInstantiateComponent<VRNIQVEXWSQLightCreation>("VRNQVEXWSQLightCreation");
   if (!builder) return E_FAIL;
   status = builder->Convert(*annotations, result, nullptr);
-  if (nb_annotations_ > 0) {
-    PutReport("ANNOTATION_OCCURRENCE", ElementStatus::kTransferred, nb_annotations_);
+  const auto* own = annotations->QueryInterface<VRNStepTessellatedAnnotationRepresentation>();
+  const VRNStepSdaiQAN* reader = own ? own->Reader() : nullptr;
+  if (!reader) return status;
+  if (reader->NbAnnotations() > 0) {
+    PutReport("ANNOTATION_OCCURRENCE", ElementStatus::kTransferred, reader->NbAnnotations());
   }
-  if (nb_empty_annotations_ > 0) {
-    PutReport("ANNOTATION_OCCURRENCE", ElementStatus::kEmptyAnnotation, nb_empty_annotations_);
+  if (reader->NbEmptyAnnotations() > 0) {
+    PutReport("ANNOTATION_OCCURRENCE", ElementStatus::kEmptyAnnotation,
+              reader->NbEmptyAnnotations());
   }
   // The views of annotation planes count too.
-  if (const int views = NbRecords() - nb_annotations_ - 1; views > 0) {
+  if (const int views = reader->NbRecords() - reader->NbAnnotations() - 1; views > 0) {
     PutReport("DRAUGHTING_MODEL", ElementStatus::kTransferred, views);
   }
   return status;

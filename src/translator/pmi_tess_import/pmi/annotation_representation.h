@@ -19,6 +19,8 @@ class VRNStepTessellatedAnnotationRepresentation final
                                              VRNBaseUnknown_var model_owner);
 
   HRESULT GetRepresentationType(VRNUnicodeString& kind) override;
+  // The reader whose table it hands out; null without one.
+  const VRNStepSdaiQAN* Reader() const { return reader_.get(); }
 
   HRESULT GetAllLinkedGeometry(std::vector<int>& ids) override;
   HRESULT GetViewCount(int& count) override;

@@ -7,11 +7,16 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "host/base/registry.h"
 #include "host/document/annotations.h"
 #include "host/document/document.h"
+#include "host/exchange/annotation_representation.h"
+#include "host/exchange/interfaces.h"
+#include "host/exchange/report.h"
 #include "support/imported.h"
 #include "support/settings.h"
 #include "support/test_files.h"
+#include "translator/pmi_tess_import/pmi/pmi_reader.h"
 
 namespace pelorin {
 namespace {
@@ -356,6 +361,89 @@ TEST(PmiImport, NoAnnotationsAreReadWhenTheyAreSwitchedOff) {
   const Imported imported(pmi.Finish());
   EXPECT_FALSE(imported.document->content.annotations);
   EXPECT_THAT(imported.journal.report, Not(HasSubstr("<I_QAN>")));
+}
+
+TEST(PmiImport, PlacedCalloutsKeepTheirLeadersInPlanesOfTheirOwn) {
+  PmiFile pmi(StepEdition::kAp242);
+  const auto placed = [&](const std::string& name, const VRNMathPoint& origin) {
+    const std::string points =
+        pmi.file.Add("COORDINATES_LIST('',3,((0.,0.,0.),(4.,0.,0.),(4.,3.,0.)))");
+    const std::string curves = pmi.file.Add("TESSELLATED_CURVE_SET(''," + points + ",((1,2,3)))");
+    const std::string set =
+        pmi.file.Add("(GEOMETRIC_REPRESENTATION_ITEM()REPOSITIONED_TESSELLATED_ITEM(" +
+                     pmi.file.Frame(origin) + ")REPRESENTATION_ITEM('" + name +
+                     "')TESSELLATED_GEOMETRIC_SET((" + curves + "))TESSELLATED_ITEM())");
+    return pmi.file.Add("TESSELLATED_ANNOTATION_OCCURRENCE('',()," + set + ")");
+  };
+  const std::string main = placed("note", {0, 0, 10});
+  const std::string leader = placed("leader", {20, 0, 10});
+  pmi.items.push_back(pmi.file.Add("DRAUGHTING_CALLOUT('N1',(" + main + "," + leader + "))"));
+  const Imported imported(pmi.Finish());
+
+  const AnnotationSet& set = AnnotationsOf(imported);
+  ASSERT_THAT(set.annotations, SizeIs(1));
+  const Annotation& note = set.annotations[0];
+  ASSERT_THAT(note.leaders, SizeIs(1));
+  EXPECT_THAT(note.drawing.items, SizeIs(1));
+  EXPECT_THAT(note.leaders[0].items, SizeIs(1));
+  EXPECT_THAT(note.leaders[0].plane.GetOrigin(), IsNear(VRNMathPoint{20, 0, 10}, 1e-6));
+  // The points are local to each placement.
+  const auto& points = std::get<AnnotationPolyline>(note.leaders[0].items[0].shape).points;
+  ASSERT_THAT(points, SizeIs(3));
+  EXPECT_THAT(note.leaders[0].plane.EvalPoint(points[2]), IsNear(VRNMathPoint{24, 3, 10}, 1e-5));
+  EXPECT_THAT(note.drawing.plane.EvalPoint(
+                  std::get<AnnotationPolyline>(note.drawing.items[0].shape).points[2]),
+              IsNear(VRNMathPoint{4, 3, 10}, 1e-5));
+}
+
+// Stands for the host's annotation builder, which is an outside component.
+class FakeBuilder final : public Implements<FakeBuilder, VRNIQVEXWSQLightCreation> {
+ public:
+  static inline int annotations_seen = -1;
+  static inline VRNBaseUnknown* made = nullptr;
+
+  HRESULT Convert(VRNIExchangeTessellatedAnnotationRepresentation& annotations,
+                  VRNBaseUnknown*& result, VRNBaseUnknown*) override {
+    AnnotationNode root = nullptr;
+    annotations.GetViewNode(0, root);
+    annotations.GetAnnotationCount(root, annotations_seen);
+    result = made;
+    return S_FALSE;
+  }
+};
+
+TEST(PmiImport, TheAnnotationBuilderIsCalledWhenItIsThere) {
+  PmiFile pmi;
+  pmi.CurveAnnotation("note", "note", pmi.Polyline({{0, 0, 0}, {10, 0, 0}}));
+  const Scratch scratch;
+  const std::string with_pmi = scratch.Write("pmi.stp", pmi.Finish().Text());
+  const std::string without = scratch.Write("plain.stp", PmiFile().Finish().Text());
+  const auto open = [](const std::string& path) {
+    auto document = VRNInstantiateComponent<VRNIExchangeInputDocument>("Input_stp");
+    document->Initialize(path);
+    return document;
+  };
+  VRNStepSdaiQAN reader;
+  VRNBaseUnknown* result = nullptr;
+  EXPECT_EQ(reader.ConvertTessellatedAnnotationToNyro(nullptr, result), E_INVALIDARG);
+
+  Journal journal;
+  {
+    VRNReport report(Direction::kImport, "pmi.stp");
+    EXPECT_TRUE(Failed(reader.ConvertTessellatedAnnotationToNyro(open(without).get(), result)));
+    // Without the builder only the reading counts its annotation.
+    EXPECT_EQ(reader.ConvertTessellatedAnnotationToNyro(open(with_pmi).get(), result), E_FAIL);
+    {
+      const Registered<FakeBuilder> builder({.creation_name = "VRNQVEXWSQLightCreation"});
+      const VRNIExchangeInputDocument_var made = open(without);
+      FakeBuilder::made = made.get();
+      EXPECT_EQ(reader.ConvertTessellatedAnnotationToNyro(open(with_pmi).get(), result), S_FALSE);
+    }
+    EXPECT_EQ(result, FakeBuilder::made);
+    EXPECT_EQ(FakeBuilder::annotations_seen, 1);
+  }
+  // Two readings and the builder's one conversion.
+  EXPECT_THAT(journal.report, HasSubstr("ANNOTATION_OCCURRENCE: 3 transferred"));
 }
 
 }  // namespace
