@@ -10,6 +10,7 @@
 #include "host/base/registry.h"
 #include "host/document/annotations.h"
 #include "host/document/document.h"
+#include "host/document/exact_part.h"
 #include "host/exchange/annotation_representation.h"
 #include "host/exchange/interfaces.h"
 #include "host/exchange/report.h"
@@ -351,6 +352,11 @@ TEST(PmiImport, SavedViewsHaveTheirCameraAnnotationsAndGeometry) {
   ASSERT_TRUE(a.geometry && set.saved_views[1].geometry);
   EXPECT_THAT(*a.geometry, SizeIs(1));
   EXPECT_EQ(*a.geometry, *set.saved_views[1].geometry);
+  // The geometry that both views show is grouped under their names.
+  std::vector<std::string> sets;
+  for (const GeometricalSet& group : imported.document->content.exact->sets)
+    sets.push_back(group.name);
+  EXPECT_THAT(sets, Contains("A+B+"));
 }
 
 TEST(PmiImport, NoAnnotationsAreReadWhenTheyAreSwitchedOff) {
@@ -394,6 +400,30 @@ TEST(PmiImport, PlacedCalloutsKeepTheirLeadersInPlanesOfTheirOwn) {
   EXPECT_THAT(note.drawing.plane.EvalPoint(
                   std::get<AnnotationPolyline>(note.drawing.items[0].shape).points[2]),
               IsNear(VRNMathPoint{4, 3, 10}, 1e-5));
+}
+
+TEST(PmiImport, SemanticPmiIsNamedAsNotCarriedAndTheGraphicOneArrives) {
+  PmiFile pmi(StepEdition::kAp242);
+  pmi.CurveAnnotation("note", "note", pmi.Polyline({{0, 0, 0}, {10, 0, 0}}));
+  pmi.file.Add("DATUM('A',''," + pmi.part.shape + ",.F.,'A')");
+  const Imported imported(pmi.Finish());
+  EXPECT_THAT(imported.Said(), Contains("SemanticPMINotCarried"));
+  EXPECT_THAT(AnnotationsOf(imported).annotations, SizeIs(1));
+}
+
+TEST(PmiImport, APartOfAnAssemblyHasItsOwnAnnotations) {
+  PmiFile pmi;
+  pmi.CurveAnnotation("note", "note", pmi.Polyline({{0, 0, 0}, {10, 0, 0}}));
+  const BuiltProduct top = pmi.file.Product("top");
+  pmi.file.Place(top, pmi.part);
+  pmi.file.Place(top, pmi.part, {.name = "j", .in_parent = pmi.file.Frame({50, 0, 0})});
+  const Imported imported(pmi.Finish());
+  ASSERT_EQ(imported.Tree(), "top(block,block)");
+  const VRNDocument* part = imported.Instance({0}).GetShapeDocument();
+  ASSERT_TRUE(part);
+  ASSERT_TRUE(part->content.annotations);
+  EXPECT_THAT(part->content.annotations->annotations, SizeIs(1));
+  EXPECT_EQ(CountContent(*imported.document).annotations, 2u);
 }
 
 // Stands for the host's annotation builder, which is an outside component.
