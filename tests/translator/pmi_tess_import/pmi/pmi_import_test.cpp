@@ -50,8 +50,10 @@ size_t CountOf(const std::string& text, const std::string& piece) {
 // Writes the instances that a part's annotations need, as another system would.
 class PmiFile {
  public:
-  explicit PmiFile(StepEdition edition = StepEdition::kAp214) : file(edition) {
-    part = file.Part("block", 10);
+  explicit PmiFile(StepEdition edition = StepEdition::kAp214,
+                   StepBuilder::Unit unit = StepBuilder::Unit::kMillimetre)
+      : file(edition) {
+    part = file.Part("block", 10, unit);
     const std::regex face(R"((#\d+)=FACE_SURFACE)");
     const std::string text = file.Text();
     for (std::sregex_iterator it(text.begin(), text.end(), face), end; it != end; ++it)
@@ -214,6 +216,18 @@ TEST(PmiImport, PolylineDimensionWithoutPlaneIsMeasuredLinkedAndChecked) {
   }
 }
 
+TEST(PmiImport, AnnotationsOfAPartInInchesAreReadInMillimetres) {
+  TestSettings settings;
+  settings.validation.level = ValidationSettings::kOn;
+  PmiFile pmi(StepEdition::kAp214, StepBuilder::Unit::kInch);
+  const std::string annotation =
+      pmi.CurveAnnotation("inch", "label", pmi.Polyline({{0, 0, 0}, {10, 0, 0}}));
+  pmi.State(annotation, pmi.LengthItem("polyline curve length", 254));
+  const Imported imported(pmi.Finish());
+  EXPECT_THAT(imported.journal.report, HasSubstr("<POL>1</POL> <LN>254</LN>"));
+  EXPECT_EQ(imported.journal.validation, ValidationStatus::kPassed);
+}
+
 TEST(PmiImport, DatumTargetsComeBeforeTheirDatumAndTakeOverItsLinks) {
   PmiFile pmi;
   const auto line = [&](double y) { return pmi.Polyline({{0, y, 0}, {5, y, 0}, {5, y + 5, 0}}); };
@@ -367,6 +381,16 @@ TEST(PmiImport, NoAnnotationsAreReadWhenTheyAreSwitchedOff) {
   const Imported imported(pmi.Finish());
   EXPECT_FALSE(imported.document->content.annotations);
   EXPECT_THAT(imported.journal.report, Not(HasSubstr("<I_QAN>")));
+}
+
+TEST(PmiImport, WithoutBlocksInTheReportAnnotationsStillArrive) {
+  TestSettings settings;
+  settings.step.annotation_report = false;
+  PmiFile pmi;
+  pmi.CurveAnnotation("note", "note", pmi.Polyline({{0, 0, 0}, {10, 0, 0}}));
+  const Imported imported(pmi.Finish());
+  EXPECT_THAT(AnnotationsOf(imported).annotations, SizeIs(1));
+  EXPECT_THAT(imported.journal.report, Not(HasSubstr("<QAN>")));
 }
 
 TEST(PmiImport, PlacedCalloutsKeepTheirLeadersInPlanesOfTheirOwn) {
