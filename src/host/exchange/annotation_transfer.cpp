@@ -107,7 +107,7 @@ class AnnotationReader {
     unsigned short pattern = 0xFFFF;
     unsigned short kind = 1;
     if (annotations_.GetLineType(node, pattern, kind) == S_OK)
-      style.font = LineTypeOf(LinePattern{pattern});
+      style.font = LineTypeOf(LinePattern{pattern, kind});
     int visible = 1;
     float width = 0;
     VRNUnicodeString name;

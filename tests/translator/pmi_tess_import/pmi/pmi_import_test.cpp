@@ -450,6 +450,56 @@ TEST(PmiImport, APartOfAnAssemblyHasItsOwnAnnotations) {
   EXPECT_EQ(CountContent(*imported.document).annotations, 2u);
 }
 
+TEST(PmiImport, AFilledFaceWithAHoleAndAnItemOfItsOwnStyle) {
+  PmiFile pmi(StepEdition::kAp242);
+  const auto style = [&](const std::string& font, const std::string& colour) {
+    const std::string curve_font =
+        pmi.file.Add("DRAUGHTING_PRE_DEFINED_CURVE_FONT('" + font + "')");
+    const std::string curve = pmi.file.Add("CURVE_STYLE(''," + curve_font +
+                                           ",POSITIVE_LENGTH_MEASURE(0.35)," + colour + ")");
+    return pmi.file.Add("PRESENTATION_STYLE_ASSIGNMENT((" + curve + "))");
+  };
+  const std::string points = pmi.file.Add(
+      "COORDINATES_LIST('',8,((0.,0.,0.),(10.,0.,0.),(10.,10.,0.),(0.,10.,0.),(4.,4.,0.),"
+      "(6.,4.,0.),(6.,6.,0.),(4.,6.,0.)))");
+  const std::string ring = pmi.file.Add(
+      "COMPLEX_TRIANGULATED_SURFACE_SET(''," + points +
+      ",8,(),(),((1,2,6),(1,6,5),(2,3,7),(2,7,6),(3,4,8),(3,8,7),(4,1,5),(4,5,8)),())");
+  const std::string outline =
+      pmi.file.Add("TESSELLATED_CURVE_SET(''," + points + ",((1,2,3,4,1)))");
+  const std::string placed = pmi.file.Add(
+      "(GEOMETRIC_REPRESENTATION_ITEM()REPOSITIONED_TESSELLATED_ITEM(" + pmi.file.Frame({0, 0, 5}) +
+      ")REPRESENTATION_ITEM('note')TESSELLATED_GEOMETRIC_SET((" + ring + "," + outline +
+      "))TESSELLATED_ITEM())");
+  const std::string blue = pmi.file.Add("COLOUR_RGB('',0.,0.,1.)");
+  const std::string red = pmi.file.Add("COLOUR_RGB('',1.,0.,0.)");
+  const std::string square = pmi.file.Add("TESSELLATED_ANNOTATION_OCCURRENCE('square',(" +
+                                          style("continuous", blue) + ")," + placed + ")");
+  pmi.items.push_back(square);
+  const std::string only_outline = pmi.file.Add("TESSELLATED_GEOMETRIC_SET('',(" + outline + "))");
+  pmi.file.Add("(ANNOTATION_OCCURRENCE()OVER_RIDING_STYLED_ITEM(" + square +
+               ")REPRESENTATION_ITEM('')STYLED_ITEM((" + style("dashed", red) + ")," +
+               only_outline + ")TESSELLATED_ANNOTATION_OCCURRENCE())");
+  const Imported imported(pmi.Finish());
+
+  EXPECT_THAT(imported.journal.report, HasSubstr("<AR>96</AR>"));
+  const AnnotationSet& set = AnnotationsOf(imported);
+  ASSERT_THAT(set.annotations, SizeIs(1));
+  const AnnotationDrawing& drawing = set.annotations[0].drawing;
+  ASSERT_THAT(drawing.items, SizeIs(2));
+  // Polylines come before faces, whatever the order in the file.
+  const AnnotationItem& line = drawing.items[0];
+  ASSERT_TRUE(std::holds_alternative<AnnotationPolyline>(line.shape));
+  EXPECT_EQ(line.style.colour, (Colour{1, 0, 0}));
+  EXPECT_EQ(line.style.font, LineType::kDashed);
+  EXPECT_EQ(drawing.items[1].style.colour, (Colour{0, 0, 1}));
+  const auto& fill = std::get<AnnotationFill>(drawing.items[1].shape);
+  ASSERT_THAT(fill, SizeIs(2));
+  EXPECT_THAT(fill[0].points, SizeIs(4));
+  EXPECT_THAT(fill[1].points, SizeIs(4));
+  EXPECT_NE(fill[0].is_hole, fill[1].is_hole);
+}
+
 // Stands for the host's annotation builder, which is an outside component.
 class FakeBuilder final : public Implements<FakeBuilder, VRNIQVEXWSQLightCreation> {
  public:
