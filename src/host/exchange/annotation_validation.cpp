@@ -60,6 +60,8 @@ class AffectedMeasurer {
   }
 
   AffectedValues Measure(const std::vector<int>& links);
+  // What a view shows: its own choice of geometry, or the whole part.
+  AffectedValues MeasureShown(const CaptureValues& view);
 
  private:
   std::unordered_map<geometry::InstanceNumber, geometry::ItemId> items_;
@@ -81,6 +83,13 @@ AffectedValues AffectedMeasurer::Measure(const std::vector<int>& links) {
     }
   }
   return measured;
+}
+
+AffectedValues AffectedMeasurer::MeasureShown(const CaptureValues& view) {
+  if (view.is_geometry_subset) return Measure(view.links);
+  if (!affected_part) return {};
+  const geometry::Measures& whole = affected_part->Measured();
+  return {.area = whole.area + whole.shell_area, .curve_length = whole.length};
 }
 
 void CompareCount(std::string_view subject, std::string_view what, const std::optional<int>& found,
@@ -173,6 +182,12 @@ ValidationStatus VRNDXAnnotationSetVP::CompareAllQANVP(VRNReport* report) {
     if (entry.capture) {
       CompareCount(entry.name, "Annotations", entry.computed_annotations,
                    entry.capture->annotations, status);
+      if (entry.capture->area || entry.capture->curve_length) {
+        const AffectedValues shown = affected.MeasureShown(*entry.capture);
+        count({.area = AmountDeviation(shown.area, entry.capture->area),
+               .length = AmountDeviation(shown.curve_length, entry.capture->curve_length)},
+              Concat(entry.name, ", the geometry it shows"));
+      }
     }
   }
   CompareCount("the part", "Annotations", computed_.annotations, read_.annotations, status);
