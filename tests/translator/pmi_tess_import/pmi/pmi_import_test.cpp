@@ -324,10 +324,19 @@ TEST(PmiImport, DamagedAnnotationsAreLeftOutAndTheSoundOnesArrive) {
 }
 
 TEST(PmiImport, SavedViewsHaveTheirCameraAnnotationsAndGeometry) {
-  PmiFile pmi(StepEdition::kAp242);
+  PmiFile pmi(StepEdition::kAp242e2);
   const std::string shown =
       pmi.CurveAnnotation("shown", "note", pmi.Polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}));
-  pmi.CurveAnnotation("other", "note", pmi.Polyline({{0, 5, 0}, {10, 5, 0}, {10, 15, 0}}));
+  pmi.CurveAnnotation("hidden", "note", pmi.Polyline({{0, 5, 0}, {10, 5, 0}, {10, 15, 0}}));
+  // The default view shows only the first.
+  const std::string default_camera =
+      pmi.file.Add("CAMERA_MODEL_D2('default'," + pmi.file.Frame() + ")");
+  const std::string default_model = pmi.file.Add("DRAUGHTING_MODEL('default',(" + default_camera +
+                                                 "," + shown + ")," + pmi.part.context + ")");
+  pmi.file.Add("(CHARACTERIZED_ITEM_WITHIN_REPRESENTATION(" + default_camera + "," + default_model +
+               ")CHARACTERIZED_OBJECT('default',$)DEFAULT_MODEL_GEOMETRIC_VIEW()"
+               "MODEL_GEOMETRIC_VIEW()SHAPE_ASPECT('default',$," +
+               pmi.part.shape + ",*))");
   const std::string window = pmi.file.Add("PLANAR_BOX('',40.,30.," + pmi.file.Frame() + ")");
   const std::string volume = pmi.file.Add("VIEW_VOLUME(.PARALLEL.," + pmi.file.Point({}) +
                                           ",100.,0.,.F.,200.,.F.,.F.," + window + ")");
@@ -354,6 +363,8 @@ TEST(PmiImport, SavedViewsHaveTheirCameraAnnotationsAndGeometry) {
 
   const AnnotationSet& set = AnnotationsOf(imported);
   ASSERT_THAT(set.annotations, SizeIs(2));
+  EXPECT_TRUE(set.annotations[0].visible);
+  EXPECT_FALSE(set.annotations[1].visible);
   ASSERT_THAT(set.saved_views, SizeIs(2));
   const SavedView& a = set.saved_views[0];
   EXPECT_EQ(a.name, "A");
