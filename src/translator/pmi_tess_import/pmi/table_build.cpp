@@ -203,9 +203,10 @@ void VRNStepSdaiQAN::ReadAnnotation(const SdaiAppInstance* entry,
       bool is_leader = false;
       if (item->IsKindOf("GEOMETRIC_CURVE_SET")) {
         record.IsTessellated = 0;
-      } else if (item->TestAttr("LOCATION")) {
+      } else {
+        // A tessellated set is measured as one, placed or not.
         record.IsTessellated = 1;
-        if (content_index >= 1) {
+        if (content_index >= 1 && item->TestAttr("LOCATION")) {
           Manage3DLeader(record, record.Children.size(), item);
           is_leader = true;
         }
