@@ -86,6 +86,15 @@ void VRNStepSdaiQAN::GetColorAndLineType(const SdaiAppInstance* annotation, VRNS
   record.Color = {1, 1, 1};
   record.LineWidth = CurveStyle::kDefaultWidth;
   record.LineType = 0xFFFF;
+  // A callout has no style of its own: it looks like its first styled content.
+  if (IsKindOf(annotation, "DRAUGHTING_CALLOUT")) {
+    for (const SdaiAppInstance* content : annotation->GetAttr("CONTENTS").Instances()) {
+      if (content->TestAttr("STYLES")) {
+        annotation = content;
+        break;
+      }
+    }
+  }
   if (!annotation || !annotation->TestAttr("STYLES")) return;
   CurveLook look;
   ReadCurveStyles(*annotation, look);
