@@ -228,6 +228,26 @@ TEST(PmiImport, AnnotationsOfAPartInInchesAreReadInMillimetres) {
   EXPECT_EQ(imported.journal.validation, ValidationStatus::kPassed);
 }
 
+TEST(PmiImport, EveryAnnotationOfEveryModelIsReadOnce) {
+  PmiFile pmi;
+  const auto line = [&](double y) { return pmi.Polyline({{0, y, 0}, {5, y, 0}, {5, y + 5, 0}}); };
+  pmi.CurveAnnotation("A", "note", line(0));
+  const std::string b = pmi.CurveAnnotation("B", "note", line(10));
+  pmi.items.pop_back();
+  // B is in a plane of a second model, and listed there again.
+  const std::string surface = pmi.file.Add("PLANE(''," + pmi.file.Frame() + ")");
+  const std::string plane =
+      pmi.file.Add("ANNOTATION_PLANE('P',()," + surface + ",(" + b + "))");
+  pmi.file.Add("DRAUGHTING_MODEL('',(" + plane + "," + b + ")," + pmi.part.context + ")");
+  const Imported imported(pmi.Finish());
+  const AnnotationSet& set = AnnotationsOf(imported);
+  ASSERT_THAT(set.annotations, SizeIs(2));
+  EXPECT_EQ(set.annotations[0].name, "A");
+  EXPECT_EQ(set.annotations[1].name, "B");
+  ASSERT_THAT(set.views, SizeIs(1));
+  EXPECT_THAT(set.views[0].annotations, ElementsAre(1u));
+}
+
 TEST(PmiImport, DatumTargetsComeBeforeTheirDatumAndTakeOverItsLinks) {
   PmiFile pmi;
   const auto line = [&](double y) { return pmi.Polyline({{0, y, 0}, {5, y, 0}, {5, y + 5, 0}}); };
