@@ -56,6 +56,19 @@ void TurnArcsIntoPlane(VRNStpQAN& record) {
   }
 }
 
+// A plane through the first point that holds the line to the first point apart from it.
+std::optional<VRNMathPlane> LineThrough(const std::vector<VRNMathPoint>& points) {
+  for (const VRNMathPoint& point : points) {
+    const auto along = Normalized(point - points.front());
+    if (!along) continue;
+    const VRNMathVector helper =
+        std::abs(along->z) < 0.9 ? VRNMathVector{0, 0, 1} : VRNMathVector{1, 0, 0};
+    const auto normal = Normalized(Cross(*along, helper));
+    if (normal) return VRNMathPlane(VRNMathTransformation::Frame(points.front(), *normal, *along));
+  }
+  return std::nullopt;
+}
+
 VRNMathPoint Weighted(const VRNMathPoint& centre, double total, const VRNMathPoint& point,
                       double weight) {
   return (centre * total + point * weight) / (total + weight);
@@ -111,9 +124,12 @@ void VRNStepSdaiQAN::SetPlane(const SdaiAppInstance* entry, VRNStpQAN& record) c
       record.PlaneKind = AnnotationPlaneKind::kRead;
     }
   } else {
-    const auto computed = ComputeAnnotationPlane(record);
-    if (computed) {
+    if (const auto computed = ComputeAnnotationPlane(record)) {
       record.Plane = *computed;
+      record.PlaneKind = AnnotationPlaneKind::kRead;
+    } else if (const auto along = LineThrough(record.PolylinePoints)) {
+      // Points on one line keep their places in any plane that holds the line.
+      record.Plane = *along;
       record.PlaneKind = AnnotationPlaneKind::kRead;
     }
     PutMsgPars({record.Name}, "VRNStepMsg.Imp.QAN_NoAnnotationPlane");

@@ -236,8 +236,7 @@ TEST(PmiImport, EveryAnnotationOfEveryModelIsReadOnce) {
   pmi.items.pop_back();
   // B is in a plane of a second model, and listed there again.
   const std::string surface = pmi.file.Add("PLANE(''," + pmi.file.Frame() + ")");
-  const std::string plane =
-      pmi.file.Add("ANNOTATION_PLANE('P',()," + surface + ",(" + b + "))");
+  const std::string plane = pmi.file.Add("ANNOTATION_PLANE('P',()," + surface + ",(" + b + "))");
   pmi.file.Add("DRAUGHTING_MODEL('',(" + plane + "," + b + ")," + pmi.part.context + ")");
   const Imported imported(pmi.Finish());
   const AnnotationSet& set = AnnotationsOf(imported);
@@ -412,6 +411,18 @@ TEST(PmiImport, NoAnnotationsAreReadWhenTheyAreSwitchedOff) {
   const Imported imported(pmi.Finish());
   EXPECT_FALSE(imported.document->content.annotations);
   EXPECT_THAT(imported.journal.report, Not(HasSubstr("<I_QAN>")));
+}
+
+TEST(PmiImport, AStraightLineWithoutPlaneKeepsItsPlace) {
+  PmiFile pmi;
+  pmi.CurveAnnotation("upright", "note", pmi.Polyline({{1, 2, 0}, {1, 2, 10}, {1, 2, 4}}));
+  const Imported imported(pmi.Finish());
+  ASSERT_THAT(AnnotationsOf(imported).annotations, SizeIs(1));
+  const AnnotationDrawing& drawing = AnnotationsOf(imported).annotations[0].drawing;
+  ASSERT_THAT(drawing.items, SizeIs(1));
+  const auto& points = std::get<AnnotationPolyline>(drawing.items[0].shape).points;
+  ASSERT_THAT(points, SizeIs(3));
+  EXPECT_THAT(drawing.plane.EvalPoint(points[1]), IsNear(VRNMathPoint{1, 2, 10}, 1e-5));
 }
 
 TEST(PmiImport, WithoutBlocksInTheReportAnnotationsStillArrive) {
