@@ -62,6 +62,7 @@ struct VRNStpQAN {
   AnnotationPlaneKind PlaneKind = AnnotationPlaneKind::kNone;
   // Polylines: the number of points of each, then all their points.
   std::vector<int> NbPointsOfPolylines;
+  std::vector<int> FirstPointOfPolylines;  // in PolylinePoints
   std::vector<VRNMathPoint> PolylinePoints;
   std::vector<VRNMathPoint> ArcCenters;
   std::vector<double> ArcRadii;

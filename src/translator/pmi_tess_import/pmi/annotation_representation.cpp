@@ -191,8 +191,7 @@ HRESULT VRNStepTessellatedAnnotationRepresentation::GetPolylines(AnnotationNode 
   if (!record || record->flag < 1 || record->flag > record->NbPolylines()) return E_FAIL;
   count = record->NbPointsOfPolylines[record->flag - 1];
   if (count < 1) return E_FAIL;
-  size_t first = 0;
-  for (int k = 0; k < record->flag - 1; ++k) first += record->NbPointsOfPolylines[k];
+  const size_t first = record->FirstPointOfPolylines[record->flag - 1];
   point_buffer_.clear();
   for (int k = 0; k < count; ++k) {
     const auto [u, v] = InPlane(*record, record->PolylinePoints[first + k]);

@@ -151,6 +151,7 @@ void VRNStepSdaiQAN::SetGSTableAnno(VRNStpQAN& record,
           if (const auto read = VRNStepReadCartesianPoint(point, units_)) points.push_back(*read);
         }
         if (points.empty()) break;
+        record.FirstPointOfPolylines.push_back(static_cast<int>(record.PolylinePoints.size()));
         record.NbPointsOfPolylines.push_back(static_cast<int>(points.size()));
         record.PolylinePoints.insert(record.PolylinePoints.end(), points.begin(), points.end());
         record.SubItemIds.push_back(id);
@@ -158,6 +159,7 @@ void VRNStepSdaiQAN::SetGSTableAnno(VRNStpQAN& record,
       }
       case ElementKind::kTessellatedCurve:
         for (const std::vector<VRNMathPoint>& line : GetTessellatedLines(element)) {
+          record.FirstPointOfPolylines.push_back(static_cast<int>(record.PolylinePoints.size()));
           record.NbPointsOfPolylines.push_back(static_cast<int>(line.size()));
           record.PolylinePoints.insert(record.PolylinePoints.end(), line.begin(), line.end());
           record.SubItemIds.push_back(id);
