@@ -80,8 +80,35 @@ class AnnotationReader {
         set_->saved_views.push_back(ReadSavedView(node));
       }
     }
+    DropUnsound();
     if (set_->annotations.empty()) return nullptr;
     return set_;
+  }
+
+  // Leaves out each annotation that holds a value out of range, and what refers to it.
+  void DropUnsound() {
+    std::vector<std::optional<std::uint32_t>> new_rank(set_->annotations.size());
+    std::vector<Annotation> kept;
+    for (size_t rank = 0; rank < set_->annotations.size(); ++rank) {
+      AnnotationSet alone;
+      alone.annotations.push_back(std::move(set_->annotations[rank]));
+      AnnotationRanks targets = std::exchange(alone.annotations[0].datum_targets, {});
+      if (alone.FindFault()) continue;
+      new_rank[rank] = static_cast<std::uint32_t>(kept.size());
+      kept.push_back(std::move(alone.annotations[0]));
+      kept.back().datum_targets = std::move(targets);
+    }
+    const auto renumber = [&](AnnotationRanks& ranks) {
+      AnnotationRanks renumbered;
+      for (const std::uint32_t rank : ranks) {
+        if (rank < new_rank.size() && new_rank[rank]) renumbered.push_back(*new_rank[rank]);
+      }
+      ranks = std::move(renumbered);
+    };
+    for (Annotation& annotation : kept) renumber(annotation.datum_targets);
+    for (AnnotationView& view : set_->views) renumber(view.annotations);
+    for (SavedView& view : set_->saved_views) renumber(view.annotations);
+    set_->annotations = std::move(kept);
   }
 
  private:

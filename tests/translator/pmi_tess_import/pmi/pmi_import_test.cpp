@@ -306,6 +306,8 @@ TEST(PmiImport, DamagedAnnotationsAreLeftOutAndTheSoundOnesArrive) {
                                        ",(PARAMETER_VALUE(1.E300)),(PARAMETER_VALUE(-1.E300)),.T.,"
                                        ".PARAMETER.)");
   pmi.CurveAnnotation("huge angles", "label", arc);
+  // A point far beyond any part.
+  pmi.CurveAnnotation("far away", "label", pmi.Polyline({{0, 0, 0}, {1e18, 0, 0}, {0, 1, 0}}));
   // A callout whose only content has no geometry.
   pmi.Callout("empty", "note", "");
   // Composite shape aspects that contain each other.
