@@ -5,6 +5,8 @@
 #include "host/base/registry.h"
 #include "host/document/document.h"
 #include "host/document/exact_part.h"
+#include "host/exchange/annotation_transfer.h"
+#include "host/exchange/annotation_validation.h"
 #include "host/exchange/boundary.h"
 #include "host/exchange/interfaces.h"
 #include "host/exchange/validation_properties.h"
@@ -72,6 +74,8 @@ class PartWriter final
     } else {
       VRNDXGvp::InitLastGeometricProperties();
     }
+    content.annotations = PullAnnotations(*input, content.exact.get());
+    if (content.annotations) VRNDXAnnotationSetVP::SetAffectedGeometry(content.exact);
     document_ = VRNDocumentServices::New(kPartType);
     document_->content = std::move(content);
     return S_OK;

@@ -40,6 +40,8 @@ std::string_view Label(ElementStatus status) {
       return "transferred";
     case ElementStatus::kEmpty:
       return "empty";
+    case ElementStatus::kEmptyAnnotation:
+      return "without geometry";
     default:
       return "not transferred";
   }

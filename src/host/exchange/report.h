@@ -25,6 +25,7 @@ enum class ElementStatus : std::uint8_t {
   kDefective = 0,
   kTransferred = 1,
   kEmpty = 3,
+  kEmptyAnnotation = 6,  // its presentation has no geometry
   kNotTransferred = 7,
 };
 

@@ -4,6 +4,7 @@
 #include "host/base/files.h"
 #include "host/base/registry.h"
 #include "host/base/trace.h"
+#include "host/exchange/annotation_representation.h"
 #include "host/exchange/part_transfer.h"
 #include "host/exchange/progress.h"
 #include "host/exchange/report.h"
@@ -29,8 +30,13 @@ NamedText AnnotationsOption(const char* semantic, const char* graphic) {
           VRNStepOptions::AnnotationsImportRequested() ? level : "FALSE"};
 }
 
+// Only annotations that link to geometry need the writer to track it.
 NamedTexts GraphicAnnotationOptions(VRNIExchangeInputDocument& input) {
-  if (!input.Representation(kTessellatedAnnotationKind)) return {};
+  const auto annotations = input.Representation<VRNIExchangeTessellatedAnnotationRepresentation>(
+      kTessellatedAnnotationKind);
+  std::vector<int> linked;
+  if (!annotations || Failed(annotations->GetAllLinkedGeometry(linked)) || linked.empty())
+    return {};
   return {{"3D_annotations_AffectedGeometryVP", "True"},
           {"Qvex_Enable_Graphic_Pmi", "True"},
           {"EdgesTrackerMode", "True"}};

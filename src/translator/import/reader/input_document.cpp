@@ -8,6 +8,7 @@
 #include "translator/import/reader/part_validation.h"
 #include "translator/import/reader/product_objects.h"
 #include "translator/import/reader/sdai_link.h"
+#include "translator/pmi_tess_import/pmi/annotation_representation.h"
 
 namespace pelorin {
 namespace {
@@ -128,7 +129,18 @@ VRNIExchangeRepresentation_var VRNStepInputDocument::ReadBoundary() {
 VRNIExchangeRepresentation_var VRNStepInputDocument::ReadTessellation() { return nullptr; }
 
 VRNIExchangeRepresentation_var VRNStepInputDocument::ReadTessellatedAnnotations() {
-  return nullptr;
+  if (!pmi_reader_) {
+    if (std::exchange(annotations_sought_, true)) return nullptr;
+    if (VRNStepTools::IsImportGVP() && !annotation_checks_) {
+      annotation_checks_ = std::make_unique<VRNDXAnnotationSetVP>();
+    }
+    std::optional<VRNDXAnnotationSetVP::CurrentScope> scope;
+    if (annotation_checks_) scope.emplace(*annotation_checks_);
+    pmi_reader_ = link_->FindAnnotations(ShapeRank());
+    if (!pmi_reader_) return nullptr;
+  }
+  pmi_reader_->CreateFakeGeometricStructureElement(*geometry_elements_);
+  return New<VRNStepTessellatedAnnotationRepresentation>(pmi_reader_, link_);
 }
 
 VRNIExchangeRepresentation_var VRNStepInputDocument::ReadSemanticAnnotations() {
@@ -164,6 +176,8 @@ HRESULT VRNStepInputDocument::Close() {
     part->GvpStatus = VRNDXGvp::LastPropertiesStatus();
   }
   if (tessellation_) CheckTessellatedProperties(*link_, ShapeRank());
+  if (annotation_checks_ && pmi_reader_) annotation_checks_->CompareAllQANVP(StaticReport());
+  VRNDXAnnotationSetVP::SetAffectedGeometry(nullptr);
   if (!shares_link_ && driver_ == Driver::kItself) CheckFile();
   return S_OK;
 }

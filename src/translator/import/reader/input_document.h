@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "host/exchange/annotation_validation.h"
 #include "host/exchange/interfaces.h"
 #include "host/step/brep/step_interface.h"
 #include "host/step/options.h"
@@ -11,6 +12,7 @@
 namespace pelorin {
 
 class VRNStepSdaiLink;
+class VRNStepSdaiQAN;
 
 // A document that only stands in front of the one that reads its file.
 class VRNStepFrontDocument : public virtual VRNBaseUnknown {
@@ -76,6 +78,10 @@ class VRNStepInputDocument final
   Driver driver_ = Driver::kItself;
   bool closed_ = false;
   std::shared_ptr<GeometryElements> geometry_elements_ = std::make_shared<GeometryElements>();
+  std::shared_ptr<VRNStepSdaiQAN> pmi_reader_;
+  bool annotations_sought_ = false;
+  // What the file states of its annotations, when validation is on.
+  std::unique_ptr<VRNDXAnnotationSetVP> annotation_checks_;
 
   VRNIExchangeRepresentation_var product_structure_;
   VRNIExchangeRepresentation_var boundary_;

@@ -113,6 +113,16 @@ void VRNStepSdaiLink::StoreMemoryUsed(std::string_view phase) const {
                     " : Memory : ", VRNDXStats::MemoryUsed(), " : Time : ", time));
 }
 
+std::shared_ptr<VRNStepSdaiQAN> VRNStepSdaiLink::FindAnnotations(int rank) {
+  if (!VRNStepOptions::AnnotationsImportRequested() || !GetSdaiModel()) return nullptr;
+  const VRNStpAsmProd* product = GetProd(rank);
+  const SdaiAppInstance* representation =
+      product && !product->ShapeRep.empty() ? product->ShapeRep.front() : nullptr;
+  auto reader = std::make_shared<VRNStepSdaiQAN>();
+  const SdaiAppInstance* context = Attr(representation, "CONTEXT_OF_ITEMS").AsInstance();
+  return reader->CreateTableAnno(GetSdaiModel(), context) > 0 ? reader : nullptr;
+}
+
 VRNStpAsmProd* VRNStepSdaiLink::GetProd(int rank) {
   return rank >= 0 && rank < GetProdSize() ? &assembly_->Products[rank] : nullptr;
 }

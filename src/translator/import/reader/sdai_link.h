@@ -1,11 +1,13 @@
 // The model of one Part 21 file that is open for import, with its product structure.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "host/base/object.h"
 #include "translator/import/reader/assembly.h"
 #include "translator/import/reader/model_file.h"
+#include "translator/pmi_tess_import/pmi/pmi_reader.h"
 
 namespace pelorin {
 
@@ -29,6 +31,9 @@ class VRNStepSdaiLink final : public Implements<VRNStepSdaiLink> {
   int GetNodeSize() const { return assembly_ ? static_cast<int>(assembly_->Nodes.size()) : 0; }
   // kNoRank for a single part.
   int GetRootRank() const { return root_rank_; }
+  // The graphic PMI of the product of that rank, or of the whole file; null when annotations are
+  // not imported or there is none.
+  std::shared_ptr<VRNStepSdaiQAN> FindAnnotations(int rank);
   // Nothing unless the file holds exactly one product.
   std::optional<ProductProperties> GetPartAttributes();
 

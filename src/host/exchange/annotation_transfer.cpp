@@ -1,0 +1,306 @@
+#include "host/exchange/annotation_transfer.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "host/document/exact_part.h"
+#include "host/exchange/annotation_representation.h"
+
+namespace pelorin {
+namespace {
+
+using Representation = VRNIExchangeTessellatedAnnotationRepresentation;
+
+VRNMathVector Vector(const std::array<float, 3>& v) { return {v[0], v[1], v[2]}; }
+
+std::optional<VRNMathPlane> PlaneOf(Representation& annotations, AnnotationNode node) {
+  std::array<float, 3> origin{};
+  std::array<float, 3> first{};
+  std::array<float, 3> second{};
+  if (annotations.GetAnnotationPlane(node, origin, first, second) != S_OK) return std::nullopt;
+  const auto u = Normalized(Vector(first));
+  const auto v = Normalized(Vector(second));
+  if (!u || !v) return std::nullopt;
+  const auto normal = Normalized(Cross(*u, *v));
+  if (!normal) return std::nullopt;
+  // Directions that came through single precision are set square again.
+  return VRNMathPlane(VRNMathTransformation::Frame(Vector(origin), *normal, *u));
+}
+
+// Whether the point is inside the loop, in the loops' plane.
+bool IsInside(const VRNMathPoint& point, const Outline& loop) {
+  bool inside = false;
+  const std::vector<VRNMathPoint>& p = loop.points;
+  for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+    if ((p[i].y > point.y) != (p[j].y > point.y) &&
+        point.x < (p[j].x - p[i].x) * (point.y - p[i].y) / (p[j].y - p[i].y) + p[i].x) {
+      inside = !inside;
+    }
+  }
+  return inside;
+}
+
+class AnnotationReader {
+ public:
+  AnnotationReader(Representation& annotations, const ExactPart* part) : annotations_(annotations) {
+    if (part) items_ = part->ItemsBySource();
+  }
+
+  std::shared_ptr<const AnnotationSet> Read() {
+    AnnotationNode root = nullptr;
+    int count = 0;
+    if (Failed(annotations_.GetViewNode(0, root)) || !root) return nullptr;
+    annotations_.GetAnnotationCount(root, count);
+    std::vector<AnnotationNode> nodes;
+    for (int index = 0; index < count; ++index) {
+      AnnotationNode child = nullptr;
+      if (annotations_.GetChildNode(root, index, child) != S_OK) continue;
+      VRNString type;
+      VRNString subtype;
+      annotations_.GetAnnotationType(child, type, subtype);
+      if (type == "QVEX_QAN_View" || subtype == "QVEX_QAN_SUBTYPE_Group") {
+        nodes.push_back(child);
+        continue;
+      }
+      rank_of_.emplace(child, static_cast<std::uint32_t>(set_->annotations.size()));
+      set_->annotations.push_back(ReadAnnotation(child, {type, subtype}));
+      nodes.push_back(child);
+    }
+    for (AnnotationNode node : nodes) {
+      if (const auto rank = rank_of_.find(node); rank != rank_of_.end()) {
+        set_->annotations[rank->second].datum_targets = LinkedAnnotations(node);
+        continue;
+      }
+      VRNString type;
+      VRNString subtype;
+      annotations_.GetAnnotationType(node, type, subtype);
+      if (type == "QVEX_QAN_View") {
+        set_->views.push_back(ReadView(node));
+      } else {
+        set_->saved_views.push_back(ReadSavedView(node));
+      }
+    }
+    DropUnsound();
+    if (set_->annotations.empty()) return nullptr;
+    return set_;
+  }
+
+  // Leaves out each annotation that holds a value out of range, and what refers to it.
+  void DropUnsound() {
+    std::vector<std::optional<std::uint32_t>> new_rank(set_->annotations.size());
+    std::vector<Annotation> kept;
+    for (size_t rank = 0; rank < set_->annotations.size(); ++rank) {
+      AnnotationSet alone;
+      alone.annotations.push_back(std::move(set_->annotations[rank]));
+      AnnotationRanks targets = std::exchange(alone.annotations[0].datum_targets, {});
+      if (alone.FindFault()) continue;
+      new_rank[rank] = static_cast<std::uint32_t>(kept.size());
+      kept.push_back(std::move(alone.annotations[0]));
+      kept.back().datum_targets = std::move(targets);
+    }
+    const auto renumber = [&](AnnotationRanks& ranks) {
+      AnnotationRanks renumbered;
+      for (const std::uint32_t rank : ranks) {
+        if (rank < new_rank.size() && new_rank[rank]) renumbered.push_back(*new_rank[rank]);
+      }
+      ranks = std::move(renumbered);
+    };
+    for (Annotation& annotation : kept) renumber(annotation.datum_targets);
+    for (AnnotationView& view : set_->views) renumber(view.annotations);
+    for (SavedView& view : set_->saved_views) renumber(view.annotations);
+    set_->annotations = std::move(kept);
+  }
+
+ private:
+  Annotation ReadAnnotation(AnnotationNode node, AnnotationType type) {
+    Annotation annotation{.type = std::move(type)};
+    int visible = 1;
+    float width = 0;
+    annotations_.GetCurveProperties(node, visible, width, annotation.name);
+    annotation.visible = visible != 0;
+    annotations_.GetAnnotationText(node, annotation.text);
+    annotation.links = Links(node);
+    annotation.drawing = ReadDrawing(node, annotation.leaders);
+    return annotation;
+  }
+
+  CurveStyle StyleOf(AnnotationNode node, const CurveStyle& fallback) {
+    CurveStyle style = fallback;
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    if (annotations_.GetNodeColor(node, red, green, blue) == S_OK)
+      style.colour = Colour{red / 255.0, green / 255.0, blue / 255.0};
+    unsigned short pattern = 0xFFFF;
+    unsigned short kind = 1;
+    if (annotations_.GetLineType(node, pattern, kind) == S_OK)
+      style.font = LineTypeOf(LinePattern{pattern, kind});
+    int visible = 1;
+    float width = 0;
+    VRNUnicodeString name;
+    if (annotations_.GetCurveProperties(node, visible, width, name) == S_OK && width > 0)
+      style.width = width;
+    return style;
+  }
+
+  // The node's plane, style and items; its leaders go to `leaders`.
+  AnnotationDrawing ReadDrawing(AnnotationNode node, std::vector<AnnotationDrawing>& leaders) {
+    AnnotationDrawing drawing;
+    drawing.plane = PlaneOf(annotations_, node).value_or(VRNMathPlane());
+    drawing.style = StyleOf(node, CurveStyle{});
+    int count = 0;
+    annotations_.GetAnnotationCount(node, count);
+    AnnotationNode item = nullptr;
+    for (int index = 0; index < count; ++index) {
+      // Items are asked of the item before, which saves a copy of the annotation for each.
+      AnnotationNode child = nullptr;
+      if (!item || annotations_.GetChildNode(item, index, child) != S_OK) {
+        if (annotations_.GetChildNode(node, index, child) != S_OK) continue;
+      }
+      int type = 0;
+      annotations_.GetNodeType(child, type);
+      if (type != static_cast<int>(AnnotationNodeType::kGeometry)) {
+        item = nullptr;
+        std::vector<AnnotationDrawing> nested;
+        leaders.push_back(ReadDrawing(child, nested));
+        continue;
+      }
+      item = child;
+      if (auto shape = ReadItem(child)) {
+        drawing.items.push_back({std::move(*shape), StyleOf(child, drawing.style)});
+      }
+    }
+    return drawing;
+  }
+
+  std::optional<decltype(AnnotationItem::shape)> ReadItem(AnnotationNode node) {
+    int status = 0;
+    annotations_.GetNodeStatus(node, status);
+    std::span<const float> points;
+    if (status == static_cast<int>(AnnotationNodeStatus::kPolyline)) {
+      int count = 0;
+      int mode = 1;
+      if (annotations_.GetPolylines(node, points, count, mode) != S_OK) return std::nullopt;
+      AnnotationPolyline line;
+      for (size_t k = 0; k + 1 < points.size(); k += 2)
+        line.points.push_back({points[k], points[k + 1], 0});
+      return line;
+    }
+    if (status == static_cast<int>(AnnotationNodeStatus::kArc)) {
+      std::array<double, 2> centre{};
+      PlaneArc arc;
+      int mode = 0;
+      if (annotations_.GetArcs(node, centre, arc.radius, arc.start, arc.end, mode) != S_OK)
+        return std::nullopt;
+      arc.centre = {centre[0], centre[1], 0};
+      return arc;
+    }
+    int loop_count = 0;
+    std::span<const int> sizes;
+    if (annotations_.GetFilledFaces(node, points, loop_count, sizes) != S_OK || loop_count == 0)
+      return std::nullopt;
+    AnnotationFill fill;
+    size_t at = 0;
+    for (const int size : sizes) {
+      Outline loop;
+      for (int k = 0; k < size && at + 1 < points.size(); ++k, at += 2)
+        loop.points.push_back({points[at], points[at + 1], 0});
+      if (loop.points.size() < 3) continue;
+      // A loop inside the last outer one is one of its holes.
+      const auto outer = std::ranges::find(fill.rbegin(), fill.rend(), false, &Outline::is_hole);
+      loop.is_hole = outer != fill.rend() && IsInside(loop.points.front(), *outer);
+      fill.push_back(std::move(loop));
+    }
+    if (fill.empty()) return std::nullopt;
+    return fill;
+  }
+
+  GeometryLinks Links(AnnotationNode node) {
+    int count = 0;
+    std::span<const int> ids;
+    annotations_.GetLinkedGeometry(node, &count, ids);
+    GeometryLinks links;
+    for (const int id : ids) {
+      if (const auto item = items_.find(id); item != items_.end())
+        links.push_back(item->second.ToInt());
+    }
+    return links;
+  }
+
+  AnnotationRanks LinkedAnnotations(AnnotationNode node) {
+    int count = 0;
+    std::span<const AnnotationNode> nodes;
+    annotations_.GetLinkedAnnotations(node, count, nodes);
+    AnnotationRanks ranks;
+    for (AnnotationNode linked : nodes) {
+      if (const auto rank = rank_of_.find(linked); rank != rank_of_.end())
+        ranks.push_back(rank->second);
+    }
+    return ranks;
+  }
+
+  VRNUnicodeString NameOf(AnnotationNode node) {
+    int visible = 1;
+    float width = 0;
+    VRNUnicodeString name;
+    annotations_.GetCurveProperties(node, visible, width, name);
+    return name;
+  }
+
+  AnnotationView ReadView(AnnotationNode node) {
+    return {.name = NameOf(node),
+            .plane = PlaneOf(annotations_, node).value_or(VRNMathPlane()),
+            .annotations = LinkedAnnotations(node)};
+  }
+
+  SavedView ReadSavedView(AnnotationNode node) {
+    SavedView view{.name = NameOf(node),
+                   .clipping_plane = PlaneOf(annotations_, node),
+                   .annotations = LinkedAnnotations(node)};
+    std::array<float, 3> position{};
+    std::array<float, 3> direction{};
+    std::array<float, 3> up{};
+    std::array<float, 3> target{};
+    annotations_.GetNodePlacement(node, position, direction, up, target);
+    if (const auto sight = Normalized(Vector(direction))) {
+      CameraPlacement placement{Vector(position), *sight,
+                                Normalized(Vector(up)).value_or(VRNMathVector{0, 1, 0}),
+                                Vector(target)};
+      // The reader places the eye so that the view fills this angle.
+      constexpr double kFieldOfView = 27;
+      view.camera = Camera{
+          placement,
+          {Projection::kParallel, kFieldOfView, Distance(placement.position, placement.target)}};
+    }
+    int count = 0;
+    std::span<const int> ids;
+    if (annotations_.GetLinkedGeometry(node, &count, ids) == kGeometrySubset) {
+      GeometryLinks links;
+      for (const int id : ids) {
+        if (const auto item = items_.find(id); item != items_.end())
+          links.push_back(item->second.ToInt());
+      }
+      view.geometry = std::move(links);
+    }
+    return view;
+  }
+
+  Representation& annotations_;
+  std::unordered_map<geometry::InstanceNumber, geometry::ItemId> items_;
+  std::unordered_map<AnnotationNode, std::uint32_t> rank_of_;
+  std::shared_ptr<AnnotationSet> set_ = std::make_shared<AnnotationSet>();
+};
+
+}  // namespace
+
+std::shared_ptr<const AnnotationSet> PullAnnotations(VRNIExchangeInputDocument& input,
+                                                     const ExactPart* part) {
+  const auto annotations = input.Representation<Representation>(kTessellatedAnnotationKind);
+  if (!annotations) return nullptr;
+  auto set = AnnotationReader(*annotations, part).Read();
+  // What would not load again is not kept.
+  if (set && set->FindFault()) return nullptr;
+  return set;
+}
+
+}  // namespace pelorin

@@ -1,0 +1,198 @@
+#include "host/exchange/annotation_validation.h"
+
+#include <cmath>
+
+#include "host/document/exact_part.h"
+#include "host/exchange/report.h"
+#include "host/exchange/validation_report.h"
+#include "host/exchange/validation_settings.h"
+
+namespace pelorin {
+namespace {
+
+constexpr std::string_view kKind = "PMI";
+
+VRNDXAnnotationSetVP* current_instance = nullptr;
+std::shared_ptr<const ExactPart> affected_part;
+
+const ValidationTolerances& Tolerances() { return TheValidationSettings().tolerances; }
+
+// Every test is written so that a value that is not a number fails it.
+
+std::optional<Deviation> AmountDeviation(const std::optional<double>& measured,
+                                         const std::optional<double>& stated) {
+  if (!stated) return std::nullopt;
+  constexpr double kNegligible = 1e-9;
+  const double difference = std::abs(measured.value_or(0) - *stated);
+  if (difference <= kNegligible) return Deviation{difference};
+  const double base = std::abs(*stated == 0 ? measured.value_or(0) : *stated);
+  const double percent = difference / base * 100;
+  return Deviation{difference, percent, percent <= Tolerances().measure_percent};
+}
+
+std::optional<Deviation> CountDeviation(const std::optional<int>& measured,
+                                        const std::optional<int>& stated) {
+  if (!stated) return std::nullopt;
+  const int difference = std::abs(measured.value_or(0) - *stated);
+  const double percent = *stated == 0 ? 100 : 100.0 * difference / std::abs(*stated);
+  return Deviation{static_cast<double>(difference), difference == 0 ? 0 : percent, difference == 0};
+}
+
+// A centre may be off by a share of the length or area that it is the centre of.
+std::optional<Deviation> CentreDeviation(const std::optional<VRNMathPoint>& measured,
+                                         const std::optional<VRNMathPoint>& stated, double size) {
+  if (!stated) return std::nullopt;
+  if (!measured) return Deviation{Norm(*stated), 100, false};
+  const double distance = Distance(*measured, *stated);
+  const double percent = size > 0 ? distance / size * 100 : 0;
+  const bool near = distance <= Tolerances().centroid_mm;
+  return Deviation{distance, percent,
+                   near || (size > 0 && percent <= Tolerances().centroid_percent)};
+}
+
+// Measures the items of the affected part, each once.
+class AffectedMeasurer {
+ public:
+  AffectedMeasurer() {
+    if (!affected_part) return;
+    items_ = affected_part->ItemsBySource();
+    measurer_.emplace(affected_part->shape);
+  }
+
+  AffectedValues Measure(const std::vector<int>& links);
+  // What a view shows: its own choice of geometry, or the whole part.
+  AffectedValues MeasureShown(const CaptureValues& view);
+
+ private:
+  std::unordered_map<geometry::InstanceNumber, geometry::ItemId> items_;
+  std::optional<geometry::ItemMeasurer> measurer_;
+};
+
+AffectedValues AffectedMeasurer::Measure(const std::vector<int>& links) {
+  AffectedValues measured;
+  if (!measurer_) return measured;
+  const auto& items = items_;
+  geometry::ItemMeasurer& measurer = *measurer_;
+  for (const int link : links) {
+    const auto item = items.find(link);
+    if (item == items.end()) continue;
+    if (const auto area = measurer.Area(item->second)) {
+      measured.area = measured.area.value_or(0) + *area;
+    } else if (const auto length = measurer.Length(item->second)) {
+      measured.curve_length = measured.curve_length.value_or(0) + *length;
+    }
+  }
+  return measured;
+}
+
+AffectedValues AffectedMeasurer::MeasureShown(const CaptureValues& view) {
+  if (view.is_geometry_subset) return Measure(view.links);
+  if (!affected_part) return {};
+  const geometry::Measures& whole = affected_part->Measured();
+  return {.area = whole.area + whole.shell_area, .curve_length = whole.length};
+}
+
+void CompareCount(std::string_view subject, std::string_view what, const std::optional<int>& found,
+                  const std::optional<int>& stated, ValidationStatus& status) {
+  if (!stated) return;
+  const bool passed = found.value_or(0) == *stated;
+  status = status & (passed ? ValidationStatus::kPassed : ValidationStatus::kFailed);
+  PutMsgVerdict(kKind, passed, subject);
+  PutCharMsg(Concat("    ", what, ": ", found.value_or(0), " found, ", *stated, " stated"));
+}
+
+}  // namespace
+
+VRNDXAnnotationSetVP::CurrentScope::CurrentScope(VRNDXAnnotationSetVP& set)
+    : outer_(std::exchange(current_instance, &set)) {}
+
+VRNDXAnnotationSetVP::CurrentScope::~CurrentScope() { current_instance = outer_; }
+
+VRNDXAnnotationSetVP* VRNDXAnnotationSetVP::GetCurrentInstance() { return current_instance; }
+
+void VRNDXAnnotationSetVP::CreateNewQANVP(int id, std::string_view name,
+                                          std::string_view second_name, VRNQANKind kind) {
+  Entry& entry = entries_[id] = Entry{};
+  entry.kind = kind;
+  entry.name = second_name.empty() || kind == VRNQANKind::kCapture
+                   ? VRNUnicodeString(name)
+                   : Concat(name, " (", second_name, ')');
+}
+
+void VRNDXAnnotationSetVP::AddComputed_QANVP(int id, const AnnotationValues& values) {
+  entries_[id].computed = values;
+}
+
+void VRNDXAnnotationSetVP::AddRead_QANVP(int id, const AnnotationValues& values,
+                                         const AffectedValues& affected) {
+  Entry& entry = entries_[id];
+  entry.read = values;
+  entry.affected = affected;
+}
+
+void VRNDXAnnotationSetVP::AddComputed_Capture_VP(int id, int annotations) {
+  entries_[id].computed_annotations = annotations;
+}
+
+void VRNDXAnnotationSetVP::AddRead_Capture_VP(int id, const CaptureValues& values) {
+  entries_[id].capture = values;
+}
+
+void VRNDXAnnotationSetVP::AddComputed_GlobalQANGraphic_VP(int annotations, int views) {
+  computed_ = {annotations, views};
+}
+
+void VRNDXAnnotationSetVP::AddRead_GlobalQANGraphic_VP(std::optional<int> annotations,
+                                                       std::optional<int> views) {
+  read_ = {annotations, views};
+}
+
+void VRNDXAnnotationSetVP::SetAffectedGeometry(std::shared_ptr<const ExactPart> part) {
+  affected_part = std::move(part);
+}
+
+ValidationStatus VRNDXAnnotationSetVP::CompareAllQANVP(VRNReport* report) {
+  ValidationStatus status = ValidationStatus::kNone;
+  if (!report) return status;
+  AffectedMeasurer affected;
+  const auto count = [&](const Comparison& comparison, std::string_view subject) {
+    PutMsgCheckProperties(subject, comparison, kKind);
+    status = status & comparison.Status();
+  };
+  for (const auto& [id, entry] : entries_) {
+    if (entry.read) {
+      const AnnotationValues& measured = entry.computed;
+      const AnnotationValues& stated = *entry.read;
+      count({.facets = CountDeviation(measured.facets, stated.facets),
+             .segments = CountDeviation(measured.segments, stated.segments),
+             .area = AmountDeviation(measured.surface_area, stated.surface_area),
+             .length = AmountDeviation(measured.curve_length, stated.curve_length),
+             .centroid = CentreDeviation(measured.surface_centre, stated.surface_centre,
+                                         std::sqrt(measured.surface_area.value_or(0))),
+             .wire_centroid = CentreDeviation(measured.curve_centre, stated.curve_centre,
+                                              measured.curve_length.value_or(0))},
+            entry.name);
+    }
+    if (entry.affected.area || entry.affected.curve_length) {
+      const AffectedValues measured = affected.Measure(entry.affected.links);
+      count({.area = AmountDeviation(measured.area, entry.affected.area),
+             .length = AmountDeviation(measured.curve_length, entry.affected.curve_length)},
+            Concat(entry.name, ", its geometry"));
+    }
+    if (entry.capture) {
+      CompareCount(entry.name, "Annotations", entry.computed_annotations,
+                   entry.capture->annotations, status);
+      if (entry.capture->area || entry.capture->curve_length) {
+        const AffectedValues shown = affected.MeasureShown(*entry.capture);
+        count({.area = AmountDeviation(shown.area, entry.capture->area),
+               .length = AmountDeviation(shown.curve_length, entry.capture->curve_length)},
+              Concat(entry.name, ", the geometry it shows"));
+      }
+    }
+  }
+  CompareCount("the part", "Annotations", computed_.annotations, read_.annotations, status);
+  CompareCount("the part", "Saved views", computed_.views, read_.views, status);
+  return status;
+}
+
+}  // namespace pelorin

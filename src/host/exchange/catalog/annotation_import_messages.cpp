@@ -1,0 +1,22 @@
+#include "host/exchange/messages.h"
+
+namespace pelorin {
+namespace {
+
+using enum Severity;
+
+const VRNMsgCatalog kAnnotations(
+    kStepCatalog,
+    {
+        {"VRNStepMsg.Imp.QAN_Unknown", kInformation,
+         "The annotation type \"{0}\" is not known; the annotation is read without semantics."},
+        {"VRNStepMsg.Imp.QAN_Empty", kWarning,
+         "The annotation \"{0}\" has no geometry and was left out."},
+        {"VRNStepMsg.Imp.QAN_NoLinks", kInformation,
+         "The annotation \"{0}\" is linked to no geometry."},
+        {"VRNStepMsg.Imp.QAN_NoAnnotationPlane", kInformation,
+         "The annotation \"{0}\" is placed in no annotation plane."},
+    });
+
+}  // namespace
+}  // namespace pelorin

@@ -1,0 +1,153 @@
+// Reads the graphic PMI of one model into a table of records: annotations with their geometry,
+// planes, styles and links, then the views of annotation planes, then the saved views. The table
+// is built once and only read afterwards.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "host/step/brep/step_interface.h"
+#include "host/step/units.h"
+#include "translator/pmi_tess_import/pmi/annotation_record.h"
+
+namespace pelorin {
+
+class VRNIExchangeInputDocument;
+
+using InstanceMultimap =
+    std::unordered_map<const SdaiAppInstance*, std::vector<const SdaiAppInstance*>>;
+
+// The triangulation of a tessellated face. Entries are offsets into `vertices`: (index - 1) * 3.
+struct FaceData {
+  std::vector<float> vertices;  // three for each vertex
+  std::vector<int> triangles;   // three entries each
+  std::vector<std::vector<int>> strips;
+  std::vector<std::vector<int>> fans;
+
+  int VertexCount() const { return static_cast<int>(vertices.size() / 3); }
+};
+
+// The lines of a tessellated curve, each with its points, in mm.
+using TessellatedLines = std::vector<std::vector<VRNMathPoint>>;
+
+class VRNStepSdaiQAN {
+ public:
+  VRNStepSdaiQAN() = default;
+  VRNStepSdaiQAN(const VRNStepSdaiQAN&) = delete;
+  VRNStepSdaiQAN& operator=(const VRNStepSdaiQAN&) = delete;
+  virtual ~VRNStepSdaiQAN() = default;
+
+  // The context is that of the part's shape; with none, annotations of every context are read.
+  // The number of records, root included, when there is an annotation; else 0, and no table.
+  int CreateTableAnno(SdaiModel* model, const SdaiAppInstance* context);
+
+  // Null outside the table.
+  VRNStpQAN* GetAnno(int rank);
+  // The records below the root.
+  int GetAnnoSize() const { return NbRecords() > 0 ? NbRecords() - 1 : 0; }
+  SdaiModel* Model() const { return model_; }
+  int NbRecords() const { return static_cast<int>(TableAnno.size()); }
+  int NbAnnotations() const { return nb_annotations_; }
+  int NbAnnotationPlanes() const { return nb_annotation_planes_; }
+  int NbEmptyAnnotations() const { return nb_empty_annotations_; }
+  int NbSavedViews() const { return NbRecords() - nb_annotation_planes_ - nb_annotations_ - 1; }
+
+  // Groups the geometry that saved views show, one element for each combination of views, keyed
+  // by instance number. E_FAIL when no saved view shows any geometry.
+  HRESULT CreateFakeGeometricStructureElement(GeometryElements& elements) const;
+
+  // Converts the document's annotations through the host's annotation builder.
+  HRESULT ConvertTessellatedAnnotationToNyro(VRNIExchangeInputDocument* document,
+                                             VRNBaseUnknown*& result);
+
+  // The vertices of a tessellated item in mm, three floats each; PNINDEX chooses them when it is
+  // there. Empty for anything else.
+  std::vector<float> GetVertices(const SdaiAppInstance* item) const;
+  FaceData GetFaceData(const SdaiAppInstance* face) const;
+  // Of a TESSELLATED_EDGE or a TESSELLATED_CURVE_SET; a line stops at an index that names no
+  // vertex.
+  TessellatedLines GetTessellatedLines(const SdaiAppInstance* curve) const;
+
+  // The classification of a presentation's name: its category code, or -1 when the name is not
+  // known, and then the type and subtype are left as they were.
+  static int ComputeAnnoType(const VRNUnicodeString& name, VRNUnicodeString& type,
+                             VRNUnicodeString& subtype);
+
+  std::vector<VRNStpQAN> TableAnno;
+
+ private:
+  // Table build.
+  bool CollectAnnotations(const SdaiAppInstance* context);
+  void ReorderDatums();
+  void ReadAnnotation(const SdaiAppInstance* entry, std::vector<const SdaiAppInstance*>& elements);
+  void LinkDatumTargets(int rank);
+  void MarkUnreferencedTargets();
+  const VRNStpQAN* RecordOf(const SdaiAppInstance* instance) const;
+  int RankOf(const SdaiAppInstance* instance) const;
+
+  // Styles.
+  void InitTabColorForPOLYLINE();
+  static void GetColorAndLineType(const SdaiAppInstance* annotation, VRNStpQAN& record);
+
+  // Links.
+  void InitMaps();
+  std::vector<int> GetGeometricalLinks(const SdaiAppInstance* annotation) const;
+  void AppendShapeAspectIds(const SdaiAppInstance* aspect, std::vector<int>& ids) const;
+
+  // Views.
+  bool GetVisiblePMIList(const SdaiAppInstance* context);
+  void BuildPlaneViews(const SdaiAppInstance* context);
+  void BuildSavedViews(const SdaiAppInstance* context);
+  void ReadCamera(const SdaiAppInstance* camera, VRNStpQAN& view) const;
+  void ReadViewGeometry(const SdaiAppInstance* mapped_item, VRNStpQAN& view);
+
+  // Validation properties.
+  void DeclareComputedValues() const;
+  void ReadValidationProperties();
+  void ReadViewProperties(VRNStpQAN& view) const;
+  void DeclareGlobalValues() const;
+  void DeclareDefaultView(const SdaiAppInstance* view_representation) const;
+  // Whether a property's representation holds items in the context of the part's annotations.
+  bool IsPropertyInContext(const SdaiAppInstance& representation) const;
+
+  // Geometry.
+  void SetGSTableAnno(VRNStpQAN& record, const std::vector<const SdaiAppInstance*>& elements) const;
+  void ReadArc(const SdaiAppInstance* element, VRNStpQAN& record) const;
+  void Manage3DLeader(VRNStpQAN& callout, size_t slot, const SdaiAppInstance* set) const;
+
+  // Planes and measures.
+  void SetPlane(const SdaiAppInstance* entry, VRNStpQAN& record) const;
+  const SdaiAppInstance* GetAnnotationPlane(const SdaiAppInstance* annotation) const;
+  static const SdaiAppInstance* GetAxis2Plament3DRepositionItemOfAO(
+      const SdaiAppInstance* annotation);
+  static std::optional<VRNMathPlane> ComputeAnnotationPlane(const VRNStpQAN& record);
+  void ComputeMeasures(VRNStpQAN& record) const;
+  void WriteQANinReport(const VRNStpQAN& record) const;
+
+  SdaiModel* model_ = nullptr;
+  const SdaiAppInstance* context_ = nullptr;
+  std::optional<int> read_annotations_;
+  std::optional<int> read_views_;
+  UnitFactors units_;
+  int nb_annotations_ = 0;
+  int nb_empty_annotations_ = 0;
+  int nb_annotation_planes_ = 0;
+  std::vector<const SdaiAppInstance*> annotation_list_;
+  std::unordered_set<const SdaiAppInstance*> visible_list_;
+  bool has_visible_list_ = false;
+  std::unordered_set<int> ViewSolidIds;
+  InstanceMultimap AOToSAMap;
+  InstanceMultimap SAToGISUMap;
+  InstanceMultimap SARelationshipMap;
+  InstanceMultimap ElemToVPRepMap;
+  // Datum to the callouts that it is related to.
+  InstanceMultimap datum_targets_;
+  // The table rank of each annotation's instance.
+  std::unordered_map<const SdaiAppInstance*, int> rank_of_instance_;
+  // The annotation plane item of each annotation, from the first plane that lists it.
+  std::unordered_map<const SdaiAppInstance*, const SdaiAppInstance*> plane_of_annotation_;
+};
+
+}  // namespace pelorin

@@ -1,0 +1,223 @@
+#include "host/exchange/annotation_validation.h"
+#include "host/step/placements.h"
+#include "host/step/tools.h"
+#include "translator/pmi_tess_import/pmi/pmi_reader.h"
+
+namespace pelorin {
+namespace {
+
+constexpr std::string_view kNumberOfAnnotations = "number of annotations";
+constexpr std::string_view kNumberOfViews = "number of views";
+
+std::optional<VRNMathPoint> Known(const VRNMathPoint& centre) {
+  if (centre == kNoCentre) return std::nullopt;
+  return centre;
+}
+
+bool IsValidationProperty(const SdaiAppInstance* property) {
+  if (!property || (!property->TestAttr("NAME") && !property->TestAttr("DEFINITION"))) return false;
+  const auto name = property->GetAttr("NAME").AsString();
+  return name == "annotation validation property" || name == "pmi validation property";
+}
+
+// THE_VALUE of an integer item; a real in AP242.
+std::optional<int> IntegerValue(const SdaiAppInstance& item) {
+  const SdaiPrimitiveH value = item.GetAttr("THE_VALUE");
+  if (VRNStepTools::IsAP242Requested()) {
+    const auto real = value.AsReal();
+    if (!real || !(std::abs(*real) < 2e9)) return std::nullopt;
+    return static_cast<int>(*real);
+  }
+  return value.AsInteger();
+}
+
+std::optional<int> CountValue(const SdaiAppInstance& item) {
+  if (item.IsKindOf("VALUE_REPRESENTATION_ITEM")) {
+    const auto real = item.GetAttr("VALUE_COMPONENT").AsReal();
+    if (!real || !(std::abs(*real) < 2e9)) return std::nullopt;
+    return static_cast<int>(*real);
+  }
+  if (item.IsKindOf("INTEGER_REPRESENTATION_ITEM")) return IntegerValue(item);
+  return std::nullopt;
+}
+
+AnnotationValues ComputedValues(const VRNStpQAN& record) {
+  return {.facets = record.ComputedNbFacets,
+          .segments = record.ComputedNbSegments,
+          .curve_centre = Known(record.ComputedCurveCentre),
+          .surface_area = record.ComputedSurfaceArea,
+          .curve_length = record.ComputedCurveLength,
+          .surface_centre = Known(record.ComputedSurfaceCentre)};
+}
+
+}  // namespace
+
+void VRNStepSdaiQAN::DeclareComputedValues() const {
+  VRNDXAnnotationSetVP* set = VRNDXAnnotationSetVP::GetCurrentInstance();
+  if (!set) return;
+  for (int rank = NbRecords() - 1; rank >= 1; --rank) {
+    const VRNStpQAN& record = TableAnno[rank];
+    const int id = record.InstanceNumber();
+    if (rank <= nb_annotations_) {
+      const bool is_tessellated = record.IsTessellated != 0;
+      set->CreateNewQANVP(id, record.Name, record.ItemName,
+                          is_tessellated ? VRNQANKind::kTessellated : VRNQANKind::kPolyline);
+      AnnotationValues computed = ComputedValues(record);
+      if (!is_tessellated)
+        computed = {.curve_centre = computed.curve_centre, .curve_length = computed.curve_length};
+      set->AddComputed_QANVP(id, computed);
+    } else if (rank > nb_annotations_ + nb_annotation_planes_) {
+      set->CreateNewQANVP(id, record.Name, record.ItemName, VRNQANKind::kCapture);
+      set->AddComputed_Capture_VP(id, record.NbAssociatedAnnotations());
+      set->AddRead_Capture_VP(id, {.annotations = record.ReadNbAnnotations,
+                                   .links = record.LinkedEntities,
+                                   .area = record.ReadAffectedArea,
+                                   .curve_length = record.ReadAffectedCurveLength,
+                                   .is_geometry_subset = record.IsGeometrySubset});
+    }
+  }
+}
+
+void VRNStepSdaiQAN::ReadViewProperties(VRNStpQAN& view) const {
+  const auto representations = ElemToVPRepMap.find(view.Instance);
+  if (representations == ElemToVPRepMap.end()) return;
+  for (const SdaiAppInstance* representation : representations->second) {
+    for (const SdaiAppInstance* item : representation->GetAttr("ITEMS").Instances()) {
+      const auto name = item->GetAttr("NAME").AsString().value_or("");
+      if (name == kNumberOfAnnotations) {
+        view.ReadNbAnnotations = CountValue(*item);
+      } else if (name == "affected area" || name == "affected curve length" ||
+                 name == "visible geometry surface area" ||
+                 name == "visible geometry curve length") {
+        const auto measure = VRNSTEPToolsUnit::ReadSdaiMeasureWithUnit(item);
+        if (measure && measure->kind == UnitKind::kLength)
+          view.ReadAffectedCurveLength = measure->value;
+        if (measure && measure->kind == UnitKind::kArea) view.ReadAffectedArea = measure->value;
+      }
+    }
+  }
+}
+
+void VRNStepSdaiQAN::ReadValidationProperties() {
+  read_annotations_.reset();
+  read_views_.reset();
+  VRNDXAnnotationSetVP* set = VRNDXAnnotationSetVP::GetCurrentInstance();
+  const SdaiAppInstance* previous_target = nullptr;
+  VRNStpQAN* record = nullptr;
+  for (const SdaiAppInstance* link :
+       model_->GetEntityExtent("PROPERTY_DEFINITION_REPRESENTATION")) {
+    const SdaiAppInstance* property = link->GetAttr("DEFINITION").AsInstance();
+    const SdaiAppInstance* representation = link->GetAttr("USED_REPRESENTATION").AsInstance();
+    if (!representation || !IsValidationProperty(property)) continue;
+    const SdaiAppInstance* target = property->GetAttr("DEFINITION").AsInstance();
+    if (IsKindOf(target, "CHARACTERIZED_ITEM_WITHIN_REPRESENTATION")) {
+      const SdaiAppInstance* item = target->GetAttr("ITEM").AsInstance();
+      if (IsKindOf(item, "DRAUGHTING_CALLOUT") || IsKindOf(item, "ANNOTATION_OCCURRENCE"))
+        target = item;
+    }
+    const int rank = RankOf(target);
+    const bool is_part = IsKindOf(target, "PRODUCT_DEFINITION_SHAPE");
+    // A property of something that is no annotation is never read into another's record.
+    if (rank == 0 || rank > nb_annotations_) {
+      if (!is_part) continue;
+      record = nullptr;
+    } else if (target != previous_target) {
+      record = &TableAnno[rank];
+    }
+    previous_target = target;
+    if (!IsPropertyInContext(*representation)) continue;
+    for (const SdaiAppInstance* item : representation->GetAttr("ITEMS").Instances()) {
+      const auto name = item->GetAttr("NAME").AsString().value_or("");
+      if (name == kNumberOfAnnotations || name == kNumberOfViews) {
+        // Only the part states how many there are in all.
+        if (is_part) (name == kNumberOfViews ? read_views_ : read_annotations_) = CountValue(*item);
+        continue;
+      }
+      if (!record) continue;
+      if (item->IsKindOf("CARTESIAN_POINT")) {
+        const UnitFactors units = VRNSTEPToolsUnit::GetUnitOfContext(
+                                      representation->GetAttr("CONTEXT_OF_ITEMS").AsInstance())
+                                      .value_or(UnitFactors{});
+        const auto point = VRNStepReadCartesianPoint(item, units);
+        if (!point) continue;
+        if (name == "polyline centre point" || name == "tessellated curve centre point") {
+          record->ReadCurveCentre = *point;
+        } else if (name == "tessellated surface centre point") {
+          record->ReadSurfaceCentre = *point;
+        }
+      } else if (item->IsKindOf("MEASURE_REPRESENTATION_ITEM")) {
+        const auto measure = VRNSTEPToolsUnit::ReadSdaiMeasureWithUnit(item);
+        if (!measure) continue;
+        const bool is_length = measure->kind == UnitKind::kLength;
+        const bool is_area = measure->kind == UnitKind::kArea;
+        if (is_length && (name == "polyline curve length" || name == "tessellated curve length")) {
+          record->ReadCurveLength = measure->value;
+        } else if (is_length && name == "affected curve length") {
+          record->ReadAffectedCurveLength = measure->value;
+        } else if (is_area && name == "tessellated surface area") {
+          record->ReadSurfaceArea = measure->value;
+        } else if (is_area && name == "affected area") {
+          record->ReadAffectedArea = measure->value;
+        }
+      } else if (item->IsKindOf("INTEGER_REPRESENTATION_ITEM")) {
+        if (name == "number of segments") record->ReadNbSegments = IntegerValue(*item);
+        if (name == "number of facets") record->ReadNbFacets = IntegerValue(*item);
+      } else if (item->IsKindOf("DESCRIPTIVE_REPRESENTATION_ITEM")) {
+        record->Text = item->GetAttr("DESCRIPTION").Text();
+      }
+    }
+    if (!set || !record) continue;
+    const bool is_tessellated = record->IsTessellated != 0;
+    AnnotationValues read{.curve_centre = Known(record->ReadCurveCentre),
+                          .curve_length = record->ReadCurveLength};
+    if (is_tessellated) {
+      read.facets = record->ReadNbFacets;
+      read.segments = record->ReadNbSegments;
+      read.surface_area = record->ReadSurfaceArea;
+      read.surface_centre = Known(record->ReadSurfaceCentre);
+    }
+    set->AddRead_QANVP(
+        record->InstanceNumber(), read,
+        {.links = std::vector<int>(record->LinkedEntities.begin(),
+                                   record->LinkedEntities.begin() + record->NbLinkedEntities()),
+         .area = record->ReadAffectedArea,
+         .curve_length = record->ReadAffectedCurveLength});
+  }
+}
+
+bool VRNStepSdaiQAN::IsPropertyInContext(const SdaiAppInstance& representation) const {
+  if (!representation.TestAttr("CONTEXT_OF_ITEMS") && !representation.TestAttr("ITEMS"))
+    return false;
+  if (context_ && representation.GetAttr("CONTEXT_OF_ITEMS").AsInstance() != context_) return false;
+  return representation.GetAttr("ITEMS").IsAggregate();
+}
+
+void VRNStepSdaiQAN::DeclareGlobalValues() const {
+  VRNDXAnnotationSetVP* set = VRNDXAnnotationSetVP::GetCurrentInstance();
+  if (!set) return;
+  set->AddRead_GlobalQANGraphic_VP(read_annotations_, read_views_);
+  set->AddComputed_GlobalQANGraphic_VP(nb_annotations_, NbSavedViews());
+}
+
+void VRNStepSdaiQAN::DeclareDefaultView(const SdaiAppInstance* view_representation) const {
+  VRNDXAnnotationSetVP* set = VRNDXAnnotationSetVP::GetCurrentInstance();
+  const auto properties = ElemToVPRepMap.find(view_representation);
+  if (!set || properties == ElemToVPRepMap.end()) return;
+  const SdaiAppInstance* representation = properties->second.front();
+  const SdaiAggrInstance items = representation->GetAttr("ITEMS").AsAggregate();
+  if (items.size() != 1 || !items[0].AsInstance()) return;
+  const auto stated = IntegerValue(*items[0].AsInstance());
+  if (!stated) return;
+  const int id = static_cast<int>(view_representation->GetInstanceId());
+  set->CreateNewQANVP(id, view_representation->GetAttr("NAME").Text(),
+                      view_representation->GetInstanceTypeName(), VRNQANKind::kCapture);
+  // Only the annotations among the items count; a view may show cameras and geometry too.
+  int annotations = 0;
+  for (const SdaiAppInstance* item : view_representation->GetAttr("ITEMS").Instances()) {
+    annotations += item->IsKindOf("ANNOTATION_OCCURRENCE") || item->IsKindOf("DRAUGHTING_CALLOUT");
+  }
+  set->AddComputed_Capture_VP(id, annotations);
+  set->AddRead_Capture_VP(id, {.annotations = stated, .is_default_view = true});
+}
+
+}  // namespace pelorin

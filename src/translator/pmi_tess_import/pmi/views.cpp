@@ -1,0 +1,165 @@
+#include <cmath>
+#include <numbers>
+
+#include "host/exchange/annotation_validation.h"
+#include "host/step/placements.h"
+#include "translator/pmi_tess_import/pmi/pmi_reader.h"
+
+namespace pelorin {
+namespace {
+
+// The eye stands back from the target until the window's diagonal fills 27 degrees.
+constexpr double kHalfFieldOfView = 13.5 * std::numbers::pi / 180;
+
+bool IsInContext(const SdaiAppInstance* representation, const SdaiAppInstance* context) {
+  return !context || Attr(representation, "CONTEXT_OF_ITEMS").AsInstance() == context;
+}
+
+// The origin, then the first and second directions of the frame's xy plane.
+VRNMathPlane PlaneOf(const VRNMathTransformation& frame) { return VRNMathPlane(frame); }
+
+}  // namespace
+
+bool VRNStepSdaiQAN::GetVisiblePMIList(const SdaiAppInstance* context) {
+  visible_list_.clear();
+  for (const SdaiAppInstance* view : model_->GetEntityExtent("DEFAULT_MODEL_GEOMETRIC_VIEW")) {
+    const SdaiAppInstance* shown = view->GetAttr("REP").AsInstance();
+    if (!shown || !IsInContext(shown, context)) continue;
+    for (const SdaiAppInstance* item : shown->GetAttr("ITEMS").Instances())
+      visible_list_.insert(item);
+    DeclareDefaultView(shown);
+    return true;
+  }
+  return false;
+}
+
+void VRNStepSdaiQAN::BuildPlaneViews(const SdaiAppInstance* context) {
+  for (const SdaiAppInstance* drawing : model_->GetEntityExtent("DRAUGHTING_MODEL")) {
+    if (!drawing->GetAttr("NAME").AsString().value_or("").empty() ||
+        !IsInContext(drawing, context)) {
+      continue;
+    }
+    for (const SdaiAppInstance* item : drawing->GetAttr("ITEMS").Instances()) {
+      if (!item->IsKindOf("ANNOTATION_PLANE")) continue;
+      const SdaiInstanceRange elements = item->GetAttr("ELEMENTS").Instances();
+      if (!elements.empty() && std::ranges::all_of(elements, [](const SdaiAppInstance* element) {
+            return element->IsKindOf("ANNOTATION_PLACEHOLDER_OCCURRENCE");
+          })) {
+        continue;
+      }
+      VRNStpQAN view;
+      if (const auto frame = VRNStepReadPlane(item->GetAttr("ITEM").AsInstance(), units_))
+        view.Plane = PlaneOf(*frame);
+      view.PlaneKind = AnnotationPlaneKind::kRead;
+      view.flag = kViewFlag;
+      view.Name = item->GetAttr("NAME").Text();
+      view.Type = "QVEX_QAN_View";
+      view.SubType = "QVEX_QAN_SUBTYPE_View";
+      for (const SdaiAppInstance* element : elements) {
+        if (const int rank = RankOf(element)) view.AssociatedAnnotations.push_back(rank);
+      }
+      TableAnno.push_back(std::move(view));
+    }
+  }
+}
+
+void VRNStepSdaiQAN::BuildSavedViews(const SdaiAppInstance* context) {
+  // One record for each view model, however often it is related.
+  std::unordered_set<const SdaiAppInstance*> built;
+  for (const SdaiAppInstance* relation : model_->GetEntityExtent("REPRESENTATION_RELATIONSHIP")) {
+    const SdaiAppInstance* first = relation->GetAttr("REP_1").AsInstance();
+    const SdaiAppInstance* second = relation->GetAttr("REP_2").AsInstance();
+    const auto name_of = [](const SdaiAppInstance* representation) {
+      return Attr(representation, "NAME").AsString().value_or("");
+    };
+    if (!name_of(first).empty() && name_of(second).empty()) std::swap(first, second);
+    if (!IsKindOf(first, "DRAUGHTING_MODEL") || !IsKindOf(second, "DRAUGHTING_MODEL") ||
+        !IsInContext(first, context) || !second->GetAttr("ITEMS").IsAggregate() ||
+        !built.insert(second).second) {
+      continue;
+    }
+    VRNStpQAN view;
+    view.Instance = second;
+    view.flag = kViewFlag;
+    view.Name = second->GetAttr("NAME").Text();
+    view.Type = "QVEX_QAN_NonSemantic";
+    view.SubType = "QVEX_QAN_SUBTYPE_Group";
+    for (const SdaiAppInstance* item : second->GetAttr("ITEMS").Instances()) {
+      if (item->IsKindOf("CAMERA_MODEL_D3")) {
+        ReadCamera(item, view);
+      } else if (item->IsKindOf("MAPPED_ITEM")) {
+        ReadViewGeometry(item, view);
+      } else if (const int rank = RankOf(item)) {
+        view.AssociatedAnnotations.push_back(rank);
+      }
+    }
+    ReadViewProperties(view);
+    TableAnno.push_back(std::move(view));
+  }
+}
+
+void VRNStepSdaiQAN::ReadCamera(const SdaiAppInstance* camera, VRNStpQAN& view) const {
+  const SdaiAppInstance* volume = camera->GetAttr("PERSPECTIVE_OF_VOLUME").AsInstance();
+  const SdaiAppInstance* window = Attr(volume, "VIEW_WINDOW").AsInstance();
+  if (!window) return;
+  const VRNMathPoint projection =
+      VRNStepReadCartesianPoint(volume->GetAttr("PROJECTION_POINT").AsInstance(), units_)
+          .value_or(VRNMathPoint{});
+  VRNMathPoint origin;
+  VRNMathVector axis;
+  VRNMathVector reference;
+  if (const auto frame =
+          VRNStepReadAxis2Placement3D(window->GetAttr("PLACEMENT").AsInstance(), units_)) {
+    origin = frame->GetVector();
+    axis = frame->GetMatrix().Column(2);
+    reference = frame->GetMatrix().Column(0);
+  }
+  const double sx = window->GetAttr("SIZE_IN_X").AsReal().value_or(0) * units_.length;
+  const double sy = window->GetAttr("SIZE_IN_Y").AsReal().value_or(0) * units_.length;
+  const double back = std::sqrt(sx * sx + sy * sy) * 0.5 / std::tan(kHalfFieldOfView);
+  if (axis == VRNMathVector{0, 0, 1} && projection == VRNMathPoint{}) {
+    const auto system =
+        VRNStepReadAxis2Placement3D(camera->GetAttr("VIEW_REFERENCE_SYSTEM").AsInstance(), units_);
+    if (!system) return;
+    view.CameraPosition = system->GetVector();
+    view.CameraDirection = system->GetMatrix().Column(2);
+    view.CameraUp = Cross(view.CameraDirection, system->GetMatrix().Column(0));
+    const double distance =
+        volume->GetAttr("VIEW_PLANE_DISTANCE").AsReal().value_or(0) * units_.length;
+    view.CameraTarget = view.CameraPosition + distance * view.CameraDirection;
+    view.CameraPosition = view.CameraTarget - back * view.CameraDirection;
+  } else {
+    view.CameraPosition = projection;
+    view.CameraDirection = -axis;
+    view.CameraUp = Cross(axis, reference);
+    view.CameraTarget = origin + (sx / 2) * reference + (sy / 2) * view.CameraUp;
+    if (sx != 1000.0 || sy != 1000.0)
+      view.CameraPosition = view.CameraTarget - back * view.CameraDirection;
+  }
+  if (!camera->IsKindOf("CAMERA_MODEL_D3_MULTI_CLIPPING")) return;
+  for (const SdaiAppInstance* clipping : camera->GetAttr("SHAPE_CLIPPING").Instances()) {
+    if (const auto frame = VRNStepReadPlane(clipping, units_)) {
+      view.Plane = PlaneOf(*frame);
+      view.PlaneKind = AnnotationPlaneKind::kRead;
+    }
+  }
+}
+
+void VRNStepSdaiQAN::ReadViewGeometry(const SdaiAppInstance* mapped_item, VRNStpQAN& view) {
+  view.LinkedEntities.clear();
+  const SdaiAppInstance* shown =
+      mapped_item->GetAttr("MAPPING_SOURCE").GetAttr("MAPPED_REPRESENTATION").AsInstance();
+  if (!shown) return;
+  for (const SdaiAppInstance* definition :
+       model_->GetEntityExtent("SHAPE_DEFINITION_REPRESENTATION")) {
+    if (definition->GetAttr("USED_REPRESENTATION").AsInstance() == shown) return;
+  }
+  view.IsGeometrySubset = true;
+  for (const SdaiAppInstance* item : shown->GetAttr("ITEMS").Instances()) {
+    const int id = static_cast<int>(item->GetInstanceId());
+    view.LinkedEntities.push_back(id);
+    if (item->IsKindOf("MANIFOLD_SOLID_BREP")) ViewSolidIds.insert(id);
+  }
+}
+
+}  // namespace pelorin
