@@ -10,6 +10,7 @@
 #include "host/step/brep/step_interface.h"
 #include "host/step/tools.h"
 #include "translator/export/carrier/output_carrier.h"
+#include "translator/export/pmi/pmi_exporter.h"
 #include "translator/export/structure/geometrical_sets.h"
 
 namespace pelorin {
@@ -81,13 +82,25 @@ void WriteTessellatedShape(const PartToWrite& part) {
   }
 }
 
-void WriteAnnotations(const PartToWrite& part) {
+void WriteAnnotations(const PartToWrite& part, VRNSTEPInterface* step) {
   if (VRNStepTools::AreAnnotationsExported() == AnnotationLevel::kNone) return;
   if (!SchemaHasAnnotations()) {
     if (part.document.content.annotations) {
       PutMsgPars({part.name}, "VRNStepMsg.Exp.AnnotationsNotWritten");
     }
     return;
+  }
+  SdaiModel& model = part.file.Model();
+  const ProductInstances& target = part.instances;
+  if (HasGraphic(VRNStepTools::AreAnnotationsExported()) && part.document.content.annotations) {
+    VRNQANtoStep::Convert(
+        part.document.content.annotations.get(),
+        {.model = model, .context = target.context, .shape = target.shape, .part_name = part.name});
+    CreateDefaultSavedView(model, target.shape, target.context, false);
+  }
+  if (HasSemantic(VRNStepTools::AreAnnotationsExported())) {
+    ProcessSemanticQAN(&part.document, model, target.context, target.shape, step,
+                       VRNStepTools::AreAnnotationsExported() == AnnotationLevel::kSemantic);
   }
 }
 
@@ -112,7 +125,7 @@ VRNDXGvp WritePartContent(const PartToWrite& part) {
 
   const Var<VRNSTEPInterface> step = WriteExactShape(part);
   WriteTessellatedShape(part);
-  WriteAnnotations(part);
+  WriteAnnotations(part, step.get());
   WriteComposites(part, step.get());
 
   const VRNDXGvp& measured = VRNDXGvp::GetLastGeometricProperties();

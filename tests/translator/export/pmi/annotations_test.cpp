@@ -1,0 +1,446 @@
+// Annotations, their planes and saved views, exported from parts that the host's API builds.
+#include "host/document/annotations.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "host/math/outlines.h"
+#include "translator/export/structure/export_fixture.h"
+
+namespace pelorin {
+namespace {
+
+using namespace ::testing;
+
+constexpr Colour kRed{1, 0, 0};
+constexpr double kInch = 25.4;
+// The faces of Box() are bottom, top, front, back, left and right, in that order.
+const int kTopFace = geometry::ItemId(geometry::FaceId{1}).ToInt();
+constexpr double kTopArea = 10 * 20;
+const int kLeftFace = geometry::ItemId(geometry::FaceId{4}).ToInt();
+constexpr double kLeftArea = 20 * 30;
+
+VRNMathPlane PlaneAtHeight(double z) { return VRNMathPlane(VRNMathTransformation({}, {0, 0, z})); }
+// The plane y = 0, seen from the front: x to the right, z upwards.
+VRNMathPlane FrontPlane() {
+  return VRNMathPlane(
+      VRNMathTransformation(VRNMath3x3Matrix({1, 0, 0}, {0, 0, 1}, {0, -1, 0}), {}));
+}
+
+AnnotationItem Line(std::vector<VRNMathPoint> points, PolylineMode mode, CurveStyle style = {}) {
+  return {.shape = AnnotationPolyline{std::move(points), mode}, .style = style};
+}
+
+const CurveStyle kRedDashed{.colour = kRed, .font = LineType::kDashed, .width = 0.35};
+
+// A closed 10 x 10 square, red and dashed, in the plane z = 5, linked to the top face.
+Annotation Square(std::string name = "Length 40") {
+  Annotation annotation{.type = {"QVEX_QAN_SizeAndDimension", "QVEX_QAN_SUBTYPE_LinearDimension"},
+                        .name = std::move(name)};
+  annotation.drawing = {.plane = PlaneAtHeight(5), .style = kRedDashed};
+  annotation.drawing.items = {
+      Line({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, PolylineMode::kClosed, kRedDashed)};
+  annotation.links = {kTopFace};
+  return annotation;
+}
+
+AnnotationView ViewOf(std::string name, AnnotationRanks ranks, double z = 5) {
+  return {.name = std::move(name), .plane = PlaneAtHeight(z), .annotations = std::move(ranks)};
+}
+
+VRNDocument_var PartWith(AnnotationSet set) {
+  VRNDocument_var part = NewPart("block");
+  part->content.annotations = std::make_shared<AnnotationSet>(std::move(set));
+  return part;
+}
+
+std::optional<double> NumberIn(const SdaiAppInstance* item) {
+  if (item->IsKindOf("MEASURE_REPRESENTATION_ITEM")) {
+    return item->GetAttr("VALUE_COMPONENT").AsReal();
+  }
+  const SdaiPrimitiveH value = item->GetAttr("THE_VALUE");
+  return value.IsSet() ? value.AsReal() : item->GetAttr("VALUE_COMPONENT").AsReal();
+}
+
+// The values of the validation properties of one owner, by name.
+std::map<std::string, double> PropertiesOf(const WrittenFile& file, const SdaiAppInstance* owner) {
+  std::map<std::string, double> values;
+  for (const SdaiAppInstance* link : file.All("PROPERTY_DEFINITION_REPRESENTATION")) {
+    const SdaiAppInstance* property = link->GetAttr("DEFINITION").AsInstance();
+    if (property->GetAttr("NAME").Text() != "pmi validation property" ||
+        property->GetAttr("DEFINITION").AsInstance() != owner) {
+      continue;
+    }
+    for (const SdaiAppInstance* item :
+         link->GetAttr("USED_REPRESENTATION").AsInstance()->GetAttr("ITEMS").Instances()) {
+      const std::string name = item->GetAttr("NAME").Text();
+      if (item->IsKindOf("CARTESIAN_POINT")) {
+        for (int i = 0; i < 3; ++i) {
+          values[name + "xyz"[i]] = *item->GetAttr("COORDINATES")[i].AsReal();
+        }
+      } else if (const auto number = NumberIn(item)) {
+        values[name] = *number;
+      }
+    }
+  }
+  return values;
+}
+
+SdaiAppInstance* Named(const WrittenFile& file, SdaiString entity, std::string_view name) {
+  for (SdaiAppInstance* instance : file.All(entity)) {
+    if (instance->GetAttr("NAME").Text() == name) return instance;
+  }
+  return nullptr;
+}
+
+class AnnotationExport : public ExportTest {
+ protected:
+  void TearDown() override {
+    if (!HasFailure()) return;
+    for (const Message& message : journal.messages) std::cerr << message.text << '\n';
+  }
+};
+
+TEST_F(AnnotationExport, ASquareIsATessellatedCalloutInItsPlaneInEveryUnit) {
+  for (const auto& [unit, scale] :
+       {std::pair{OutputUnit::kMillimetre, 1.0}, {OutputUnit::kInch, kInch}}) {
+    SCOPED_TRACE(scale);
+    writing.unit = unit;
+    ASSERT_EQ(Export(PartWith({.annotations = {Square()}, .views = {ViewOf("Top", {0})}})), S_OK);
+    ExpectConformance();
+    const WrittenFile file = Read();
+
+    const auto sets = file.All("TESSELLATED_GEOMETRIC_SET");
+    ASSERT_THAT(sets, SizeIs(1));
+    EXPECT_EQ(sets[0]->GetAttr("NAME").Text(), "linear dimension");
+    const SdaiAppInstance* location = sets[0]->GetAttr("LOCATION").AsInstance();
+    ASSERT_TRUE(location);
+    EXPECT_DOUBLE_EQ(
+        *location->GetAttr("LOCATION").AsInstance()->GetAttr("COORDINATES")[2].AsReal(), 5 / scale);
+    const SdaiAppInstance* curve = sets[0]->GetAttr("CHILDREN")[0].AsInstance();
+    ASSERT_TRUE(IsKindOf(curve, "TESSELLATED_CURVE_SET"));
+    const SdaiAppInstance* coordinates = curve->GetAttr("COORDINATES").AsInstance();
+    EXPECT_EQ(coordinates->GetAttr("NPOINTS").AsInteger(), 5);
+    EXPECT_DOUBLE_EQ(*coordinates->GetAttr("POSITION_COORDS")[2][0].AsReal(), 10 / scale);
+
+    const auto occurrences = file.All("TESSELLATED_ANNOTATION_OCCURRENCE");
+    ASSERT_THAT(occurrences, SizeIs(1));
+    EXPECT_EQ(occurrences[0]->GetAttr("NAME").Text(), "Length 40");
+    const SdaiAppInstance* style = occurrences[0]->GetAttr("STYLES")[0].AsInstance();
+    const SdaiAppInstance* curve_style = style->GetAttr("STYLES")[0].AsInstance();
+    EXPECT_EQ(curve_style->GetAttr("CURVE_FONT").AsInstance()->GetAttr("NAME").Text(), "dashed");
+    EXPECT_EQ(curve_style->GetAttr("CURVE_COLOUR").AsInstance()->GetAttr("NAME").Text(), "red");
+
+    const auto callouts = file.All("DRAUGHTING_CALLOUT");
+    ASSERT_THAT(callouts, SizeIs(1));
+    EXPECT_EQ(callouts[0]->GetAttr("CONTENTS")[0].AsInstance(), occurrences[0]);
+    const SdaiAppInstance* plane = Named(file, "ANNOTATION_PLANE", "Top");
+    ASSERT_TRUE(plane);
+    EXPECT_EQ(plane->GetAttr("ELEMENTS")[0].AsInstance(), callouts[0]);
+
+    const auto usages = file.All("GEOMETRIC_ITEM_SPECIFIC_USAGE");
+    ASSERT_THAT(usages, SizeIs(1));
+    EXPECT_TRUE(IsKindOf(usages[0]->GetAttr("IDENTIFIED_ITEM").AsInstance(), "ADVANCED_FACE"));
+    EXPECT_EQ(file.All("DRAUGHTING_MODEL_ITEM_ASSOCIATION")
+                  .at(0)
+                  ->GetAttr("IDENTIFIED_ITEM")
+                  .AsInstance(),
+              callouts[0]);
+
+    const auto items = file.All("CHARACTERIZED_ITEM_WITHIN_REPRESENTATION");
+    ASSERT_THAT(items, SizeIs(1));
+    const auto values = PropertiesOf(file, items[0]);
+    EXPECT_DOUBLE_EQ(values.at("tessellated curve length"), 40 / scale);
+    EXPECT_EQ(values.at("number of segments"), 4);
+    EXPECT_DOUBLE_EQ(values.at("tessellated curve centre pointx"), 5 / scale);
+    EXPECT_DOUBLE_EQ(values.at("tessellated curve centre pointy"), 5 / scale);
+    EXPECT_DOUBLE_EQ(values.at("tessellated curve centre pointz"), 5 / scale);
+    EXPECT_NEAR(values.at("affected area"), kTopArea / scale / scale, 1e-9);
+
+    const SdaiAppInstance* shape = file.All("PRODUCT_DEFINITION_SHAPE").at(0);
+    EXPECT_THAT(PropertiesOf(file, shape),
+                UnorderedElementsAre(Pair("number of annotations", 1), Pair("number of views", 0)));
+  }
+}
+
+TEST_F(AnnotationExport, InAp214TheCurvesAreInModelCoordinatesWithLeaderAndArc) {
+  writing.schema = StepEdition::kAp214e3;
+  Annotation annotation = Square();
+  annotation.drawing.items.push_back({.shape = PlaneArc{.centre = {5, 5, 0},
+                                                        .radius = 2,
+                                                        .start = 350 * VRNPI / 180,
+                                                        .end = 10 * VRNPI / 180},
+                                      .style = kRedDashed});
+  // A leader from the square down to the top face, in a plane of its own.
+  AnnotationDrawing leader{.plane = FrontPlane(), .style = kRedDashed};
+  leader.items = {Line({{0, 5, 0}, {0, 30, 0}}, PolylineMode::kOpen, kRedDashed)};
+  annotation.leaders = {leader};
+  ASSERT_EQ(Export(PartWith({.annotations = {annotation}, .views = {ViewOf("Top", {0})}})), S_OK);
+  ExpectConformance();
+  const WrittenFile file = Read();
+
+  EXPECT_EQ(file.Count("DRAUGHTING_CALLOUT"), 0);
+  EXPECT_EQ(file.Count("TESSELLATED_GEOMETRIC_SET"), 0);
+  const auto sets = file.All("GEOMETRIC_CURVE_SET");
+  ASSERT_THAT(sets, SizeIs(1));
+  EXPECT_THAT(sets[0]->GetAttr("ELEMENTS").AsAggregate(), SizeIs(3));
+  // The leader's far end, (0, 30) in the front plane, is 30 mm above the origin.
+  const SdaiAppInstance* leader_line = sets[0]->GetAttr("ELEMENTS")[2].AsInstance();
+  const SdaiAppInstance* end = leader_line->GetAttr("POINTS")[1].AsInstance();
+  EXPECT_DOUBLE_EQ(*end->GetAttr("COORDINATES")[2].AsReal(), 30);
+  // The closed square ends on the point it starts from.
+  const SdaiAppInstance* square = sets[0]->GetAttr("ELEMENTS")[0].AsInstance();
+  EXPECT_EQ(square->GetAttr("POINTS")[4].AsInstance(), square->GetAttr("POINTS")[0].AsInstance());
+
+  const SdaiAppInstance* arc = file.All("TRIMMED_CURVE").at(0);
+  const double start = *arc->GetAttr("TRIM_1")[0].AsReal();
+  const double stop = *arc->GetAttr("TRIM_2")[0].AsReal();
+  EXPECT_NEAR(stop - start, 20 * VRNPI / 180, 1e-12);
+  EXPECT_NEAR(std::remainder(start - 350 * VRNPI / 180, VRN2PI), 0, 1e-12);
+
+  // Each value is a property of its own; the square, the arc over 20 degrees, the leader.
+  const SdaiAppInstance* occurrence = file.All("ANNOTATION_OCCURRENCE").at(0);
+  int properties = 0;
+  for (const SdaiAppInstance* property : file.All("PROPERTY_DEFINITION")) {
+    properties += property->GetAttr("DEFINITION").AsInstance() == occurrence;
+  }
+  EXPECT_EQ(properties, 2);
+  const auto values = PropertiesOf(file, occurrence);
+  EXPECT_NEAR(values.at("polyline curve length"), 40 + 2 * 20 * VRNPI / 180 + 25, 1e-9);
+  EXPECT_FALSE(values.contains("number of segments"));
+}
+
+TEST_F(AnnotationExport, ASchemaWithoutAnnotationsSaysWhatIsLost) {
+  for (const StepEdition schema : {StepEdition::kAp203, StepEdition::kAp214}) {
+    writing.schema = schema;
+    journal.messages.clear();
+    ASSERT_EQ(Export(PartWith({.annotations = {Square()}, .views = {ViewOf("Top", {0})}})), S_OK);
+    EXPECT_EQ(Read().Count("DRAUGHTING_MODEL"), 0);
+    EXPECT_THAT(Said("AnnotationsNotWritten"),
+                ElementsAre(AllOf(HasSubstr("block"), HasSubstr("annotations and saved views"))));
+    EXPECT_THAT(journal.report, Not(HasSubstr("<QAN>")));
+  }
+}
+
+TEST_F(AnnotationExport, DroppedAnnotationsAreCountedAndHaveNoBlock) {
+  Annotation datum = Square("Datum A");
+  datum.type = {"QVEX_QAN_Datum", "QVEX_QAN_SUBTYPE_DatumSimple"};
+  Annotation target = Square("Target A1");
+  target.type = {"QVEX_QAN_Datum", "QVEX_QAN_SUBTYPE_DatumTarget"};
+  datum.datum_targets = {1, 1};
+  Annotation childless = Square("Empty");
+  childless.drawing.items.clear();
+  const Annotation viewless = Square("Nowhere");
+  AnnotationSet set{.annotations = {datum, target, childless, viewless},
+                    .views = {ViewOf("Top", {0, 1, 2}), ViewOf("Bare", {})}};
+  ASSERT_EQ(Export(PartWith(set)), S_OK);
+  ExpectConformance();
+  const WrittenFile file = Read();
+
+  EXPECT_EQ(file.Count("DRAUGHTING_CALLOUT"), 2);
+  const auto relationships = file.All("DRAUGHTING_CALLOUT_RELATIONSHIP");
+  ASSERT_THAT(relationships, SizeIs(1));
+  EXPECT_EQ(relationships[0]->GetAttr("RELATING_DRAUGHTING_CALLOUT").AsInstance(),
+            Named(file, "DRAUGHTING_CALLOUT", "Datum A"));
+  EXPECT_EQ(file.Count("ANNOTATION_PLANE"), 1);
+  EXPECT_THAT(Said("QAN_EmptyView"), ElementsAre(HasSubstr("Bare")));
+  EXPECT_THAT(Said("QAN_NoVisu"), ElementsAre(HasSubstr("Empty")));
+  EXPECT_THAT(Said("QAN_NoView"), ElementsAre(AllOf(HasSubstr("block"), HasSubstr("4"))));
+  EXPECT_THAT(journal.report, HasSubstr("<ID>Datum A</ID>"));
+  EXPECT_THAT(journal.report, HasSubstr("<ID>Target A1</ID>"));
+  EXPECT_THAT(journal.report, Not(HasSubstr("<ID>Empty</ID>")));
+  EXPECT_THAT(journal.report, Not(HasSubstr("<ID>Nowhere</ID>")));
+  EXPECT_THAT(journal.report, HasSubstr("<POL>1</POL> <LN>40</LN>"));
+  const SdaiAppInstance* shape = file.All("PRODUCT_DEFINITION_SHAPE").at(0);
+  EXPECT_EQ(PropertiesOf(file, shape).at("number of annotations"), 2);
+}
+
+TEST_F(AnnotationExport, ASavedViewKeepsItsCameraClippingPlaneAndGeometry) {
+  writing.schema = StepEdition::kAp242e2;
+  Annotation hidden = Square("Hidden");
+  hidden.visible = false;
+  const CameraPlacement placement{
+      .position = {5, 10, 130}, .direction = {0, 0, -1}, .up = {0, 1, 0}, .target = {5, 10, 30}};
+  SavedView view{.name = "Top view",
+                 .camera = Camera{placement, {Projection::kCentral, 30, 100}},
+                 .clipping_plane = PlaneAtHeight(20),
+                 .annotations = {0, 1, 1},
+                 .geometry = GeometryLinks{kLeftFace}};
+  ASSERT_EQ(Export(PartWith({.annotations = {Square(), hidden},
+                             .views = {ViewOf("Top", {0, 1})},
+                             .saved_views = {view}})),
+            S_OK);
+  ExpectConformance();
+  const WrittenFile file = Read();
+
+  const SdaiAppInstance* capture = Named(file, "DRAUGHTING_MODEL", "Top view");
+  ASSERT_TRUE(capture);
+  const auto cameras = file.All("CAMERA_MODEL_D3_MULTI_CLIPPING");
+  ASSERT_THAT(cameras, SizeIs(1));
+  const SdaiAppInstance* camera = cameras[0];
+  const SdaiAppInstance* volume = camera->GetAttr("PERSPECTIVE_OF_VOLUME").AsInstance();
+  EXPECT_EQ(volume->GetAttr("PROJECTION_TYPE").AsEnumeration(), "CENTRAL");
+
+  // A reader puts the eye where the window's diagonal fills 27 degrees, from the target that the
+  // view reference system and the view plane distance give.
+  const SdaiAppInstance* system = camera->GetAttr("VIEW_REFERENCE_SYSTEM").AsInstance();
+  const auto coordinates = [](const SdaiAppInstance* instance, SdaiString attribute) {
+    const SdaiPrimitiveH list = instance->GetAttr(attribute);
+    return VRNMathPoint{*list[0].AsReal(), *list[1].AsReal(), *list[2].AsReal()};
+  };
+  const VRNMathPoint origin = coordinates(system->GetAttr("LOCATION").AsInstance(), "COORDINATES");
+  const VRNMathVector axis = coordinates(system->GetAttr("AXIS").AsInstance(), "DIRECTION_RATIOS");
+  const VRNMathVector reference =
+      coordinates(system->GetAttr("REF_DIRECTION").AsInstance(), "DIRECTION_RATIOS");
+  const VRNMathPoint target = origin + *volume->GetAttr("VIEW_PLANE_DISTANCE").AsReal() * axis;
+  const SdaiAppInstance* window = volume->GetAttr("VIEW_WINDOW").AsInstance();
+  const double diagonal =
+      std::hypot(*window->GetAttr("SIZE_IN_X").AsReal(), *window->GetAttr("SIZE_IN_Y").AsReal());
+  const VRNMathPoint eye = target - diagonal / 2 / std::tan(13.5 * VRNPI / 180) * axis;
+  EXPECT_THAT(target, IsNear(placement.target));
+  EXPECT_THAT(eye, IsNear(placement.position));
+  EXPECT_THAT(Cross(axis, reference), IsNear(placement.up));
+  const SdaiAppInstance* clipping = camera->GetAttr("SHAPE_CLIPPING")[0].AsInstance();
+  EXPECT_DOUBLE_EQ(*clipping->GetAttr("POSITION")
+                        .AsInstance()
+                        ->GetAttr("LOCATION")
+                        .AsInstance()
+                        ->GetAttr("COORDINATES")[2]
+                        .AsReal(),
+                   20);
+
+  // The view shows both annotations and the left face.
+  int shown = 0;
+  for (const SdaiAppInstance* item : capture->GetAttr("ITEMS").Instances()) {
+    shown += item->IsKindOf("DRAUGHTING_CALLOUT");
+  }
+  EXPECT_EQ(shown, 2);
+  const auto values = PropertiesOf(file, capture);
+  EXPECT_EQ(values.at("number of annotations"), 2);
+  EXPECT_NEAR(values.at("visible geometry surface area"), kLeftArea, 1e-9);
+  EXPECT_THAT(file.Each("MECHANICAL_DESIGN_AND_DRAUGHTING_RELATIONSHIP", "NAME"),
+              ElementsAre("Top view"));
+
+  // The default view leaves out the hidden annotation.
+  const SdaiAppInstance* default_view = Named(file, "DRAUGHTING_MODEL", "default saved view");
+  ASSERT_TRUE(default_view);
+  const auto shown_by_default = default_view->GetAttr("ITEMS").Instances();
+  EXPECT_TRUE(std::ranges::any_of(shown_by_default, [&](const SdaiAppInstance* item) {
+    return item == Named(file, "DRAUGHTING_CALLOUT", "Length 40");
+  }));
+  EXPECT_FALSE(std::ranges::any_of(shown_by_default, [&](const SdaiAppInstance* item) {
+    return item == Named(file, "DRAUGHTING_CALLOUT", "Hidden");
+  }));
+  const auto geometric_views = file.All("DEFAULT_MODEL_GEOMETRIC_VIEW");
+  ASSERT_THAT(geometric_views, SizeIs(1));
+  EXPECT_EQ(geometric_views[0]->GetAttr("REP").AsInstance(), default_view);
+  EXPECT_EQ(PropertiesOf(file, default_view).at("number of annotations"), 1);
+}
+
+TEST_F(AnnotationExport, FilledTextIsTriangulatedInItsPlane) {
+  Annotation note = Square("Note");
+  note.type = {"QVEX_QAN_NonSemantic", "QVEX_QAN_SUBTYPE_FlagNote"};
+  // A 10 x 10 square with a 2 x 2 hole.
+  note.drawing.items = {
+      {.shape = AnnotationFill{{{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}},
+                               {{{4, 4, 0}, {4, 6, 0}, {6, 6, 0}, {6, 4, 0}}, true}},
+       .style = kRedDashed}};
+  ASSERT_EQ(Export(PartWith({.annotations = {note}, .views = {ViewOf("Top", {0})}})), S_OK);
+  ExpectConformance();
+  const WrittenFile file = Read();
+  EXPECT_EQ(Named(file, "TESSELLATED_GEOMETRIC_SET", "note")
+                ->GetAttr("CHILDREN")[0]
+                .AsInstance()
+                ->GetInstanceTypeName(),
+            "COMPLEX_TRIANGULATED_SURFACE_SET");
+  const auto values =
+      PropertiesOf(file, file.All("CHARACTERIZED_ITEM_WITHIN_REPRESENTATION").at(0));
+  EXPECT_NEAR(values.at("tessellated surface area"), 96, 1e-9);
+  EXPECT_NEAR(values.at("tessellated surface centre pointz"), 5, 1e-9);
+  EXPECT_EQ(values.at("number of facets"), 8);
+}
+
+TEST_F(AnnotationExport, AnItemThatLooksOtherwiseOverRidesItsAnnotationsStyle) {
+  Annotation annotation = Square();
+  annotation.drawing.items.push_back(
+      Line({{0, -2, 0}, {10, -2, 0}}, PolylineMode::kOpen, {.colour = Colour{0, 0, 1}}));
+  for (const bool tessellated : {true, false}) {
+    const ScopedVariable variable("VRNDXDisableQANStepTess", tessellated ? "" : "1");
+    if (tessellated) unsetenv("VRNDXDisableQANStepTess");
+    ASSERT_EQ(Export(PartWith({.annotations = {annotation}, .views = {ViewOf("Top", {0})}})), S_OK);
+    ExpectConformance();
+    const WrittenFile file = Read();
+    const auto over_riding = file.All("OVER_RIDING_STYLED_ITEM");
+    ASSERT_THAT(over_riding, SizeIs(1));
+    EXPECT_EQ(over_riding[0]->GetAttr("OVER_RIDDEN_STYLE").AsInstance()->GetAttr("NAME").Text(),
+              "Length 40");
+    EXPECT_EQ(over_riding[0]->GetAttr("ITEM").AsInstance()->GetAttr("NAME").Text(),
+              "over riding style set");
+    EXPECT_EQ(file.Count("GEOMETRIC_CURVE_SET") > 0, !tessellated);
+    EXPECT_EQ(file.Count("DRAUGHTING_CALLOUT"), 1);
+  }
+}
+
+TEST_F(AnnotationExport, DamagedAnnotationsLeaveTheSoundOnesWhole) {
+  Annotation arcs = Square("Arcs");
+  arcs.drawing.items = {
+      {.shape = PlaneArc{.centre = {0, 0, 0},
+                         .radius = 1,
+                         .start = 0,
+                         .end = std::numeric_limits<double>::infinity()}},
+      {.shape = PlaneArc{.centre = {0, 0, 0}, .radius = 1, .start = 1e300, .end = -1e300}},
+      {.shape = PlaneArc{.centre = {0, 0, 0}, .radius = 1, .start = std::nan(""), .end = 1}}};
+  Annotation empty = Square("Empty callout");
+  empty.drawing.items = {Line({}, PolylineMode::kClosed),
+                         Line({{std::nan(""), 0, 0}, {1, 1, 0}}, PolylineMode::kOpen)};
+  Annotation cyclic = Square("Cyclic");
+  cyclic.type = {"QVEX_QAN_Datum", "QVEX_QAN_SUBTYPE_DatumSimple"};
+  cyclic.datum_targets = {3, 4, 99};
+  Annotation back = Square("Back");
+  back.type = {"QVEX_QAN_Datum", "QVEX_QAN_SUBTYPE_DatumTarget"};
+  back.datum_targets = {3};
+  back.links = {-5, 0, 1 << 30, kTopFace};
+  AnnotationSet set{
+      .annotations = {arcs, empty, Square(), cyclic, back},
+      .views = {ViewOf("Top", {0, 1, 2, 3, 4, 77})},
+      .saved_views = {
+          {.name = "Broken", .annotations = {9, 2}, .geometry = GeometryLinks{-1, 12345}}}};
+  for (const StepEdition schema : {StepEdition::kAp242e2, StepEdition::kAp214e3}) {
+    writing.schema = schema;
+    for (const bool tessellated : {true, false}) {
+      const ScopedVariable variable("VRNDXDisableQANStepTess", "1");
+      if (tessellated) unsetenv("VRNDXDisableQANStepTess");
+      ASSERT_EQ(Export(PartWith(set)), S_OK);
+      ExpectConformance();
+      const WrittenFile file = Read();
+      EXPECT_THAT(file.Each("DRAUGHTING_MODEL_ITEM_ASSOCIATION", "NAME"), SizeIs(4));
+      const Texts written = file.Each("ANNOTATION_OCCURRENCE", "NAME");
+      EXPECT_THAT(written, IsSupersetOf({"Arcs", "Length 40", "Cyclic", "Back"}));
+      EXPECT_THAT(written, Not(Contains("Empty callout")));
+      EXPECT_EQ(file.Count("DRAUGHTING_CALLOUT_RELATIONSHIP"), schema == StepEdition::kAp242e2);
+      EXPECT_EQ(file.Count("GEOMETRIC_ITEM_SPECIFIC_USAGE"), 4);
+    }
+  }
+}
+
+TEST_F(AnnotationExport, AnAssemblyCarriesItsPartsAnnotationsInEveryFile) {
+  for (const AssemblyMode mode : {AssemblyMode::kOneFile, AssemblyMode::kFilePerPart}) {
+    writing.assembly_mode = mode;
+    writing.schema = StepEdition::kAp242e2;
+    const VRNDocument_var part =
+        PartWith({.annotations = {Square()}, .views = {ViewOf("Top", {0})}});
+    VRNDocument_var assembly = NewAssembly("rig");
+    Place(assembly->RootProduct(), part, {.name = "block.1"});
+    Place(assembly->RootProduct(), part, {.name = "block.2", .placement = Shifted({50, 0, 0})});
+    ASSERT_EQ(Export(assembly, "rig.stp"), S_OK);
+    ExpectConformance();
+    const WrittenFile file = Read(mode == AssemblyMode::kOneFile ? "rig.stp" : "block.stp");
+    EXPECT_EQ(file.Count("DRAUGHTING_CALLOUT"), 1);
+    EXPECT_EQ(file.Count("GEOMETRIC_ITEM_SPECIFIC_USAGE"), 1);
+    EXPECT_EQ(Read("rig.stp").Count("DEFAULT_MODEL_GEOMETRIC_VIEW"),
+              mode == AssemblyMode::kOneFile ? 2 : 1);
+  }
+}
+
+}  // namespace
+}  // namespace pelorin
