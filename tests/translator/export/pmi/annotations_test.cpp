@@ -423,24 +423,90 @@ TEST_F(AnnotationExport, DamagedAnnotationsLeaveTheSoundOnesWhole) {
   }
 }
 
-TEST_F(AnnotationExport, AnAssemblyCarriesItsPartsAnnotationsInEveryFile) {
-  for (const AssemblyMode mode : {AssemblyMode::kOneFile, AssemblyMode::kFilePerPart}) {
-    writing.assembly_mode = mode;
-    writing.schema = StepEdition::kAp242e2;
-    const VRNDocument_var part =
-        PartWith({.annotations = {Square()}, .views = {ViewOf("Top", {0})}});
-    VRNDocument_var assembly = NewAssembly("rig");
+// Everything that an annotation can hold: a callout with an arc, a fill and a leader, a datum with
+// its target, and a saved view with a camera that clips.
+AnnotationSet EverythingAtOnce() {
+  Annotation callout = Square("Length 40");
+  callout.drawing.items.push_back(
+      {.shape = PlaneArc{.centre = {5, 5, 0}, .radius = 2, .start = 0, .end = 1}});
+  callout.drawing.items.push_back(
+      {.shape = AnnotationFill{{{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}}}}, .style = kRedDashed});
+  AnnotationDrawing leader{.plane = FrontPlane(), .style = kRedDashed};
+  leader.items = {Line({{0, 5, 0}, {0, 30, 0}}, PolylineMode::kOpen, kRedDashed)};
+  callout.leaders = {leader};
+  Annotation datum = Square("Datum A");
+  datum.type = {"QVEX_QAN_Datum", "QVEX_QAN_SUBTYPE_DatumSimple"};
+  datum.datum_targets = {2};
+  Annotation target = Square("Target A1");
+  target.type = {"QVEX_QAN_Datum", "QVEX_QAN_SUBTYPE_DatumTarget"};
+  target.visible = false;
+  const CameraPlacement placement{
+      .position = {0, 0, 100}, .direction = {0, 0, -1}, .up = {0, 1, 0}, .target = {0, 0, 0}};
+  return {.annotations = {callout, datum, target},
+          .views = {ViewOf("Top", {0, 1, 2})},
+          .saved_views = {{.name = "Top view",
+                           .camera = Camera{placement, {Projection::kParallel, 0, 100}},
+                           .clipping_plane = PlaneAtHeight(10),
+                           .annotations = {0, 2}}}};
+}
+
+struct Placing {
+  AssemblyMode mode;
+  bool in_assembly;
+};
+
+class EverySchemaUnitAndPlace
+    : public AnnotationExport,
+      public WithParamInterface<std::tuple<StepEdition, OutputUnit, Placing>> {};
+
+TEST_P(EverySchemaUnitAndPlace, EveryAnnotationAndViewIsWrittenSoundly) {
+  const auto [schema, unit, place] = GetParam();
+  writing.schema = schema;
+  writing.unit = unit;
+  writing.assembly_mode = place.mode;
+  const VRNDocument_var part = PartWith(EverythingAtOnce());
+  std::string name = "block.stp";
+  if (place.in_assembly) {
+    const VRNDocument_var assembly = NewAssembly("rig");
     Place(assembly->RootProduct(), part, {.name = "block.1"});
     Place(assembly->RootProduct(), part, {.name = "block.2", .placement = Shifted({50, 0, 0})});
     ASSERT_EQ(Export(assembly, "rig.stp"), S_OK);
-    ExpectConformance();
-    const WrittenFile file = Read(mode == AssemblyMode::kOneFile ? "rig.stp" : "block.stp");
-    EXPECT_EQ(file.Count("DRAUGHTING_CALLOUT"), 1);
-    EXPECT_EQ(file.Count("GEOMETRIC_ITEM_SPECIFIC_USAGE"), 1);
-    EXPECT_EQ(Read("rig.stp").Count("DEFAULT_MODEL_GEOMETRIC_VIEW"),
-              mode == AssemblyMode::kOneFile ? 2 : 1);
+    if (place.mode == AssemblyMode::kOneFile) name = "rig.stp";
+  } else {
+    ASSERT_EQ(Export(part, name), S_OK);
   }
+  ExpectConformance();
+  const WrittenFile file = Read(name);
+  const bool ap242 = schema >= StepEdition::kAp242;
+  EXPECT_THAT(file.Each("ANNOTATION_PLANE", "NAME"), ElementsAre("Top"));
+  const Texts occurrences = file.Each("ANNOTATION_OCCURRENCE", "NAME");
+  EXPECT_THAT(occurrences, IsSupersetOf({"Length 40", "Datum A", "Target A1"}));
+  EXPECT_EQ(file.Count("DRAUGHTING_CALLOUT"), ap242 ? 3 : 0);
+  EXPECT_EQ(file.Count("DRAUGHTING_CALLOUT_RELATIONSHIP"), ap242 ? 1 : 0);
+  EXPECT_EQ(file.Count("GEOMETRIC_ITEM_SPECIFIC_USAGE"), 3);
+  EXPECT_TRUE(Named(file, "DRAUGHTING_MODEL", "Top view"));
+  EXPECT_EQ(file.Count("CAMERA_MODEL_D3_MULTI_CLIPPING"), schema == StepEdition::kAp214e3 ? 0 : 1);
+  EXPECT_EQ(file.Count("DEFAULT_MODEL_GEOMETRIC_VIEW") > 0, schema == StepEdition::kAp242e2);
+  const SdaiAppInstance* shape = nullptr;
+  for (const SdaiAppInstance* property : file.All("PROPERTY_DEFINITION")) {
+    const SdaiAppInstance* owner = property->GetAttr("DEFINITION").AsInstance();
+    if (IsKindOf(owner, "PRODUCT_DEFINITION_SHAPE") &&
+        PropertiesOf(file, owner).contains("number of views")) {
+      shape = owner;
+    }
+  }
+  ASSERT_TRUE(shape);
+  EXPECT_EQ(PropertiesOf(file, shape).at("number of annotations"), 3);
+  EXPECT_EQ(PropertiesOf(file, shape).at("number of views"), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Export, EverySchemaUnitAndPlace,
+                         Combine(Values(StepEdition::kAp203e2, StepEdition::kAp214e3,
+                                        StepEdition::kAp242, StepEdition::kAp242e2),
+                                 Values(OutputUnit::kMillimetre, OutputUnit::kInch),
+                                 Values(Placing{AssemblyMode::kOneFile, false},
+                                        Placing{AssemblyMode::kOneFile, true},
+                                        Placing{AssemblyMode::kFilePerPart, true})));
 
 }  // namespace
 }  // namespace pelorin
