@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "host/math/outlines.h"
+#include "support/programs.h"
 #include "translator/export/structure/export_fixture.h"
 
 namespace pelorin {
@@ -507,6 +508,28 @@ INSTANTIATE_TEST_SUITE_P(Export, EverySchemaUnitAndPlace,
                                  Values(Placing{AssemblyMode::kOneFile, false},
                                         Placing{AssemblyMode::kOneFile, true},
                                         Placing{AssemblyMode::kFilePerPart, true})));
+
+TEST_F(AnnotationExport, TheCommandLineConvertsASavedPartWithItsAnnotations) {
+  const VRNDocument_var part = PartWith(EverythingAtOnce());
+  VRNDocumentServices::SaveAs(*part, folder / "block.VRNPart");
+  for (const StepEdition edition : {StepEdition::kAp242, StepEdition::kAp242e2, StepEdition::kAp214e3}) {
+    const std::string schema(InfoOf(edition).key);
+    for (const char* unit : {"mm", "inch"}) {
+      SCOPED_TRACE(Concat(schema, ' ', unit));
+      const ProgramResult result = RunPelorin(
+          {"convert", folder / "block.VRNPart", folder / "out.stp", "--schema", schema, "--unit", unit});
+      ASSERT_EQ(result.exit_code, 0) << result.err;
+      EXPECT_THAT(Read().Each("ANNOTATION_OCCURRENCE", "NAME"),
+                  IsSupersetOf({"Length 40", "Datum A", "Target A1"}));
+      writing.schema = edition;
+      ExpectConformance();
+    }
+  }
+  const ProgramResult result =
+      RunPelorin({"convert", folder / "block.VRNPart", folder / "old.stp", "--schema", "ap214"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_THAT(result.err, HasSubstr("annotations and saved views of block are left out"));
+}
 
 }  // namespace
 }  // namespace pelorin
