@@ -141,6 +141,7 @@ std::pair<double, double> Conversion::MeasureLinks(const GeometryLinks& links) c
   double length = 0;
   double area = 0;
   for (const int id : links) {
+    if (!LinkedInstance(id)) continue;
     if (const std::optional<GeometrySize> size = VRNStepTools::GetQMKGeoByQMKId(id)) {
       length += size->length;
       area += size->area;

@@ -93,10 +93,15 @@ void WriteAnnotations(const PartToWrite& part, VRNSTEPInterface* step) {
   SdaiModel& model = part.file.Model();
   const ProductInstances& target = part.instances;
   if (HasGraphic(VRNStepTools::AreAnnotationsExported()) && part.document.content.annotations) {
-    VRNQANtoStep::Convert(
-        part.document.content.annotations.get(),
-        {.model = model, .context = target.context, .shape = target.shape, .part_name = part.name});
-    CreateDefaultSavedView(model, target.shape, target.context, false);
+    // Assembly annotations go to the assembly's file, where no link to the part's geometry holds.
+    const bool to_assembly = VRNStepTools::AreAssyAnnotationsExported() && part.in_assembly;
+    const ProductInstances& where = to_assembly ? *part.in_assembly : target;
+    VRNQANtoStep::Convert(part.document.content.annotations.get(),
+                          {.model = to_assembly ? part.assembly_file->Model() : model,
+                           .context = where.context,
+                           .shape = where.shape,
+                           .part_name = part.name});
+    if (!to_assembly) CreateDefaultSavedView(model, target.shape, target.context, false);
   }
   if (HasSemantic(VRNStepTools::AreAnnotationsExported())) {
     ProcessSemanticQAN(&part.document, model, target.context, target.shape, step,

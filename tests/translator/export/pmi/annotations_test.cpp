@@ -509,15 +509,32 @@ INSTANTIATE_TEST_SUITE_P(Export, EverySchemaUnitAndPlace,
                                         Placing{AssemblyMode::kOneFile, true},
                                         Placing{AssemblyMode::kFilePerPart, true})));
 
+TEST_F(AnnotationExport, AssemblyAnnotationsGoToTheAssemblysFileWithoutForeignLinks) {
+  writing.assembly_mode = AssemblyMode::kFilePerPart;
+  writing.assembly_annotations = true;
+  const VRNDocument_var assembly = NewAssembly("rig");
+  Place(assembly->RootProduct(), PartWith(EverythingAtOnce()), {.name = "block.1"});
+  ASSERT_EQ(Export(assembly, "rig.stp"), S_OK);
+  ExpectConformance();
+  EXPECT_EQ(Read("block.stp").Count("DRAUGHTING_MODEL"), 0);
+  const WrittenFile file = Read("rig.stp");
+  EXPECT_EQ(file.Count("DRAUGHTING_CALLOUT"), 3);
+  EXPECT_EQ(file.Count("GEOMETRIC_ITEM_SPECIFIC_USAGE"), 0);
+  EXPECT_FALSE(PropertiesOf(file, file.All("CHARACTERIZED_ITEM_WITHIN_REPRESENTATION").at(0))
+                   .contains("affected area"));
+}
+
 TEST_F(AnnotationExport, TheCommandLineConvertsASavedPartWithItsAnnotations) {
   const VRNDocument_var part = PartWith(EverythingAtOnce());
   VRNDocumentServices::SaveAs(*part, folder / "block.VRNPart");
-  for (const StepEdition edition : {StepEdition::kAp242, StepEdition::kAp242e2, StepEdition::kAp214e3}) {
+  for (const StepEdition edition :
+       {StepEdition::kAp242, StepEdition::kAp242e2, StepEdition::kAp214e3}) {
     const std::string schema(InfoOf(edition).key);
     for (const char* unit : {"mm", "inch"}) {
       SCOPED_TRACE(Concat(schema, ' ', unit));
-      const ProgramResult result = RunPelorin(
-          {"convert", folder / "block.VRNPart", folder / "out.stp", "--schema", schema, "--unit", unit});
+      const ProgramResult result =
+          RunPelorin({"convert", folder / "block.VRNPart", folder / "out.stp", "--schema", schema,
+                      "--unit", unit});
       ASSERT_EQ(result.exit_code, 0) << result.err;
       EXPECT_THAT(Read().Each("ANNOTATION_OCCURRENCE", "NAME"),
                   IsSupersetOf({"Length 40", "Datum A", "Target A1"}));
