@@ -70,6 +70,8 @@ class Conversion {
   void AddRow(std::uint32_t rank, const AnnotationRow& row);
   // Where the exact geometry is; found once.
   SdaiAppInstance* ShapeRepresentation();
+  // The representation that stands for the whole part: a view that maps it shows all of it.
+  SdaiAppInstance* PartRepresentation() const;
   // A link's instance, when it was written into this model.
   SdaiAppInstance* LinkedInstance(int id) const;
   // The length and area of the linked geometry.
@@ -79,6 +81,9 @@ class Conversion {
   std::vector<int> row_of_rank_;
   std::optional<SdaiAppInstance*> shape_representation_;
 };
+
+// The representation of the product's shape.
+SdaiAppInstance* OwnShapeRepresentation(SdaiModel& model, const SdaiAppInstance* shape);
 
 // The stages, in the order in which a conversion runs them.
 void WriteAnnotation(Conversion& conversion, std::uint32_t rank);

@@ -82,6 +82,16 @@ void WriteAll(Conversion& conversion) {
 
 namespace pmi {
 
+SdaiAppInstance* OwnShapeRepresentation(SdaiModel& model, const SdaiAppInstance* shape) {
+  for (const SdaiAppInstance* definition :
+       model.GetEntityExtent("SHAPE_DEFINITION_REPRESENTATION")) {
+    if (definition->GetAttr("DEFINITION").AsInstance() == shape) {
+      return definition->GetAttr("USED_REPRESENTATION").AsInstance();
+    }
+  }
+  return nullptr;
+}
+
 void PmiMeasures::Compose(double length, double area, const VRNMathPoint& point, int pieces,
                           int triangles) {
   if (length > 0) {
@@ -111,7 +121,7 @@ Conversion::Conversion(const AnnotationSet& annotations, const PmiTarget& target
                                      : AnnotationOccurrenceKind::kPlain;
   main_model = CreateSdaiDraughtingModel(model, "", context);
   // The model shows the part too, which also keeps its items from being empty.
-  main_model->AddMember("ITEMS", CreateSdaiMappedItem(model, "", ShapeRepresentation()));
+  main_model->AddMember("ITEMS", CreateSdaiMappedItem(model, "", PartRepresentation()));
 }
 
 const AnnotationRow* Conversion::RowOf(std::uint32_t rank) const {
@@ -129,6 +139,10 @@ SdaiAppInstance* Conversion::ShapeRepresentation() {
     shape_representation_ = VRNQANtoStep::GetShapeRepFromPDS(model, shape);
   }
   return *shape_representation_;
+}
+
+SdaiAppInstance* Conversion::PartRepresentation() const {
+  return OwnShapeRepresentation(model, shape);
 }
 
 SdaiAppInstance* Conversion::LinkedInstance(int id) const {
@@ -230,14 +244,7 @@ void KeepDefaultView(SdaiAppInstance* view) { last.default_view = view; }
 }  // namespace pmi
 
 SdaiAppInstance* VRNQANtoStep::GetShapeRepFromPDS(SdaiModel& model, const SdaiAppInstance* shape) {
-  SdaiAppInstance* own = nullptr;
-  for (const SdaiAppInstance* definition :
-       model.GetEntityExtent("SHAPE_DEFINITION_REPRESENTATION")) {
-    if (definition->GetAttr("DEFINITION").AsInstance() == shape) {
-      own = definition->GetAttr("USED_REPRESENTATION").AsInstance();
-      break;
-    }
-  }
+  SdaiAppInstance* own = pmi::OwnShapeRepresentation(model, shape);
   if (!own) return nullptr;
   int related = 0;
   SdaiAppInstance* exact = nullptr;

@@ -36,8 +36,9 @@ SdaiAppInstance* WriteCamera(Conversion& conversion, const SavedView& view) {
 }
 
 // The representation of what the view shows of the part, with its length and area.
-std::pair<SdaiAppInstance*, std::pair<double, double>> ShownGeometry(Conversion& conversion,
-                                                                     const SavedView& view) {
+// Without a measure of the part, the size of a view of all of it is not stated.
+std::pair<SdaiAppInstance*, std::optional<std::pair<double, double>>> ShownGeometry(
+    Conversion& conversion, const SavedView& view) {
   if (view.geometry) {
     std::vector<SdaiAppInstance*> items;
     for (const int id : *view.geometry) {
@@ -50,8 +51,9 @@ std::pair<SdaiAppInstance*, std::pair<double, double>> ShownGeometry(Conversion&
     }
   }
   const VRNDXGvp& part = VRNDXGvp::GetLastGeometricProperties();
-  return {conversion.ShapeRepresentation(),
-          {part.length.value_or(0), part.area.value_or(0) + part.shell_area.value_or(0)}};
+  if (!part.IsInitialized()) return {conversion.PartRepresentation(), std::nullopt};
+  return {conversion.PartRepresentation(),
+          std::pair{part.length.value_or(0), part.area.value_or(0) + part.shell_area.value_or(0)}};
 }
 
 }  // namespace

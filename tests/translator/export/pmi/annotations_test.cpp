@@ -465,6 +465,7 @@ TEST_P(EverySchemaUnitAndPlace, EveryAnnotationAndViewIsWrittenSoundly) {
   writing.schema = schema;
   writing.unit = unit;
   writing.assembly_mode = place.mode;
+  settings.validation.level = ValidationSettings::kOn;
   const VRNDocument_var part = PartWith(EverythingAtOnce());
   std::string name = "block.stp";
   if (place.in_assembly) {
@@ -485,7 +486,21 @@ TEST_P(EverySchemaUnitAndPlace, EveryAnnotationAndViewIsWrittenSoundly) {
   EXPECT_EQ(file.Count("DRAUGHTING_CALLOUT"), ap242 ? 3 : 0);
   EXPECT_EQ(file.Count("DRAUGHTING_CALLOUT_RELATIONSHIP"), ap242 ? 1 : 0);
   EXPECT_EQ(file.Count("GEOMETRIC_ITEM_SPECIFIC_USAGE"), 3);
-  EXPECT_TRUE(Named(file, "DRAUGHTING_MODEL", "Top view"));
+  // The view shows the whole part: what it maps is the representation of the part's shape.
+  const SdaiAppInstance* view = Named(file, "DRAUGHTING_MODEL", "Top view");
+  ASSERT_TRUE(view);
+  for (const SdaiAppInstance* item : view->GetAttr("ITEMS").Instances()) {
+    if (!item->IsKindOf("MAPPED_ITEM")) continue;
+    const SdaiAppInstance* shown =
+        item->GetAttr("MAPPING_SOURCE").AsInstance()->GetAttr("MAPPED_REPRESENTATION").AsInstance();
+    EXPECT_TRUE(std::ranges::any_of(
+        file.All("SHAPE_DEFINITION_REPRESENTATION"), [&](const SdaiAppInstance* definition) {
+          return definition->GetAttr("USED_REPRESENTATION").AsInstance() == shown;
+        }));
+  }
+  const double scale = unit == OutputUnit::kInch ? kInch : 1;
+  EXPECT_NEAR(PropertiesOf(file, view).at("visible geometry surface area") * scale * scale, 2200,
+              1e-6);
   EXPECT_EQ(file.Count("CAMERA_MODEL_D3_MULTI_CLIPPING"), schema == StepEdition::kAp214e3 ? 0 : 1);
   EXPECT_EQ(file.Count("DEFAULT_MODEL_GEOMETRIC_VIEW") > 0, schema == StepEdition::kAp242e2);
   const SdaiAppInstance* shape = nullptr;
