@@ -223,6 +223,20 @@ TEST_F(AnnotationExport, ASchemaWithoutAnnotationsSaysWhatIsLost) {
   }
 }
 
+TEST_F(AnnotationExport, TheTextIsStatedOnlyWhenAskedFor) {
+  Annotation annotation = Square();
+  annotation.text = "\u2300 40 \u00b10.1";
+  const AnnotationSet set{.annotations = {annotation}, .views = {ViewOf("Top", {0})}};
+  for (const bool asked : {false, true}) {
+    const ScopedVariable variable("VRNDXSTEPQAN_UnicodeString", "1");
+    if (!asked) unsetenv("VRNDXSTEPQAN_UnicodeString");
+    ASSERT_EQ(Export(PartWith(set)), S_OK);
+    ExpectConformance();
+    const Texts texts = Read().Each("DESCRIPTIVE_REPRESENTATION_ITEM", "DESCRIPTION");
+    EXPECT_EQ(std::ranges::count(texts, annotation.text), asked ? 1 : 0);
+  }
+}
+
 TEST_F(AnnotationExport, DroppedAnnotationsAreCountedAndHaveNoBlock) {
   Annotation datum = Square("Datum A");
   datum.type = {"QVEX_QAN_Datum", "QVEX_QAN_SUBTYPE_DatumSimple"};
