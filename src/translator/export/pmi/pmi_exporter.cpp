@@ -237,6 +237,8 @@ bool VRNQANtoStep::GetListOfAnno(int index, SdaiAppInstance*& callout, const Ann
   return true;
 }
 
+void VRNQANtoStep::Forget() { last = {}; }
+
 SdaiAppInstance* VRNQANtoStep::GetDraughtingModelForDefaultSavedView() { return last.default_view; }
 
 namespace pmi {

@@ -30,6 +30,8 @@ class VRNQANtoStep {
   // longer kept. Rows are kept only while semantic PMI is exported too.
   static bool GetListOfAnno(int index, SdaiAppInstance*& callout, const Annotation*& node);
   static SdaiAppInstance* GetDraughtingModelForDefaultSavedView();
+  // Lets go of what the last conversion left, before its model goes.
+  static void Forget();
 
   // The representation that holds the exact geometry that annotations are linked to.
   static SdaiAppInstance* GetShapeRepFromPDS(SdaiModel& model, const SdaiAppInstance* shape);

@@ -90,6 +90,8 @@ void WriteAnnotations(const PartToWrite& part, VRNSTEPInterface* step) {
     }
     return;
   }
+  // The semantic step reads what this part's conversion left, and nothing of another part's.
+  const ScopeExit forget(VRNQANtoStep::Forget);
   SdaiModel& model = part.file.Model();
   const ProductInstances& target = part.instances;
   if (HasGraphic(VRNStepTools::AreAnnotationsExported()) && part.document.content.annotations) {

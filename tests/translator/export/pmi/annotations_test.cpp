@@ -408,6 +408,11 @@ TEST_F(AnnotationExport, DamagedAnnotationsLeaveTheSoundOnesWhole) {
   Annotation empty = Square("Empty callout");
   empty.drawing.items = {Line({}, PolylineMode::kClosed),
                          Line({{std::nan(""), 0, 0}, {1, 1, 0}}, PolylineMode::kOpen)};
+  Annotation leader_only = Square("Leader only");
+  leader_only.drawing.items.clear();
+  AnnotationDrawing leader{.plane = FrontPlane()};
+  leader.items = {Line({{0, 5, 0}, {0, 30, 0}}, PolylineMode::kOpen)};
+  leader_only.leaders = {leader};
   Annotation cyclic = Square("Cyclic");
   cyclic.type = {"QVEX_QAN_Datum", "QVEX_QAN_SUBTYPE_DatumSimple"};
   cyclic.datum_targets = {3, 4, 99};
@@ -416,8 +421,8 @@ TEST_F(AnnotationExport, DamagedAnnotationsLeaveTheSoundOnesWhole) {
   back.datum_targets = {3};
   back.links = {-5, 0, 1 << 30, kTopFace};
   AnnotationSet set{
-      .annotations = {arcs, empty, Square(), cyclic, back},
-      .views = {ViewOf("Top", {0, 1, 2, 3, 4, 77})},
+      .annotations = {arcs, empty, Square(), cyclic, back, leader_only},
+      .views = {ViewOf("Top", {0, 1, 2, 3, 4, 5, 77})},
       .saved_views = {
           {.name = "Broken", .annotations = {9, 2}, .geometry = GeometryLinks{-1, 12345}}}};
   for (const StepEdition schema : {StepEdition::kAp242e2, StepEdition::kAp214e3}) {
@@ -428,12 +433,12 @@ TEST_F(AnnotationExport, DamagedAnnotationsLeaveTheSoundOnesWhole) {
       ASSERT_EQ(Export(PartWith(set)), S_OK);
       ExpectConformance();
       const WrittenFile file = Read();
-      EXPECT_THAT(file.Each("DRAUGHTING_MODEL_ITEM_ASSOCIATION", "NAME"), SizeIs(4));
+      EXPECT_THAT(file.Each("DRAUGHTING_MODEL_ITEM_ASSOCIATION", "NAME"), SizeIs(5));
       const Texts written = file.Each("ANNOTATION_OCCURRENCE", "NAME");
-      EXPECT_THAT(written, IsSupersetOf({"Arcs", "Length 40", "Cyclic", "Back"}));
+      EXPECT_THAT(written, IsSupersetOf({"Arcs", "Length 40", "Cyclic", "Back", "Leader only"}));
       EXPECT_THAT(written, Not(Contains("Empty callout")));
       EXPECT_EQ(file.Count("DRAUGHTING_CALLOUT_RELATIONSHIP"), schema == StepEdition::kAp242e2);
-      EXPECT_EQ(file.Count("GEOMETRIC_ITEM_SPECIFIC_USAGE"), 4);
+      EXPECT_EQ(file.Count("GEOMETRIC_ITEM_SPECIFIC_USAGE"), 5);
     }
   }
 }
