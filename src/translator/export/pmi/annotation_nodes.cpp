@@ -22,27 +22,51 @@ void WriteLinks(Conversion& conversion, const Annotation& annotation, const Anno
   conversion.measures.links = static_cast<int>(annotation.links.size());
 }
 
-// A leader in a plane of its own. Tessellated, it gets a set and an occurrence of its own in the
-// callout; as curves, it joins the annotation's set in model coordinates.
-void WriteLeaders(Conversion& conversion, const Annotation& annotation, std::string_view step_name,
+// The set of an annotation holds the first of its drawings that draws anything; the others are
+// its leaders, each in a plane of its own.
+struct Drawings {
+  std::vector<const AnnotationDrawing*> all;
+  size_t first = 0;
+  std::vector<DrawnItem> drawn;  // of the first
+
+  const AnnotationDrawing& First() const { return *all[first]; }
+  std::span<const AnnotationDrawing* const> Leaders() const {
+    return std::span(all).subspan(first + 1);
+  }
+};
+
+Drawings WriteFirstDrawing(Conversion& conversion, const Annotation& annotation) {
+  Drawings drawings{.all = {&annotation.drawing}};
+  for (const AnnotationDrawing& leader : annotation.leaders) drawings.all.push_back(&leader);
+  for (; drawings.first < drawings.all.size(); ++drawings.first) {
+    drawings.drawn = WriteDrawingItems(conversion, drawings.First(), annotation.name);
+    if (!drawings.drawn.empty()) break;
+  }
+  return drawings;
+}
+
+// Tessellated, a leader gets a set and an occurrence of its own in the callout; as curves, it joins
+// the annotation's set in model coordinates.
+void WriteLeaders(Conversion& conversion, const Annotation& annotation,
+                  std::span<const AnnotationDrawing* const> leaders, std::string_view step_name,
                   const SdaiAppInstance* style, SdaiAppInstance* set, SdaiAppInstance* occurrence,
                   SdaiAppInstance* callout) {
-  for (const AnnotationDrawing& leader : annotation.leaders) {
-    const std::vector<DrawnItem> drawn = WriteDrawingItems(conversion, leader, annotation.name);
+  for (const AnnotationDrawing* leader : leaders) {
+    const std::vector<DrawnItem> drawn = WriteDrawingItems(conversion, *leader, annotation.name);
     if (drawn.empty()) continue;
     if (!conversion.form.tessellated) {
       for (const DrawnItem& item : drawn) {
         for (SdaiAppInstance* instance : item.instances) set->AddMember("ELEMENTS", instance);
       }
-      WriteOverridingStyles(conversion, drawn, annotation.drawing.style, leader.plane, occurrence,
+      WriteOverridingStyles(conversion, drawn, annotation.drawing.style, leader->plane, occurrence,
                             annotation.name);
       continue;
     }
-    SdaiAppInstance* leader_set = NewAnnotationSet(conversion, step_name, leader.plane, drawn);
+    SdaiAppInstance* leader_set = NewAnnotationSet(conversion, step_name, leader->plane, drawn);
     SdaiAppInstance* leader_occurrence = CreateSdaiAnnotationOccurrence(
         conversion.model, conversion.form.occurrence, annotation.name, style, leader_set);
     if (callout) callout->AddMember("CONTENTS", leader_occurrence);
-    WriteOverridingStyles(conversion, drawn, annotation.drawing.style, leader.plane,
+    WriteOverridingStyles(conversion, drawn, annotation.drawing.style, leader->plane,
                           leader_occurrence, annotation.name);
   }
 }
@@ -55,37 +79,15 @@ void WriteAnnotation(Conversion& conversion, std::uint32_t rank) {
   VRNQANtoStep::ComputeAnnoType(annotation.type, step_name);
   SdaiModel& model = conversion.model;
 
-  const std::vector<DrawnItem> drawn =
-      WriteDrawingItems(conversion, annotation.drawing, annotation.name);
-  if (drawn.empty() && annotation.leaders.empty()) {
+  const Drawings drawings = WriteFirstDrawing(conversion, annotation);
+  if (drawings.drawn.empty()) {
     conversion.measures = {};
     ++conversion.not_written;
     PutMsgPars({annotation.name}, "VRNStepMsg.Exp.QAN_NoVisu");
     return;
   }
-  // A set holds at least one item: an annotation of leaders alone draws them in its own plane.
-  std::vector<DrawnItem> leaders_in_place;
-  AnnotationDrawing leaders_only{.plane = annotation.drawing.plane};
-  const bool leaders_alone = drawn.empty();
-  Annotation without_first_leader;
-  const Annotation* source = &annotation;
-  if (leaders_alone) {
-    leaders_only = annotation.leaders.front();
-    leaders_in_place = WriteDrawingItems(conversion, leaders_only, annotation.name);
-    if (leaders_in_place.empty()) {
-      conversion.measures = {};
-      ++conversion.not_written;
-      PutMsgPars({annotation.name}, "VRNStepMsg.Exp.QAN_NoVisu");
-      return;
-    }
-    without_first_leader = annotation;
-    without_first_leader.leaders.erase(without_first_leader.leaders.begin());
-    source = &without_first_leader;
-  }
-  const std::vector<DrawnItem>& first = leaders_alone ? leaders_in_place : drawn;
-  const VRNMathPlane& first_plane = leaders_alone ? leaders_only.plane : annotation.drawing.plane;
-
-  SdaiAppInstance* set = NewAnnotationSet(conversion, step_name, first_plane, first);
+  const VRNMathPlane& plane = drawings.First().plane;
+  SdaiAppInstance* set = NewAnnotationSet(conversion, step_name, plane, drawings.drawn);
   SdaiAppInstance* style = CreateSdaiPSA(model, {.curve = annotation.drawing.style});
   AnnotationRow row{.node = &annotation};
   row.occurrence = CreateSdaiAnnotationOccurrence(model, conversion.form.occurrence,
@@ -94,16 +96,16 @@ void WriteAnnotation(Conversion& conversion, std::uint32_t rank) {
     row.callout = CreateSdaiAnnotationDraughting_Callout(model, annotation.name, row.occurrence);
   }
   conversion.AddRow(rank, row);
-  if (annotation.visible) conversion.visible.push_back(&annotation);
   SdaiAppInstance* property_owner =
       row.callout ? CreateSdaiCharacterizedItemWithinRepresentation(
                         model, annotation.name, row.callout, conversion.main_model)
                   : row.occurrence;
 
   WriteLinks(conversion, annotation, row);
-  WriteOverridingStyles(conversion, first, annotation.drawing.style, first_plane, row.occurrence,
+  WriteOverridingStyles(conversion, drawings.drawn, annotation.drawing.style, plane, row.occurrence,
                         annotation.name);
-  WriteLeaders(conversion, *source, step_name, style, set, row.occurrence, row.callout);
+  WriteLeaders(conversion, annotation, drawings.Leaders(), step_name, style, set, row.occurrence,
+               row.callout);
 
   std::tie(conversion.measures.affected_length, conversion.measures.affected_area) =
       conversion.MeasureLinks(annotation.links);

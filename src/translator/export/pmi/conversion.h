@@ -58,7 +58,6 @@ class Conversion {
 
   SdaiAppInstance* main_model = nullptr;  // holds every annotation plane
   std::vector<AnnotationRow> rows;
-  std::vector<const Annotation*> visible;  // of the rows, in their order
   int views = 0;
   int empty_views = 0;
   int captures = 0;
