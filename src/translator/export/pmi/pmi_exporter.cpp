@@ -225,6 +225,18 @@ int VRNQANtoStep::Convert(const AnnotationSet* annotations, const PmiTarget& tar
   return 1;
 }
 
+bool VRNQANtoStep::InitializeMapping(const AnnotationSet* annotations) {
+  if (!SchemaHasAnnotations() || !annotations) return false;
+  std::vector<int> ids;
+  for (const Annotation& annotation : annotations->annotations) {
+    ids.insert(ids.end(), annotation.links.begin(), annotation.links.end());
+  }
+  for (const SavedView& view : annotations->saved_views) {
+    if (view.geometry) ids.insert(ids.end(), view.geometry->begin(), view.geometry->end());
+  }
+  return VRNStepTools::InitMapping(ids);
+}
+
 int VRNQANtoStep::GetNumberOfAnno(SdaiAppInstance*& draughting_model) {
   draughting_model = last.main_model;
   return last.annotations;

@@ -21,6 +21,9 @@ struct PmiTarget {
 // One conversion at a time: what one leaves behind is read until the next begins.
 class VRNQANtoStep {
  public:
+  // Names the geometry that the annotations and saved views link to, before the part's shape is
+  // written. True when there is some.
+  static bool InitializeMapping(const AnnotationSet* annotations);
   // 0 when the schema cannot hold annotations (nothing is written) or there are none; else 1.
   static int Convert(const AnnotationSet* annotations, const PmiTarget& target);
 

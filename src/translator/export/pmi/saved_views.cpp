@@ -21,7 +21,10 @@ void AddShown(const AnnotationRow& row, SdaiAppInstance& view,
 SdaiAppInstance* WriteCamera(Conversion& conversion, const SavedView& view) {
   if (!view.camera) return nullptr;
   const auto& [placement, type] = *view.camera;
-  if (!(type.distance > 0) && !(type.angle > 0)) return nullptr;
+  // A camera read from a file states no distance: that to its target is the one.
+  const double distance =
+      type.distance > 0 ? type.distance : Distance(placement.position, placement.target);
+  if (!(distance > 0) && !(type.angle > 0)) return nullptr;
   const bool finite = IsFinite(placement.position) && IsFinite(placement.direction) &&
                       IsFinite(placement.up) && IsFinite(placement.target) &&
                       std::isfinite(type.distance) && std::isfinite(type.angle);

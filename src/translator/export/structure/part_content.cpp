@@ -130,6 +130,9 @@ VRNDXGvp WritePartContent(const PartToWrite& part) {
   const ScopeExit forget_links(VRNStepTools::CleanMapping);
   VRNDXGvp::InitLastGeometricProperties();
 
+  if (HasGraphic(VRNStepTools::AreAnnotationsExported())) {
+    VRNQANtoStep::InitializeMapping(part.document.content.annotations.get());
+  }
   const Var<VRNSTEPInterface> step = WriteExactShape(part);
   WriteTessellatedShape(part);
   WriteAnnotations(part, step.get());

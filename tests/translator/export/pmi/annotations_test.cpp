@@ -465,7 +465,8 @@ AnnotationSet EverythingAtOnce() {
   return {.annotations = {callout, datum, target},
           .views = {ViewOf("Top", {0, 1, 2})},
           .saved_views = {{.name = "Top view",
-                           .camera = Camera{placement, {Projection::kParallel, 0, 100}},
+                           // As read from a file: neither angle nor distance.
+                           .camera = Camera{placement, {Projection::kParallel, 0, 0}},
                            .clipping_plane = PlaneAtHeight(10),
                            .annotations = {0, 2}}}};
 }
