@@ -266,6 +266,10 @@ TEST_F(AnnotationExport, DroppedAnnotationsAreCountedAndHaveNoBlock) {
   EXPECT_THAT(journal.report, Not(HasSubstr("<ID>Empty</ID>")));
   EXPECT_THAT(journal.report, Not(HasSubstr("<ID>Nowhere</ID>")));
   EXPECT_THAT(journal.report, HasSubstr("<POL>1</POL> <LN>40</LN>"));
+  for (const char* counter : {"View: 1 transferred", "View: 1 empty", "Annotation: 2 transferred",
+                              "Annotation: 1 empty", "Annotation: 1 defective"}) {
+    EXPECT_THAT(journal.report, HasSubstr(counter));
+  }
   const SdaiAppInstance* shape = file.All("PRODUCT_DEFINITION_SHAPE").at(0);
   EXPECT_EQ(PropertiesOf(file, shape).at("number of annotations"), 2);
 }
