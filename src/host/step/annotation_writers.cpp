@@ -161,8 +161,17 @@ SdaiAppInstance* CreateSdaiMechanicalDesignAndDraughtingRelationship(
 SdaiAppInstance* CreateSdaiMappedItem(SdaiModel& model, std::string_view name,
                                       const SdaiAppInstance* representation) {
   if (!representation) return nullptr;
+  // The origin is the representation's own placement, where it has one.
+  const SdaiAppInstance* origin = nullptr;
+  for (const SdaiAppInstance* item : representation->GetAttr("ITEMS").Instances()) {
+    if (item->IsKindOf("AXIS2_PLACEMENT_3D")) {
+      origin = item;
+      break;
+    }
+  }
+  if (!origin) origin = CreateSdaiAxis2Placement3D(model, name);
   const SdaiAppInstance* map = Make(model, "REPRESENTATION_MAP")
-                                   .Set("MAPPING_ORIGIN", CreateSdaiAxis2Placement3D(model, name))
+                                   .Set("MAPPING_ORIGIN", origin)
                                    .Set("MAPPED_REPRESENTATION", representation);
   return Make(model, "MAPPED_ITEM")
       .Set("NAME", name)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "host/document/totals.h"
 #include "host/math/outlines.h"
 #include "support/programs.h"
 #include "translator/export/structure/export_fixture.h"
@@ -502,6 +503,10 @@ TEST_P(EverySchemaUnitAndPlace, EveryAnnotationAndViewIsWrittenSoundly) {
     ASSERT_EQ(Export(part, name), S_OK);
   }
   ExpectConformance();
+  // The views that map the part add no geometry to it.
+  const VRNDocument_var back = Reopen(name);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(CountContent(*back).solids, name == "rig.stp" ? 2 : 1);
   const WrittenFile file = Read(name);
   const bool ap242 = schema >= StepEdition::kAp242;
   EXPECT_THAT(file.Each("ANNOTATION_PLANE", "NAME"), ElementsAre("Top"));
