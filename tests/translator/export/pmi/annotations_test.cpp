@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <set>
 
 #include "host/document/totals.h"
 #include "host/math/outlines.h"
@@ -90,7 +91,10 @@ std::map<std::string, double> PropertiesOf(const WrittenFile& file, const SdaiAp
 
 SdaiAppInstance* Named(const WrittenFile& file, SdaiString entity, std::string_view name) {
   for (SdaiAppInstance* instance : file.All(entity)) {
-    if (instance->GetAttr("NAME").Text() == name) return instance;
+    // A characterized object keeps its name apart.
+    if (instance->GetAttr("NAME").Text() == name || instance->GetAttr("NAME_CO").Text() == name) {
+      return instance;
+    }
   }
   return nullptr;
 }
@@ -162,6 +166,85 @@ TEST_F(AnnotationExport, ASquareIsATessellatedCalloutInItsPlaneInEveryUnit) {
     const SdaiAppInstance* shape = file.All("PRODUCT_DEFINITION_SHAPE").at(0);
     EXPECT_THAT(PropertiesOf(file, shape),
                 UnorderedElementsAre(Pair("number of annotations", 1), Pair("number of views", 0)));
+  }
+}
+
+// Strips of points of a plane, each drawn as one line.
+std::vector<AnnotationItem> Strips(const std::vector<VRNMathPoint>& points,
+                                   const std::vector<std::vector<int>>& strips) {
+  std::vector<AnnotationItem> items;
+  for (const std::vector<int>& strip : strips) {
+    std::vector<VRNMathPoint> line;
+    for (const int number : strip) line.push_back(points[number - 1]);
+    items.push_back(Line(line, PolylineMode::kOpen));
+  }
+  return items;
+}
+
+TEST_F(AnnotationExport, TheMeasuresAreThoseThatAnotherSystemStates) {
+  REQUIRE_TEST_DATA();
+  // Two annotations of the hand-written sample, drawn as it draws them.
+  Annotation length = Square("Length 40");
+  length.drawing = {.plane = VRNMathPlane(VRNMathTransformation({}, {0, -10, 10}))};
+  length.drawing.items = Strips(
+      {{0, 10, 0},
+       {0, -2, 0},
+       {40, 10, 0},
+       {40, -2, 0},
+       {0, 0, 0},
+       {40, 0, 0},
+       {2, 1.5, 0},
+       {2, -1.5, 0},
+       {38, 1.5, 0},
+       {38, -1.5, 0},
+       {19, 1, 0},
+       {19, 6, 0},
+       {16, 2, 0},
+       {20, 2, 0},
+       {21, 1, 0},
+       {24, 1, 0},
+       {24, 6, 0},
+       {21, 6, 0}},
+      {{1, 2}, {3, 4}, {5, 6}, {7, 5, 8}, {9, 6, 10}, {11, 12, 13, 14}, {15, 16, 17, 18, 15}});
+  Annotation note = Square("Note 1");
+  note.type = {"QVEX_QAN_NonSemantic", "QVEX_QAN_SUBTYPE_FlagNote"};
+  note.drawing = {.plane = VRNMathPlane(VRNMathTransformation(
+                      VRNMath3x3Matrix({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}), {30, 15, 10}))};
+  note.drawing.items = Strips({{4, 0, 0},
+                               {12, 0, 0},
+                               {12, -4, 0},
+                               {20, -4, 0},
+                               {20, 4, 0},
+                               {12, 4, 0},
+                               {14, 0, 0},
+                               {18, 0, 0},
+                               {18, 1, 0}},
+                              {{1, 2}, {3, 4, 5, 6, 3}, {7, 8, 9}});
+  note.drawing.items.push_back({.shape = AnnotationFill{{{{0, 0, 0}, {4, -1.5, 0}, {4, 1.5, 0}}}}});
+  ASSERT_EQ(Export(PartWith({.annotations = {length, note}, .views = {ViewOf("Top", {0, 1})}})),
+            S_OK);
+
+  const WrittenFile sample(Corpus("pmi_block_ap242.stp"));
+  const WrittenFile file = Read();
+  const std::set<std::string> compared = {"number of segments",
+                                          "tessellated curve length",
+                                          "tessellated curve centre pointx",
+                                          "tessellated curve centre pointy",
+                                          "tessellated curve centre pointz",
+                                          "number of facets",
+                                          "tessellated surface area",
+                                          "tessellated surface centre pointx",
+                                          "tessellated surface centre pointy",
+                                          "tessellated surface centre pointz"};
+  for (const char* name : {"Length 40", "Note 1"}) {
+    SCOPED_TRACE(name);
+    auto stated =
+        PropertiesOf(sample, Named(sample, "CHARACTERIZED_ITEM_WITHIN_REPRESENTATION", name));
+    std::erase_if(stated, [&](const auto& value) { return !compared.contains(value.first); });
+    const auto written =
+        PropertiesOf(file, Named(file, "CHARACTERIZED_ITEM_WITHIN_REPRESENTATION", name));
+    ASSERT_FALSE(stated.empty());
+    for (const auto& [key, value] : stated) EXPECT_NEAR(written.at(key), value, 1e-6) << key;
   }
 }
 
