@@ -636,6 +636,32 @@ INSTANTIATE_TEST_SUITE_P(Export, EverySchemaUnitAndPlace,
                                         Placing{AssemblyMode::kOneFile, true},
                                         Placing{AssemblyMode::kFilePerPart, true})));
 
+TEST_F(AnnotationExport, PartsInOneFileKeepTheirAnnotationsApartByContext) {
+  writing.schema = StepEdition::kAp242e2;
+  const VRNDocument_var assembly = NewAssembly("rig");
+  for (const char* name : {"left", "right"}) {
+    VRNDocument_var part = PartWith({.annotations = {Square(name)}, .views = {ViewOf("Top", {0})}});
+    part->Rename(Concat("/parts/", name, ".VRNPart"));
+    part->RootProduct().Properties().part_number = name;
+    Place(assembly->RootProduct(), part, {.name = Concat(name, ".1")});
+  }
+  ASSERT_EQ(Export(assembly), S_OK);
+  ExpectConformance();
+  const WrittenFile file = Read();
+  std::set<const SdaiAppInstance*> contexts;
+  for (const SdaiAppInstance* model : file.All("DRAUGHTING_MODEL")) {
+    if (model->GetAttr("NAME").Text().empty()) {
+      contexts.insert(model->GetAttr("CONTEXT_OF_ITEMS").AsInstance());
+    }
+  }
+  EXPECT_EQ(contexts.size(), 2);
+  std::set<const SdaiAppInstance*> shapes;
+  for (const SdaiAppInstance* view : file.All("DEFAULT_MODEL_GEOMETRIC_VIEW")) {
+    shapes.insert(view->GetAttr("OF_SHAPE").AsInstance());
+  }
+  EXPECT_EQ(shapes.size(), 3);  // each part's, and the assembly's
+}
+
 TEST_F(AnnotationExport, AssemblyAnnotationsGoToTheAssemblysFileWithoutForeignLinks) {
   writing.assembly_mode = AssemblyMode::kFilePerPart;
   writing.assembly_annotations = true;
