@@ -48,7 +48,14 @@ const VRNMsgCatalog kExport(
          "AP203 edition 1 has no external references: the files are written, but do not refer to "
          "one another."},
         {"VRNStepMsg.Exp.AnnotationsNotWritten", kWarning,
-         "The annotations of {0} are left out: this schema cannot hold them."},
+         "The annotations and saved views of {0} are left out: this schema cannot hold them. "
+         "AP203 edition 2, AP214 edition 3 and AP242 can."},
+        {"VRNStepMsg.Exp.QAN_NoView", kWarning,
+         "Annotation {1} of {0} is left out: it lies in no annotation plane."},
+        {"VRNStepMsg.Exp.QAN_NoVisu", kWarning,
+         "The annotation {0} is left out: it has nothing to draw."},
+        {"VRNStepMsg.Exp.QAN_EmptyView", kInformation,
+         "The annotation plane {0} is left out: it holds no annotation."},
         {"VRNStepMsg.Exp.OccurrenceColoursNotWritten", kWarning,
          "The colours of single occurrences are left out in this assembly mode."},
         {"VRNStepMsg.Exp.OccurrenceAttributesNotWritten", kWarning,

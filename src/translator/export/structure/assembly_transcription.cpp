@@ -6,6 +6,7 @@
 #include "host/exchange/progress.h"
 #include "host/exchange/report.h"
 #include "host/step/tools.h"
+#include "translator/export/pmi/pmi_exporter.h"
 #include "translator/export/structure/assembly_modes.h"
 #include "translator/export/structure/assembly_validation.h"
 #include "translator/export/structure/external_references.h"
@@ -71,6 +72,9 @@ void CompleteMainFile(ExportRun& run, const OutputModel& file, VRNProduct& root)
   }
   if (VRNStepOptions::InstanceStyling()) GenerateInstanceStyling(file, run.tables.Nodes());
   ClosePresentationTables(file);
+  if (HasGraphic(VRNStepTools::AreAnnotationsExported())) {
+    CreateDefaultSavedView(file.Model(), file.Root().shape, file.Root().context, true);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "host/step/brep/step_interface.h"
 #include "host/step/tools.h"
 #include "translator/export/carrier/output_carrier.h"
+#include "translator/export/pmi/pmi_exporter.h"
 #include "translator/export/structure/geometrical_sets.h"
 
 namespace pelorin {
@@ -81,13 +82,32 @@ void WriteTessellatedShape(const PartToWrite& part) {
   }
 }
 
-void WriteAnnotations(const PartToWrite& part) {
+void WriteAnnotations(const PartToWrite& part, VRNSTEPInterface* step) {
   if (VRNStepTools::AreAnnotationsExported() == AnnotationLevel::kNone) return;
   if (!SchemaHasAnnotations()) {
     if (part.document.content.annotations) {
       PutMsgPars({part.name}, "VRNStepMsg.Exp.AnnotationsNotWritten");
     }
     return;
+  }
+  // The semantic step reads what this part's conversion left, and nothing of another part's.
+  const ScopeExit forget(VRNQANtoStep::Forget);
+  SdaiModel& model = part.file.Model();
+  const ProductInstances& target = part.instances;
+  if (HasGraphic(VRNStepTools::AreAnnotationsExported()) && part.document.content.annotations) {
+    // Assembly annotations go to the assembly's file, where no link to the part's geometry holds.
+    const bool to_assembly = VRNStepTools::AreAssyAnnotationsExported() && part.in_assembly;
+    const ProductInstances& where = to_assembly ? *part.in_assembly : target;
+    VRNQANtoStep::Convert(part.document.content.annotations.get(),
+                          {.model = to_assembly ? part.assembly_file->Model() : model,
+                           .context = where.context,
+                           .shape = where.shape,
+                           .part_name = part.name});
+    if (!to_assembly) CreateDefaultSavedView(model, target.shape, target.context, false);
+  }
+  if (HasSemantic(VRNStepTools::AreAnnotationsExported())) {
+    ProcessSemanticQAN(&part.document, model, target.context, target.shape, step,
+                       VRNStepTools::AreAnnotationsExported() == AnnotationLevel::kSemantic);
   }
 }
 
@@ -110,9 +130,12 @@ VRNDXGvp WritePartContent(const PartToWrite& part) {
   const ScopeExit forget_links(VRNStepTools::CleanMapping);
   VRNDXGvp::InitLastGeometricProperties();
 
+  if (HasGraphic(VRNStepTools::AreAnnotationsExported())) {
+    VRNQANtoStep::InitializeMapping(part.document.content.annotations.get());
+  }
   const Var<VRNSTEPInterface> step = WriteExactShape(part);
   WriteTessellatedShape(part);
-  WriteAnnotations(part);
+  WriteAnnotations(part, step.get());
   WriteComposites(part, step.get());
 
   const VRNDXGvp& measured = VRNDXGvp::GetLastGeometricProperties();

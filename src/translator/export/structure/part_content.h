@@ -15,6 +15,8 @@ struct PartToWrite {
   const ProductInstances& instances;
   // The file of its assembly, when that is another one and will be written; else null.
   const OutputModel* assembly_file = nullptr;
+  // What stands for it in that file.
+  const ProductInstances* in_assembly = nullptr;
 };
 
 // Gives the properties of the exact geometry that was written, when validating.

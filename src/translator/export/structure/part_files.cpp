@@ -63,19 +63,21 @@ void WritePartFile(ExportRun& run, VRNAsmStpProd& part, const OutputModel* assem
   }
   Trace(6, "Nom du fichier a convertir ", part.source.file_name, '\n');
   Trace(3, "Traitement document standard : ", path, '\n');
-  part.gvp = TranscriptPart(run.repository, *geometry, *part.product, path, assembly_file);
+  part.gvp = TranscriptPart(run.repository, *geometry, *part.product, path, assembly_file,
+                            &part.instances);
 }
 
 }  // namespace
 
 VRNDXGvp TranscriptPart(SdaiRepo& repository, VRNDocument& document, VRNProduct& product,
-                        std::string_view path, const OutputModel* assembly_file) {
+                        std::string_view path, const OutputModel* assembly_file,
+                        const ProductInstances* in_assembly) {
   const ScopedTrace trace({4, "Entree dans VRNAsmToStepMonitorBase::TranscriptPart\n"},
                           {4, "Sortie de VRNAsmToStepMonitorBase::TranscriptPart\n"});
   OutputModel file(repository, product, FileRoot::kPart);
   OpenPresentationTables(file);
-  const VRNDXGvp gvp =
-      WritePartContent({document, product.GetPartNumber(), file, file.Root(), assembly_file});
+  const VRNDXGvp gvp = WritePartContent({document, product.GetPartNumber(), file, file.Root(),
+                                         assembly_file, assembly_file ? in_assembly : nullptr});
   ClosePresentationTables(file);
   GenerateUDA(file.Model(), file.Root(), product, &document);
   WritePartProperties(file, gvp);
