@@ -27,8 +27,8 @@ struct Sums {
             for (const VRNMathPoint& p : {pa, pb, pc}) measures.box.Add(p);
           });
     }
+    // Points bound nothing, so they stay out of the box, as the validation properties have it.
     for (const MeshLine& line : body.lines) AddLine(line.points, placement);
-    for (const VRNMathPoint& point : body.points) measures.box.Add(placement * point);
   }
 
   void AddLine(const std::vector<VRNMathPoint>& points, const VRNMathTransformation& placement) {

@@ -19,7 +19,8 @@ const VRNMsgCatalog kTessellation(
         {"VRNStepMsg.Exp.Duplication", kWarning,
          "The tessellated {0} {1} is used twice in one place; it is written once there."},
         {"VRNStepMsg.Exp.MeshCorrupted", kDefect, "A {0} is corrupted and not exported."},
-        {"VRNStepMsg.Exp.MeshNotMade", kDefect, "{0} could not be meshed: {1}."},
+        {"VRNStepMsg.Exp.MeshNotMade", kDefect,
+         "{0} is written without a mesh: it could not be made."},
     });
 
 }  // namespace
