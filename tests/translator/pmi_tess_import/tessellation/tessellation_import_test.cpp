@@ -1,0 +1,183 @@
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "host/base/files.h"
+#include "host/document/mesh.h"
+#include "host/document/totals.h"
+#include "support/imported.h"
+#include "support/programs.h"
+#include "support/settings.h"
+#include "support/test_files.h"
+
+namespace pelorin {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+
+constexpr double kInch = 25.4;
+constexpr double kSquareInch = kInch * kInch;
+
+// One part in inches whose shape is a tessellated representation of the items #100 and on.
+std::string PartWith(const std::string& items, const std::string& roots) {
+  return R"(ISO-10303-21;
+HEADER;
+FILE_DESCRIPTION((''),'2;1');
+FILE_NAME('mesh.stp','2026-01-01T00:00:00',(''),(''),'','','');
+FILE_SCHEMA(('AP242_MANAGED_MODEL_BASED_3D_ENGINEERING_MIM_LF { 1 0 10303 442 1 1 4 }'));
+ENDSEC;
+DATA;
+#1=APPLICATION_CONTEXT('managed model based 3d engineering');
+#2=APPLICATION_PROTOCOL_DEFINITION('international standard','ap242_managed_model_based_3d_engineering',2014,#1);
+#3=PRODUCT_CONTEXT('',#1,'mechanical');
+#4=PRODUCT('mesh','mesh','',(#3));
+#6=PRODUCT_DEFINITION_FORMATION('1','',#4);
+#7=PRODUCT_DEFINITION_CONTEXT('part definition',#1,'design');
+#8=PRODUCT_DEFINITION('design','',#6,#7);
+#9=PRODUCT_DEFINITION_SHAPE('','',#8);
+#10=(LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT(.MILLI.,.METRE.));
+#11=LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(25.4),#10);
+#12=DIMENSIONAL_EXPONENTS(1.,0.,0.,0.,0.,0.,0.);
+#13=(CONVERSION_BASED_UNIT('INCH',#11) LENGTH_UNIT() NAMED_UNIT(#12));
+#14=(NAMED_UNIT(*) PLANE_ANGLE_UNIT() SI_UNIT($,.RADIAN.));
+#15=(NAMED_UNIT(*) SI_UNIT($,.STERADIAN.) SOLID_ANGLE_UNIT());
+#16=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(0.0001),#13,'distance_accuracy_value','');
+#17=(GEOMETRIC_REPRESENTATION_CONTEXT(3) GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT((#16))
+  GLOBAL_UNIT_ASSIGNED_CONTEXT((#13,#14,#15)) REPRESENTATION_CONTEXT('mesh','3D'));
+#18=COORDINATES_LIST('',4,((0.,0.,0.),(1.,0.,0.),(1.,1.,0.),(0.,1.,0.)));
+#26=TESSELLATED_SHAPE_REPRESENTATION('mesh',()" +
+         roots + R"(),#17);
+#27=SHAPE_DEFINITION_REPRESENTATION(#9,#26);
+)" + items +
+         R"(
+ENDSEC;
+END-ISO-10303-21;
+)";
+}
+
+// A square inch of two triangles, on the points of #18.
+std::string Square(int label) {
+  return Concat('#', label, "=TRIANGULATED_FACE('',#18,4,((0.,0.,1.)),$,(),((1,2,3),(1,3,4)));\n");
+}
+
+const MeshTree& MeshOf(const Imported& imported) {
+  return *imported.Instance({0}).GetShapeDocument()->content.mesh;
+}
+
+TEST(TessellationImport, TheCorpusCubeHasItsTrianglesAreaCentroidAndColours) {
+  REQUIRE_TEST_DATA();
+  const Imported imported(Corpus("tessellated_cube_inch_ap242.stp"));
+  ASSERT_TRUE(imported.document);
+  // From expected.json.
+  EXPECT_EQ(CountContent(*imported.document).triangles, 12);
+  const MassProperties mass = MeasureContent(*imported.document);
+  EXPECT_NEAR(mass.area, 3870.96, 0.01);
+  EXPECT_NEAR(Distance(mass.centroid, {38.1, 63.5, 88.9}), 0, 1e-4);
+
+  const MeshTree& mesh = MeshOf(imported);
+  ASSERT_EQ(mesh.bodies.size(), 1);
+  const MeshBody& cube = mesh.bodies[0];
+  EXPECT_EQ(cube.kind, MeshBodyKind::kSolid);
+  EXPECT_EQ(cube.style.surface->colour, (Colour{1, 0, 0}));
+  ASSERT_EQ(cube.faces.size(), 6);
+  // Only the top face, #20, is blue.
+  for (const MeshFace& face : cube.faces) {
+    EXPECT_EQ(face.style.has_value(), face.id == 20);
+    if (face.style) {
+      EXPECT_EQ(face.style->colour, (Colour{0, 0, 1}));
+    }
+  }
+}
+
+TEST(TessellationImport, StatedValidationPropertiesPassAndAFalsifiedAreaFails) {
+  REQUIRE_TEST_DATA();
+  const Scratch folder;
+  const std::string right = Corpus("tessellated_cube_inch_ap242.stp");
+  std::string text = ReadWholeFile(right);
+  text.replace(text.find("AREA_MEASURE(6.)"), 16, "AREA_MEASURE(6.5)");
+  const std::string wrong = folder.Write("wrong.stp", text);
+  const std::string converted = folder / "converted.stp";
+  ASSERT_EQ(RunPelorin({"convert", right, converted, "--validate"}).exit_code, 0);
+
+  for (const std::string& path : {right, converted}) {
+    const ProgramResult result = RunPelorin({"open", path, "--json", "--validate"});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    const auto json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["validation"], "passed");
+    EXPECT_EQ(json["totals"]["triangles"], 12);
+    EXPECT_NEAR(json["totals"]["area"].get<double>(), 3870.96, 0.01);
+  }
+  const ProgramResult result = RunPelorin({"open", wrong, "--json", "--validate"});
+  EXPECT_EQ(result.exit_code, 3);
+  EXPECT_EQ(nlohmann::json::parse(result.out)["validation"], "failed");
+}
+
+TEST(TessellationImport, ARepositionedSetIsPlacedInTheFileUnitWithTheDefaultAxes) {
+  const Scratch folder;
+  const Imported imported(folder.Write(
+      "moved.stp",
+      PartWith(Square(100) +
+                   "#101=TESSELLATED_SHELL('',(#100),$);\n"
+                   "#102=CARTESIAN_POINT('',(1.,2.,3.));\n"
+                   "#103=AXIS2_PLACEMENT_3D('',#102,$,$);\n"
+                   "#104=(GEOMETRIC_REPRESENTATION_ITEM() REPOSITIONED_TESSELLATED_ITEM(#103)"
+                   " REPRESENTATION_ITEM('moved') TESSELLATED_GEOMETRIC_SET((#101))"
+                   " TESSELLATED_ITEM());\n",
+               "#104")));
+  ASSERT_TRUE(imported.document);
+  const MeshMeasures& measures = MeshOf(imported).Measured();
+  EXPECT_EQ(measures.facets, 2);
+  EXPECT_NEAR(measures.area, kSquareInch, 1e-3);
+  EXPECT_NEAR(Distance(measures.box.min, VRNMathPoint{1, 2, 3} * kInch), 0, 1e-4);
+  EXPECT_NEAR(Distance(measures.box.max, VRNMathPoint{2, 3, 3} * kInch), 0, 1e-4);
+}
+
+TEST(TessellationImport, UnsoundFacesAndSetsAreReportedAndTheSoundOnesArrive) {
+  const Scratch folder;
+  const std::string items =
+      Square(100) +
+      "#101=TRIANGULATED_FACE('index 99',#18,4,(),$,(),((1,2,99)));\n"
+      "#102=TRIANGULATED_FACE('index 0',#18,4,(),$,(),((0,2,3)));\n"
+      "#103=COMPLEX_TRIANGULATED_FACE('bad pnindex',#18,3,(),$,(1,2,7),((1,2,3)),());\n"
+      "#104=TRIANGULATED_FACE('no coordinates',#99,4,(),$,(),((1,2,3)));\n"
+      "#105=COMPLEX_TRIANGULATED_FACE('bad fan',#18,4,(),$,(),(),((1,2,5)));\n"
+      "#110=TESSELLATED_SOLID('',(#100,#101,#102,#103,#104,#105),$);\n"
+      "#111=TESSELLATED_GEOMETRIC_SET('holds itself',(#111,#112));\n"
+      "#112=TESSELLATED_GEOMETRIC_SET('holds its parent',(#111));\n";
+  const Imported imported(folder.Write("bad.stp", PartWith(items, "#110,#111")));
+  ASSERT_TRUE(imported.document);
+  EXPECT_EQ(MeshOf(imported).Measured().facets, 2);
+  EXPECT_NEAR(MeshOf(imported).Measured().area, kSquareInch, 1e-3);
+  const std::vector<std::string> said = imported.Said();
+  EXPECT_EQ(std::ranges::count(said, "MeshItemLost"), 5);
+  EXPECT_THAT(said, Contains("MeshContainsItself"));
+}
+
+TEST(TessellationImport, AnUncolouredSolidDoesNotTakeTheColourOfTheOneBefore) {
+  const Scratch folder;
+  const std::string items =
+      Square(100) + Square(101) +
+      "#110=TESSELLATED_SOLID('red',(#100),$);\n"
+      "#111=TESSELLATED_SOLID('plain',(#101),$);\n"
+      "#120=COLOUR_RGB('',1.,0.,0.);\n"
+      "#121=FILL_AREA_STYLE_COLOUR('',#120);\n"
+      "#122=FILL_AREA_STYLE('',(#121));\n"
+      "#123=SURFACE_STYLE_FILL_AREA(#122);\n"
+      "#124=SURFACE_SIDE_STYLE('',(#123));\n"
+      "#125=SURFACE_STYLE_USAGE(.BOTH.,#124);\n"
+      "#126=PRESENTATION_STYLE_ASSIGNMENT((#125));\n"
+      "#127=STYLED_ITEM('',(#126),#110);\n"
+      "#128=MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_REPRESENTATION('',(#127),#17);\n";
+  const Imported imported(folder.Write("two.stp", PartWith(items, "#110,#111")));
+  ASSERT_TRUE(imported.document);
+  const MeshTree& mesh = MeshOf(imported);
+  ASSERT_EQ(mesh.bodies.size(), 2);
+  EXPECT_TRUE(mesh.bodies[0].style.surface);
+  EXPECT_FALSE(mesh.bodies[1].style.surface);
+  for (const MeshBody& body : mesh.bodies) EXPECT_FALSE(body.faces[0].style);
+}
+
+}  // namespace
+}  // namespace pelorin
