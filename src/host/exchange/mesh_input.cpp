@@ -308,6 +308,14 @@ class MeshRepresentation final
     return S_OK;
   }
 
+  HRESULT GetNodeSurfaceStyle(TessNode node, SurfaceStyle& style) override {
+    const Handle* handle = Of(node);
+    const std::optional<SurfaceStyle> own = handle ? StyleOf(*handle) : std::nullopt;
+    if (!own) return E_FAIL;
+    style = *own;
+    return S_OK;
+  }
+
   HRESULT GetEscapeFunctions(VRNListValVRNUnicodeString& names,
                              VRNListValVRNUnicodeString& signatures) override {
     for (const std::string_view name :

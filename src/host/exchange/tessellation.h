@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/base/object.h"
+#include "host/document/style.h"
 
 namespace pelorin {
 
@@ -103,6 +104,9 @@ class VRNIExchangeTessellatedRepresentationPlus : public virtual VRNBaseUnknown 
  public:
   // Unique among the nodes of one representation.
   virtual HRESULT GetGeometryIdentifier(TessNode node, unsigned& identifier) = 0;
+  // The colour as the host has it, finer than GetNodeGraphicProperties gives it. Fails as that
+  // does.
+  virtual HRESULT GetNodeSurfaceStyle(TessNode node, SurfaceStyle& style) = 0;
 };
 
 // Functions that a representation may offer by name. The first argument is a node.

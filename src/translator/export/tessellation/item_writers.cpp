@@ -134,6 +134,7 @@ size_t FloatPointHash::operator()(const FloatPoint& p) const {
 }
 
 NodeColour Conversion::ColourOf(TessNode node) {
+  if (SurfaceStyle style; plus_ && !Failed(plus_->GetNodeSurfaceStyle(node, style))) return style;
   unsigned red = kUndefined;
   unsigned green = kUndefined;
   unsigned blue = kUndefined;
