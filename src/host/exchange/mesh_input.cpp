@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "host/base/registry.h"
 #include "host/document/document.h"
@@ -263,10 +264,9 @@ class MeshRepresentation final
     if (mesh_edge.sides.size() != 2) return E_FAIL;
     const std::uint32_t first = first_of_body_[handle->body] + 1;
     const MeshEdgeSide& side = mesh_edge.sides[0];
-    buffers_.points = FloatsOf(tree_->bodies[handle->body].faces[side.face].points);
     for (const std::uint32_t point : side.points) buffers_.triangles.push_back(3 * point);
     edge = {&handles_[first + side.face], &handles_[first + mesh_edge.sides[1].face],
-            buffers_.points, buffers_.triangles};
+            FaceFloats(handle->body, side.face), buffers_.triangles};
     return S_OK;
   }
 
@@ -366,6 +366,20 @@ class MeshRepresentation final
     std::vector<std::uint32_t> fan_sizes;
   };
 
+  // The points of a face that edges refer to, each face converted once; those of one body are kept
+  // at a time.
+  const std::vector<float>& FaceFloats(std::uint32_t body, std::uint32_t face) {
+    if (body != edges_body_) {
+      face_floats_.clear();
+      edges_body_ = body;
+    }
+    auto known = face_floats_.find(face);
+    if (known == face_floats_.end()) {
+      known = face_floats_.emplace(face, FloatsOf(tree_->bodies[body].faces[face].points)).first;
+    }
+    return known->second;
+  }
+
   // Above the instance numbers of any file that we can read.
   static constexpr unsigned kOwnIds = 1U << 31;
 
@@ -458,6 +472,8 @@ class MeshRepresentation final
   std::vector<Handle> handles_;  // never grows once made, so that nodes stay valid
   std::vector<std::uint32_t> first_of_body_;
   Buffers buffers_;
+  std::unordered_map<std::uint32_t, std::vector<float>> face_floats_;
+  std::uint32_t edges_body_ = UINT32_MAX;
 };
 
 // It shows the document that it extends, or the file that it is given.

@@ -1,5 +1,6 @@
 // Builds a "wvr" document from the tessellated representation of any input document.
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <unordered_map>
 #include <unordered_set>
@@ -325,27 +326,47 @@ class MeshReader {
       const auto face2 = faces_.find(pending.face2);
       if (face1 == faces_.end() || face2 == faces_.end()) continue;
       std::optional<std::vector<std::uint32_t>> second =
-          Match(edge.points, body.faces[face2->second].points);
+          Match(edge.points, face2->second, body.faces[face2->second]);
       if (!second) continue;
       edge.sides.push_back({face1->second, std::move(pending.first_side)});
       edge.sides.push_back({face2->second, std::move(*second)});
     }
     pending_edges_.clear();
     faces_.clear();
+    face_indexes_.clear();
   }
 
-  // The points of the face that the edge's points are, lowest index first.
-  static std::optional<std::vector<std::uint32_t>> Match(const std::vector<VRNMathPoint>& edge,
-                                                         const std::vector<VRNMathPoint>& face) {
-    struct Hash {
-      size_t operator()(const VRNMathPoint& p) const {
-        const std::hash<double> h;
-        return h(p.x) ^ (h(p.y) * 31) ^ (h(p.z) * 131);
+  struct PointHash {
+    size_t operator()(const VRNMathPoint& p) const {
+      std::uint64_t hash = 0x9E3779B97F4A7C15ULL;
+      for (const double coordinate : {p.x, p.y, p.z}) {
+        hash ^= std::bit_cast<std::uint64_t>(coordinate == 0 ? 0.0 : coordinate);
+        hash *= 0xFF51AFD7ED558CCDULL;
+        hash ^= hash >> 33;
       }
-    };
-    std::unordered_map<VRNMathPoint, std::uint32_t, Hash> indexes;
-    for (std::uint32_t i = 0; i < face.size(); ++i) indexes.emplace(face[i], i);
+      return static_cast<size_t>(hash);
+    }
+  };
+  using PointIndexes = std::unordered_map<VRNMathPoint, std::uint32_t, PointHash>;
+
+  // The points of the face that the edge's points are, lowest index first. A big face is indexed
+  // once for all its edges.
+  std::optional<std::vector<std::uint32_t>> Match(const std::vector<VRNMathPoint>& edge,
+                                                  std::uint32_t face_index, const MeshFace& face) {
+    constexpr size_t kFewPoints = 16;
     std::vector<std::uint32_t> found;
+    if (face.points.size() <= kFewPoints) {
+      for (const VRNMathPoint& point : edge) {
+        const auto match = std::ranges::find(face.points, point);
+        if (match == face.points.end()) return std::nullopt;
+        found.push_back(static_cast<std::uint32_t>(match - face.points.begin()));
+      }
+      return found;
+    }
+    PointIndexes& indexes = face_indexes_[face_index];
+    if (indexes.empty()) {
+      for (std::uint32_t i = 0; i < face.points.size(); ++i) indexes.emplace(face.points[i], i);
+    }
     for (const VRNMathPoint& point : edge) {
       const auto match = indexes.find(point);
       if (match == indexes.end()) return std::nullopt;
@@ -478,6 +499,7 @@ class MeshReader {
   std::unordered_map<TessNode, std::uint32_t> bodies_;
   std::unordered_map<TessNode, std::uint32_t> faces_;  // of the body being read
   std::vector<PendingEdge> pending_edges_;
+  std::unordered_map<std::uint32_t, PointIndexes> face_indexes_;
   std::int64_t own_ids_ = 0;
 };
 

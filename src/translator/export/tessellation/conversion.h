@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -53,13 +54,32 @@ struct FloatPointHash {
   size_t operator()(const FloatPoint& p) const;
 };
 
+// Numbers distinct points from 1, in the order in which they first come. Of equal points the first
+// keeps its number. Open addressing, for the millions of points of one list.
+class PointNumbers {
+ public:
+  // `is_new` says whether the point was not there yet.
+  std::int64_t Number(const FloatPoint& point, bool& is_new);
+  // 0 when the point is not there.
+  std::int64_t Find(const FloatPoint& point) const;
+  size_t size() const { return points_.size(); }
+
+ private:
+  size_t SlotOf(const FloatPoint& point) const;
+  void Grow();
+
+  std::vector<FloatPoint> points_;
+  std::vector<std::uint32_t> slots_;  // a number, or 0 for none
+};
+
 // A colour as a node gives it; nothing when it has none.
 using NodeColour = std::optional<SurfaceStyle>;
 
 // A face that was written: connecting edges find it by its node.
 struct WrittenFace {
   SdaiAppInstance* instance = nullptr;
-  std::vector<FloatPoint> points;  // in its own order, the order its PNINDEX gives
+  std::vector<FloatPoint> points;         // in its own order, the order its PNINDEX gives
+  std::shared_ptr<PointNumbers> numbers;  // of those points, made when an edge needs them
 };
 
 // What a solid, shell, surface set, wire or point set node became.
@@ -130,7 +150,7 @@ class Conversion {
     WrittenItems items;
     SdaiAppInstance* coordinates = nullptr;
     std::vector<VRNMathPoint> coordinate_points;
-    std::unordered_map<FloatPoint, std::int64_t, FloatPointHash> numbers;
+    PointNumbers numbers;
     SdaiAppInstance* solid_style = nullptr;
     NodeColour solid_colour;
     SdaiAppInstance* wire_style = nullptr;

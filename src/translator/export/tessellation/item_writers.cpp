@@ -1,6 +1,8 @@
 // The writers of faces, edges, lines and points, with their colours and styles. Faces and edges of
 // one solid or shell share its coordinates list; a surface set, a line and a point set have their
 // own. Every offset that the host gives is tested before it is followed.
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "host/exchange/messages.h"
@@ -126,11 +128,33 @@ PointMarker MarkerOf(std::uint32_t type) {
   return PointMarker::kX;
 }
 
+// The lowest number of the point in the face; 0 when it has none.
+std::int64_t NumberInFace(WrittenFace& face, const FloatPoint& point) {
+  constexpr size_t kFewPoints = 16;
+  if (face.points.size() <= kFewPoints) {
+    const auto found = std::ranges::find(face.points, point);
+    return found == face.points.end() ? 0 : found - face.points.begin() + 1;
+  }
+  if (!face.numbers) {
+    face.numbers = std::make_shared<PointNumbers>();
+    bool is_new = false;
+    for (const FloatPoint& own : face.points) face.numbers->Number(own, is_new);
+  }
+  return face.numbers->Find(point);
+}
+
 }  // namespace
 
+// Equal points, -0 and 0 among them, hash alike; the bits are mixed, as grids of small integers
+// would crowd a plain combination.
 size_t FloatPointHash::operator()(const FloatPoint& p) const {
-  const std::hash<float> h;
-  return h(p[0]) ^ (h(p[1]) * 0x9E3779B1U) ^ (h(p[2]) * 0x85EBCA77U);
+  std::uint64_t hash = 0x9E3779B97F4A7C15ULL;
+  for (const float coordinate : p) {
+    hash ^= std::bit_cast<std::uint32_t>(coordinate == 0 ? 0.0F : coordinate);
+    hash *= 0xFF51AFD7ED558CCDULL;
+    hash ^= hash >> 33;
+  }
+  return static_cast<size_t>(hash);
 }
 
 NodeColour Conversion::ColourOf(TessNode node) {
@@ -159,10 +183,40 @@ SdaiAppInstance* Conversion::SharedList() {
 }
 
 std::int64_t Conversion::SharedIndex(const FloatPoint& point) {
-  const auto [entry, is_new] =
-      current_.numbers.emplace(point, static_cast<std::int64_t>(current_.numbers.size() + 1));
+  bool is_new = false;
+  const std::int64_t number = current_.numbers.Number(point, is_new);
   if (is_new) current_.coordinate_points.push_back(ToPoint(point));
-  return entry->second;
+  return number;
+}
+
+size_t PointNumbers::SlotOf(const FloatPoint& point) const {
+  const size_t mask = slots_.size() - 1;
+  for (size_t slot = FloatPointHash()(point) & mask;; slot = (slot + 1) & mask) {
+    if (slots_[slot] == 0 || points_[slots_[slot] - 1] == point) return slot;
+  }
+}
+
+void PointNumbers::Grow() {
+  slots_.assign(std::max<size_t>(64, 2 * slots_.size()), 0);
+  for (size_t i = 0; i < points_.size(); ++i) {
+    const size_t slot = SlotOf(points_[i]);
+    if (slots_[slot] == 0) slots_[slot] = static_cast<std::uint32_t>(i + 1);
+  }
+}
+
+std::int64_t PointNumbers::Number(const FloatPoint& point, bool& is_new) {
+  if (2 * (points_.size() + 1) > slots_.size()) Grow();
+  const size_t slot = SlotOf(point);
+  is_new = slots_[slot] == 0;
+  if (is_new) {
+    points_.push_back(point);
+    slots_[slot] = static_cast<std::uint32_t>(points_.size());
+  }
+  return slots_[slot];
+}
+
+std::int64_t PointNumbers::Find(const FloatPoint& point) const {
+  return slots_.empty() ? 0 : slots_[SlotOf(point)];
 }
 
 void Conversion::WriteFace(TessNode node, TessGeometry /*kind*/, const NodeColour& inherited,
@@ -251,15 +305,11 @@ void Conversion::WriteEdge(TessNode node) {
     const auto face2 = current_.faces.find(connecting.face2);
     if (mode == EdgeExport::kConnecting) {
       if (face1 == current_.faces.end() || face2 == current_.faces.end()) return;
-      std::unordered_map<FloatPoint, std::int64_t, FloatPointHash> second;
-      const std::vector<FloatPoint>& points2 = face2->second.points;
-      for (size_t i = points2.size(); i-- > 0;)
-        second[points2[i]] = static_cast<std::int64_t>(i + 1);
       TessIndexes side2;
       for (const FloatPoint& point : points) {
-        const auto found = second.find(point);
-        if (found == second.end()) break;
-        side2.push_back(found->second);
+        const std::int64_t number = NumberInFace(face2->second, point);
+        if (number == 0) break;
+        side2.push_back(number);
       }
       if (side2.size() == points.size()) {
         TessIndexes strip;
