@@ -89,6 +89,22 @@ LineType LineTypeFrom(const std::vector<EscapeValue>& results) {
   return bits && factor ? LineTypeOf({*bits, *factor}) : LineType::kContinuous;
 }
 
+VRNDXTvp TvpOf(const MeshMeasures& measures) {
+  VRNDXTvp tvp;
+  if (measures.facets > 0) {
+    tvp.facets = static_cast<std::int64_t>(measures.facets);
+    tvp.area = measures.area;
+    tvp.centroid = measures.centroid;
+  }
+  if (measures.segments > 0) {
+    tvp.segments = static_cast<std::int64_t>(measures.segments);
+    tvp.length = measures.length;
+    tvp.wire_centroid = measures.wire_centroid;
+  }
+  tvp.box = measures.box;
+  return tvp;
+}
+
 // Walks a representation depth first into a tree of its own.
 class MeshReader {
  public:
@@ -196,7 +212,50 @@ class MeshReader {
     body.style.surface = SurfaceStyleOf(node);
     for (const TessNode child : children) AddLeaf(child, child == node, body);
     ResolveConnectingEdges(body);
-    return Finish(std::move(body));
+    if (!body.lines.empty()) {
+      body.style.curve = CurveStyleOf(node);
+      for (MeshLine& line : body.lines) {
+        if (line.style == body.style.curve) line.style.reset();
+      }
+    }
+    std::optional<MeshBody> finished = Finish(std::move(body));
+    if (finished && TheValidationSettings().IsOn()) CheckStatedValues(node, *finished);
+    return finished;
+  }
+
+  // What the source states for the body itself, in its own coordinates, against what it holds.
+  void CheckStatedValues(TessNode node, const MeshBody& body) {
+    auto* values = representation_.QueryInterface<VRNIExchangeValidationProperties>();
+    if (!values) return;
+    VRNDXTvp stated;
+    int count = 0;
+    double amount = 0;
+    VRNMathPoint centre;
+    if (values->GetValidationProperty(node, ValidationProperty::kFacetCount, count) == S_OK) {
+      stated.facets = count;
+    }
+    if (values->GetValidationProperty(node, ValidationProperty::kSegmentCount, count) == S_OK) {
+      stated.segments = count;
+    }
+    if (stated.facets &&
+        values->GetValidationProperty(node, ValidationProperty::kArea, amount) == S_OK) {
+      stated.area = amount;
+    }
+    if (stated.segments &&
+        values->GetValidationProperty(node, ValidationProperty::kLength, amount) == S_OK) {
+      stated.length = amount;
+    }
+    if (values->GetValidationProperty(node, ValidationProperty::kCentroid, centre) == S_OK) {
+      stated.centroid = centre;
+    }
+    if (values->GetValidationProperty(node, ValidationProperty::kWireCentroid, centre) == S_OK) {
+      stated.wire_centroid = centre;
+    }
+    if (!stated.IsInitialized()) return;
+    VRNUnicodeString kind;
+    values->GetEntityName(node, kind);
+    TvpOf(MeshTree::Measure(body, VRNMathTransformation()))
+        .Compare(stated, Concat(origin_, kind, " #", Identifier(node)));
   }
 
   // A face, line or point set outside any body gets one of its own.
@@ -502,22 +561,6 @@ class MeshReader {
   std::unordered_map<std::uint32_t, PointIndexes> face_indexes_;
   std::int64_t own_ids_ = 0;
 };
-
-VRNDXTvp TvpOf(const MeshMeasures& measures) {
-  VRNDXTvp tvp;
-  if (measures.facets > 0) {
-    tvp.facets = static_cast<std::int64_t>(measures.facets);
-    tvp.area = measures.area;
-    tvp.centroid = measures.centroid;
-  }
-  if (measures.segments > 0) {
-    tvp.segments = static_cast<std::int64_t>(measures.segments);
-    tvp.length = measures.length;
-    tvp.wire_centroid = measures.wire_centroid;
-  }
-  tvp.box = measures.box;
-  return tvp;
-}
 
 class MeshWriter final
     : public Implements<MeshWriter, VRNIExchangeOutputDocument, VRNIExchangeResultDocument> {

@@ -15,7 +15,6 @@ namespace pelorin {
 namespace {
 
 using testing::Contains;
-using testing::ElementsAre;
 
 constexpr double kInch = 25.4;
 constexpr double kSquareInch = kInch * kInch;
@@ -177,6 +176,54 @@ TEST(TessellationImport, AnUncolouredSolidDoesNotTakeTheColourOfTheOneBefore) {
   EXPECT_TRUE(mesh.bodies[0].style.surface);
   EXPECT_FALSE(mesh.bodies[1].style.surface);
   for (const MeshBody& body : mesh.bodies) EXPECT_FALSE(body.faces[0].style);
+}
+
+// A dotted green wire of 0.35 mm and a set of plus signs, read, written and read again.
+TEST(TessellationImport, WiresAndPointSetsKeepTheirStylesThroughAnExport) {
+  const Scratch folder;
+  const std::string items =
+      "#100=COORDINATES_LIST('',3,((0.,0.,0.),(1.,0.,0.),(1.,1.,0.)));\n"
+      "#101=TESSELLATED_EDGE('',#100,$,(1,2,3));\n"
+      "#102=TESSELLATED_WIRE('',(#101),$);\n"
+      "#103=TESSELLATED_POINT_SET('',#18,(1,3));\n"
+      "#110=DRAUGHTING_PRE_DEFINED_CURVE_FONT('dotted');\n"
+      "#111=COLOUR_RGB('',0.,1.,0.);\n"
+      "#112=CURVE_STYLE('',#110,POSITIVE_LENGTH_MEASURE(0.35),#111);\n"
+      "#113=PRESENTATION_STYLE_ASSIGNMENT((#112));\n"
+      "#114=STYLED_ITEM('',(#113),#102);\n"
+      "#115=PRE_DEFINED_POINT_MARKER_SYMBOL('plus');\n"
+      "#116=POINT_STYLE('',#115,POSITIVE_LENGTH_MEASURE(1.),#111);\n"
+      "#117=PRESENTATION_STYLE_ASSIGNMENT((#116));\n"
+      "#118=STYLED_ITEM('',(#117),#103);\n"
+      "#119=MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_REPRESENTATION('',(#114,#118),#17);\n";
+  const std::string source = folder.Write("lines.stp", PartWith(items, "#102,#103"));
+  const std::string written = folder / "written.stp";
+  ASSERT_EQ(RunPelorin({"convert", source, written}).exit_code, 0);
+  EXPECT_EQ(Part21Findings(written, "ap242e1"), "");
+
+  for (const std::string& path : {source, written}) {
+    const Imported imported(path);
+    ASSERT_TRUE(imported.document) << path;
+    const MeshTree& mesh = MeshOf(imported);
+    ASSERT_EQ(mesh.bodies.size(), 2) << path;
+    const MeshBody& wire = mesh.bodies[0];
+    EXPECT_EQ(wire.kind, MeshBodyKind::kWire);
+    ASSERT_EQ(wire.lines.size(), 1);
+    EXPECT_EQ(wire.lines[0].points.size(), 3);
+    ASSERT_TRUE(wire.style.curve) << path;
+    EXPECT_EQ(wire.style.curve->font, LineType::kDotted);
+    EXPECT_NEAR(wire.style.curve->width, 0.35, 1e-6);
+    EXPECT_EQ(wire.style.curve->colour, (Colour{0, 1, 0}));
+    EXPECT_NEAR(mesh.Measured().length, 2 * kInch, 1e-4);
+
+    const MeshBody& points = mesh.bodies[1];
+    EXPECT_EQ(points.kind, MeshBodyKind::kPoints);
+    ASSERT_EQ(points.points.size(), 2);
+    EXPECT_EQ(points.points[0], VRNMathPoint());
+    EXPECT_NEAR(Distance(points.points[1], {kInch, kInch, 0}), 0, 1e-5);
+    ASSERT_TRUE(points.style.point) << path;
+    EXPECT_EQ(points.style.point->marker, PointMarker::kPlus);
+  }
 }
 
 }  // namespace
