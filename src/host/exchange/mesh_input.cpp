@@ -206,6 +206,7 @@ class MeshRepresentation final
     const MeshFace& mesh_face = FaceOf(*handle);
     buffers_.points = FloatsOf(mesh_face.points);
     buffers_.normals = FloatsOf(mesh_face.normals);
+    buffers_.triangles.reserve(3 * mesh_face.triangles.size());
     for (const MeshTriangle& triangle : mesh_face.triangles) {
       for (const std::uint32_t corner : triangle) buffers_.triangles.push_back(3 * corner);
     }

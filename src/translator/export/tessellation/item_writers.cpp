@@ -74,6 +74,7 @@ std::optional<FaceMeshData> FaceDataOf(const TessFaceTriangulation& face) {
   std::optional<std::vector<TessIndexes>> fans = RunsOf(face.fan_offsets, face.fan_sizes, count);
   if (!corners || !strips || !fans) return std::nullopt;
   FaceMeshData data;
+  data.triangles.reserve(corners->size() / 3);
   for (size_t i = 0; i + 2 < corners->size(); i += 3) {
     data.triangles.push_back({(*corners)[i], (*corners)[i + 1], (*corners)[i + 2]});
   }
@@ -224,7 +225,7 @@ void Conversion::WriteFace(TessNode node, TessGeometry /*kind*/, const NodeColou
   TessFaceTriangulation triangulation;
   if (Failed(representation_.GetFaceTriangulation(node, triangulation))) return;
   std::optional<FaceMeshData> data = FaceDataOf(triangulation);
-  const std::vector<FloatPoint> points = FloatPointsOf(triangulation.points);
+  std::vector<FloatPoint> points = FloatPointsOf(triangulation.points);
   if (!data || points.empty()) {
     PutMsgPars({"TESSELLATED_FACE"}, "VRNStepMsg.Exp.MeshCorrupted");
     return;
@@ -250,6 +251,7 @@ void Conversion::WriteFace(TessNode node, TessGeometry /*kind*/, const NodeColou
     return;
   }
 
+  data->pnindex.reserve(points.size());
   for (const FloatPoint& point : points) data->pnindex.push_back(SharedIndex(point));
   SdaiAppInstance* face = CreateSdaiFaceMesh(model_, "", SharedList(), *data);
   SdaiAppInstance*& solid = current_.items.solid;
@@ -258,7 +260,7 @@ void Conversion::WriteFace(TessNode node, TessGeometry /*kind*/, const NodeColou
                                                   : CreateSdaiSolidMesh(model_, "");
   }
   solid->AddMember("ITEMS", face);
-  current_.faces[node] = {face, points};
+  current_.faces[node] = {face, std::move(points)};
   StyleFace(face, own, inherited);
   if (VRNStepTools::AreAnnotationsExported() != AnnotationLevel::kNone) {
     GeometrySize size;

@@ -150,7 +150,9 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetFaceTriangulation(TessNode node,
   const size_t count = points->size() / 3;
   ResultBuffers read;
   read.points = std::move(*points);
-  for (const SdaiPrimitiveH& normal : instance->GetAttr("NORMALS").AsAggregate()) {
+  const SdaiAggrInstance normals = instance->GetAttr("NORMALS").AsAggregate();
+  read.normals.reserve(3 * normals.size());
+  for (const SdaiPrimitiveH& normal : normals) {
     const std::optional<VRNMathVector> direction = Triple(normal);
     if (!direction) return E_FAIL;
     AppendScaled(*direction, length_factor_, read.normals);
