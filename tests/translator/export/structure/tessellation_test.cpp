@@ -134,6 +134,28 @@ TEST_F(TessellationExport, AFaceThatNamesPointsItLacksIsLeftOut) {
   EXPECT_EQ(Read().Count("TRIANGULATED_FACE"), 5);
 }
 
+TEST_F(TessellationExport, DuplicatesMirrorsAndEmptySolidsAreToldAndLeftOut) {
+  MeshBody broken = UnitCube();
+  broken.faces.resize(1);
+  broken.faces[0].triangles = {{0, 1, 7}};
+  auto tree = Shown(UnitCube(), {{}, {}, {VRNMath3x3Matrix({1, 0, 0, 0, -1, 0, 0, 0, 1}), {5, 0, 0}}});
+  tree->bodies.push_back(std::move(broken));
+  tree->nodes[0].children.push_back(static_cast<std::uint32_t>(tree->nodes.size()));
+  tree->nodes.push_back({.body = 1});
+  ASSERT_EQ(Export(MeshPart(tree)), S_OK);
+  ExpectConformance();
+  EXPECT_THAT(Said("Duplication"), ElementsAre(HasSubstr("solid")));
+  EXPECT_THAT(Said("InvalidPositionOfComponentTess"), ElementsAre(HasSubstr("Mirroring")));
+  EXPECT_THAT(Said("MeshCorrupted"),
+              ElementsAre(HasSubstr("TESSELLATED_FACE"), HasSubstr("TESSELLATED SOLID")));
+  const WrittenFile file = Read();
+  EXPECT_EQ(file.Count("TESSELLATED_SOLID"), 1);
+  // Moved, and no longer mirrored.
+  const VRNDocument_var back = Reopen();
+  EXPECT_EQ(CountContent(*back).triangles, 24);
+  EXPECT_EQ(MeshBack(*back)->Measured().box.max, (VRNMathPoint{6, 1, 1}));
+}
+
 // The bracket of the corpus, written as meshes and read back, as a user would.
 TEST(TessellatedBracket, EachPartIsMeshedOnceAndKeepsItsAreaAndColours) {
   REQUIRE_TEST_DATA();
