@@ -138,7 +138,8 @@ TEST_F(TessellationExport, DuplicatesMirrorsAndEmptySolidsAreToldAndLeftOut) {
   MeshBody broken = UnitCube();
   broken.faces.resize(1);
   broken.faces[0].triangles = {{0, 1, 7}};
-  auto tree = Shown(UnitCube(), {{}, {}, {VRNMath3x3Matrix({1, 0, 0, 0, -1, 0, 0, 0, 1}), {5, 0, 0}}});
+  auto tree =
+      Shown(UnitCube(), {{}, {}, {VRNMath3x3Matrix({1, 0, 0, 0, -1, 0, 0, 0, 1}), {5, 0, 0}}});
   tree->bodies.push_back(std::move(broken));
   tree->nodes[0].children.push_back(static_cast<std::uint32_t>(tree->nodes.size()));
   tree->nodes.push_back({.body = 1});
