@@ -15,6 +15,7 @@ namespace pelorin {
 namespace {
 
 using testing::Contains;
+using testing::HasSubstr;
 
 constexpr double kInch = 25.4;
 constexpr double kSquareInch = kInch * kInch;
@@ -176,6 +177,65 @@ TEST(TessellationImport, AnUncolouredSolidDoesNotTakeTheColourOfTheOneBefore) {
   EXPECT_TRUE(mesh.bodies[0].style.surface);
   EXPECT_FALSE(mesh.bodies[1].style.surface);
   for (const MeshBody& body : mesh.bodies) EXPECT_FALSE(body.faces[0].style);
+}
+
+// A tetrahedron on the unit axes, as a faceted B-rep in mm.
+std::string FacetedTetrahedron() {
+  std::string text = PartWith("", "");
+  const std::string faceted = R"(#30=CARTESIAN_POINT('',(0.,0.,0.));
+#31=CARTESIAN_POINT('',(1.,0.,0.));
+#32=CARTESIAN_POINT('',(0.,1.,0.));
+#33=CARTESIAN_POINT('',(0.,0.,1.));
+#34=CARTESIAN_POINT('',(0.,0.,2.));
+#40=POLY_LOOP('',(#30,#32,#31));
+#41=POLY_LOOP('',(#30,#31,#33));
+#42=POLY_LOOP('',(#30,#33,#32));
+#43=POLY_LOOP('',(#31,#32,#33));
+#44=POLY_LOOP('',(#30,#33,#34));
+#50=DIRECTION('',(0.,0.,-1.));
+#51=DIRECTION('',(0.,-1.,0.));
+#52=DIRECTION('',(-1.,0.,0.));
+#53=DIRECTION('',(1.,1.,1.));
+#60=PLANE('',#70);
+#61=PLANE('',#71);
+#62=PLANE('',#72);
+#63=PLANE('',#73);
+#70=AXIS2_PLACEMENT_3D('',#30,#50,$);
+#71=AXIS2_PLACEMENT_3D('',#30,#51,$);
+#72=AXIS2_PLACEMENT_3D('',#30,#52,$);
+#73=AXIS2_PLACEMENT_3D('',#31,#53,$);
+#80=FACE_SURFACE('',(#90),#60,.T.);
+#81=FACE_SURFACE('',(#91),#61,.T.);
+#82=FACE_SURFACE('',(#92),#62,.T.);
+#83=FACE_SURFACE('',(#93),#63,.T.);
+#84=FACE_SURFACE('collinear',(#94),#62,.T.);
+#90=FACE_OUTER_BOUND('',#40,.T.);
+#91=FACE_OUTER_BOUND('',#41,.T.);
+#92=FACE_OUTER_BOUND('',#42,.T.);
+#93=FACE_OUTER_BOUND('',#43,.T.);
+#94=FACE_OUTER_BOUND('',#44,.T.);
+#95=CLOSED_SHELL('',(#80,#81,#82,#83,#84));
+#96=FACETED_BREP('',#95);
+#26=FACETED_BREP_SHAPE_REPRESENTATION('mesh',(#96),#17);
+)";
+  text.replace(text.find("#26="), text.find("#27=") - text.find("#26="), faceted);
+  // In mm.
+  text.replace(text.find("CONVERSION_BASED_UNIT('INCH',#11) "), 34, "");
+  return text;
+}
+
+// With the switch set, faceted B-reps are read as meshes: one triangle a face, from its first
+// three points; a face whose points are in one line is left out.
+TEST(TessellationImport, FacetedBrepsAreReadAsMeshesOnRequest) {
+  const Scratch folder;
+  const std::string path = folder.Write("faceted.stp", FacetedTetrahedron());
+  const ScopedVariable faceted("VRNDXSTEPFacetedAsTess", "1");
+  const ProgramResult result =
+      RunPelorin({"open", path, "--json", "--validate", "--prefer-tessellation", "true"});
+  const auto json = nlohmann::json::parse(result.out);
+  EXPECT_EQ(json["totals"]["triangles"], 4) << result.err;
+  EXPECT_NEAR(json["totals"]["area"].get<double>(), 1.5 + std::sqrt(3.0) / 2, 1e-6);
+  EXPECT_THAT(result.err, HasSubstr("#84"));
 }
 
 // A dotted green wire of 0.35 mm and a set of plus signs, read, written and read again.
