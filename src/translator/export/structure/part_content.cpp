@@ -98,7 +98,8 @@ void WriteTessellatedShape(const PartToWrite& part) {
   const auto representation =
       input->Representation<VRNIExchangeTessellatedRepresentation>(kTessellatedKind);
   QVEXTessToStepTess::Convert(representation, part.instances.context, part.file.Model(),
-                              part.instances.representation, part.instances.shape);
+                              part.instances.representation, part.instances.shape,
+                              !part.document.content.mesh && mode == ShapeExport::kBoth);
 }
 
 void WriteAnnotations(const PartToWrite& part) {

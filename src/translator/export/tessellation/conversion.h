@@ -99,6 +99,8 @@ class Conversion {
              SdaiModel& model, const SdaiAppInstance* shape_representation,
              const SdaiAppInstance* shape);
   void Run();
+  // Faces take the exact faces of their ids as GEOMETRIC_LINK.
+  void LinkToExact(bool on) { links_to_exact_ = on; }
 
  private:
   // The walk.
@@ -143,6 +145,7 @@ class Conversion {
   const SdaiAppInstance* shape_representation_;
   const SdaiAppInstance* shape_;
   bool validating_;
+  bool links_to_exact_ = false;
 
   // The node being written, and what it has made.
   struct Current {

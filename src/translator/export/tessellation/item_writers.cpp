@@ -260,6 +260,11 @@ void Conversion::WriteFace(TessNode node, TessGeometry /*kind*/, const NodeColou
                                                   : CreateSdaiSolidMesh(model_, "");
   }
   solid->AddMember("ITEMS", face);
+  if (links_to_exact_) {
+    const SdaiAppInstance* exact = VRNStepTools::GetSTEPGeoByQMKId(GeometryId(node));
+    if (IsKindOf(exact, "FACE") || IsKindOf(exact, "SURFACE"))
+      face->PutAttr("GEOMETRIC_LINK", exact);
+  }
   current_.faces[node] = {face, std::move(points)};
   StyleFace(face, own, inherited);
   if (VRNStepTools::AreAnnotationsExported() != AnnotationLevel::kNone) {

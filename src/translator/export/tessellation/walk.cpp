@@ -253,10 +253,12 @@ void Conversion::ProcessLeaf(TessNode node, ItemList& parent, const NodeColour& 
 int QVEXTessToStepTess::Convert(const VRNIExchangeTessellatedRepresentation_var& representation,
                                 const SdaiAppInstance* context, SdaiModel& model,
                                 const SdaiAppInstance* shape_representation,
-                                const SdaiAppInstance* shape) {
+                                const SdaiAppInstance* shape, bool of_exact) {
   if (representation) {
-    tessellation_export::Conversion(*representation, context, model, shape_representation, shape)
-        .Run();
+    tessellation_export::Conversion conversion(*representation, context, model,
+                                               shape_representation, shape);
+    conversion.LinkToExact(of_exact && !IsEnvSet("VRNDXNoCanonicalInfo"));
+    conversion.Run();
   }
   return 1;
 }
