@@ -106,6 +106,11 @@ TEST_F(TessellationExport, AnExactPartIsMeshedForTheTessellatedShape) {
     const WrittenFile file = Read();
     EXPECT_EQ(file.Count("TESSELLATED_SOLID"), 1);
     EXPECT_EQ(file.Count("MANIFOLD_SOLID_BREP"), shape == ShapeExport::kBoth ? 1 : 0);
+    // Beside the exact faces, each face of the mesh names the one that it shows.
+    for (const SdaiAppInstance* face : file.All("TESSELLATED_FACE")) {
+      EXPECT_EQ(IsKindOf(face->GetAttr("GEOMETRIC_LINK").AsInstance(), "ADVANCED_FACE"),
+                shape == ShapeExport::kBoth);
+    }
 
     settings.step.reading.prefer_tessellation = true;
     const VRNDocument_var back = Reopen();
