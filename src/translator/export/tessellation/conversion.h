@@ -118,13 +118,11 @@ class Conversion {
   std::string_view WordOf(TessNodeType type, const WrittenItems& items) const;
 
   // The writers of leaves, into the current items.
-  void WriteFace(TessNode node, TessGeometry kind, const NodeColour& inherited,
-                 const VRNMathTransformation& placement);
+  // What they write is measured in the item's own coordinates.
+  void WriteFace(TessNode node, const NodeColour& inherited);
   void WriteEdge(TessNode node);
-  void WriteLine(TessNode node, const NodeColour& inherited,
-                 const VRNMathTransformation& placement);
-  void WritePoints(TessNode node, const NodeColour& inherited,
-                   const VRNMathTransformation& placement);
+  void WriteLine(TessNode node, const NodeColour& inherited);
+  void WritePoints(TessNode node, const NodeColour& inherited);
   void StyleFace(SdaiAppInstance* face, const NodeColour& own, const NodeColour& inherited);
   std::optional<CurveStyle> CurveStyleOf(TessNode node, const NodeColour& colour);
   NodeColour ColourOf(TessNode node);

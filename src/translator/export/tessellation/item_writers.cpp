@@ -220,8 +220,7 @@ std::int64_t PointNumbers::Find(const FloatPoint& point) const {
   return slots_.empty() ? 0 : slots_[SlotOf(point)];
 }
 
-void Conversion::WriteFace(TessNode node, TessGeometry /*kind*/, const NodeColour& inherited,
-                           const VRNMathTransformation& /*placement*/) {
+void Conversion::WriteFace(TessNode node, const NodeColour& inherited) {
   TessFaceTriangulation triangulation;
   if (Failed(representation_.GetFaceTriangulation(node, triangulation))) return;
   std::optional<FaceMeshData> data = FaceDataOf(triangulation);
@@ -361,8 +360,7 @@ std::optional<CurveStyle> Conversion::CurveStyleOf(TessNode node, const NodeColo
   return style;
 }
 
-void Conversion::WriteLine(TessNode node, const NodeColour& inherited,
-                           const VRNMathTransformation& /*placement*/) {
+void Conversion::WriteLine(TessNode node, const NodeColour& inherited) {
   std::span<const float> floats;
   unsigned polylines = 0;
   if (Failed(representation_.GetEdgePolyline(node, floats, polylines))) return;
@@ -393,8 +391,7 @@ void Conversion::WriteLine(TessNode node, const NodeColour& inherited,
   }
 }
 
-void Conversion::WritePoints(TessNode node, const NodeColour& inherited,
-                             const VRNMathTransformation& /*placement*/) {
+void Conversion::WritePoints(TessNode node, const NodeColour& inherited) {
   std::span<const float> floats;
   if (Failed(representation_.GetPointSet(node, floats))) return;
   const std::vector<VRNMathPoint> points = ToPoints(FloatPointsOf(floats));

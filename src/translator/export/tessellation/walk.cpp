@@ -238,13 +238,13 @@ void Conversion::ProcessLeaf(TessNode node, ItemList& parent, const NodeColour& 
   }
 
   if (IsFace(kind)) {
-    WriteFace(node, kind, inherited, placement);
+    WriteFace(node, inherited);
   } else if (kind == TessGeometry::kEdgeOfFaces) {
     WriteEdge(node);
   } else if (kind == TessGeometry::kLine) {
-    WriteLine(node, inherited, placement);
+    WriteLine(node, inherited);
   } else if (kind == TessGeometry::kPoints) {
-    WritePoints(node, inherited, placement);
+    WritePoints(node, inherited);
   }
 }
 

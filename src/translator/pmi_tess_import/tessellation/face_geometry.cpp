@@ -279,12 +279,12 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetConnectingEdge(TessNode node,
   }
   edge = {face1, face2, *points, buffers_.triangles};
   if (SumsTessellatedEdgeLengths() && measured_edges_.insert(instance->GetInstanceId()).second) {
-    MeasureEdge(*instance, *points, buffers_.triangles, face1_length_);
+    MeasureEdge(*points, buffers_.triangles, face1_length_);
     const std::vector<float>* points2 = CachedFacePoints(*face2);
     std::vector<std::uint32_t> offsets2;
     if (points2 && AppendOffsets(instance->GetAttr("LINE_STRIP_FACE2").AsAggregate(),
                                  points2->size() / 3, offsets2)) {
-      MeasureEdge(*instance, *points2, offsets2, face2_length_);
+      MeasureEdge(*points2, offsets2, face2_length_);
     }
   }
   return S_OK;
@@ -311,7 +311,7 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetEdgePolyline(TessNode node,
   buffers_.points = std::move(*read);
   points = View(buffers_.points);
   if (SumsTessellatedEdgeLengths() && measured_edges_.insert(instance->GetInstanceId()).second) {
-    MeasureEdge(*instance, buffers_.points, {}, edge_length_);
+    MeasureEdge(buffers_.points, {}, edge_length_);
   }
   return S_OK;
 }

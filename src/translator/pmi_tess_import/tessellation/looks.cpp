@@ -54,8 +54,7 @@ VRNDXSTEPTessellatedRepresentation::~VRNDXSTEPTessellatedRepresentation() {
                     Severity::kInformation);
 }
 
-void VRNDXSTEPTessellatedRepresentation::MeasureEdge(const SdaiAppInstance& /*edge*/,
-                                                     std::span<const float> points,
+void VRNDXSTEPTessellatedRepresentation::MeasureEdge(std::span<const float> points,
                                                      std::span<const std::uint32_t> offsets,
                                                      double& sum) {
   sum += PolylineLength(points, offsets);

@@ -97,8 +97,8 @@ class VRNDXSTEPTessellatedRepresentation final
   HRESULT ReadSurface(TessNode node, SdaiString entity, TessTriple* location, TessTriple* axis,
                       double* value, int value_position);
   HRESULT StyleLookUp(TessNode node, std::vector<EscapeValue>& results);
-  void MeasureEdge(const SdaiAppInstance& edge, std::span<const float> points,
-                   std::span<const std::uint32_t> offsets, double& sum);
+  void MeasureEdge(std::span<const float> points, std::span<const std::uint32_t> offsets,
+                   double& sum);
 
   TessellationSource source_;
   std::vector<SdaiAppInstance*> roots_;

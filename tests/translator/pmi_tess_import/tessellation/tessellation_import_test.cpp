@@ -238,6 +238,24 @@ TEST(TessellationImport, FacetedBrepsAreReadAsMeshesOnRequest) {
   EXPECT_THAT(result.err, HasSubstr("#84"));
 }
 
+// Each edge counts once, however often its solid lists it.
+TEST(TessellationImport, EdgeLengthsAreSummedOnRequest) {
+  const Scratch folder;
+  const std::string items =
+      Square(100) + Square(101) +
+      "#102=TESSELLATED_EDGE('',#18,$,(1,2,3));\n"
+      "#103=TESSELLATED_CONNECTING_EDGE('',#18,$,(1,2),.U.,#100,#101,(1,2),(1,2));\n"
+      "#110=TESSELLATED_SOLID('',(#100,#101,#102,#103,#102),$);\n";
+  const std::string path = folder.Write("edges.stp", PartWith(items, "#110"));
+  const ScopedVariable summed("VRNDXGPEdgeInSTEPTess_Validation", "1");
+  const std::string report = folder / "report.txt";
+  ASSERT_EQ(RunPelorin({"open", path, "--report", report}).exit_code, 0);
+  const std::string text = ReadWholeFile(report);
+  EXPECT_THAT(text, HasSubstr("Length of TESSELLATED_EDGE: 50.8"));
+  EXPECT_THAT(text, HasSubstr("Length of TESSELLATED_CONNECTING_EDGE_FROM_FACE1: 25.4"));
+  EXPECT_THAT(text, HasSubstr("Length of TESSELLATED_CONNECTING_EDGE_FROM_FACE2: 25.4"));
+}
+
 // A dotted green wire of 0.35 mm and a set of plus signs, read, written and read again.
 TEST(TessellationImport, WiresAndPointSetsKeepTheirStylesThroughAnExport) {
   const Scratch folder;
