@@ -128,6 +128,12 @@ class MeshReader {
  private:
   // The index of the node made for it; nothing when it gives nothing.
   std::optional<std::uint32_t> ReadNode(TessNode node, int depth) {
+    // Sets that hold other sets several times multiply their nodes with each level.
+    if (tree_.nodes.size() >= kMostNodes) {
+      if (!too_many_) PutMsgPars({origin_, Identifier(node)}, "VRNStepMsg.Imp.MeshTooBig");
+      too_many_ = true;
+      return std::nullopt;
+    }
     unsigned type = 0;
     if (Failed(representation_.GetNodeType(node, type))) return std::nullopt;
     switch (static_cast<TessNodeType>(type)) {
@@ -549,6 +555,8 @@ class MeshReader {
     std::vector<std::uint32_t> first_side;
   };
 
+  static constexpr size_t kMostNodes = size_t{1} << 21;
+
   VRNIExchangeTessellatedRepresentation& representation_;
   VRNIExchangeTessellatedRepresentationPlus* plus_;
   VRNIExchangeImplementationEscapeRepresentation* escapes_;
@@ -560,6 +568,7 @@ class MeshReader {
   std::vector<PendingEdge> pending_edges_;
   std::unordered_map<std::uint32_t, PointIndexes> face_indexes_;
   std::int64_t own_ids_ = 0;
+  bool too_many_ = false;
 };
 
 class MeshWriter final

@@ -14,6 +14,9 @@ const VRNMsgCatalog kTessellation(
          "{0}The tessellated set #{1} contains itself; it is read once."},
         {"VRNStepMsg.Imp.MeshTooDeep", kDefect,
          "{0}The tessellated set #{1} is left out: its sets are nested too deep."},
+        {"VRNStepMsg.Imp.MeshTooBig", kDefect,
+         "{0}The mesh is read only in part: from #{1} on, its sets place more nodes than a "
+         "mesh may have."},
         {"VRNStepMsg.Exp.InvalidPositionOfComponentTess", kDefect,
          "A tessellated node has a position that STEP cannot state ({0}). It is only moved."},
         {"VRNStepMsg.Exp.Duplication", kWarning,

@@ -155,6 +155,22 @@ TEST(TessellationImport, UnsoundFacesAndSetsAreReportedAndTheSoundOnesArrive) {
   EXPECT_THAT(said, Contains("MeshContainsItself"));
 }
 
+// Thirty levels of sets that hold the next one twice would place a shell 2^30 times.
+TEST(TessellationImport, SetsThatMultiplyBeyondAnyUseAreCut) {
+  const Scratch folder;
+  std::string items = Square(100) + "#101=TESSELLATED_SHELL('',(#100),$);\n";
+  constexpr int kLevels = 30;
+  for (int level = 0; level < kLevels; ++level) {
+    items += Concat('#', 200 + level, "=TESSELLATED_GEOMETRIC_SET('',(#", 201 + level, ",#",
+                    201 + level, "));\n");
+  }
+  items += Concat('#', 200 + kLevels, "=TESSELLATED_GEOMETRIC_SET('',(#101));\n");
+  const Imported imported(folder.Write("many.stp", PartWith(items, "#200")));
+  ASSERT_TRUE(imported.document);
+  EXPECT_THAT(imported.Said(), Contains("MeshTooBig"));
+  EXPECT_GT(MeshOf(imported).Measured().facets, 0);
+}
+
 TEST(TessellationImport, AnUncolouredSolidDoesNotTakeTheColourOfTheOneBefore) {
   const Scratch folder;
   const std::string items =
