@@ -25,7 +25,12 @@ class TreeMaker {
 
  private:
   std::optional<std::uint32_t> NodeOf(BodyId id, int depth) {
-    if (depth > MeshTree::kMaxDepth || !part_.shape.bodies.Has(id)) return std::nullopt;
+    // Maps that place other maps several times multiply their nodes with each level.
+    constexpr size_t kMostNodes = size_t{1} << 21;
+    if (depth > MeshTree::kMaxDepth || tree_.nodes.size() >= kMostNodes ||
+        !part_.shape.bodies.Has(id)) {
+      return std::nullopt;
+    }
     const auto index = static_cast<std::uint32_t>(tree_.nodes.size());
     tree_.nodes.emplace_back();
     if (const auto* item = std::get_if<geometry::MappedItem>(&part_.shape[id].content)) {
