@@ -3,6 +3,7 @@
 #include "host/base/registry.h"
 #include "host/base/scope_exit.h"
 #include "host/base/trace.h"
+#include "host/document/annotations.h"
 #include "host/document/exact_part.h"
 #include "host/exchange/applicative_data.h"
 #include "host/exchange/engine.h"
@@ -20,6 +21,11 @@ namespace {
 
 bool HasOnlyAMesh(const VRNDocument& document) {
   return document.IsAKindOf(kGraphicType) || (document.content.mesh && !document.content.exact);
+}
+
+bool HasAnnotations(const VRNDocument& document) {
+  const auto& annotations = document.content.annotations;
+  return annotations && !annotations->annotations.empty();
 }
 
 bool SchemaHasAnnotations() {
@@ -97,9 +103,11 @@ void WriteTessellatedShape(const PartToWrite& part) {
   }
   const auto representation =
       input->Representation<VRNIExchangeTessellatedRepresentation>(kTessellatedKind);
-  QVEXTessToStepTess::Convert(representation, part.instances.context, part.file.Model(),
-                              part.instances.representation, part.instances.shape,
-                              !part.document.content.mesh && mode == ShapeExport::kBoth);
+  QVEXTessToStepTess::Convert(
+      representation, part.instances.context, part.file.Model(), part.instances.representation,
+      part.instances.shape,
+      {.to_exact = !part.document.content.mesh && mode == ShapeExport::kBoth,
+       .for_annotations = HasAnnotations(part.document)});
 }
 
 void WriteAnnotations(const PartToWrite& part) {

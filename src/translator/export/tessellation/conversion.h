@@ -11,6 +11,7 @@
 #include "host/exchange/tessellation.h"
 #include "host/exchange/validation_properties.h"
 #include "host/sdai/sdai.h"
+#include "translator/export/tessellation/tessellation_export.h"
 
 namespace pelorin::tessellation_export {
 
@@ -99,8 +100,7 @@ class Conversion {
              SdaiModel& model, const SdaiAppInstance* shape_representation,
              const SdaiAppInstance* shape);
   void Run();
-  // Faces take the exact faces of their ids as GEOMETRIC_LINK.
-  void LinkToExact(bool on) { links_to_exact_ = on; }
+  void SetLinks(const TessellationLinks& links) { links_ = links; }
 
  private:
   // The walk.
@@ -143,7 +143,7 @@ class Conversion {
   const SdaiAppInstance* shape_representation_;
   const SdaiAppInstance* shape_;
   bool validating_;
-  bool links_to_exact_ = false;
+  TessellationLinks links_;
 
   // The node being written, and what it has made.
   struct Current {

@@ -259,14 +259,14 @@ void Conversion::WriteFace(TessNode node, const NodeColour& inherited) {
                                                   : CreateSdaiSolidMesh(model_, "");
   }
   solid->AddMember("ITEMS", face);
-  if (links_to_exact_) {
+  if (links_.to_exact) {
     const SdaiAppInstance* exact = VRNStepTools::GetSTEPGeoByQMKId(GeometryId(node));
     if (IsKindOf(exact, "FACE") || IsKindOf(exact, "SURFACE"))
       face->PutAttr("GEOMETRIC_LINK", exact);
   }
   current_.faces[node] = {face, std::move(points)};
   StyleFace(face, own, inherited);
-  if (VRNStepTools::AreAnnotationsExported() != AnnotationLevel::kNone) {
+  if (links_.for_annotations) {
     GeometrySize size;
     ForEachTriangle(*data, [&](std::int64_t a, std::int64_t b, std::int64_t c) {
       size.area +=
@@ -340,7 +340,7 @@ void Conversion::WriteEdge(TessNode node) {
   SdaiAppInstance* edge = CreateSdaiEdgeMesh(model_, "", SharedList(), strip);
   solid->AddMember("ITEMS", edge);
   edge_length_ += LengthOf(points);
-  if (VRNStepTools::AreAnnotationsExported() != AnnotationLevel::kNone) {
+  if (links_.for_annotations) {
     VRNStepTools::SetGeometry(GeometryId(node), edge, GeometrySize{.length = LengthOf(points)});
   }
 }
@@ -386,7 +386,7 @@ void Conversion::WriteLine(TessNode node, const NodeColour& inherited) {
     AjouteEdgeWireSI(CreateSdaiOverRidingSI(model_, " ", CreateSdaiPSA(model_, {.curve = style}),
                                             edge, current_.wire_style));
   }
-  if (VRNStepTools::AreAnnotationsExported() != AnnotationLevel::kNone) {
+  if (links_.for_annotations) {
     VRNStepTools::SetGeometry(GeometryId(node), edge, GeometrySize{.length = LengthOf(points)});
   }
 }

@@ -7,15 +7,22 @@
 
 namespace pelorin {
 
+struct TessellationLinks {
+  // The mesh was made of the exact geometry just written, whose ids it shares: each face names the
+  // exact face that it shows.
+  bool to_exact = false;
+  // Annotations will link to the mesh's faces and edges, so VRNStepTools::SetGeometry learns of
+  // them when annotations are exported.
+  bool for_annotations = true;
+};
+
 struct QVEXTessToStepTess {
   // `context` is the part's geometric context, `shape_representation` its SHAPE_REPRESENTATION
   // and `shape` its PRODUCT_DEFINITION_SHAPE. Nothing of one conversion outlives it. Gives 1.
-  // With `of_exact`, the mesh was made of the exact geometry just written, whose ids it shares:
-  // each face is linked to the exact face that it shows.
   static int Convert(const VRNIExchangeTessellatedRepresentation_var& representation,
                      const SdaiAppInstance* context, SdaiModel& model,
                      const SdaiAppInstance* shape_representation, const SdaiAppInstance* shape,
-                     bool of_exact = false);
+                     TessellationLinks links = {});
 };
 
 }  // namespace pelorin

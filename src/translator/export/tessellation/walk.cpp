@@ -253,11 +253,14 @@ void Conversion::ProcessLeaf(TessNode node, ItemList& parent, const NodeColour& 
 int QVEXTessToStepTess::Convert(const VRNIExchangeTessellatedRepresentation_var& representation,
                                 const SdaiAppInstance* context, SdaiModel& model,
                                 const SdaiAppInstance* shape_representation,
-                                const SdaiAppInstance* shape, bool of_exact) {
+                                const SdaiAppInstance* shape, TessellationLinks links) {
   if (representation) {
+    links.to_exact = links.to_exact && !IsEnvSet("VRNDXNoCanonicalInfo");
+    links.for_annotations =
+        links.for_annotations && VRNStepTools::AreAnnotationsExported() != AnnotationLevel::kNone;
     tessellation_export::Conversion conversion(*representation, context, model,
                                                shape_representation, shape);
-    conversion.LinkToExact(of_exact && !IsEnvSet("VRNDXNoCanonicalInfo"));
+    conversion.SetLinks(links);
     conversion.Run();
   }
   return 1;
