@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 
+#include "host/base/environment.h"
 #include "host/exchange/messages.h"
 #include "host/step/presentation/export_tables.h"
 #include "host/step/presentation/style_writer.h"
@@ -184,6 +185,12 @@ SdaiAppInstance* Conversion::SharedList() {
 }
 
 std::int64_t Conversion::SharedIndex(const FloatPoint& point) {
+  // Without shared points each face and edge gets points of its own on the list.
+  static const bool kSharesPoints = !IsEnvSet("VRNDXSTEPTessNoWatertightWithSharePoint");
+  if (!kSharesPoints) {
+    current_.coordinate_points.push_back(ToPoint(point));
+    return static_cast<std::int64_t>(current_.coordinate_points.size());
+  }
   bool is_new = false;
   const std::int64_t number = current_.numbers.Number(point, is_new);
   if (is_new) current_.coordinate_points.push_back(ToPoint(point));
