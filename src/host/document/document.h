@@ -26,7 +26,7 @@ struct PartContent {
   std::shared_ptr<const AnnotationSet> annotations;
   UserProperties user_properties;  // the part's own, beside its product's
 
-  auto Fields() { return std::tie(exact, annotations, user_properties); }
+  auto Fields() { return std::tie(exact, mesh, annotations, user_properties); }
 };
 
 class LifeCycleObject : public virtual VRNBaseUnknown {

@@ -5,6 +5,7 @@
 
 #include "host/document/annotations.h"
 #include "host/document/exact_part.h"
+#include "host/document/mesh.h"
 
 namespace pelorin {
 namespace {
@@ -52,6 +53,7 @@ Counts CountsOf(const PartContent& content) {
     counts.solids = exact.solids;
     counts.faces = exact.faces;
   }
+  if (content.mesh) counts.triangles = content.mesh->Measured().facets;
   if (content.annotations) {
     counts.annotations = content.annotations->annotations.size();
     counts.saved_views = content.annotations->saved_views.size();
@@ -60,6 +62,10 @@ Counts CountsOf(const PartContent& content) {
 }
 
 Mass MassOf(const PartContent& content) {
+  if (!content.exact && content.mesh) {
+    const MeshMeasures& mesh = content.mesh->Measured();
+    return {{}, Weighted::At(mesh.area, mesh.centroid), {}};
+  }
   if (!content.exact) return {};
   const geometry::Measures& exact = content.exact->Measured();
   return {Weighted::At(exact.volume, exact.centroid), Weighted::At(exact.area, exact.centroid),

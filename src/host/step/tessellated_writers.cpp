@@ -71,4 +71,95 @@ SdaiAppInstance* CreateSdaiSurfaceSet(SdaiModel& model, std::string_view name,
       .Set("TRIANGLE_STRIPS", ListOf(region.triangles, as_strip));
 }
 
+SdaiAppInstance* CreateSdaiTessellatedShapeRepresentation(SdaiModel& model, std::string_view name,
+                                                          const SdaiAppInstance* context) {
+  return Make(model, "TESSELLATED_SHAPE_REPRESENTATION")
+      .Set("NAME", name)
+      .Set("ITEMS", {})
+      .Set("CONTEXT_OF_ITEMS", context);
+}
+
+namespace {
+
+// Triangles as strips of three, for a complex face.
+std::vector<TessIndexes> StripsOf(const FaceMeshData& face) {
+  std::vector<TessIndexes> strips = face.strips;
+  for (const auto& triangle : face.triangles) strips.push_back({triangle.begin(), triangle.end()});
+  return strips;
+}
+
+}  // namespace
+
+SdaiAppInstance* CreateSdaiFaceMesh(SdaiModel& model, std::string_view name,
+                                    const SdaiAppInstance* coordinates, const FaceMeshData& face) {
+  const bool simple = face.strips.empty() && face.fans.empty();
+  SdaiBuilder made = Make(model, simple ? "TRIANGULATED_FACE" : "COMPLEX_TRIANGULATED_FACE")
+                         .Set("NAME", name)
+                         .Set("COORDINATES", coordinates)
+                         .Set("PNMAX", face.pnindex.size())
+                         .Set("NORMALS", ListOf(face.normals, Triple))
+                         .Set("PNINDEX", face.pnindex);
+  if (simple) return made.Set("TRIANGLES", face.triangles);
+  return made.Set("TRIANGLE_STRIPS", StripsOf(face)).Set("TRIANGLE_FANS", face.fans);
+}
+
+void AddFaceToSurfSet(SdaiAppInstance& set, std::span<const VRNMathPoint> points,
+                      const FaceMeshData& face) {
+  SdaiAppInstance& coordinates = *set.GetAttr("COORDINATES").AsInstance();
+  const auto first = static_cast<std::int64_t>(PopulateSdaiCoordinatesList(coordinates, points));
+  const auto shifted = [first](const TessIndexes& run) {
+    TessIndexes moved(run);
+    for (std::int64_t& index : moved) index += first;
+    return moved;
+  };
+  for (const TessIndexes& strip : StripsOf(face)) set.AddMember("TRIANGLE_STRIPS", shifted(strip));
+  for (const TessIndexes& fan : face.fans) set.AddMember("TRIANGLE_FANS", shifted(fan));
+  set.PutAttr("PNMAX", first + static_cast<std::int64_t>(points.size()));
+}
+
+SdaiAppInstance* CreateSdaiSolidMesh(SdaiModel& model, std::string_view name) {
+  return Make(model, "TESSELLATED_SOLID").Set("NAME", name).Set("ITEMS", {});
+}
+
+SdaiAppInstance* CreateSdaiSurfacicMesh(SdaiModel& model, std::string_view name) {
+  return Make(model, "TESSELLATED_SHELL").Set("NAME", name).Set("ITEMS", {});
+}
+
+SdaiAppInstance* CreateSdaiWireMesh(SdaiModel& model, std::string_view name) {
+  return Make(model, "TESSELLATED_WIRE").Set("NAME", name).Set("ITEMS", {});
+}
+
+SdaiAppInstance* CreateSdaiEdgeMesh(SdaiModel& model, std::string_view name,
+                                    const SdaiAppInstance* coordinates,
+                                    const TessIndexes& line_strip) {
+  return Make(model, "TESSELLATED_EDGE")
+      .Set("NAME", name)
+      .Set("COORDINATES", coordinates)
+      .Set("LINE_STRIP", line_strip);
+}
+
+SdaiAppInstance* CreateSdaiConnectingEdgeMesh(
+    SdaiModel& model, std::string_view name, const SdaiAppInstance* coordinates,
+    const TessIndexes& line_strip, const SdaiAppInstance* face1, const TessIndexes& side1,
+    const SdaiAppInstance* face2, const TessIndexes& side2) {
+  return Make(model, "TESSELLATED_CONNECTING_EDGE")
+      .Set("NAME", name)
+      .Set("COORDINATES", coordinates)
+      .Set("LINE_STRIP", line_strip)
+      .Set("SMOOTH", SdaiLogical::kUnknown)
+      .Set("FACE1", face1)
+      .Set("FACE2", face2)
+      .Set("LINE_STRIP_FACE1", side1)
+      .Set("LINE_STRIP_FACE2", side2);
+}
+
+SdaiAppInstance* CreateSdaiPointSet(SdaiModel& model, std::string_view name,
+                                    const SdaiAppInstance* coordinates,
+                                    const TessIndexes& point_list) {
+  return Make(model, "TESSELLATED_POINT_SET")
+      .Set("NAME", name)
+      .Set("COORDINATES", coordinates)
+      .Set("POINT_LIST", point_list);
+}
+
 }  // namespace pelorin

@@ -3,6 +3,7 @@
 #include "host/base/compression.h"
 #include "host/document/annotations.h"
 #include "host/document/exact_part.h"
+#include "host/document/mesh.h"
 #include "host/document/native/encoding.h"
 
 namespace pelorin {
@@ -10,7 +11,7 @@ namespace {
 
 constexpr std::string_view kSignature = "Pelorin\x1a";
 // Goes up with every change to a stored struct.
-constexpr std::uint32_t kFormatVersion = 1;
+constexpr std::uint32_t kFormatVersion = 2;
 constexpr size_t kHeaderSize = kSignature.size() + 2 * sizeof(std::uint32_t);
 
 std::string_view Unseal(std::string_view bytes) {
@@ -35,6 +36,7 @@ void Check(const std::optional<std::string>& fault) {
 
 void Check(const PartContent& content) {
   if (content.exact) Check(content.exact->FindFault());
+  if (content.mesh) Check(content.mesh->FindFault());
   if (content.annotations) Check(content.annotations->FindFault());
 }
 

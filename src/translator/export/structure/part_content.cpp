@@ -3,8 +3,11 @@
 #include "host/base/registry.h"
 #include "host/base/scope_exit.h"
 #include "host/base/trace.h"
+#include "host/document/annotations.h"
+#include "host/document/exact_part.h"
 #include "host/exchange/applicative_data.h"
 #include "host/exchange/engine.h"
+#include "host/exchange/mesh_input.h"
 #include "host/exchange/report.h"
 #include "host/sdai/instance.h"
 #include "host/step/brep/step_interface.h"
@@ -12,12 +15,18 @@
 #include "translator/export/carrier/output_carrier.h"
 #include "translator/export/pmi/pmi_exporter.h"
 #include "translator/export/structure/geometrical_sets.h"
+#include "translator/export/tessellation/tessellation_export.h"
 
 namespace pelorin {
 namespace {
 
 bool HasOnlyAMesh(const VRNDocument& document) {
   return document.IsAKindOf(kGraphicType) || (document.content.mesh && !document.content.exact);
+}
+
+bool HasAnnotations(const VRNDocument& document) {
+  const auto& annotations = document.content.annotations;
+  return annotations && !annotations->annotations.empty();
 }
 
 bool SchemaHasAnnotations() {
@@ -75,11 +84,31 @@ Var<VRNSTEPInterface> WriteExactShape(const PartToWrite& part) {
   return mesh_wanted || HasOnlyAMesh(part.document) ? nullptr : TranscriptShapeRep(part);
 }
 
+// A part that has only a mesh writes it in every mode but kExactOnly; another part writes one
+// that the kernel makes, when both shapes or the mesh alone are asked for.
 void WriteTessellatedShape(const PartToWrite& part) {
-  if (VRNStepTools::AreStepTessExported() == ShapeExport::kExactOnly) {
-    if (HasOnlyAMesh(part.document)) PutMsgPars({part.name}, "VRNStepMsg.Exp.MeshNotWritten");
+  const ShapeExport mode = VRNStepTools::AreStepTessExported();
+  const bool mesh_only = HasOnlyAMesh(part.document);
+  if (mode == ShapeExport::kExactOnly) {
+    if (mesh_only) PutMsgPars({part.name}, "VRNStepMsg.Exp.MeshNotWritten");
     return;
   }
+  if (!mesh_only && mode == ShapeExport::kExactElseMesh) return;
+  const VRNIExchangeInputDocument_var input = GetExchangeTessDocuFromVRNPart(part.document);
+  if (!input) {
+    const auto& exact = part.document.content.exact;
+    if (mesh_only || (exact && !exact->shape.IsEmpty())) {
+      PutMsgPars({part.name}, "VRNStepMsg.Exp.MeshNotMade");
+    }
+    return;
+  }
+  const auto representation =
+      input->Representation<VRNIExchangeTessellatedRepresentation>(kTessellatedKind);
+  QVEXTessToStepTess::Convert(
+      representation, part.instances.context, part.file.Model(), part.instances.representation,
+      part.instances.shape,
+      {.to_exact = !part.document.content.mesh && mode == ShapeExport::kBoth,
+       .for_annotations = HasAnnotations(part.document)});
 }
 
 void WriteAnnotations(const PartToWrite& part, VRNSTEPInterface* step) {

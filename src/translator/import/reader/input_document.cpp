@@ -9,6 +9,7 @@
 #include "translator/import/reader/product_objects.h"
 #include "translator/import/reader/sdai_link.h"
 #include "translator/pmi_tess_import/pmi/annotation_representation.h"
+#include "translator/pmi_tess_import/tessellation/tessellated_representation.h"
 
 namespace pelorin {
 namespace {
@@ -126,7 +127,25 @@ VRNIExchangeRepresentation_var VRNStepInputDocument::ReadBoundary() {
   return boundary->HasBodies() ? boundary : nullptr;
 }
 
-VRNIExchangeRepresentation_var VRNStepInputDocument::ReadTessellation() { return nullptr; }
+// Kept only when it has a root, and that root has children.
+VRNIExchangeRepresentation_var VRNStepInputDocument::ReadTessellation() {
+  TessellationSource source{.owner = link_, .model = link_->GetSdaiModel()};
+  if (const VRNStpAsmProd* product = link_->GetProd(link_->CurrentProductRank)) {
+    source.filtered = true;
+    const SdaiAppInstance* shape = product->ShapeRep.empty() ? nullptr : product->ShapeRep.front();
+    source.context = Attr(shape, "CONTEXT_OF_ITEMS").AsInstance();
+  }
+  const auto tessellation = New<VRNDXSTEPTessellatedRepresentation>();
+  tessellation->Initialize(std::move(source));
+  unsigned roots = 0;
+  unsigned children = 0;
+  TessNode root = nullptr;
+  if (Failed(tessellation->GetRootNodes(roots)) || Failed(tessellation->GetRootNode(0, root)) ||
+      Failed(tessellation->GetChildNodesOfRoot(root, children)) || children == 0) {
+    return nullptr;
+  }
+  return tessellation;
+}
 
 VRNIExchangeRepresentation_var VRNStepInputDocument::ReadTessellatedAnnotations() {
   if (!pmi_reader_) {

@@ -1,0 +1,133 @@
+#include "host/document/exact_mesh.h"
+
+#include <unordered_map>
+
+#include "host/geometry/kernel/meshing.h"
+
+namespace pelorin {
+namespace {
+
+using geometry::BodyId;
+using geometry::ItemId;
+
+class TreeMaker {
+ public:
+  TreeMaker(const ExactPart& part) : part_(part), meshes_(geometry::Mesh(part.shape)) {
+    for (const ItemStyle& styled : part.presentation.styles) styles_[styled.item] = &styled.style;
+  }
+
+  MeshTree Make() && {
+    for (const BodyId root : part_.shape.roots) {
+      if (const auto node = NodeOf(root, 0)) tree_.roots.push_back(*node);
+    }
+    return std::move(tree_);
+  }
+
+ private:
+  std::optional<std::uint32_t> NodeOf(BodyId id, int depth) {
+    // Maps that place other maps several times multiply their nodes with each level.
+    constexpr size_t kMostNodes = size_t{1} << 21;
+    if (depth > MeshTree::kMaxDepth || tree_.nodes.size() >= kMostNodes ||
+        !part_.shape.bodies.Has(id)) {
+      return std::nullopt;
+    }
+    const auto index = static_cast<std::uint32_t>(tree_.nodes.size());
+    tree_.nodes.emplace_back();
+    if (const auto* item = std::get_if<geometry::MappedItem>(&part_.shape[id].content)) {
+      tree_.nodes[index].placement = geometry::PlacementOf(part_.shape, *item);
+      if (part_.shape.maps.Has(item->map)) {
+        for (const BodyId mapped : part_.shape[item->map].bodies) {
+          if (const auto child = NodeOf(mapped, depth + 1)) {
+            tree_.nodes[index].children.push_back(*child);
+          }
+        }
+      }
+      return index;
+    }
+    for (const std::uint32_t body : BodiesOf(id)) {
+      if (!tree_.nodes[index].body) {
+        tree_.nodes[index].body = body;
+      } else {
+        tree_.nodes[index].children.push_back(static_cast<std::uint32_t>(tree_.nodes.size()));
+        tree_.nodes.push_back({.body = body});
+      }
+    }
+    return index;
+  }
+
+  // Made once for each body of the shape: its faces, its lines, its points.
+  const std::vector<std::uint32_t>& BodiesOf(BodyId id) {
+    const auto known = bodies_.find(id.value);
+    if (known != bodies_.end()) return known->second;
+    std::vector<std::uint32_t>& made = bodies_[id.value];
+    if (id.value >= meshes_.bodies.size()) return made;
+    const geometry::BodyMesh& mesh = meshes_.bodies[id.value];
+    const std::optional<Style> style = StyleOf(ItemId(id));
+    const auto add = [&](MeshBody body) {
+      body.id = ItemId(id).ToInt();
+      if (style) body.style = *style;
+      made.push_back(static_cast<std::uint32_t>(tree_.bodies.size()));
+      tree_.bodies.push_back(std::move(body));
+    };
+    if (!mesh.faces.empty()) add(Surfaces(id, mesh));
+    if (!mesh.wires.empty()) {
+      MeshBody wire{.kind = MeshBodyKind::kWire};
+      for (const geometry::WireMesh& line : mesh.wires) {
+        const std::optional<Style> own = StyleOf(line.item);
+        wire.lines.push_back({line.points, own ? own->curve : std::nullopt, line.item.ToInt()});
+      }
+      add(std::move(wire));
+    }
+    if (!mesh.points.empty()) {
+      MeshBody points{.kind = MeshBodyKind::kPoints};
+      for (const geometry::PointMesh& point : mesh.points) points.points.push_back(point.position);
+      add(std::move(points));
+    }
+    return made;
+  }
+
+  MeshBody Surfaces(BodyId id, const geometry::BodyMesh& mesh) {
+    const bool solid = std::holds_alternative<geometry::Solid>(part_.shape[id].content);
+    MeshBody body{.kind = solid ? MeshBodyKind::kSolid : MeshBodyKind::kShell};
+    for (const geometry::FaceMesh& face : mesh.faces) {
+      MeshFace& made = body.faces.emplace_back();
+      made.points = face.points;
+      made.normals = face.normals;
+      made.triangles.assign(face.triangles.begin(), face.triangles.end());
+      made.id = face.item.ToInt();
+      if (const std::optional<Style> own = StyleOf(face.item)) made.style = own->surface;
+    }
+    for (const geometry::EdgeMesh& edge : mesh.edges) {
+      if (edge.sides.empty() || edge.sides[0].face >= body.faces.size()) continue;
+      MeshEdge& made = body.edges.emplace_back();
+      made.id = edge.item.ToInt();
+      const MeshFace& first = body.faces[edge.sides[0].face];
+      for (const std::uint32_t point : edge.sides[0].points) {
+        if (point < first.points.size()) made.points.push_back(first.points[point]);
+      }
+      if (edge.sides.size() == 2 && made.points.size() == edge.sides[0].points.size()) {
+        for (const geometry::EdgeSide& side : edge.sides) {
+          made.sides.push_back({side.face, side.points});
+        }
+      }
+    }
+    return body;
+  }
+
+  std::optional<Style> StyleOf(ItemId item) const {
+    const auto found = styles_.find(item);
+    return found == styles_.end() ? std::nullopt : std::optional<Style>(*found->second);
+  }
+
+  const ExactPart& part_;
+  geometry::ShapeMesh meshes_;
+  std::unordered_map<ItemId, const Style*> styles_;
+  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> bodies_;
+  MeshTree tree_;
+};
+
+}  // namespace
+
+MeshTree MeshOfExactPart(const ExactPart& part) { return TreeMaker(part).Make(); }
+
+}  // namespace pelorin

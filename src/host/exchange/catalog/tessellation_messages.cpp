@@ -1,0 +1,30 @@
+#include "host/exchange/messages.h"
+
+namespace pelorin {
+namespace {
+
+using enum Severity;
+
+const VRNMsgCatalog kTessellation(
+    kStepCatalog,
+    {
+        {"VRNStepMsg.Imp.MeshItemLost", kDefect,
+         "{0}The tessellated item #{1} is left out: its points or indexes are unsound."},
+        {"VRNStepMsg.Imp.MeshContainsItself", kDefect,
+         "{0}The tessellated set #{1} contains itself; it is read once."},
+        {"VRNStepMsg.Imp.MeshTooDeep", kDefect,
+         "{0}The tessellated set #{1} is left out: its sets are nested too deep."},
+        {"VRNStepMsg.Imp.MeshTooBig", kDefect,
+         "{0}The mesh is read only in part: from #{1} on, its sets place more nodes than a "
+         "mesh may have."},
+        {"VRNStepMsg.Exp.InvalidPositionOfComponentTess", kDefect,
+         "A tessellated node has a position that STEP cannot state ({0}). It is only moved."},
+        {"VRNStepMsg.Exp.Duplication", kWarning,
+         "The tessellated {0} {1} is used twice in one place; it is written once there."},
+        {"VRNStepMsg.Exp.MeshCorrupted", kDefect, "A {0} is corrupted and not exported."},
+        {"VRNStepMsg.Exp.MeshNotMade", kDefect,
+         "{0} is written without a mesh: it could not be made."},
+    });
+
+}  // namespace
+}  // namespace pelorin

@@ -1,0 +1,172 @@
+// The state of one tessellation export, and the steps that share it.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "host/document/style.h"
+#include "host/exchange/tessellation.h"
+#include "host/exchange/validation_properties.h"
+#include "host/sdai/sdai.h"
+#include "translator/export/tessellation/tessellation_export.h"
+
+namespace pelorin::tessellation_export {
+
+// The instances that a node's parent collects, each once.
+class ItemList {
+ public:
+  void Add(SdaiAppInstance* item) {
+    if (item && members_.insert(item).second) items_.push_back(item);
+  }
+  bool Has(const SdaiAppInstance* item) const { return members_.contains(item); }
+  bool empty() const { return items_.empty(); }
+  const std::vector<SdaiAppInstance*>& Items() const { return items_; }
+
+ private:
+  std::vector<SdaiAppInstance*> items_;
+  std::unordered_set<const SdaiAppInstance*> members_;
+};
+
+// Sums of what is written, in the coordinates that it is measured in.
+struct Sums {
+  std::uint64_t facets = 0;
+  double area = 0;
+  VRNMathVector area_moment;
+  std::uint64_t segments = 0;
+  double length = 0;
+  VRNMathVector length_moment;
+  VRNMathBox box;
+
+  void AddTriangle(const VRNMathPoint& a, const VRNMathPoint& b, const VRNMathPoint& c);
+  void AddSegment(const VRNMathPoint& a, const VRNMathPoint& b);
+  // Those of an item, where the placement puts it; `points` are the item's own.
+  void AddPlaced(const Sums& item, const VRNMathTransformation& placement,
+                 const std::vector<VRNMathPoint>& points);
+  VRNDXTvp Surface() const;
+  VRNDXTvp Curve() const;
+  VRNDXTvp All() const;
+};
+
+using FloatPoint = std::array<float, 3>;
+struct FloatPointHash {
+  size_t operator()(const FloatPoint& p) const;
+};
+
+// Numbers distinct points from 1, in the order in which they first come. Of equal points the first
+// keeps its number. Open addressing, for the millions of points of one list.
+class PointNumbers {
+ public:
+  // `is_new` says whether the point was not there yet.
+  std::int64_t Number(const FloatPoint& point, bool& is_new);
+  // 0 when the point is not there.
+  std::int64_t Find(const FloatPoint& point) const;
+  size_t size() const { return points_.size(); }
+
+ private:
+  size_t SlotOf(const FloatPoint& point) const;
+  void Grow();
+
+  std::vector<FloatPoint> points_;
+  std::vector<std::uint32_t> slots_;  // a number, or 0 for none
+};
+
+// A colour as a node gives it; nothing when it has none.
+using NodeColour = std::optional<SurfaceStyle>;
+
+// A face that was written: connecting edges find it by its node.
+struct WrittenFace {
+  SdaiAppInstance* instance = nullptr;
+  std::vector<FloatPoint> points;         // in its own order, the order its PNINDEX gives
+  std::shared_ptr<PointNumbers> numbers;  // of those points, made when an edge needs them
+};
+
+// What a solid, shell, surface set, wire or point set node became.
+struct WrittenItems {
+  SdaiAppInstance* solid = nullptr;  // or shell, or surface set
+  SdaiAppInstance* wire = nullptr;
+  SdaiAppInstance* points = nullptr;
+  Sums sums;                             // in its own coordinates
+  std::vector<VRNMathPoint> own_points;  // all it has, for its box at any placement
+
+  bool IsEmpty() const { return !solid && !wire && !points; }
+};
+
+class Conversion {
+ public:
+  Conversion(VRNIExchangeTessellatedRepresentation& representation, const SdaiAppInstance* context,
+             SdaiModel& model, const SdaiAppInstance* shape_representation,
+             const SdaiAppInstance* shape);
+  void Run();
+  void SetLinks(const TessellationLinks& links) { links_ = links; }
+
+ private:
+  // The walk.
+  void ProcessNode(TessNode node, ItemList& parent, NodeColour inherited,
+                   const VRNMathTransformation& placement);
+  void ProcessContainer(TessNode node, ItemList& parent, NodeColour inherited,
+                        const VRNMathTransformation& placement);
+  void ProcessSolidLike(TessNode node, TessNodeType type, ItemList& parent,
+                        const NodeColour& inherited, const VRNMathTransformation& placement);
+  void ProcessLeaf(TessNode node, ItemList& parent, const NodeColour& inherited,
+                   const VRNMathTransformation& placement);
+  bool IsHidden(TessNode node);
+  std::vector<TessNode> ChildrenOf(TessNode node);
+  // The word of the report: "TESSELLATED SOLID" and the like.
+  std::string_view WordOf(TessNodeType type, const WrittenItems& items) const;
+
+  // The writers of leaves, into the current items.
+  // What they write is measured in the item's own coordinates.
+  void WriteFace(TessNode node, const NodeColour& inherited);
+  void WriteEdge(TessNode node);
+  void WriteLine(TessNode node, const NodeColour& inherited);
+  void WritePoints(TessNode node, const NodeColour& inherited);
+  void StyleFace(SdaiAppInstance* face, const NodeColour& own, const NodeColour& inherited);
+  std::optional<CurveStyle> CurveStyleOf(TessNode node, const NodeColour& colour);
+  NodeColour ColourOf(TessNode node);
+  int GeometryId(TessNode node);
+  // The current item's shared list, and the 1-based number of a point in it.
+  SdaiAppInstance* SharedList();
+  std::int64_t SharedIndex(const FloatPoint& point);
+
+  // Validation properties.
+  void WriteItemProperties(const WrittenItems& items);
+  void WritePartProperties();
+
+  VRNIExchangeTessellatedRepresentation& representation_;
+  VRNIExchangeImplementationEscapeRepresentation* escapes_;
+  VRNIExchangeTessellatedRepresentationPlus* plus_;
+  const SdaiAppInstance* context_;
+  SdaiModel& model_;
+  const SdaiAppInstance* shape_representation_;
+  const SdaiAppInstance* shape_;
+  bool validating_;
+  TessellationLinks links_;
+
+  // The node being written, and what it has made.
+  struct Current {
+    TessNodeType kind = TessNodeType::kLeaf;
+    WrittenItems items;
+    SdaiAppInstance* coordinates = nullptr;
+    std::vector<VRNMathPoint> coordinate_points;
+    PointNumbers numbers;
+    SdaiAppInstance* solid_style = nullptr;
+    NodeColour solid_colour;
+    SdaiAppInstance* wire_style = nullptr;
+    std::optional<Colour> wire_colour;
+    SdaiAppInstance* point_coordinates = nullptr;
+    std::unordered_map<TessNode, WrittenFace> faces;
+  };
+  Current current_;
+  bool in_item_ = false;
+
+  std::unordered_map<TessNode, WrittenItems> written_;
+  Sums part_;
+  double edge_length_ = 0;
+  double face1_length_ = 0;
+  double face2_length_ = 0;
+};
+
+}  // namespace pelorin::tessellation_export

@@ -1,0 +1,429 @@
+// The writers of faces, edges, lines and points, with their colours and styles. Faces and edges of
+// one solid or shell share its coordinates list; a surface set, a line and a point set have their
+// own. Every offset that the host gives is tested before it is followed.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "host/base/environment.h"
+#include "host/exchange/messages.h"
+#include "host/step/presentation/export_tables.h"
+#include "host/step/presentation/style_writer.h"
+#include "host/step/tessellated_writers.h"
+#include "host/step/tools.h"
+#include "translator/export/tessellation/conversion.h"
+
+namespace pelorin::tessellation_export {
+namespace {
+
+constexpr unsigned kUndefined = 555;
+
+VRNMathPoint ToPoint(const FloatPoint& p) { return {p[0], p[1], p[2]}; }
+
+std::vector<VRNMathPoint> ToPoints(const std::vector<FloatPoint>& points) {
+  std::vector<VRNMathPoint> result(points.size());
+  for (size_t i = 0; i < points.size(); ++i) result[i] = ToPoint(points[i]);
+  return result;
+}
+
+std::vector<FloatPoint> FloatPointsOf(std::span<const float> floats) {
+  std::vector<FloatPoint> points(floats.size() / 3);
+  for (size_t i = 0; i < points.size(); ++i) {
+    points[i] = {floats[3 * i], floats[3 * i + 1], floats[3 * i + 2]};
+  }
+  return points;
+}
+
+// The 1-based number of the point that an offset names; nothing when it names none.
+std::optional<std::int64_t> NumberOf(std::uint32_t offset, size_t count) {
+  if (offset % 3 != 0 || offset / 3 >= count) return std::nullopt;
+  return offset / 3 + 1;
+}
+
+std::optional<TessIndexes> NumbersOf(std::span<const std::uint32_t> offsets, size_t count) {
+  TessIndexes numbers;
+  numbers.reserve(offsets.size());
+  for (const std::uint32_t offset : offsets) {
+    const std::optional<std::int64_t> number = NumberOf(offset, count);
+    if (!number) return std::nullopt;
+    numbers.push_back(*number);
+  }
+  return numbers;
+}
+
+std::optional<std::vector<TessIndexes>> RunsOf(std::span<const std::uint32_t> offsets,
+                                               std::span<const std::uint32_t> sizes, size_t count) {
+  const std::optional<TessIndexes> numbers = NumbersOf(offsets, count);
+  if (!numbers) return std::nullopt;
+  std::vector<TessIndexes> runs;
+  size_t start = 0;
+  for (const std::uint32_t size : sizes) {
+    if (size < 3 || size > numbers->size() - start) return std::nullopt;
+    runs.emplace_back(numbers->begin() + start, numbers->begin() + start + size);
+    start += size;
+  }
+  return runs;
+}
+
+// Nothing when an offset names no point.
+std::optional<FaceMeshData> FaceDataOf(const TessFaceTriangulation& face) {
+  const size_t count = face.PointCount();
+  if (face.triangles.size() % 3 != 0) return std::nullopt;
+  const std::optional<TessIndexes> corners = NumbersOf(face.triangles, count);
+  std::optional<std::vector<TessIndexes>> strips =
+      RunsOf(face.strip_offsets, face.strip_sizes, count);
+  std::optional<std::vector<TessIndexes>> fans = RunsOf(face.fan_offsets, face.fan_sizes, count);
+  if (!corners || !strips || !fans) return std::nullopt;
+  FaceMeshData data;
+  data.triangles.reserve(corners->size() / 3);
+  for (size_t i = 0; i + 2 < corners->size(); i += 3) {
+    data.triangles.push_back({(*corners)[i], (*corners)[i + 1], (*corners)[i + 2]});
+  }
+  data.strips = std::move(*strips);
+  data.fans = std::move(*fans);
+  if (data.triangles.empty() && data.strips.empty() && data.fans.empty()) return std::nullopt;
+  return data;
+}
+
+// Calls `visit` with the 1-based numbers of each triangle.
+template <class Visit>
+void ForEachTriangle(const FaceMeshData& data, Visit visit) {
+  for (const auto& t : data.triangles) visit(t[0], t[1], t[2]);
+  for (const TessIndexes& strip : data.strips) {
+    for (size_t i = 2; i < strip.size(); ++i) visit(strip[i - 2], strip[i - 1], strip[i]);
+  }
+  for (const TessIndexes& fan : data.fans) {
+    for (size_t i = 2; i < fan.size(); ++i) visit(fan[0], fan[i - 1], fan[i]);
+  }
+}
+
+// Two colours are one when they round to the same bytes.
+bool SameColour(const SurfaceStyle& a, const SurfaceStyle& b) {
+  const auto byte = [](double value) { return std::floor(value * 255 + 0.5); };
+  return byte(a.colour.red) == byte(b.colour.red) && byte(a.colour.green) == byte(b.colour.green) &&
+         byte(a.colour.blue) == byte(b.colour.blue) && byte(a.transparency) == byte(b.transparency);
+}
+
+double LengthOf(const std::vector<FloatPoint>& points) {
+  double length = 0;
+  for (size_t i = 1; i < points.size(); ++i) {
+    const float dx = points[i][0] - points[i - 1][0];
+    const float dy = points[i][1] - points[i - 1][1];
+    const float dz = points[i][2] - points[i - 1][2];
+    length += std::sqrt(dx * dx + dy * dy + dz * dz);
+  }
+  return length;
+}
+
+TessIndexes NumbersUpTo(size_t count) {
+  TessIndexes numbers(count);
+  for (size_t i = 0; i < count; ++i) numbers[i] = static_cast<std::int64_t>(i + 1);
+  return numbers;
+}
+
+PointMarker MarkerOf(std::uint32_t type) {
+  for (const PointMarker marker :
+       {PointMarker::kPlus, PointMarker::kCircle, PointMarker::kDot, PointMarker::kSquare,
+        PointMarker::kAsterisk, PointMarker::kTriangle}) {
+    if (type == static_cast<std::uint32_t>(marker)) return marker;
+  }
+  return PointMarker::kX;
+}
+
+// The lowest number of the point in the face; 0 when it has none.
+std::int64_t NumberInFace(WrittenFace& face, const FloatPoint& point) {
+  constexpr size_t kFewPoints = 16;
+  if (face.points.size() <= kFewPoints) {
+    const auto found = std::ranges::find(face.points, point);
+    return found == face.points.end() ? 0 : found - face.points.begin() + 1;
+  }
+  if (!face.numbers) {
+    face.numbers = std::make_shared<PointNumbers>();
+    bool is_new = false;
+    for (const FloatPoint& own : face.points) face.numbers->Number(own, is_new);
+  }
+  return face.numbers->Find(point);
+}
+
+}  // namespace
+
+// Equal points, -0 and 0 among them, hash alike; the bits are mixed, as grids of small integers
+// would crowd a plain combination.
+size_t FloatPointHash::operator()(const FloatPoint& p) const {
+  std::uint64_t hash = 0x9E3779B97F4A7C15ULL;
+  for (const float coordinate : p) {
+    hash ^= std::bit_cast<std::uint32_t>(coordinate == 0 ? 0.0F : coordinate);
+    hash *= 0xFF51AFD7ED558CCDULL;
+    hash ^= hash >> 33;
+  }
+  return static_cast<size_t>(hash);
+}
+
+NodeColour Conversion::ColourOf(TessNode node) {
+  if (SurfaceStyle style; plus_ && !Failed(plus_->GetNodeSurfaceStyle(node, style))) return style;
+  unsigned red = kUndefined;
+  unsigned green = kUndefined;
+  unsigned blue = kUndefined;
+  unsigned alpha = kUndefined;
+  if (Failed(representation_.GetNodeGraphicProperties(node, red, green, blue, alpha)) ||
+      red > 255 || green > 255 || blue > 255) {
+    return std::nullopt;
+  }
+  // The host gives the transparency.
+  return SurfaceStyle{{red / 255.0, green / 255.0, blue / 255.0}, alpha < 256 ? alpha / 255.0 : 0};
+}
+
+int Conversion::GeometryId(TessNode node) {
+  unsigned id = 0;
+  if (!plus_ || Failed(plus_->GetGeometryIdentifier(node, id))) return 0;
+  return static_cast<int>(id);
+}
+
+SdaiAppInstance* Conversion::SharedList() {
+  if (!current_.coordinates) current_.coordinates = CreateSdaiCoordinatesList(model_, "");
+  return current_.coordinates;
+}
+
+std::int64_t Conversion::SharedIndex(const FloatPoint& point) {
+  // Without shared points each face and edge gets points of its own on the list.
+  static const bool kSharesPoints = !IsEnvSet("VRNDXSTEPTessNoWatertightWithSharePoint");
+  if (!kSharesPoints) {
+    current_.coordinate_points.push_back(ToPoint(point));
+    return static_cast<std::int64_t>(current_.coordinate_points.size());
+  }
+  bool is_new = false;
+  const std::int64_t number = current_.numbers.Number(point, is_new);
+  if (is_new) current_.coordinate_points.push_back(ToPoint(point));
+  return number;
+}
+
+size_t PointNumbers::SlotOf(const FloatPoint& point) const {
+  const size_t mask = slots_.size() - 1;
+  for (size_t slot = FloatPointHash()(point) & mask;; slot = (slot + 1) & mask) {
+    if (slots_[slot] == 0 || points_[slots_[slot] - 1] == point) return slot;
+  }
+}
+
+void PointNumbers::Grow() {
+  slots_.assign(std::max<size_t>(64, 2 * slots_.size()), 0);
+  for (size_t i = 0; i < points_.size(); ++i) {
+    const size_t slot = SlotOf(points_[i]);
+    if (slots_[slot] == 0) slots_[slot] = static_cast<std::uint32_t>(i + 1);
+  }
+}
+
+std::int64_t PointNumbers::Number(const FloatPoint& point, bool& is_new) {
+  if (2 * (points_.size() + 1) > slots_.size()) Grow();
+  const size_t slot = SlotOf(point);
+  is_new = slots_[slot] == 0;
+  if (is_new) {
+    points_.push_back(point);
+    slots_[slot] = static_cast<std::uint32_t>(points_.size());
+  }
+  return slots_[slot];
+}
+
+std::int64_t PointNumbers::Find(const FloatPoint& point) const {
+  return slots_.empty() ? 0 : slots_[SlotOf(point)];
+}
+
+void Conversion::WriteFace(TessNode node, const NodeColour& inherited) {
+  TessFaceTriangulation triangulation;
+  if (Failed(representation_.GetFaceTriangulation(node, triangulation))) return;
+  std::optional<FaceMeshData> data = FaceDataOf(triangulation);
+  std::vector<FloatPoint> points = FloatPointsOf(triangulation.points);
+  if (!data || points.empty()) {
+    PutMsgPars({"TESSELLATED_FACE"}, "VRNStepMsg.Exp.MeshCorrupted");
+    return;
+  }
+  const std::vector<VRNMathPoint> normals = ToPoints(FloatPointsOf(triangulation.normals));
+  if (normals.size() <= 1 || normals.size() == points.size()) data->normals = normals;
+  const NodeColour own = ColourOf(node);
+  const std::vector<VRNMathPoint> corners = ToPoints(points);
+  ForEachTriangle(*data, [&](std::int64_t a, std::int64_t b, std::int64_t c) {
+    current_.items.sums.AddTriangle(corners[a - 1], corners[b - 1], corners[c - 1]);
+  });
+
+  if (current_.kind == TessNodeType::kSurfaceSet) {
+    // The host gives a set for each colour, so a set takes no face colours of its own.
+    SdaiAppInstance*& set = current_.items.solid;
+    if (!set) {
+      set = CreateSdaiSurfaceSet(model_, "", CreateSdaiCoordinatesList(model_, ""));
+      StyleFace(nullptr, own, inherited);
+    }
+    AddFaceToSurfSet(*set, corners, *data);
+    current_.items.own_points.insert(current_.items.own_points.end(), corners.begin(),
+                                     corners.end());
+    return;
+  }
+
+  data->pnindex.reserve(points.size());
+  for (const FloatPoint& point : points) data->pnindex.push_back(SharedIndex(point));
+  SdaiAppInstance* face = CreateSdaiFaceMesh(model_, "", SharedList(), *data);
+  SdaiAppInstance*& solid = current_.items.solid;
+  if (!solid) {
+    solid = current_.kind == TessNodeType::kShell ? CreateSdaiSurfacicMesh(model_, "")
+                                                  : CreateSdaiSolidMesh(model_, "");
+  }
+  solid->AddMember("ITEMS", face);
+  if (links_.to_exact) {
+    const SdaiAppInstance* exact = VRNStepTools::GetSTEPGeoByQMKId(GeometryId(node));
+    if (IsKindOf(exact, "FACE") || IsKindOf(exact, "SURFACE"))
+      face->PutAttr("GEOMETRIC_LINK", exact);
+  }
+  current_.faces[node] = {face, std::move(points)};
+  StyleFace(face, own, inherited);
+  if (links_.for_annotations) {
+    GeometrySize size;
+    ForEachTriangle(*data, [&](std::int64_t a, std::int64_t b, std::int64_t c) {
+      size.area +=
+          Norm(Cross(corners[b - 1] - corners[a - 1], corners[c - 1] - corners[a - 1])) / 2;
+    });
+    VRNStepTools::SetGeometry(GeometryId(node), face, size);
+  }
+}
+
+// The solid takes the colour of its container, else that of its first coloured face; a face of
+// another colour over-rides it, unless a container decides.
+void Conversion::StyleFace(SdaiAppInstance* face, const NodeColour& own,
+                           const NodeColour& inherited) {
+  SdaiAppInstance* solid = current_.items.solid;
+  if (!current_.solid_style) {
+    const NodeColour& colour = inherited ? inherited : own;
+    if (!colour) return;
+    current_.solid_style = CreateSdaiStyledItem(model_, " ", Create_Colour(model_, *colour), solid);
+    current_.solid_colour = colour;
+    Ajoute_ListOfSIBrep(current_.solid_style);
+    return;
+  }
+  if (inherited || !own || !face || SameColour(*own, *current_.solid_colour)) return;
+  Ajoute_ListOfSIBrep(
+      CreateSdaiOverRidingSI(model_, " ", Create_Colour(model_, *own), face, current_.solid_style));
+}
+
+void Conversion::WriteEdge(TessNode node) {
+  const EdgeExport mode = VRNStepTools::AreEdgeInTessAuthorized();
+  // A surface set has no items to hold an edge.
+  SdaiAppInstance* solid = current_.items.solid;
+  if (mode == EdgeExport::kNone || !solid || current_.kind == TessNodeType::kSurfaceSet) return;
+
+  std::vector<FloatPoint> points;
+  TessConnectingEdge connecting;
+  if (representation_.GetConnectingEdge(node, connecting) == S_OK) {
+    const std::vector<FloatPoint> face_points = FloatPointsOf(connecting.points);
+    const std::optional<TessIndexes> side1 = NumbersOf(connecting.offsets, face_points.size());
+    if (!side1 || side1->size() < 2) return;
+    for (const std::int64_t number : *side1) points.push_back(face_points[number - 1]);
+    const auto face1 = current_.faces.find(connecting.face1);
+    const auto face2 = current_.faces.find(connecting.face2);
+    if (mode == EdgeExport::kConnecting) {
+      if (face1 == current_.faces.end() || face2 == current_.faces.end()) return;
+      TessIndexes side2;
+      for (const FloatPoint& point : points) {
+        const std::int64_t number = NumberInFace(face2->second, point);
+        if (number == 0) break;
+        side2.push_back(number);
+      }
+      if (side2.size() == points.size()) {
+        TessIndexes strip;
+        for (const FloatPoint& point : points) strip.push_back(SharedIndex(point));
+        solid->AddMember("ITEMS", CreateSdaiConnectingEdgeMesh(model_, "", SharedList(), strip,
+                                                               face1->second.instance, *side1,
+                                                               face2->second.instance, side2));
+        face1_length_ += LengthOf(points);
+        face2_length_ += LengthOf(points);
+        return;
+      }
+    }
+  } else {
+    std::span<const float> floats;
+    unsigned polylines = 0;
+    if (Failed(representation_.GetEdgePolyline(node, floats, polylines))) return;
+    points = FloatPointsOf(floats);
+  }
+  if (points.size() < 2) return;
+  TessIndexes strip;
+  for (const FloatPoint& point : points) strip.push_back(SharedIndex(point));
+  SdaiAppInstance* edge = CreateSdaiEdgeMesh(model_, "", SharedList(), strip);
+  solid->AddMember("ITEMS", edge);
+  edge_length_ += LengthOf(points);
+  if (links_.for_annotations) {
+    VRNStepTools::SetGeometry(GeometryId(node), edge, GeometrySize{.length = LengthOf(points)});
+  }
+}
+
+std::optional<CurveStyle> Conversion::CurveStyleOf(TessNode node, const NodeColour& colour) {
+  CurveStyle style{.colour = colour ? std::optional(colour->colour) : std::nullopt};
+  std::vector<EscapeValue> results;
+  const std::array arguments{node};
+  if (escapes_ && !Failed(escapes_->CallEscapeFunction(kCurveStyleFunction, arguments, results)) &&
+      results.size() == 3) {
+    const auto* bits = std::get_if<std::uint16_t>(&results[0]);
+    const auto* factor = std::get_if<std::uint16_t>(&results[1]);
+    const auto* width = std::get_if<float>(&results[2]);
+    if (bits && factor) style.font = LineTypeOf({*bits, *factor});
+    if (width && std::isfinite(*width) && *width > 0) style.width = *width;
+  }
+  return style;
+}
+
+void Conversion::WriteLine(TessNode node, const NodeColour& inherited) {
+  std::span<const float> floats;
+  unsigned polylines = 0;
+  if (Failed(representation_.GetEdgePolyline(node, floats, polylines))) return;
+  const std::vector<FloatPoint> points = FloatPointsOf(floats);
+  if (points.size() < 2) return;
+  const std::vector<VRNMathPoint> line = ToPoints(points);
+  SdaiAppInstance* edge = CreateSdaiEdgeMesh(
+      model_, "", CreateSdaiCoordinatesList(model_, "", line), NumbersUpTo(line.size()));
+  SdaiAppInstance*& wire = current_.items.wire;
+  if (!wire) wire = CreateSdaiWireMesh(model_, "");
+  wire->AddMember("ITEMS", edge);
+  for (size_t i = 1; i < line.size(); ++i) current_.items.sums.AddSegment(line[i - 1], line[i]);
+  current_.items.own_points.insert(current_.items.own_points.end(), line.begin(), line.end());
+
+  const NodeColour own = ColourOf(node);
+  const std::optional<CurveStyle> style = CurveStyleOf(node, inherited ? inherited : own);
+  if (!current_.wire_style) {
+    current_.wire_style =
+        CreateSdaiStyledItem(model_, " ", CreateSdaiPSA(model_, {.curve = style}), wire);
+    current_.wire_colour = style->colour;
+    AjouteEdgeWireSI(current_.wire_style);
+  } else if (!inherited && style->colour != current_.wire_colour) {
+    AjouteEdgeWireSI(CreateSdaiOverRidingSI(model_, " ", CreateSdaiPSA(model_, {.curve = style}),
+                                            edge, current_.wire_style));
+  }
+  if (links_.for_annotations) {
+    VRNStepTools::SetGeometry(GeometryId(node), edge, GeometrySize{.length = LengthOf(points)});
+  }
+}
+
+void Conversion::WritePoints(TessNode node, const NodeColour& inherited) {
+  std::span<const float> floats;
+  if (Failed(representation_.GetPointSet(node, floats))) return;
+  const std::vector<VRNMathPoint> points = ToPoints(FloatPointsOf(floats));
+  if (points.empty()) return;
+  current_.items.own_points.insert(current_.items.own_points.end(), points.begin(), points.end());
+  SdaiAppInstance*& set = current_.items.points;
+  if (set) {
+    const size_t first = PopulateSdaiCoordinatesList(*current_.point_coordinates, points);
+    for (size_t i = 1; i <= points.size(); ++i) set->AddMember("POINT_LIST", first + i);
+    return;
+  }
+  current_.point_coordinates = CreateSdaiCoordinatesList(model_, "", points);
+  set = CreateSdaiPointSet(model_, "", current_.point_coordinates, NumbersUpTo(points.size()));
+  PointStyle style;
+  const NodeColour colour = inherited ? inherited : ColourOf(node);
+  if (colour) style.colour = colour->colour;
+  std::vector<EscapeValue> results;
+  const std::array arguments{node};
+  if (escapes_ && !Failed(escapes_->CallEscapeFunction(kPointStyleFunction, arguments, results)) &&
+      !results.empty()) {
+    if (const auto* type = std::get_if<std::uint32_t>(&results[0])) {
+      style.marker = MarkerOf(*type);
+    }
+  }
+  AjouteEdgeWireSI(CreateSdaiStyledItem(model_, " ", CreateSdaiPSA(model_, {.point = style}), set));
+}
+
+}  // namespace pelorin::tessellation_export

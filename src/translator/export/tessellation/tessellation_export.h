@@ -1,0 +1,28 @@
+// Writes the tessellated representation of one part into an open model as AP242 tessellated
+// items, with their styles and, when validating, their tessellated validation properties.
+#pragma once
+
+#include "host/exchange/tessellation.h"
+#include "host/sdai/sdai.h"
+
+namespace pelorin {
+
+struct TessellationLinks {
+  // The mesh was made of the exact geometry just written, whose ids it shares: each face names the
+  // exact face that it shows.
+  bool to_exact = false;
+  // Annotations will link to the mesh's faces and edges, so VRNStepTools::SetGeometry learns of
+  // them when annotations are exported.
+  bool for_annotations = true;
+};
+
+struct QVEXTessToStepTess {
+  // `context` is the part's geometric context, `shape_representation` its SHAPE_REPRESENTATION
+  // and `shape` its PRODUCT_DEFINITION_SHAPE. Nothing of one conversion outlives it. Gives 1.
+  static int Convert(const VRNIExchangeTessellatedRepresentation_var& representation,
+                     const SdaiAppInstance* context, SdaiModel& model,
+                     const SdaiAppInstance* shape_representation, const SdaiAppInstance* shape,
+                     TessellationLinks links = {});
+};
+
+}  // namespace pelorin

@@ -1,0 +1,341 @@
+// The geometry of leaves: faces, the surfaces they lie on, edges and points. Every index that a
+// file gives is tested before it is followed or handed on.
+#include "host/step/placements.h"
+#include "translator/pmi_tess_import/tessellation/tessellated_representation.h"
+
+namespace pelorin {
+namespace {
+
+const SdaiAppInstance* AsInstance(TessNode node) {
+  return static_cast<const SdaiAppInstance*>(node);
+}
+
+// The 1-based indexes of an aggregate; nothing when one is no integer from 1 to `count`.
+std::optional<std::vector<std::uint32_t>> Indexes(SdaiAggrInstance aggregate, size_t count) {
+  std::vector<std::uint32_t> indexes;
+  indexes.reserve(aggregate.size());
+  for (const SdaiPrimitiveH& member : aggregate) {
+    const std::optional<int> index = member.AsInteger();
+    if (!index || *index < 1 || static_cast<size_t>(*index) > count) return std::nullopt;
+    indexes.push_back(static_cast<std::uint32_t>(*index));
+  }
+  return indexes;
+}
+
+// Offsets of 1-based indexes, appended; false when one is out of range.
+bool AppendOffsets(SdaiAggrInstance aggregate, size_t count, std::vector<std::uint32_t>& offsets) {
+  const auto indexes = Indexes(aggregate, count);
+  if (!indexes) return false;
+  for (const std::uint32_t index : *indexes) offsets.push_back((index - 1) * 3);
+  return true;
+}
+
+// Strips or fans: each a list of at least three indexes.
+bool ReadRuns(SdaiAggrInstance runs, size_t count, std::vector<std::uint32_t>& offsets,
+              std::vector<std::uint32_t>& sizes) {
+  for (const SdaiPrimitiveH& run : runs) {
+    const SdaiAggrInstance indexes = run.AsAggregate();
+    if (indexes.size() < 3 || !AppendOffsets(indexes, count, offsets)) return false;
+    sizes.push_back(static_cast<std::uint32_t>(indexes.size()));
+  }
+  return true;
+}
+
+bool ReadTriangles(SdaiAggrInstance triangles, size_t count, std::vector<std::uint32_t>& offsets) {
+  offsets.reserve(3 * triangles.size());
+  for (const SdaiPrimitiveH& triangle : triangles) {
+    const SdaiAggrInstance corners = triangle.AsAggregate();
+    if (corners.size() != 3 || !AppendOffsets(corners, count, offsets)) return false;
+  }
+  return true;
+}
+
+void AppendScaled(const VRNMathVector& point, double factor, std::vector<float>& floats) {
+  floats.push_back(static_cast<float>(point.x * factor));
+  floats.push_back(static_cast<float>(point.y * factor));
+  floats.push_back(static_cast<float>(point.z * factor));
+}
+
+// Nothing unless it is a finite triple.
+std::optional<VRNMathVector> Triple(SdaiPrimitiveH value) {
+  const SdaiAggrInstance reals = value.AsAggregate();
+  if (reals.size() != 3) return std::nullopt;
+  VRNMathVector triple;
+  for (size_t i = 0; i < 3; ++i) {
+    const std::optional<double> real = reals[i].AsReal();
+    if (!real || !std::isfinite(*real)) return std::nullopt;
+    (i == 0 ? triple.x : i == 1 ? triple.y : triple.z) = *real;
+  }
+  return triple;
+}
+
+std::span<const float> View(const std::vector<float>& floats) { return floats; }
+
+}  // namespace
+
+HRESULT VRNDXSTEPTessellatedRepresentation::GetGeometricLink(TessNode node, unsigned& kind) {
+  const SdaiAppInstance* instance = AsInstance(node);
+  if (!instance) return E_FAIL;
+  TessGeometry found = TessGeometry::kNone;
+  const bool is_face = instance->IsKindOf("TESSELLATED_FACE");
+  if (is_face || instance->IsKindOf("TESSELLATED_SURFACE_SET")) {
+    found = instance->GetAttr("NORMALS").AsAggregate().size() == 1 ? TessGeometry::kFlatFace
+                                                                   : TessGeometry::kFace;
+  }
+  if (instance->IsKindOf("TESSELLATED_EDGE")) {
+    const bool in_wire = !current_node_ || current_node_->IsKindOf("TESSELLATED_WIRE");
+    found = in_wire ? TessGeometry::kLine : TessGeometry::kEdgeOfFaces;
+  }
+  if (instance->IsKindOf("TESSELLATED_CONNECTING_EDGE")) found = TessGeometry::kEdgeOfFaces;
+  if (instance->IsKindOf("TESSELLATED_VERTEX") || instance->IsKindOf("TESSELLATED_POINT_SET")) {
+    found = TessGeometry::kPoints;
+  }
+  if (is_face) {
+    const SdaiAppInstance* surface = instance->GetAttr("GEOMETRIC_LINK").AsInstance();
+    if (IsKindOf(surface, "SPHERICAL_SURFACE")) found = TessGeometry::kSphereFace;
+    if (IsKindOf(surface, "CYLINDRICAL_SURFACE")) found = TessGeometry::kCylinderFace;
+    if (IsKindOf(surface, "CONICAL_SURFACE")) found = TessGeometry::kConeFace;
+  } else if (instance->IsKindOf("FACE_SURFACE")) {
+    found = TessGeometry::kFlatFace;
+  }
+  kind = static_cast<unsigned>(found);
+  return found == TessGeometry::kNone ? E_FAIL : S_OK;
+}
+
+std::optional<std::vector<float>> VRNDXSTEPTessellatedRepresentation::PointsAt(
+    const SdaiAppInstance* coordinates, SdaiAggrInstance indexes) const {
+  const SdaiAggrInstance positions = Attr(coordinates, "POSITION_COORDS").AsAggregate();
+  std::vector<float> floats;
+  floats.reserve(3 * indexes.size());
+  for (const SdaiPrimitiveH& member : indexes) {
+    const std::optional<int> index = member.AsInteger();
+    if (!index || *index < 1 || static_cast<size_t>(*index) > positions.size()) return std::nullopt;
+    const std::optional<VRNMathVector> point = Triple(positions[*index - 1]);
+    if (!point) return std::nullopt;
+    AppendScaled(*point, length_factor_, floats);
+  }
+  return floats;
+}
+
+std::optional<std::vector<float>> VRNDXSTEPTessellatedRepresentation::ReadCoordinates(
+    const SdaiAppInstance& node) const {
+  const SdaiAppInstance* coordinates = node.GetAttr("COORDINATES").AsInstance();
+  const SdaiAggrInstance positions = Attr(coordinates, "POSITION_COORDS").AsAggregate();
+  if (positions.empty()) return std::nullopt;
+  const SdaiAggrInstance selection = node.GetAttr("PNINDEX").AsAggregate();
+  if (!selection.empty()) return PointsAt(coordinates, selection);
+  std::vector<float> floats;
+  floats.reserve(3 * positions.size());
+  for (const SdaiPrimitiveH& position : positions) {
+    const std::optional<VRNMathVector> point = Triple(position);
+    if (!point) return std::nullopt;
+    AppendScaled(*point, length_factor_, floats);
+  }
+  return floats;
+}
+
+HRESULT VRNDXSTEPTessellatedRepresentation::GetFaceTriangulation(TessNode node,
+                                                                 TessFaceTriangulation& face) {
+  buffers_ = {};
+  face = {};
+  const SdaiAppInstance* instance = AsInstance(node);
+  if (!instance) return E_FAIL;
+  if (ReadsFacetedAsTessellated()) return ReadFacetedFace(*instance, face);
+  unsigned kind = 0;
+  const HRESULT result = GetGeometricLink(node, kind);
+  if (!IsFace(static_cast<TessGeometry>(kind))) return result;
+
+  std::optional<std::vector<float>> points = ReadCoordinates(*instance);
+  if (!points || points->empty()) return E_FAIL;
+  const size_t count = points->size() / 3;
+  ResultBuffers read;
+  read.points = std::move(*points);
+  const SdaiAggrInstance normals = instance->GetAttr("NORMALS").AsAggregate();
+  read.normals.reserve(3 * normals.size());
+  for (const SdaiPrimitiveH& normal : normals) {
+    const std::optional<VRNMathVector> direction = Triple(normal);
+    if (!direction) return E_FAIL;
+    AppendScaled(*direction, length_factor_, read.normals);
+  }
+  if (!ReadTriangles(instance->GetAttr("TRIANGLES").AsAggregate(), count, read.triangles) ||
+      !ReadRuns(instance->GetAttr("TRIANGLE_STRIPS").AsAggregate(), count, read.strip_offsets,
+                read.strip_sizes) ||
+      !ReadRuns(instance->GetAttr("TRIANGLE_FANS").AsAggregate(), count, read.fan_offsets,
+                read.fan_sizes)) {
+    return E_FAIL;
+  }
+  buffers_ = std::move(read);
+  face = {buffers_.points,      buffers_.normals,     buffers_.triangles, buffers_.strip_offsets,
+          buffers_.strip_sizes, buffers_.fan_offsets, buffers_.fan_sizes};
+  return S_OK;
+}
+
+// One triangle from the first three points of the face's outer polygon.
+HRESULT VRNDXSTEPTessellatedRepresentation::ReadFacetedFace(const SdaiAppInstance& face,
+                                                            TessFaceTriangulation& result) {
+  const SdaiAppInstance* bound = face.GetAttr("BOUNDS").AsAggregate()[0].AsInstance();
+  const SdaiAppInstance* loop = Attr(bound, "BOUND").AsInstance();
+  const SdaiAggrInstance polygon = Attr(loop, "POLYGON").AsAggregate();
+  std::vector<VRNMathVector> corners;
+  for (const SdaiAppInstance* point : polygon.Instances()) {
+    if (corners.size() == 3) break;
+    const std::optional<VRNMathVector> read = Triple(point->GetAttr("COORDINATES"));
+    if (!read) return E_FAIL;
+    corners.push_back(*read * length_factor_);
+  }
+  if (corners.size() < 3) return E_FAIL;
+  for (const VRNMathVector& corner : corners) AppendScaled(corner, 1, buffers_.points);
+  // From the stored floats, as the host will see them.
+  const auto stored = [&](size_t i) {
+    return VRNMathVector{buffers_.points[3 * i], buffers_.points[3 * i + 1],
+                         buffers_.points[3 * i + 2]};
+  };
+  const std::optional<VRNMathVector> normal =
+      Normalized(Cross(stored(1) - stored(0), stored(2) - stored(0)));
+  if (!normal) {
+    buffers_ = {};
+    return E_FAIL;
+  }
+  AppendScaled(*normal, 1, buffers_.normals);
+  buffers_.triangles = {0, 3, 6};
+  result = {
+      .points = buffers_.points, .normals = buffers_.normals, .triangles = buffers_.triangles};
+  return S_OK;
+}
+
+HRESULT VRNDXSTEPTessellatedRepresentation::ReadSurface(TessNode node, SdaiString entity,
+                                                        TessTriple* location, TessTriple* axis,
+                                                        double* value, int value_position) {
+  const SdaiAppInstance* instance = AsInstance(node);
+  if (!IsKindOf(instance, "TESSELLATED_FACE")) return E_FAIL;
+  const SdaiAppInstance* surface = instance->GetAttr("GEOMETRIC_LINK").AsInstance();
+  if (!IsKindOf(surface, entity)) return E_FAIL;
+  const UnitFactors units{angle_factor_, length_factor_};
+  const std::optional<VRNMathTransformation> frame =
+      VRNStepReadAxis2Placement3D(surface->GetAttr("POSITION").AsInstance(), units);
+  const std::optional<double> amount =
+      surface->GetAttr(value_position == 0 ? "RADIUS" : "SEMI_ANGLE").AsReal();
+  if (!frame || (value && !amount)) return E_FAIL;
+  const VRNMathPoint& origin = frame->GetVector();
+  const VRNMathVector normal = frame->GetMatrix().Column(2);
+  if (location) *location = {origin.x, origin.y, origin.z};
+  if (axis) *axis = {normal.x, normal.y, normal.z};
+  if (value) *value = *amount * (value_position == 0 ? units.length : units.angle);
+  return S_OK;
+}
+
+HRESULT VRNDXSTEPTessellatedRepresentation::GetPlaneData(TessNode node, TessTriple& location,
+                                                         TessTriple& axis) {
+  return ReadSurface(node, "PLANE", &location, &axis, nullptr, 0);
+}
+
+HRESULT VRNDXSTEPTessellatedRepresentation::GetCylinderData(TessNode node, TessTriple& location,
+                                                            TessTriple& axis, double& radius) {
+  return ReadSurface(node, "CYLINDRICAL_SURFACE", &location, &axis, &radius, 0);
+}
+
+HRESULT VRNDXSTEPTessellatedRepresentation::GetConeData(TessNode node, TessTriple& location,
+                                                        TessTriple& axis, double& semi_angle) {
+  return ReadSurface(node, "CONICAL_SURFACE", &location, &axis, &semi_angle, 1);
+}
+
+HRESULT VRNDXSTEPTessellatedRepresentation::GetSphereData(TessNode node, TessTriple& centre,
+                                                          double& radius) {
+  return ReadSurface(node, "SPHERICAL_SURFACE", &centre, nullptr, &radius, 0);
+}
+
+// Kept for the edges of the current body, so that each face is converted once.
+const std::vector<float>* VRNDXSTEPTessellatedRepresentation::CachedFacePoints(
+    const SdaiAppInstance& face) {
+  auto known = face_points_.find(&face);
+  if (known == face_points_.end()) {
+    std::optional<std::vector<float>> points = ReadCoordinates(face);
+    if (!points) return nullptr;
+    known = face_points_.emplace(&face, std::move(*points)).first;
+  }
+  return &known->second;
+}
+
+HRESULT VRNDXSTEPTessellatedRepresentation::GetConnectingEdge(TessNode node,
+                                                              TessConnectingEdge& edge) {
+  buffers_ = {};
+  const SdaiAppInstance* instance = AsInstance(node);
+  unsigned kind = 0;
+  if (!instance || Failed(GetGeometricLink(node, kind)) ||
+      kind != static_cast<unsigned>(TessGeometry::kEdgeOfFaces)) {
+    return E_FAIL;
+  }
+  edge = {};
+  const SdaiAppInstance* face1 = instance->GetAttr("FACE1").AsInstance();
+  const SdaiAppInstance* face2 = instance->GetAttr("FACE2").AsInstance();
+  if (!face1 || !face2) return E_FAIL;
+  const std::vector<float>* points = CachedFacePoints(*face1);
+  if (!points ||
+      !AppendOffsets(instance->GetAttr("LINE_STRIP_FACE1").AsAggregate(), points->size() / 3,
+                     buffers_.triangles) ||
+      buffers_.triangles.empty()) {
+    buffers_ = {};
+    return E_FAIL;
+  }
+  edge = {face1, face2, *points, buffers_.triangles};
+  if (SumsTessellatedEdgeLengths() && measured_edges_.insert(instance->GetInstanceId()).second) {
+    MeasureEdge(*points, buffers_.triangles, face1_length_);
+    const std::vector<float>* points2 = CachedFacePoints(*face2);
+    std::vector<std::uint32_t> offsets2;
+    if (points2 && AppendOffsets(instance->GetAttr("LINE_STRIP_FACE2").AsAggregate(),
+                                 points2->size() / 3, offsets2)) {
+      MeasureEdge(*points2, offsets2, face2_length_);
+    }
+  }
+  return S_OK;
+}
+
+HRESULT VRNDXSTEPTessellatedRepresentation::GetEdgePolyline(TessNode node,
+                                                            std::span<const float>& points,
+                                                            unsigned& polylines) {
+  buffers_ = {};
+  const SdaiAppInstance* instance = AsInstance(node);
+  unsigned kind = 0;
+  if (!instance || Failed(GetGeometricLink(node, kind)) ||
+      (kind != static_cast<unsigned>(TessGeometry::kEdgeOfFaces) &&
+       kind != static_cast<unsigned>(TessGeometry::kLine))) {
+    return E_FAIL;
+  }
+  polylines = 1;
+  const SdaiAggrInstance strip = instance->GetAttr("LINE_STRIP").AsAggregate();
+  if (strip.size() < 2) return E_FAIL;
+  // Only the points that the strip names are converted.
+  std::optional<std::vector<float>> read =
+      PointsAt(instance->GetAttr("COORDINATES").AsInstance(), strip);
+  if (!read) return E_FAIL;
+  buffers_.points = std::move(*read);
+  points = View(buffers_.points);
+  if (SumsTessellatedEdgeLengths() && measured_edges_.insert(instance->GetInstanceId()).second) {
+    MeasureEdge(buffers_.points, {}, edge_length_);
+  }
+  return S_OK;
+}
+
+HRESULT VRNDXSTEPTessellatedRepresentation::GetPointSet(TessNode node,
+                                                        std::span<const float>& points) {
+  buffers_ = {};
+  const SdaiAppInstance* instance = AsInstance(node);
+  if (!instance) return E_FAIL;
+  unsigned kind = 0;
+  const HRESULT result = GetGeometricLink(node, kind);
+  if (kind != static_cast<unsigned>(TessGeometry::kPoints)) return result;
+  const SdaiAppInstance* coordinates = instance->GetAttr("COORDINATES").AsInstance();
+  std::optional<std::vector<float>> read;
+  if (instance->IsKindOf("TESSELLATED_VERTEX")) {
+    const SdaiPrimitiveH index = instance->GetAttr("POINT_INDEX");
+    read = PointsAt(coordinates, SdaiAggrInstance(std::span(&index, 1)));
+  } else {
+    read = PointsAt(coordinates, instance->GetAttr("POINT_LIST").AsAggregate());
+  }
+  if (!read || read->empty()) return E_FAIL;
+  buffers_.points = std::move(*read);
+  points = View(buffers_.points);
+  return S_OK;
+}
+
+}  // namespace pelorin

@@ -1,0 +1,193 @@
+// Colours, curve and point styles, the validation values that the file states, and the edge
+// lengths that are summed on request.
+#include <cmath>
+#include <unordered_set>
+
+#include "host/exchange/messages.h"
+#include "host/step/presentation/style_reader.h"
+#include "host/step/properties/validation_reader.h"
+#include "translator/pmi_tess_import/tessellation/tessellated_representation.h"
+
+namespace pelorin {
+namespace {
+
+const SdaiAppInstance* AsInstance(TessNode node) {
+  return static_cast<const SdaiAppInstance*>(node);
+}
+
+// Halves go up.
+unsigned ToByte(double fraction) {
+  return static_cast<unsigned>(std::floor(std::clamp(fraction, 0.0, 1.0) * 255 + 0.5));
+}
+
+bool HasValidationValues(const SdaiAppInstance* node) {
+  const std::string_view name = TypeNameOf(node);
+  return name == "TESSELLATED_SOLID" || name == "TESSELLATED_SHELL" || name == "TESSELLATED_WIRE";
+}
+
+double PolylineLength(std::span<const float> points, std::span<const std::uint32_t> offsets) {
+  const size_t count = offsets.empty() ? points.size() / 3 : offsets.size();
+  const auto at = [&](size_t k) {
+    const size_t offset = offsets.empty() ? 3 * k : offsets[k];
+    return std::array{points[offset], points[offset + 1], points[offset + 2]};
+  };
+  double length = 0;
+  for (size_t k = 1; k < count; ++k) {
+    const auto a = at(k - 1);
+    const auto b = at(k);
+    const float dx = b[0] - a[0];
+    const float dy = b[1] - a[1];
+    const float dz = b[2] - a[2];
+    length += std::sqrt(dx * dx + dy * dy + dz * dz);
+  }
+  return length;
+}
+
+}  // namespace
+
+VRNDXSTEPTessellatedRepresentation::~VRNDXSTEPTessellatedRepresentation() {
+  if (!SumsTessellatedEdgeLengths()) return;
+  PutUnicodeMessage(Concat("Length of TESSELLATED_EDGE: ", edge_length_), Severity::kInformation);
+  PutUnicodeMessage(Concat("Length of TESSELLATED_CONNECTING_EDGE_FROM_FACE1: ", face1_length_),
+                    Severity::kInformation);
+  PutUnicodeMessage(Concat("Length of TESSELLATED_CONNECTING_EDGE_FROM_FACE2: ", face2_length_),
+                    Severity::kInformation);
+}
+
+void VRNDXSTEPTessellatedRepresentation::MeasureEdge(std::span<const float> points,
+                                                     std::span<const std::uint32_t> offsets,
+                                                     double& sum) {
+  sum += PolylineLength(points, offsets);
+}
+
+// A leaf without a colour of its own takes that of its body, shell or set; nothing else inherits.
+HRESULT VRNDXSTEPTessellatedRepresentation::GetNodeGraphicProperties(TessNode node, unsigned& red,
+                                                                     unsigned& green,
+                                                                     unsigned& blue,
+                                                                     unsigned& alpha) {
+  red = 210;
+  green = 210;
+  blue = 255;
+  unsigned kind = 0;
+  const HRESULT result = GetGeometricLink(node, kind);
+  const SdaiAppInstance* instance = AsInstance(node);
+  if (!instance || !source_.model) return result;
+  if (kind == static_cast<unsigned>(TessGeometry::kEdgeOfFaces)) {
+    red = green = blue = 0;
+    alpha = 255;
+    return S_OK;
+  }
+  const Style* style = GetPropertieImport(*source_.model, instance->GetInstanceId());
+  const std::optional<Colour> colour = style ? style->MainColour() : std::nullopt;
+  if (!colour) {
+    if (IsChildOfCurrent(instance)) {
+      return GetNodeGraphicProperties(current_node_, red, green, blue, alpha);
+    }
+    return result;
+  }
+  red = ToByte(colour->red);
+  green = ToByte(colour->green);
+  blue = ToByte(colour->blue);
+  alpha = ToByte(1 - style->Transparency());
+  return S_OK;
+}
+
+HRESULT VRNDXSTEPTessellatedRepresentation::GetEscapeFunctions(
+    VRNListValVRNUnicodeString& names, VRNListValVRNUnicodeString& signatures) {
+  names.emplace_back(kCurveStyleFunction);
+  names.emplace_back(kPointStyleFunction);
+  signatures.emplace_back(
+      "GetNodeCurveStyle(const void* iNodeID, unsigned int& oPattern, unsigned int& oRatio, "
+      "float& Thickness)");
+  signatures.emplace_back("GetNodePointStyle(const void* iNodeID, unsigned int& oPointType");
+  return S_OK;
+}
+
+// A line of a wire without a style of its own takes its wire's.
+HRESULT VRNDXSTEPTessellatedRepresentation::StyleLookUp(TessNode node,
+                                                        std::vector<EscapeValue>& results) {
+  unsigned kind = 0;
+  const HRESULT result = GetGeometricLink(node, kind);
+  const SdaiAppInstance* instance = AsInstance(node);
+  const Style* style = instance && source_.model
+                           ? GetPropertieImport(*source_.model, instance->GetInstanceId())
+                           : nullptr;
+  CurveStyle curve;
+  if (style && style->curve) {
+    curve = *style->curve;
+  } else if (kind == static_cast<unsigned>(TessGeometry::kLine) && IsChildOfCurrent(instance)) {
+    return StyleLookUp(current_node_, results);
+  } else if (Failed(result)) {
+    return result;
+  }
+  const LinePattern pattern = PatternOf(curve.font);
+  results.insert(results.end(), {pattern.bits, pattern.factor, static_cast<float>(curve.width)});
+  return S_OK;
+}
+
+HRESULT VRNDXSTEPTessellatedRepresentation::CallEscapeFunction(std::string_view name,
+                                                               std::span<const TessNode> arguments,
+                                                               std::vector<EscapeValue>& results) {
+  if (arguments.empty()) return E_FAIL;
+  const SdaiAppInstance* node = AsInstance(arguments[0]);
+  if (name == kCurveStyleFunction) return StyleLookUp(node, results);
+  if (name == kPointStyleFunction) {
+    const Style* style =
+        node && source_.model ? GetPropertieImport(*source_.model, node->GetInstanceId()) : nullptr;
+    if (!style || !style->point) return E_FAIL;
+    results.emplace_back(static_cast<std::uint32_t>(style->point->marker));
+    return S_OK;
+  }
+  return E_FAIL;
+}
+
+HRESULT VRNDXSTEPTessellatedRepresentation::GetValidationProperty(const void* node,
+                                                                  ValidationProperty kind,
+                                                                  VRNMathPoint& value) {
+  const SdaiAppInstance* instance = AsInstance(node);
+  if (!HasValidationValues(instance) || !source_.model) return E_FAIL;
+  const VRNDXTvp stated = VRNStepImpGVP::GetTVP(*source_.model, instance);
+  const std::optional<VRNMathPoint>* centre =
+      kind == ValidationProperty::kCentroid       ? &stated.centroid
+      : kind == ValidationProperty::kWireCentroid ? &stated.wire_centroid
+                                                  : nullptr;
+  if (!centre || !*centre) return E_FAIL;
+  value = **centre;
+  return S_OK;
+}
+
+HRESULT VRNDXSTEPTessellatedRepresentation::GetValidationProperty(const void* node,
+                                                                  ValidationProperty kind,
+                                                                  double& value) {
+  const SdaiAppInstance* instance = AsInstance(node);
+  if (!HasValidationValues(instance) || !source_.model) return E_FAIL;
+  if (kind != ValidationProperty::kArea && kind != ValidationProperty::kLength) return E_FAIL;
+  const VRNDXTvp stated = VRNStepImpGVP::GetTVP(*source_.model, instance);
+  value = (kind == ValidationProperty::kArea ? stated.area : stated.length).value_or(0);
+  return S_OK;
+}
+
+HRESULT VRNDXSTEPTessellatedRepresentation::GetValidationProperty(const void* node,
+                                                                  ValidationProperty kind,
+                                                                  int& value) {
+  const SdaiAppInstance* instance = AsInstance(node);
+  if (!HasValidationValues(instance) || !source_.model) return E_FAIL;
+  if (kind != ValidationProperty::kFacetCount && kind != ValidationProperty::kSegmentCount) {
+    return E_FAIL;
+  }
+  const VRNDXTvp stated = VRNStepImpGVP::GetTVP(*source_.model, instance);
+  const std::int64_t count =
+      (kind == ValidationProperty::kFacetCount ? stated.facets : stated.segments).value_or(0);
+  value = static_cast<int>(std::clamp<std::int64_t>(count, 0, INT32_MAX));
+  return value >= 1 ? S_OK : S_FALSE;
+}
+
+HRESULT VRNDXSTEPTessellatedRepresentation::GetEntityName(const void* node,
+                                                          VRNUnicodeString& name) {
+  const SdaiAppInstance* instance = AsInstance(node);
+  if (!instance) return E_FAIL;
+  name = VRNUnicodeString(instance->GetInstanceTypeName());
+  return S_OK;
+}
+
+}  // namespace pelorin

@@ -1,0 +1,230 @@
+// The roots, the node tree and the placements of repositioned sets.
+#include <algorithm>
+
+#include "host/base/environment.h"
+#include "host/base/registry.h"
+#include "host/step/placements.h"
+#include "host/step/units.h"
+#include "translator/pmi_tess_import/tessellation/tessellated_representation.h"
+
+namespace pelorin {
+namespace {
+
+const bool kFacetedAsTessellated = IsEnvSet("VRNDXSTEPFacetedAsTess");
+const bool kSumsEdgeLengths = IsEnvSet("VRNDXGPEdgeInSTEPTess_Validation");
+
+const SdaiAppInstance* AsInstance(TessNode node) {
+  return static_cast<const SdaiAppInstance*>(node);
+}
+
+constexpr std::array<std::string_view, 4> kGroupTypes = {
+    "TESSELLATED_SHAPE_REPRESENTATION", "FACETED_BREP_SHAPE_REPRESENTATION",
+    "TESSELLATED_SHAPE_REPRESENTATION_WITH_ACCURACY_PARAMETERS", "TESSELLATED_GEOMETRIC_SET"};
+constexpr std::array<std::string_view, 3> kBodyTypes = {"TESSELLATED_SOLID", "FACETED_BREP",
+                                                        "TESSELLATED_WIRE"};
+constexpr std::array<std::string_view, 2> kSurfaceSetTypes = {"TRIANGULATED_SURFACE_SET",
+                                                              "COMPLEX_TRIANGULATED_SURFACE_SET"};
+constexpr std::array<std::string_view, 6> kLeafTypes = {
+    "TESSELLATED_VERTEX", "TESSELLATED_EDGE",          "TESSELLATED_CONNECTING_EDGE",
+    "TRIANGULATED_FACE",  "COMPLEX_TRIANGULATED_FACE", "FACE_SURFACE"};
+
+bool IsOneOf(std::string_view name, std::span<const std::string_view> names) {
+  return std::ranges::find(names, name) != names.end();
+}
+
+bool IsRepositionedSet(const SdaiAppInstance& node) {
+  return node.IsKindOf("REPOSITIONED_TESSELLATED_ITEM") &&
+         node.IsKindOf("TESSELLATED_GEOMETRIC_SET");
+}
+
+// The members of a group: its ITEMS, else its CHILDREN.
+SdaiAggrInstance MembersOfGroup(const SdaiAppInstance& node) {
+  const SdaiPrimitiveH items = node.GetAttr("ITEMS");
+  return items.IsAggregate() ? items.AsAggregate() : node.GetAttr("CHILDREN").AsAggregate();
+}
+
+bool IsBodyMember(const SdaiAppInstance* member) {
+  return IsKindOf(member, "FACE_SURFACE") || IsKindOf(member, "TESSELLATED_FACE") ||
+         IsKindOf(member, "TESSELLATED_EDGE") || IsKindOf(member, "TESSELLATED_VERTEX");
+}
+
+}  // namespace
+
+bool ReadsFacetedAsTessellated() { return kFacetedAsTessellated; }
+bool SumsTessellatedEdgeLengths() { return kSumsEdgeLengths; }
+
+HRESULT VRNDXSTEPTessellatedRepresentation::Initialize(TessellationSource source) {
+  source_ = std::move(source);
+  return E_FAIL;
+}
+
+HRESULT VRNDXSTEPTessellatedRepresentation::GetRepresentationType(VRNUnicodeString& kind) {
+  kind = VRNUnicodeString(kTessellatedKind);
+  return S_OK;
+}
+
+HRESULT VRNDXSTEPTessellatedRepresentation::GetRootNodes(unsigned& count) {
+  count = 0;
+  if (!roots_read_ && source_.model) {
+    roots_read_ = true;
+    const SdaiString entity = kFacetedAsTessellated ? "FACETED_BREP_SHAPE_REPRESENTATION"
+                                                    : "TESSELLATED_SHAPE_REPRESENTATION";
+    for (SdaiAppInstance* representation : source_.model->GetEntityExtent(entity)) {
+      if (representation->IsKindOf("DRAUGHTING_MODEL")) continue;
+      const SdaiAppInstance* context = representation->GetAttr("CONTEXT_OF_ITEMS").AsInstance();
+      if (!context || (source_.filtered && context != source_.context)) continue;
+      if (const std::optional<UnitFactors> factors = VRNSTEPToolsUnit::GetUnitOfContext(context)) {
+        angle_factor_ = factors->angle;
+        length_factor_ = factors->length;
+      } else {
+        angle_factor_ = length_factor_ = 1;
+      }
+      roots_.push_back(representation);
+    }
+  }
+  count = static_cast<unsigned>(roots_.size());
+  return count > 0 ? S_OK : E_FAIL;
+}
+
+HRESULT VRNDXSTEPTessellatedRepresentation::GetRootNode(unsigned index, TessNode& node) {
+  node = nullptr;
+  if (index >= roots_.size()) return E_FAIL;
+  node = roots_[index];
+  return S_OK;
+}
+
+HRESULT VRNDXSTEPTessellatedRepresentation::GetNodeType(TessNode node, unsigned& type) {
+  const SdaiAppInstance* instance = AsInstance(node);
+  if (!instance) return E_FAIL;
+  const std::string_view name = instance->GetInstanceTypeName();
+  if (IsOneOf(name, kGroupTypes) || IsRepositionedSet(*instance)) {
+    type = static_cast<unsigned>(TessNodeType::kGroup);
+  } else if (IsOneOf(name, kBodyTypes)) {
+    type = static_cast<unsigned>(TessNodeType::kBody);
+  } else if (name == "TESSELLATED_SHELL") {
+    type = static_cast<unsigned>(TessNodeType::kShell);
+  } else if (name == "TESSELLATED_POINT_SET") {
+    type = static_cast<unsigned>(instance == current_node_ ? TessNodeType::kLeaf
+                                                           : TessNodeType::kShell);
+  } else if (IsOneOf(name, kSurfaceSetTypes)) {
+    type = static_cast<unsigned>(instance == current_node_ ? TessNodeType::kLeaf
+                                                           : TessNodeType::kSurfaceSet);
+  } else if (IsOneOf(name, kLeafTypes)) {
+    type = static_cast<unsigned>(TessNodeType::kLeaf);
+  } else {
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+HRESULT VRNDXSTEPTessellatedRepresentation::GetChildNodesOfRoot(TessNode node, unsigned& count) {
+  count = 0;
+  const SdaiAppInstance* instance = AsInstance(node);
+  if (!instance) return E_FAIL;
+  unsigned type = 0;
+  const HRESULT result = GetNodeType(node, type);
+  if (Failed(result)) return result;
+  switch (static_cast<TessNodeType>(type)) {
+    case TessNodeType::kGroup:
+      count = static_cast<unsigned>(MembersOfGroup(*instance).size());
+      break;
+    case TessNodeType::kBody:
+    case TessNodeType::kShell:
+      children_.clear();
+      child_set_.clear();
+      face_points_.clear();
+      if (instance->IsKindOf("TESSELLATED_POINT_SET")) {
+        children_.push_back(instance);
+      } else {
+        const SdaiAggrInstance members =
+            kFacetedAsTessellated
+                ? Attr(instance->GetAttr("OUTER").AsInstance(), "CFS_FACES").AsAggregate()
+                : instance->GetAttr("ITEMS").AsAggregate();
+        for (const SdaiAppInstance* member : members.Instances()) {
+          if (IsBodyMember(member)) children_.push_back(member);
+        }
+      }
+      child_set_.insert(children_.begin(), children_.end());
+      count = static_cast<unsigned>(children_.size());
+      break;
+    case TessNodeType::kSurfaceSet:
+      children_.assign(1, instance);
+      child_set_ = {instance};
+      face_points_.clear();
+      count = 1;
+      break;
+    case TessNodeType::kLeaf:
+      break;
+  }
+  return count > 0 ? S_OK : result;
+}
+
+HRESULT VRNDXSTEPTessellatedRepresentation::GetChildNode(TessNode node, unsigned index,
+                                                         TessNode& child) {
+  child = nullptr;
+  const SdaiAppInstance* instance = AsInstance(node);
+  if (!instance) return E_FAIL;
+  unsigned type = 0;
+  const HRESULT result = GetNodeType(node, type);
+  if (Failed(result)) return result;
+  switch (static_cast<TessNodeType>(type)) {
+    case TessNodeType::kGroup: {
+      const SdaiAggrInstance members = MembersOfGroup(*instance);
+      if (index < members.size()) child = members[index].AsInstance();
+      break;
+    }
+    case TessNodeType::kBody:
+    case TessNodeType::kShell:
+    case TessNodeType::kSurfaceSet:
+      current_node_ = instance;
+      if (index < children_.size()) child = children_[index];
+      break;
+    case TessNodeType::kLeaf:
+      break;
+  }
+  return child ? S_OK : result;
+}
+
+bool VRNDXSTEPTessellatedRepresentation::IsChildOfCurrent(const SdaiAppInstance* node) const {
+  return current_node_ && node != current_node_ && child_set_.contains(node);
+}
+
+// The axes are made orthonormal, and take the defaults of ISO 10303-42 where the file states none.
+HRESULT VRNDXSTEPTessellatedRepresentation::GetNodePosition(TessNode node,
+                                                            std::array<float, 9>& axes,
+                                                            std::array<float, 3>& origin) {
+  axes.fill(0);
+  origin.fill(0);
+  const SdaiAppInstance* instance = AsInstance(node);
+  unsigned type = 0;
+  if (!instance || Failed(GetNodeType(node, type)) ||
+      type != static_cast<unsigned>(TessNodeType::kGroup) ||
+      !instance->IsKindOf("TESSELLATED_GEOMETRIC_SET")) {
+    return E_FAIL;
+  }
+  const std::optional<VRNMathTransformation> read = VRNStepReadAxis2Placement3D(
+      instance->GetAttr("LOCATION").AsInstance(), {angle_factor_, length_factor_});
+  if (!read || !read->IsFinite()) return E_FAIL;
+  const VRNMathTransformation& frame = *read;
+  for (size_t axis = 0; axis < 3; ++axis) {
+    const VRNMathVector column = frame.GetMatrix().Column(axis);
+    axes[3 * axis] = static_cast<float>(column.x);
+    axes[3 * axis + 1] = static_cast<float>(column.y);
+    axes[3 * axis + 2] = static_cast<float>(column.z);
+  }
+  const VRNMathVector& translation = frame.GetVector();
+  origin = {static_cast<float>(translation.x), static_cast<float>(translation.y),
+            static_cast<float>(translation.z)};
+  return S_OK;
+}
+
+HRESULT VRNDXSTEPTessellatedRepresentation::GetNodeIdentifier(TessNode node,
+                                                              VRNUnicodeString& identifier) {
+  const SdaiAppInstance* instance = AsInstance(node);
+  identifier = instance ? Concat(instance->GetInstanceId()) : VRNUnicodeString("0");
+  return S_OK;
+}
+
+const Registered<VRNDXSTEPTessellatedRepresentation> kTessellatedRepresentation({});
+
+}  // namespace pelorin

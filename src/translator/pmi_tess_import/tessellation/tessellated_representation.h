@@ -1,0 +1,124 @@
+// The tessellated geometry of one product of a STEP model, handed to the host as a tree of nodes.
+// Nodes are the model's instances; every call reads their attributes again.
+#pragma once
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "host/exchange/interfaces.h"
+#include "host/exchange/tessellation.h"
+#include "host/exchange/validation_properties.h"
+#include "host/sdai/sdai.h"
+
+namespace pelorin {
+
+// What the representation reads. `owner` keeps the model alive.
+struct TessellationSource {
+  VRNBaseUnknown_var owner;
+  SdaiModel* model = nullptr;
+  // The roots are the tessellated shape representations of this context, or of every context
+  // when it is null and `filtered` is false. Filtered without a context, there is none.
+  const SdaiAppInstance* context = nullptr;
+  bool filtered = false;
+};
+
+class VRNDXSTEPTessellatedRepresentation final
+    : public Implements<VRNDXSTEPTessellatedRepresentation, VRNIExchangeTessellatedRepresentation,
+                        VRNIExchangeRepresentation, VRNIExchangeValidationProperties,
+                        VRNIExchangeImplementationEscapeRepresentation> {
+ public:
+  VRNDXSTEPTessellatedRepresentation() = default;
+  // Reports the edge lengths when they are being summed.
+  ~VRNDXSTEPTessellatedRepresentation() override;
+
+  // E_FAIL, as the creator expects: it looks at the roots instead.
+  HRESULT Initialize(TessellationSource source);
+
+  HRESULT GetRepresentationType(VRNUnicodeString& kind) override;
+
+  // The tree.
+  HRESULT GetRootNodes(unsigned& count) override;
+  HRESULT GetRootNode(unsigned index, TessNode& node) override;
+  HRESULT GetChildNodesOfRoot(TessNode node, unsigned& count) override;
+  HRESULT GetChildNode(TessNode node, unsigned index, TessNode& child) override;
+  HRESULT GetNodeType(TessNode node, unsigned& type) override;
+  HRESULT GetNodePosition(TessNode node, std::array<float, 9>& axes,
+                          std::array<float, 3>& origin) override;
+  HRESULT GetNodeIdentifier(TessNode node, VRNUnicodeString& identifier) override;
+
+  // The geometry of leaves.
+  HRESULT GetGeometricLink(TessNode node, unsigned& kind) override;
+  HRESULT GetFaceTriangulation(TessNode node, TessFaceTriangulation& face) override;
+  HRESULT GetPlaneData(TessNode node, TessTriple& location, TessTriple& axis) override;
+  HRESULT GetCylinderData(TessNode node, TessTriple& location, TessTriple& axis,
+                          double& radius) override;
+  HRESULT GetConeData(TessNode node, TessTriple& location, TessTriple& axis,
+                      double& semi_angle) override;
+  HRESULT GetSphereData(TessNode node, TessTriple& centre, double& radius) override;
+  HRESULT GetConnectingEdge(TessNode node, TessConnectingEdge& edge) override;
+  HRESULT GetEdgePolyline(TessNode node, std::span<const float>& points,
+                          unsigned& polylines) override;
+  HRESULT GetPointSet(TessNode node, std::span<const float>& points) override;
+
+  // Looks and validation values.
+  HRESULT GetNodeGraphicProperties(TessNode node, unsigned& red, unsigned& green, unsigned& blue,
+                                   unsigned& alpha) override;
+  HRESULT GetEscapeFunctions(VRNListValVRNUnicodeString& names,
+                             VRNListValVRNUnicodeString& signatures) override;
+  HRESULT CallEscapeFunction(std::string_view name, std::span<const TessNode> arguments,
+                             std::vector<EscapeValue>& results) override;
+  HRESULT GetValidationProperty(const void* node, ValidationProperty kind,
+                                VRNMathPoint& value) override;
+  HRESULT GetValidationProperty(const void* node, ValidationProperty kind, double& value) override;
+  HRESULT GetValidationProperty(const void* node, ValidationProperty kind, int& value) override;
+  HRESULT GetEntityName(const void* node, VRNUnicodeString& name) override;
+
+ private:
+  // The arrays of the latest geometry call.
+  struct ResultBuffers {
+    std::vector<float> points;
+    std::vector<float> normals;
+    std::vector<std::uint32_t> triangles;
+    std::vector<std::uint32_t> strip_offsets;
+    std::vector<std::uint32_t> strip_sizes;
+    std::vector<std::uint32_t> fan_offsets;
+    std::vector<std::uint32_t> fan_sizes;
+  };
+
+  bool IsChildOfCurrent(const SdaiAppInstance* node) const;
+  // The points that a face or set numbers, scaled; nothing when it has none, or one is missing.
+  std::optional<std::vector<float>> ReadCoordinates(const SdaiAppInstance& node) const;
+  // The points of a coordinates list at those 1-based indexes; nothing when one is missing.
+  std::optional<std::vector<float>> PointsAt(const SdaiAppInstance* coordinates,
+                                             SdaiAggrInstance indexes) const;
+  HRESULT ReadFacetedFace(const SdaiAppInstance& face, TessFaceTriangulation& result);
+  const std::vector<float>* CachedFacePoints(const SdaiAppInstance& face);
+  HRESULT ReadSurface(TessNode node, SdaiString entity, TessTriple* location, TessTriple* axis,
+                      double* value, int value_position);
+  HRESULT StyleLookUp(TessNode node, std::vector<EscapeValue>& results);
+  void MeasureEdge(std::span<const float> points, std::span<const std::uint32_t> offsets,
+                   double& sum);
+
+  TessellationSource source_;
+  std::vector<SdaiAppInstance*> roots_;
+  bool roots_read_ = false;
+  std::vector<const SdaiAppInstance*> children_;
+  std::unordered_set<const SdaiAppInstance*> child_set_;
+  const SdaiAppInstance* current_node_ = nullptr;
+  ResultBuffers buffers_;
+  // Faces whose points connecting edges refer to; those of the current body only.
+  std::unordered_map<const SdaiAppInstance*, std::vector<float>> face_points_;
+  double angle_factor_ = 1;
+  double length_factor_ = 1;
+  double edge_length_ = 0;
+  double face1_length_ = 0;
+  double face2_length_ = 0;
+  std::unordered_set<std::int64_t> measured_edges_;
+};
+
+// The switches that the environment sets when the module is loaded.
+bool ReadsFacetedAsTessellated();
+bool SumsTessellatedEdgeLengths();
+
+}  // namespace pelorin

@@ -1,0 +1,193 @@
+#include <nlohmann/json.hpp>
+
+#include "export_fixture.h"
+#include "host/document/mesh.h"
+#include "host/document/totals.h"
+#include "support/meshes.h"
+#include "support/programs.h"
+
+namespace pelorin {
+namespace {
+
+using namespace ::testing;
+
+VRNMathTransformation At(double x) { return {{}, {x, 0, 0}}; }
+
+VRNDocument_var MeshPart(std::shared_ptr<MeshTree> mesh, const std::string& part_number = "cube") {
+  VRNDocument_var part = NewDocument(kGraphicType, part_number, "/parts/" + part_number + ".wvr");
+  part->content.mesh = std::move(mesh);
+  return part;
+}
+
+// The mesh that the file gives back, read with its validation properties checked.
+class TessellationExport : public ExportTest {
+ protected:
+  TessellationExport() { settings.validation.level = ValidationSettings::kOn; }
+
+  const MeshTree* MeshBack(VRNDocument& document) {
+    for (VRNProduct* product = &document.RootProduct(); product;) {
+      if (VRNDocument* shape = product->GetShapeDocument(); shape && shape->content.mesh) {
+        return shape->content.mesh.get();
+      }
+      product = product->GetChildren().empty() ? nullptr : product->GetChildren()[0].get();
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(TessellationExport, ABodyShownTwiceIsWrittenOnceAndPlacedTwice) {
+  ASSERT_EQ(Export(MeshPart(Shown(UnitCube(), {At(0), At(10)}))), S_OK);
+  ExpectConformance();
+  const WrittenFile file = Read();
+  EXPECT_EQ(file.Count("TESSELLATED_SOLID"), 1);
+  // The node at the origin moves nothing, so it needs no set of its own.
+  EXPECT_EQ(file.Count("REPOSITIONED_TESSELLATED_ITEM"), 1);
+  const std::vector<SdaiAppInstance*> lists = file.All("COORDINATES_LIST");
+  ASSERT_EQ(lists.size(), 1);
+  EXPECT_EQ(lists[0]->GetAttr("NPOINTS").AsInteger(), 8);
+
+  const VRNDocument_var back = Reopen();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(CountContent(*back).triangles, 24);
+  const MassProperties mass = MeasureContent(*back);
+  EXPECT_NEAR(mass.area, 12, 1e-9);
+  EXPECT_THAT(mass.centroid, IsNear(VRNMathPoint{5.5, 0.5, 0.5}));
+  EXPECT_EQ(MeshBack(*back)->Measured().box.max, (VRNMathPoint{11, 1, 1}));
+  EXPECT_EQ(journal.Worst(), Severity::kInformation);
+}
+
+TEST_F(TessellationExport, FaceColoursOverRideTheColourOfTheirSolid) {
+  MeshBody cube = UnitCube();
+  cube.style.surface = SurfaceStyle{{1, 0, 0}};
+  cube.faces[1].style = SurfaceStyle{{0, 0, 1}};
+  // As the solid's colour once rounded to a byte, so no face of its own.
+  cube.faces[2].style = SurfaceStyle{{1.001, 0, 0}};
+  ASSERT_EQ(Export(MeshPart(Shown(cube, {At(0)}))), S_OK);
+  EXPECT_EQ(Read().Count("OVER_RIDING_STYLED_ITEM"), 1);
+
+  const VRNDocument_var back = Reopen();
+  const MeshBody& read = MeshBack(*back)->bodies.at(0);
+  EXPECT_EQ(read.style.surface->colour, (Colour{1, 0, 0}));
+  EXPECT_EQ(std::ranges::count_if(read.faces, [](const MeshFace& f) { return bool(f.style); }), 1);
+}
+
+struct EdgeCase {
+  EdgeExport mode;
+  size_t connecting;
+  size_t plain;
+};
+
+class EdgeModes : public TessellationExport, public WithParamInterface<EdgeCase> {};
+
+TEST_P(EdgeModes, GiveConnectingEdgesPlainEdgesOrNone) {
+  writing.edges = GetParam().mode;
+  ASSERT_EQ(Export(MeshPart(Shown(UnitCube(true), {At(0)}))), S_OK);
+  ExpectConformance();
+  const WrittenFile file = Read();
+  EXPECT_EQ(file.Count("TESSELLATED_CONNECTING_EDGE"), GetParam().connecting);
+  EXPECT_EQ(file.Count("TESSELLATED_EDGE") - file.Count("TESSELLATED_CONNECTING_EDGE"),
+            GetParam().plain);
+  // Edges index the solid's one list.
+  EXPECT_EQ(file.Count("COORDINATES_LIST"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, EdgeModes,
+                         Values(EdgeCase{EdgeExport::kNone, 0, 0},
+                                EdgeCase{EdgeExport::kConnecting, 12, 0},
+                                EdgeCase{EdgeExport::kPlain, 0, 12}));
+
+TEST_F(TessellationExport, AnExactPartIsMeshedForTheTessellatedShape) {
+  for (const ShapeExport shape : {ShapeExport::kMeshOnly, ShapeExport::kBoth}) {
+    writing.shape = shape;
+    const VRNDocument_var part = NewPart("box");
+    part->content.exact = Box();
+    ASSERT_EQ(Export(part), S_OK);
+    ExpectConformance();
+    const WrittenFile file = Read();
+    EXPECT_EQ(file.Count("TESSELLATED_SOLID"), 1);
+    EXPECT_EQ(file.Count("MANIFOLD_SOLID_BREP"), shape == ShapeExport::kBoth ? 1 : 0);
+    // Beside the exact faces, each face of the mesh names the one that it shows.
+    for (const SdaiAppInstance* face : file.All("TESSELLATED_FACE")) {
+      EXPECT_EQ(IsKindOf(face->GetAttr("GEOMETRIC_LINK").AsInstance(), "ADVANCED_FACE"),
+                shape == ShapeExport::kBoth);
+    }
+
+    settings.step.reading.prefer_tessellation = true;
+    const VRNDocument_var back = Reopen();
+    settings.step.reading.prefer_tessellation = false;
+    ASSERT_TRUE(back);
+    // 2 (10 x 20 + 20 x 30 + 10 x 30): the box's faces are flat, so the mesh is exact.
+    EXPECT_NEAR(MeasureContent(*back).area, 2200, 1e-6);
+    EXPECT_THAT(MeasureContent(*back).centroid, IsNear(kBoxCentre));
+  }
+  EXPECT_LT(journal.Worst(), Severity::kDefect);
+}
+
+TEST_F(TessellationExport, ASchemaWithoutMeshesSaysThatAMeshOnlyPartHasNoGeometry) {
+  writing.schema = StepEdition::kAp214;
+  ASSERT_EQ(Export(MeshPart(Shown(UnitCube(), {At(0)}))), S_OK);
+  EXPECT_THAT(Said("MeshNotWritten"), ElementsAre(HasSubstr("cube")));
+  EXPECT_EQ(journal.Worst(), Severity::kDefect);
+  EXPECT_EQ(Read().Count("TESSELLATED_SOLID"), 0);
+}
+
+TEST_F(TessellationExport, AFaceThatNamesPointsItLacksIsLeftOut) {
+  MeshBody cube = UnitCube();
+  cube.faces[3].triangles[1] = {0, 2, 9};
+  ASSERT_EQ(Export(MeshPart(Shown(cube, {At(0)}))), S_OK);
+  EXPECT_THAT(Said("MeshCorrupted"), ElementsAre(HasSubstr("TESSELLATED_FACE")));
+  EXPECT_EQ(Read().Count("TRIANGULATED_FACE"), 5);
+}
+
+TEST_F(TessellationExport, DuplicatesMirrorsAndEmptySolidsAreToldAndLeftOut) {
+  MeshBody broken = UnitCube();
+  broken.faces.resize(1);
+  broken.faces[0].triangles = {{0, 1, 7}};
+  auto tree =
+      Shown(UnitCube(), {{}, {}, {VRNMath3x3Matrix({1, 0, 0, 0, -1, 0, 0, 0, 1}), {5, 0, 0}}});
+  tree->bodies.push_back(std::move(broken));
+  tree->nodes[0].children.push_back(static_cast<std::uint32_t>(tree->nodes.size()));
+  tree->nodes.push_back({.body = 1});
+  ASSERT_EQ(Export(MeshPart(tree)), S_OK);
+  ExpectConformance();
+  EXPECT_THAT(Said("Duplication"), ElementsAre(HasSubstr("solid")));
+  EXPECT_THAT(Said("InvalidPositionOfComponentTess"), ElementsAre(HasSubstr("Mirroring")));
+  EXPECT_THAT(Said("MeshCorrupted"),
+              ElementsAre(HasSubstr("TESSELLATED_FACE"), HasSubstr("TESSELLATED SOLID")));
+  const WrittenFile file = Read();
+  EXPECT_EQ(file.Count("TESSELLATED_SOLID"), 1);
+  // Moved, and no longer mirrored.
+  const VRNDocument_var back = Reopen();
+  EXPECT_EQ(CountContent(*back).triangles, 24);
+  EXPECT_EQ(MeshBack(*back)->Measured().box.max, (VRNMathPoint{6, 1, 1}));
+}
+
+// The bracket of the corpus, written as meshes and read back, as a user would.
+TEST(TessellatedBracket, EachPartIsMeshedOnceAndKeepsItsAreaAndColours) {
+  REQUIRE_TEST_DATA();
+  const Scratch folder;
+  const std::string source = Corpus("bracket_assembly_ap214.stp");
+  const double exact_area = 141079.334;  // expected.json
+  for (const std::string shape : {"tessellated", "both"}) {
+    const std::string target = folder / (shape + ".stp");
+    const ProgramResult written =
+        RunPelorin({"convert", source, target, "--shape", shape, "--validate"});
+    ASSERT_EQ(written.exit_code, 0) << written.err;
+    EXPECT_EQ(Part21Findings(target, "ap242e1"), "");
+    const WrittenFile file(target);
+    // plate, nut, rod, l-bracket and bolt
+    EXPECT_EQ(file.Count("TESSELLATED_SOLID"), 5);
+    EXPECT_EQ(file.Count("COLOUR_RGB") + file.Count("DRAUGHTING_PRE_DEFINED_COLOUR"), 5);
+
+    const ProgramResult read =
+        RunPelorin({"open", target, "--json", "--validate", "--prefer-tessellation", "true"});
+    EXPECT_EQ(read.exit_code, 0) << read.err;
+    const auto json = nlohmann::json::parse(read.out);
+    EXPECT_EQ(json["validation"], "passed");
+    EXPECT_GT(json["totals"]["triangles"].get<int>(), 0);
+    EXPECT_NEAR(json["totals"]["area"].get<double>(), exact_area, exact_area * 0.02);
+  }
+}
+
+}  // namespace
+}  // namespace pelorin

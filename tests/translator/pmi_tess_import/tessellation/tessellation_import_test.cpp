@@ -1,0 +1,326 @@
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "host/base/files.h"
+#include "host/document/mesh.h"
+#include "host/document/totals.h"
+#include "support/imported.h"
+#include "support/programs.h"
+#include "support/settings.h"
+#include "support/test_files.h"
+
+namespace pelorin {
+namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
+
+constexpr double kInch = 25.4;
+constexpr double kSquareInch = kInch * kInch;
+
+// One part in inches whose shape is a tessellated representation of the items #100 and on.
+std::string PartWith(const std::string& items, const std::string& roots) {
+  return R"(ISO-10303-21;
+HEADER;
+FILE_DESCRIPTION((''),'2;1');
+FILE_NAME('mesh.stp','2026-01-01T00:00:00',(''),(''),'','','');
+FILE_SCHEMA(('AP242_MANAGED_MODEL_BASED_3D_ENGINEERING_MIM_LF { 1 0 10303 442 1 1 4 }'));
+ENDSEC;
+DATA;
+#1=APPLICATION_CONTEXT('managed model based 3d engineering');
+#2=APPLICATION_PROTOCOL_DEFINITION('international standard','ap242_managed_model_based_3d_engineering',2014,#1);
+#3=PRODUCT_CONTEXT('',#1,'mechanical');
+#4=PRODUCT('mesh','mesh','',(#3));
+#6=PRODUCT_DEFINITION_FORMATION('1','',#4);
+#7=PRODUCT_DEFINITION_CONTEXT('part definition',#1,'design');
+#8=PRODUCT_DEFINITION('design','',#6,#7);
+#9=PRODUCT_DEFINITION_SHAPE('','',#8);
+#10=(LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT(.MILLI.,.METRE.));
+#11=LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(25.4),#10);
+#12=DIMENSIONAL_EXPONENTS(1.,0.,0.,0.,0.,0.,0.);
+#13=(CONVERSION_BASED_UNIT('INCH',#11) LENGTH_UNIT() NAMED_UNIT(#12));
+#14=(NAMED_UNIT(*) PLANE_ANGLE_UNIT() SI_UNIT($,.RADIAN.));
+#15=(NAMED_UNIT(*) SI_UNIT($,.STERADIAN.) SOLID_ANGLE_UNIT());
+#16=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(0.0001),#13,'distance_accuracy_value','');
+#17=(GEOMETRIC_REPRESENTATION_CONTEXT(3) GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT((#16))
+  GLOBAL_UNIT_ASSIGNED_CONTEXT((#13,#14,#15)) REPRESENTATION_CONTEXT('mesh','3D'));
+#18=COORDINATES_LIST('',4,((0.,0.,0.),(1.,0.,0.),(1.,1.,0.),(0.,1.,0.)));
+#26=TESSELLATED_SHAPE_REPRESENTATION('mesh',()" +
+         roots + R"(),#17);
+#27=SHAPE_DEFINITION_REPRESENTATION(#9,#26);
+)" + items +
+         R"(
+ENDSEC;
+END-ISO-10303-21;
+)";
+}
+
+// A square inch of two triangles, on the points of #18.
+std::string Square(int label) {
+  return Concat('#', label, "=TRIANGULATED_FACE('',#18,4,((0.,0.,1.)),$,(),((1,2,3),(1,3,4)));\n");
+}
+
+const MeshTree& MeshOf(const Imported& imported) {
+  return *imported.Instance({0}).GetShapeDocument()->content.mesh;
+}
+
+TEST(TessellationImport, TheCorpusCubeHasItsTrianglesAreaCentroidAndColours) {
+  REQUIRE_TEST_DATA();
+  const Imported imported(Corpus("tessellated_cube_inch_ap242.stp"));
+  ASSERT_TRUE(imported.document);
+  // From expected.json.
+  EXPECT_EQ(CountContent(*imported.document).triangles, 12);
+  const MassProperties mass = MeasureContent(*imported.document);
+  EXPECT_NEAR(mass.area, 3870.96, 0.01);
+  EXPECT_NEAR(Distance(mass.centroid, {38.1, 63.5, 88.9}), 0, 1e-4);
+
+  const MeshTree& mesh = MeshOf(imported);
+  ASSERT_EQ(mesh.bodies.size(), 1);
+  const MeshBody& cube = mesh.bodies[0];
+  EXPECT_EQ(cube.kind, MeshBodyKind::kSolid);
+  EXPECT_EQ(cube.style.surface->colour, (Colour{1, 0, 0}));
+  ASSERT_EQ(cube.faces.size(), 6);
+  // Only the top face, #20, is blue.
+  for (const MeshFace& face : cube.faces) {
+    EXPECT_EQ(face.style.has_value(), face.id == 20);
+    if (face.style) {
+      EXPECT_EQ(face.style->colour, (Colour{0, 0, 1}));
+    }
+  }
+}
+
+TEST(TessellationImport, StatedValidationPropertiesPassAndAFalsifiedAreaFails) {
+  REQUIRE_TEST_DATA();
+  const Scratch folder;
+  const std::string right = Corpus("tessellated_cube_inch_ap242.stp");
+  std::string text = ReadWholeFile(right);
+  text.replace(text.find("AREA_MEASURE(6.)"), 16, "AREA_MEASURE(6.5)");
+  const std::string wrong = folder.Write("wrong.stp", text);
+  const std::string converted = folder / "converted.stp";
+  ASSERT_EQ(RunPelorin({"convert", right, converted, "--validate"}).exit_code, 0);
+
+  for (const std::string& path : {right, converted}) {
+    const ProgramResult result = RunPelorin({"open", path, "--json", "--validate"});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    const auto json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["validation"], "passed");
+    EXPECT_EQ(json["totals"]["triangles"], 12);
+    EXPECT_NEAR(json["totals"]["area"].get<double>(), 3870.96, 0.01);
+  }
+  const ProgramResult result = RunPelorin({"open", wrong, "--json", "--validate"});
+  EXPECT_EQ(result.exit_code, 3);
+  EXPECT_EQ(nlohmann::json::parse(result.out)["validation"], "failed");
+}
+
+TEST(TessellationImport, ARepositionedSetIsPlacedInTheFileUnitWithTheDefaultAxes) {
+  const Scratch folder;
+  const Imported imported(folder.Write(
+      "moved.stp",
+      PartWith(Square(100) +
+                   "#101=TESSELLATED_SHELL('',(#100),$);\n"
+                   "#102=CARTESIAN_POINT('',(1.,2.,3.));\n"
+                   "#103=AXIS2_PLACEMENT_3D('',#102,$,$);\n"
+                   "#104=(GEOMETRIC_REPRESENTATION_ITEM() REPOSITIONED_TESSELLATED_ITEM(#103)"
+                   " REPRESENTATION_ITEM('moved') TESSELLATED_GEOMETRIC_SET((#101))"
+                   " TESSELLATED_ITEM());\n",
+               "#104")));
+  ASSERT_TRUE(imported.document);
+  const MeshMeasures& measures = MeshOf(imported).Measured();
+  EXPECT_EQ(measures.facets, 2);
+  EXPECT_NEAR(measures.area, kSquareInch, 1e-3);
+  EXPECT_NEAR(Distance(measures.box.min, VRNMathPoint{1, 2, 3} * kInch), 0, 1e-4);
+  EXPECT_NEAR(Distance(measures.box.max, VRNMathPoint{2, 3, 3} * kInch), 0, 1e-4);
+}
+
+TEST(TessellationImport, UnsoundFacesAndSetsAreReportedAndTheSoundOnesArrive) {
+  const Scratch folder;
+  const std::string items =
+      Square(100) +
+      "#101=TRIANGULATED_FACE('index 99',#18,4,(),$,(),((1,2,99)));\n"
+      "#102=TRIANGULATED_FACE('index 0',#18,4,(),$,(),((0,2,3)));\n"
+      "#103=COMPLEX_TRIANGULATED_FACE('bad pnindex',#18,3,(),$,(1,2,7),((1,2,3)),());\n"
+      "#104=TRIANGULATED_FACE('no coordinates',#99,4,(),$,(),((1,2,3)));\n"
+      "#105=COMPLEX_TRIANGULATED_FACE('bad fan',#18,4,(),$,(),(),((1,2,5)));\n"
+      "#110=TESSELLATED_SOLID('',(#100,#101,#102,#103,#104,#105),$);\n"
+      "#111=TESSELLATED_GEOMETRIC_SET('holds itself',(#111,#112));\n"
+      "#112=TESSELLATED_GEOMETRIC_SET('holds its parent',(#111));\n";
+  const Imported imported(folder.Write("bad.stp", PartWith(items, "#110,#111")));
+  ASSERT_TRUE(imported.document);
+  EXPECT_EQ(MeshOf(imported).Measured().facets, 2);
+  EXPECT_NEAR(MeshOf(imported).Measured().area, kSquareInch, 1e-3);
+  const std::vector<std::string> said = imported.Said();
+  EXPECT_EQ(std::ranges::count(said, "MeshItemLost"), 5);
+  EXPECT_THAT(said, Contains("MeshContainsItself"));
+}
+
+// Thirty levels of sets that hold the next one twice would place a shell 2^30 times.
+TEST(TessellationImport, SetsThatMultiplyBeyondAnyUseAreCut) {
+  const Scratch folder;
+  std::string items = Square(100) + "#101=TESSELLATED_SHELL('',(#100),$);\n";
+  constexpr int kLevels = 30;
+  for (int level = 0; level < kLevels; ++level) {
+    items += Concat('#', 200 + level, "=TESSELLATED_GEOMETRIC_SET('',(#", 201 + level, ",#",
+                    201 + level, "));\n");
+  }
+  items += Concat('#', 200 + kLevels, "=TESSELLATED_GEOMETRIC_SET('',(#101));\n");
+  const Imported imported(folder.Write("many.stp", PartWith(items, "#200")));
+  ASSERT_TRUE(imported.document);
+  EXPECT_THAT(imported.Said(), Contains("MeshTooBig"));
+  EXPECT_GT(MeshOf(imported).Measured().facets, 0);
+}
+
+TEST(TessellationImport, AnUncolouredSolidDoesNotTakeTheColourOfTheOneBefore) {
+  const Scratch folder;
+  const std::string items =
+      Square(100) + Square(101) +
+      "#110=TESSELLATED_SOLID('red',(#100),$);\n"
+      "#111=TESSELLATED_SOLID('plain',(#101),$);\n"
+      "#120=COLOUR_RGB('',1.,0.,0.);\n"
+      "#121=FILL_AREA_STYLE_COLOUR('',#120);\n"
+      "#122=FILL_AREA_STYLE('',(#121));\n"
+      "#123=SURFACE_STYLE_FILL_AREA(#122);\n"
+      "#124=SURFACE_SIDE_STYLE('',(#123));\n"
+      "#125=SURFACE_STYLE_USAGE(.BOTH.,#124);\n"
+      "#126=PRESENTATION_STYLE_ASSIGNMENT((#125));\n"
+      "#127=STYLED_ITEM('',(#126),#110);\n"
+      "#128=MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_REPRESENTATION('',(#127),#17);\n";
+  const Imported imported(folder.Write("two.stp", PartWith(items, "#110,#111")));
+  ASSERT_TRUE(imported.document);
+  const MeshTree& mesh = MeshOf(imported);
+  ASSERT_EQ(mesh.bodies.size(), 2);
+  EXPECT_TRUE(mesh.bodies[0].style.surface);
+  EXPECT_FALSE(mesh.bodies[1].style.surface);
+  for (const MeshBody& body : mesh.bodies) EXPECT_FALSE(body.faces[0].style);
+}
+
+// A tetrahedron on the unit axes, as a faceted B-rep in mm.
+std::string FacetedTetrahedron() {
+  std::string text = PartWith("", "");
+  const std::string faceted = R"(#30=CARTESIAN_POINT('',(0.,0.,0.));
+#31=CARTESIAN_POINT('',(1.,0.,0.));
+#32=CARTESIAN_POINT('',(0.,1.,0.));
+#33=CARTESIAN_POINT('',(0.,0.,1.));
+#34=CARTESIAN_POINT('',(0.,0.,2.));
+#40=POLY_LOOP('',(#30,#32,#31));
+#41=POLY_LOOP('',(#30,#31,#33));
+#42=POLY_LOOP('',(#30,#33,#32));
+#43=POLY_LOOP('',(#31,#32,#33));
+#44=POLY_LOOP('',(#30,#33,#34));
+#50=DIRECTION('',(0.,0.,-1.));
+#51=DIRECTION('',(0.,-1.,0.));
+#52=DIRECTION('',(-1.,0.,0.));
+#53=DIRECTION('',(1.,1.,1.));
+#60=PLANE('',#70);
+#61=PLANE('',#71);
+#62=PLANE('',#72);
+#63=PLANE('',#73);
+#70=AXIS2_PLACEMENT_3D('',#30,#50,$);
+#71=AXIS2_PLACEMENT_3D('',#30,#51,$);
+#72=AXIS2_PLACEMENT_3D('',#30,#52,$);
+#73=AXIS2_PLACEMENT_3D('',#31,#53,$);
+#80=FACE_SURFACE('',(#90),#60,.T.);
+#81=FACE_SURFACE('',(#91),#61,.T.);
+#82=FACE_SURFACE('',(#92),#62,.T.);
+#83=FACE_SURFACE('',(#93),#63,.T.);
+#84=FACE_SURFACE('collinear',(#94),#62,.T.);
+#90=FACE_OUTER_BOUND('',#40,.T.);
+#91=FACE_OUTER_BOUND('',#41,.T.);
+#92=FACE_OUTER_BOUND('',#42,.T.);
+#93=FACE_OUTER_BOUND('',#43,.T.);
+#94=FACE_OUTER_BOUND('',#44,.T.);
+#95=CLOSED_SHELL('',(#80,#81,#82,#83,#84));
+#96=FACETED_BREP('',#95);
+#26=FACETED_BREP_SHAPE_REPRESENTATION('mesh',(#96),#17);
+)";
+  text.replace(text.find("#26="), text.find("#27=") - text.find("#26="), faceted);
+  // In mm.
+  text.replace(text.find("CONVERSION_BASED_UNIT('INCH',#11) "), 34, "");
+  return text;
+}
+
+// With the switch set, faceted B-reps are read as meshes: one triangle a face, from its first
+// three points; a face whose points are in one line is left out.
+TEST(TessellationImport, FacetedBrepsAreReadAsMeshesOnRequest) {
+  const Scratch folder;
+  const std::string path = folder.Write("faceted.stp", FacetedTetrahedron());
+  const ScopedVariable faceted("VRNDXSTEPFacetedAsTess", "1");
+  const ProgramResult result =
+      RunPelorin({"open", path, "--json", "--validate", "--prefer-tessellation", "true"});
+  const auto json = nlohmann::json::parse(result.out);
+  EXPECT_EQ(json["totals"]["triangles"], 4) << result.err;
+  EXPECT_NEAR(json["totals"]["area"].get<double>(), 1.5 + std::sqrt(3.0) / 2, 1e-6);
+  EXPECT_THAT(result.err, HasSubstr("#84"));
+}
+
+// Each edge counts once, however often its solid lists it.
+TEST(TessellationImport, EdgeLengthsAreSummedOnRequest) {
+  const Scratch folder;
+  const std::string items =
+      Square(100) + Square(101) +
+      "#102=TESSELLATED_EDGE('',#18,$,(1,2,3));\n"
+      "#103=TESSELLATED_CONNECTING_EDGE('',#18,$,(1,2),.U.,#100,#101,(1,2),(1,2));\n"
+      "#110=TESSELLATED_SOLID('',(#100,#101,#102,#103,#102),$);\n";
+  const std::string path = folder.Write("edges.stp", PartWith(items, "#110"));
+  const ScopedVariable summed("VRNDXGPEdgeInSTEPTess_Validation", "1");
+  const std::string report = folder / "report.txt";
+  ASSERT_EQ(RunPelorin({"open", path, "--report", report}).exit_code, 0);
+  const std::string text = ReadWholeFile(report);
+  EXPECT_THAT(text, HasSubstr("Length of TESSELLATED_EDGE: 50.8"));
+  EXPECT_THAT(text, HasSubstr("Length of TESSELLATED_CONNECTING_EDGE_FROM_FACE1: 25.4"));
+  EXPECT_THAT(text, HasSubstr("Length of TESSELLATED_CONNECTING_EDGE_FROM_FACE2: 25.4"));
+}
+
+// A dotted green wire of 0.35 mm and a set of plus signs, read, written and read again.
+TEST(TessellationImport, WiresAndPointSetsKeepTheirStylesThroughAnExport) {
+  const Scratch folder;
+  const std::string items =
+      "#100=COORDINATES_LIST('',3,((0.,0.,0.),(1.,0.,0.),(1.,1.,0.)));\n"
+      "#101=TESSELLATED_EDGE('',#100,$,(1,2,3));\n"
+      "#102=TESSELLATED_WIRE('',(#101),$);\n"
+      "#103=TESSELLATED_POINT_SET('',#18,(1,3));\n"
+      "#110=DRAUGHTING_PRE_DEFINED_CURVE_FONT('dotted');\n"
+      "#111=COLOUR_RGB('',0.,1.,0.);\n"
+      "#112=CURVE_STYLE('',#110,POSITIVE_LENGTH_MEASURE(0.35),#111);\n"
+      "#113=PRESENTATION_STYLE_ASSIGNMENT((#112));\n"
+      "#114=STYLED_ITEM('',(#113),#102);\n"
+      "#115=PRE_DEFINED_POINT_MARKER_SYMBOL('plus');\n"
+      "#116=POINT_STYLE('',#115,POSITIVE_LENGTH_MEASURE(1.),#111);\n"
+      "#117=PRESENTATION_STYLE_ASSIGNMENT((#116));\n"
+      "#118=STYLED_ITEM('',(#117),#103);\n"
+      "#119=MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_REPRESENTATION('',(#114,#118),#17);\n";
+  const std::string source = folder.Write("lines.stp", PartWith(items, "#102,#103"));
+  const std::string written = folder / "written.stp";
+  ASSERT_EQ(RunPelorin({"convert", source, written}).exit_code, 0);
+  if (HasTestData()) {
+    EXPECT_EQ(Part21Findings(written, "ap242e1"), "");
+  }
+
+  for (const std::string& path : {source, written}) {
+    const Imported imported(path);
+    ASSERT_TRUE(imported.document) << path;
+    const MeshTree& mesh = MeshOf(imported);
+    ASSERT_EQ(mesh.bodies.size(), 2) << path;
+    const MeshBody& wire = mesh.bodies[0];
+    EXPECT_EQ(wire.kind, MeshBodyKind::kWire);
+    ASSERT_EQ(wire.lines.size(), 1);
+    EXPECT_EQ(wire.lines[0].points.size(), 3);
+    ASSERT_TRUE(wire.style.curve) << path;
+    EXPECT_EQ(wire.style.curve->font, LineType::kDotted);
+    EXPECT_NEAR(wire.style.curve->width, 0.35, 1e-6);
+    EXPECT_EQ(wire.style.curve->colour, (Colour{0, 1, 0}));
+    EXPECT_NEAR(mesh.Measured().length, 2 * kInch, 1e-4);
+
+    const MeshBody& points = mesh.bodies[1];
+    EXPECT_EQ(points.kind, MeshBodyKind::kPoints);
+    ASSERT_EQ(points.points.size(), 2);
+    EXPECT_EQ(points.points[0], VRNMathPoint());
+    EXPECT_NEAR(Distance(points.points[1], {kInch, kInch, 0}), 0, 1e-5);
+    ASSERT_TRUE(points.style.point) << path;
+    EXPECT_EQ(points.style.point->marker, PointMarker::kPlus);
+  }
+}
+
+}  // namespace
+}  // namespace pelorin
