@@ -115,7 +115,13 @@ ExitCode Run(const Request& request) {
 int main(int argc, char** argv) {
   using namespace pelorin::cli;
   HandleSignals();
-  const std::variant<Request, ExitCode> parsed = ParseArguments(argc, argv);
-  const Request* const request = std::get_if<Request>(&parsed);
-  return static_cast<int>(request ? Run(*request) : std::get<ExitCode>(parsed));
+  try {
+    const std::variant<Request, ExitCode> parsed = ParseArguments(argc, argv);
+    const Request* const request = std::get_if<Request>(&parsed);
+    return static_cast<int>(request ? Run(*request) : std::get<ExitCode>(parsed));
+  } catch (const std::exception& error) {
+    // Only running out of memory while the arguments are read can end here.
+    std::fprintf(stderr, "pelorin: error: %s\n", error.what());
+  }
+  return static_cast<int>(ExitCode::kFailed);
 }

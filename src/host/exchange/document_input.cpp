@@ -10,7 +10,8 @@ namespace {
 class DocumentBoundary final : public Implements<DocumentBoundary, VRNIExchangeRepresentation,
                                                  VRNIExchangeBoundaryRepresentation> {
  public:
-  explicit DocumentBoundary(VRNIExchangeBodyStructure_var root) : bodies_{root}, elements_{root} {}
+  explicit DocumentBoundary(const VRNIExchangeBodyStructure_var& root)
+      : bodies_{root}, elements_{root} {}
 
   HRESULT GetRepresentationType(VRNUnicodeString& kind) override {
     kind = kBoundaryKind;

@@ -108,7 +108,7 @@ VRNDXTvp TvpOf(const MeshMeasures& measures) {
 // Walks a representation depth first into a tree of its own.
 class MeshReader {
  public:
-  MeshReader(VRNIExchangeTessellatedRepresentation& representation, VRNUnicodeString origin)
+  MeshReader(VRNIExchangeTessellatedRepresentation& representation, const VRNUnicodeString& origin)
       : representation_(representation),
         plus_(representation.QueryInterface<VRNIExchangeTessellatedRepresentationPlus>()),
         escapes_(representation.QueryInterface<VRNIExchangeImplementationEscapeRepresentation>()),

@@ -31,6 +31,7 @@ std::vector<gp_Pnt> SamplesOf(const Span& span) {
   }
   std::ranges::sort(parameters);
   std::vector<gp_Pnt> samples;
+  samples.reserve(parameters.size());
   for (const double parameter : parameters) samples.push_back(span.curve->Value(parameter));
   return samples;
 }
@@ -118,6 +119,7 @@ BoundaryEdge MakeEdge(const Span& span, const TopoDS_Vertex& start, const TopoDS
 
 Boundary MakeBoundary(const std::vector<Span>& spans) {
   std::vector<TopoDS_Vertex> starts;
+  starts.reserve(spans.size());
   for (const Span& span : spans) starts.push_back(MakeVertex(span.At(span.reversed ? 1 : 0)));
   Boundary boundary;
   for (size_t i = 0; i < spans.size(); ++i) {

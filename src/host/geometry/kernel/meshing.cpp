@@ -99,6 +99,7 @@ class GroupMesher {
 
   void Orient() {
     std::vector<std::vector<EdgeUse>> uses;
+    uses.reserve(drafts_.size());
     for (Draft& draft : drafts_) uses.push_back(std::move(draft.uses));
     const std::vector<bool> reversed = FindReversedSheets(group_, std::move(uses));
     for (size_t i = 0; i < drafts_.size(); ++i) drafts_[i].reversed = reversed[i];

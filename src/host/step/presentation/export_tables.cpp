@@ -72,6 +72,7 @@ class PartStyler {
   void StyleAll(const std::vector<ItemStyle>& styles) {
     // Bodies come before shells, and shells before faces, whose styles over-ride theirs.
     std::vector<const ItemStyle*> ordered;
+    ordered.reserve(styles.size());
     for (const ItemStyle& style : styles) ordered.push_back(&style);
     std::ranges::stable_sort(ordered, {},
                              [](const ItemStyle* style) { return style->item.kind(); });

@@ -17,7 +17,7 @@ VRNAsmStpProd& ExportTables::AddProduct(VRNAsmStpProd product) {
 }
 
 void ExportTables::AddNode(VRNAsmStpNode node) {
-  const VRNAsmStpNode& added = nodes_.emplace_back(std::move(node));
+  const VRNAsmStpNode& added = nodes_.emplace_back(node);
   added.parent->children.push_back(&added);
 }
 

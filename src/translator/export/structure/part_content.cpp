@@ -44,7 +44,7 @@ void TransferComposites(VRNDocument& document, const VRNIExchangeOutputDocument_
 // Null when the host has no writer of exact geometry.
 Var<VRNSTEPInterface> OpenStepInterface(const PartToWrite& part) {
   const auto output = NewLateTyped<VRNIExchangeInterface>("stp");
-  const Var<VRNSTEPInterface> step = output;
+  Var<VRNSTEPInterface> step = output;
   if (step &&
       step->InitializeAsOutput(&part.file.Model(), part.instances.context,
                                part.instances.representation, part.instances.shape) == S_OK) {

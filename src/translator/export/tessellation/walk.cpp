@@ -77,7 +77,7 @@ void Conversion::ProcessNode(TessNode node, ItemList& parent, NodeColour inherit
   if (Failed(representation_.GetNodeType(node, type))) return;
   switch (static_cast<TessNodeType>(type)) {
     case TessNodeType::kGroup:
-      ProcessContainer(node, parent, std::move(inherited), placement);
+      ProcessContainer(node, parent, inherited, placement);
       break;
     case TessNodeType::kBody:
     case TessNodeType::kShell:

@@ -14,7 +14,7 @@ namespace {
 constexpr int kLightImport = 1;
 
 VRNIExchangeInputDocument_var NewReader(std::string_view name, const VRNUnicodeString& path) {
-  const auto reader = VRNInstantiateComponent<VRNIExchangeInputDocument>(name);
+  auto reader = VRNInstantiateComponent<VRNIExchangeInputDocument>(name);
   if (!reader) {
     PutMsgPars({path, VRNUnicodeString(name)}, "VRNStepMsg.Imp.NoReader");
   } else if (VRNExchangeErr* log = GetExchangeErr()) {

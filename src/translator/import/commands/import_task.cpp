@@ -90,14 +90,13 @@ VRNIExchangeInputDocument_var OpenKvdocOf(VRNStepSdaiLink* link) {
   const VRNStpAsmProd* root = link->GetProd(link->GetRootRank());
   const VRNUnicodeString name = root ? root->ReferenceName() : "";
   if (name.find(".kvdoc", kShortestName) == VRNUnicodeString::npos) return nullptr;
-  const auto kvdoc =
-      VRNInstantiateComponent<VRNIExchangeInputDocument>("VRNKVDOCQVEXInputDocument");
+  auto kvdoc = VRNInstantiateComponent<VRNIExchangeInputDocument>("VRNKVDOCQVEXInputDocument");
   if (kvdoc) kvdoc->Initialize(link->FileDirectory + name);
   return kvdoc;
 }
 
 VRNIExchangeOutputDocument_var CreateVRNQVEXToNyroDocument(std::string_view kind) {
-  const auto converter = VRNInstantiateComponent<VRNIExchangeOutputDocument>(kind);
+  auto converter = VRNInstantiateComponent<VRNIExchangeOutputDocument>(kind);
   if (!converter) throw VRNError(Concat("The Kvdoc converter \"", kind, "\" is not installed."));
   return converter;
 }

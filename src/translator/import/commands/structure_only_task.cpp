@@ -113,7 +113,7 @@ class AssemblyBuilder {
     const VRNDocument_var file = LoadFileOf(record);
     VRNDisplayAdvController::EndTransferPart();
     if (file && file->GetType() == kPartType) return &loaded_.emplace_back(file)->RootProduct();
-    const auto product = New<VRNProduct>(document_, record.Name);
+    auto product = New<VRNProduct>(document_, record.Name);
     product->AttachShape(file);
     return product;
   }

@@ -124,6 +124,7 @@ ValidationStatus VRNStepSdaiLink::ComputeAndCheckAvp() {
     // The children of an external assembly are in its own file, and are checked there.
     if (!product.AvpRead || product.AvpRead->children == 0 || product.IsExternal()) continue;
     std::vector<VRNMathTransformation> placements;
+    placements.reserve(product.ChildNodes.size());
     for (const int index : product.ChildNodes) placements.push_back(PlacementOf(*GetNode(index)));
     status = status & CheckAssemblyProperties(product.Name, placements, *product.AvpRead);
   }
