@@ -53,6 +53,20 @@ class Instance:
     def text(self):
         return "".join(text for _, text in self.tokens)
 
+    def family(self):
+        """Roughly what the instance is: instances of one family can stand in each other's place."""
+        names = [text for i, (kind, text) in enumerate(self.tokens)
+                 if kind == "keyword" and (i == 0 or self.tokens[0][1] == "(")]
+        for family in ("CURVE", "SURFACE", "REPRESENTATION", "PLACEMENT", "ITEM", "UNIT"):
+            if any(family in name for name in names):
+                return family
+        if any(name in ("LINE", "CIRCLE", "ELLIPSE", "POLYLINE", "PARABOLA", "HYPERBOLA")
+               for name in names):
+            return "CURVE"
+        if any(name in ("PLANE", "ADVANCED_FACE", "FACE_SURFACE") for name in names):
+            return "SURFACE"
+        return names[0] if names else None
+
 
 def parse(text):
     """The text before the data, the instances, and the text after them."""
@@ -108,23 +122,32 @@ class Damage:
         return instance, self.rng.choice(instance.positions(*kinds))
 
     def redirect(self):
-        instance, at = self.pick("reference")
-        if instance:
-            target = self.rng.choice(self.instances).number
-            instance.tokens[at] = ("reference", target)
-
-    def cycle(self):
-        """Makes an instance that a short path of references reaches refer back to the first."""
+        """Points a reference at any instance, or at one of the same family as its own target."""
         instance, at = self.pick("reference")
         if not instance:
             return
-        last = instance
-        for _ in range(self.rng.choice([0, 1, 1, 2, 5])):
+        target = self.by_number.get(instance.tokens[at][1])
+        alike = [other for other in self.instances
+                 if target and other.family() == target.family()]
+        choice = self.rng.choice(alike if alike and self.rng.random() < 0.5 else self.instances)
+        instance.tokens[at] = ("reference", choice.number)
+
+    def cycle(self):
+        """Makes an instance that a short path of references reaches refer back to one on it."""
+        instance, at = self.pick("reference")
+        if not instance:
+            return
+        path, last = [instance], instance
+        for _ in range(self.rng.choice([0, 1, 1, 2, 5, 10])):
             child = self.by_number.get(last.tokens[at][1])
             if not child or not child.positions("reference"):
                 break
+            path.append(child)
             last, at = child, self.rng.choice(child.positions("reference"))
-        last.tokens[at] = ("reference", instance.number)
+        # Rather an instance of the family that the reference expects, so that readers follow it.
+        target = self.by_number.get(last.tokens[at][1])
+        alike = [other for other in path if target and other.family() == target.family()]
+        last.tokens[at] = ("reference", self.rng.choice(alike or path).number)
 
     def renumber(self):
         instance, at = self.pick("real", "integer")
