@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Writes a deeply nested assembly to standard output.
 
-usage: make_nesting.py LEVELS USES [mapped]
+usage: make_nesting.py LEVELS USES [mapped|related]
 
 A chain of LEVELS sub-assemblies, each placing the next USES times, down to one cube.
 "make_nesting.py 10000 1" is a chain of ten thousand; "make_nesting.py 40 2" shares each level.
-With "mapped", each level holds mapped items of the next one's shape instead of products.
+With "mapped", each level holds mapped items of the next one's shape instead of products; with
+"related", one product has a chain of LEVELS representations, each related to the next.
 """
 import itertools
 import sys
@@ -19,7 +20,7 @@ ENDSEC;
 DATA;"""
 
 
-def main(levels, uses, mapped):
+def main(levels, uses, style):
     numbers = itertools.count(1)
 
     def add(instance):
@@ -74,9 +75,22 @@ def main(levels, uses, mapped):
         shape = add(f"REPRESENTATION_MAP({child[2]},{child[1]})")
         return add(f"MAPPED_ITEM('',{shape},{frame(dx, 0)})")
 
+    if style == "related":
+        origin = frame(0, 0)
+        shape = add(f"ADVANCED_BREP_SHAPE_REPRESENTATION('cube',({origin},{cube(add, frame)}),"
+                    f"{context})")
+        for level in range(levels, 0, -1):
+            parent = add(f"SHAPE_REPRESENTATION('level{level}',({frame(0, 0)}),{context})")
+            add(f"SHAPE_REPRESENTATION_RELATIONSHIP('','',{shape},{parent})")
+            shape = parent
+        top = product("top", [])
+        add(f"SHAPE_REPRESENTATION_RELATIONSHIP('','',{shape},{top[1]})")
+        print("ENDSEC;\nEND-ISO-10303-21;")
+        return
+
     child = product("cube", [cube(add, frame)], "ADVANCED_BREP_SHAPE_REPRESENTATION")
     for level in range(levels, 0, -1):
-        if mapped:
+        if style == "mapped":
             child = product(f"level{level}", [mapping(child, 20 * use) for use in range(uses)])
             continue
         parent = product(f"level{level}", [])
@@ -123,6 +137,6 @@ def cube(add, frame, side=10.0):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) not in (3, 4) or sys.argv[3:] not in ([], ["mapped"]):
+    if len(sys.argv) not in (3, 4) or sys.argv[3:] not in ([], ["mapped"], ["related"]):
         sys.exit(__doc__)
-    main(int(sys.argv[1]), int(sys.argv[2]), sys.argv[3:] == ["mapped"])
+    main(int(sys.argv[1]), int(sys.argv[2]), (sys.argv[3:] or ["products"])[0])
