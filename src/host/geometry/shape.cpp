@@ -37,7 +37,7 @@ class Counter {
     Counts total;
     for (const BodyId body : bodies) {
       const Counts counts =
-          std::visit([this](const auto& content) { return Count(content); }, shape_[body].content);
+          std::visit([&](const auto& content) { return Count(content); }, shape_[body].content);
       AddUpToLargest(total.solids, counts.solids);
       AddUpToLargest(total.faces, counts.faces);
     }

@@ -40,7 +40,7 @@ class ItemWriter {
   SdaiAppInstance* Write(const geometry::Oriented<geometry::Shell>& use);
   template <class... Ids>
   SdaiAppInstance* Write(const std::variant<Ids...>& id) {
-    return std::visit([this](auto one) { return Write(one); }, id);
+    return std::visit([&](auto one) { return Write(one); }, id);
   }
   template <class Item>
   std::vector<SdaiAppInstance*> Write(const std::vector<Item>& items) {
