@@ -11,6 +11,8 @@ With "mapped", each level holds mapped items of the next one's shape instead of 
 import itertools
 import sys
 
+EMPTY = "''"  # an empty string, for f-strings nested in f-strings
+
 HEADER = """ISO-10303-21;
 HEADER;
 FILE_DESCRIPTION((''),'2;1');
@@ -77,7 +79,7 @@ def main(levels, uses, style):
 
     if style == "related":
         origin = frame(0, 0)
-        shape = add(f"ADVANCED_BREP_SHAPE_REPRESENTATION('cube',({origin},{cube(add, frame)}),"
+        shape = add(f"ADVANCED_BREP_SHAPE_REPRESENTATION('cube',({origin},{cube(add)}),"
                     f"{context})")
         for level in range(levels, 0, -1):
             parent = add(f"SHAPE_REPRESENTATION('level{level}',({frame(0, 0)}),{context})")
@@ -88,7 +90,7 @@ def main(levels, uses, style):
         print("ENDSEC;\nEND-ISO-10303-21;")
         return
 
-    child = product("cube", [cube(add, frame)], "ADVANCED_BREP_SHAPE_REPRESENTATION")
+    child = product("cube", [cube(add)], "ADVANCED_BREP_SHAPE_REPRESENTATION")
     for level in range(levels, 0, -1):
         if style == "mapped":
             child = product(f"level{level}", [mapping(child, 20 * use) for use in range(uses)])
@@ -100,21 +102,23 @@ def main(levels, uses, style):
     print("ENDSEC;\nEND-ISO-10303-21;")
 
 
-def cube(add, frame, side=10.0):
+def cube(add, side=10.0):
     """A manifold solid of six planar faces, from the origin to (side, side, side)."""
+    def point(xyz):
+        return add("CARTESIAN_POINT('',({},{},{}))".format(*map(float, xyz)))
+
+    def direction(xyz):
+        return add("DIRECTION('',({},{},{}))".format(*map(float, xyz)))
+
     corners = [(x, y, z) for z in (0, side) for y in (0, side) for x in (0, side)]
-    vertices = [add(f"VERTEX_POINT('',{add(f'CARTESIAN_POINT({chr(39)}{chr(39)},({x},{y},{z}))')})")
-                for x, y, z in [(float(a), float(b), float(c)) for a, b, c in corners]]
+    vertices = [add(f"VERTEX_POINT('',{point(corner)})") for corner in corners]
     edges = {}
 
     def edge(a, b):
         if (b, a) in edges:
             return f"ORIENTED_EDGE('',*,*,{edges[(b, a)]},.F.)"
-        pa, pb = corners[a], corners[b]
-        direction = add("DIRECTION('',({},{},{}))".format(
-            *[float(q - p) / side for p, q in zip(pa, pb)]))
-        line = add(f"LINE('',{add('CARTESIAN_POINT({0}{0},({1},{2},{3}))'.format(chr(39), *map(float, pa)))},"
-                   f"{add(f'VECTOR({chr(39)}{chr(39)},{direction},{side})')})")
+        along = direction([(q - p) / side for p, q in zip(corners[a], corners[b])])
+        line = add(f"LINE('',{point(corners[a])},{add(f'VECTOR({EMPTY},{along},{side})')})")
         edges[(a, b)] = add(f"EDGE_CURVE('',{vertices[a]},{vertices[b]},{line},.T.)")
         return f"ORIENTED_EDGE('',*,*,{edges[(a, b)]},.T.)"
 
@@ -123,15 +127,12 @@ def cube(add, frame, side=10.0):
              ((2, 6, 7, 3), (0, 1, 0)), ((0, 4, 6, 2), (-1, 0, 0)), ((1, 3, 7, 5), (1, 0, 0))]
     made = []
     for loop, normal in faces:
-        oriented = [add(edge(a, b)) for a, b in zip(loop, loop[1:] + loop[:1])]
-        bound = add(f"FACE_OUTER_BOUND('',{add(f'EDGE_LOOP({chr(39)}{chr(39)},({chr(44).join(oriented)}))')},.T.)")
-        origin = corners[loop[0]]
-        axis = add("DIRECTION('',({},{},{}))".format(*map(float, normal)))
-        reference = add("DIRECTION('',({},{},{}))".format(
-            *[float(q - p) / side for p, q in zip(corners[loop[0]], corners[loop[1]])]))
-        point = add("CARTESIAN_POINT('',({},{},{}))".format(*map(float, origin)))
-        plane = add(f"PLANE('',{add(f'AXIS2_PLACEMENT_3D({chr(39)}{chr(39)},{point},{axis},{reference})')})")
-        made.append(add(f"ADVANCED_FACE('',({bound}),{plane},.T.)"))
+        oriented = ",".join(add(edge(a, b)) for a, b in zip(loop, loop[1:] + loop[:1]))
+        bound = add(f"FACE_OUTER_BOUND('',{add(f'EDGE_LOOP({EMPTY},({oriented}))')},.T.)")
+        reference = direction([(q - p) / side for p, q in zip(corners[loop[0]], corners[loop[1]])])
+        placement = add(f"AXIS2_PLACEMENT_3D('',{point(corners[loop[0]])},{direction(normal)},"
+                    f"{reference})")
+        made.append(add(f"ADVANCED_FACE('',({bound}),{add(f'PLANE({EMPTY},{placement})')},.T.)"))
     shell = add(f"CLOSED_SHELL('',({','.join(made)}))")
     return add(f"MANIFOLD_SOLID_BREP('cube',{shell})")
 

@@ -172,10 +172,12 @@ class Damage:
 
     def empty(self):
         """Empties a list: a bracket that no keyword opens."""
+        def is_list(tokens, i):
+            return (tokens[i][1] == "(" and i > 0 and tokens[i - 1][0] != "keyword"
+                    and tokens[i + 1][1] != ")")
+
         lists = [(instance, i) for instance in self.instances
-                 for i in instance.positions("other")
-                 if instance.tokens[i][1] == "(" and i > 0 and instance.tokens[i - 1][0] != "keyword"
-                 and instance.tokens[i + 1][1] != ")"]
+                 for i in instance.positions("other") if is_list(instance.tokens, i)]
         if lists:
             instance, at = self.rng.choice(lists)
             instance.tokens[at + 1:matching(instance.tokens, at)] = []
