@@ -86,12 +86,20 @@ char* Part21Lexer::DropLineBreaks(char* from, char* to) {
   return out;
 }
 
-void Part21Lexer::SkipWhile(std::uint8_t character_class) {
-  do {
+// The NUL after end_ stops every run, so only reaching end_ asks for more of the file.
+inline void Part21Lexer::SkipWhile(std::uint8_t character_class) {
+  char* at = at_;
+  while (Is(*at, character_class)) ++at;
+  at_ = at;
+  if (at == end_) SkipWhileAcrossPieces(character_class);
+}
+
+void Part21Lexer::SkipWhileAcrossPieces(std::uint8_t character_class) {
+  while (at_ == end_ && Refill()) {
     char* at = at_;
     while (Is(*at, character_class)) ++at;
     at_ = at;
-  } while (at_ == end_ && Refill());
+  }
 }
 
 void Part21Lexer::SkipPast(char last, std::string_view construct) {

@@ -59,6 +59,7 @@ class Part21Lexer {
   // NUL at the end of the file.
   char Peek() { return at_ != end_ || Refill() ? *at_ : '\0'; }
   void SkipWhile(std::uint8_t character_class);
+  void SkipWhileAcrossPieces(std::uint8_t character_class);
   void SkipPast(char last, std::string_view construct);
   void SkipWord();
 

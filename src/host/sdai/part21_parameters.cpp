@@ -1,5 +1,6 @@
 #include "host/sdai/part21_parameters.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "host/sdai/part21_strings.h"
@@ -25,10 +26,12 @@ std::int64_t Part21Parameters::ReadInstanceNumber() {
   const std::string_view digits = lexer_.Text();
   if (lexer_.Token() != Part21Token::kInstance || digits.empty())
     lexer_.FailExpecting("an instance number");
+  // The lexer lets only digits into an instance number; this is the reader's hottest number.
   std::int64_t number = 0;
-  if (std::from_chars(digits.begin(), digits.end(), number).ec != std::errc() ||
-      number > SdaiStore::kMaxShortNumber)
-    lexer_.Fail("an instance number is too large");
+  for (const char digit : digits) {
+    number = number * 10 + (digit - '0');
+    if (number > SdaiStore::kMaxShortNumber) lexer_.Fail("an instance number is too large");
+  }
   lexer_.Advance();
   return number;
 }
@@ -96,10 +99,13 @@ SdaiPrimitiveH Part21Parameters::SimpleValue() {
 
 SdaiPrimitiveH Part21Parameters::Number(std::string_view text) {
   if (text.starts_with('+') && !text.starts_with("+-")) text.remove_prefix(1);
+  // Only a real has a point or an exponent; an integer too large for 64 bits is read as a real.
   std::int64_t integer = 0;
-  if (const auto [end, error] = std::from_chars(text.begin(), text.end(), integer);
-      end == text.end() && error == std::errc())
-    return store_.Integer(integer);
+  if (std::ranges::none_of(text, [](char c) { return c == '.' || c == 'E' || c == 'e'; })) {
+    if (const auto [end, error] = std::from_chars(text.begin(), text.end(), integer);
+        end == text.end() && error == std::errc())
+      return store_.Integer(integer);
+  }
 
   double real = 0;
   const auto [end, error] = std::from_chars(text.begin(), text.end(), real);

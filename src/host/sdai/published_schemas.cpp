@@ -153,8 +153,11 @@ void AmendToPublishedSchema(SdaiSchema& schema) {
 }
 
 const std::vector<bool>& DerivedPositions::Of(const SdaiEntity& entity) {
+  if (&entity == last_entity_) return *last_;
   const auto [entry, is_new] = known_.try_emplace(&entity);
   std::vector<bool>& derived = entry->second;
+  last_entity_ = &entity;
+  last_ = &derived;
   if (!is_new) return derived;
 
   derived.resize(entity.Attributes().size());

@@ -26,6 +26,9 @@ class DerivedPositions {
  private:
   std::optional<StepEdition> edition_;
   std::unordered_map<const SdaiEntity*, std::vector<bool>> known_;
+  // Files hold long runs of one entity; the map's entries stay where they are.
+  const SdaiEntity* last_entity_ = nullptr;
+  const std::vector<bool>* last_ = nullptr;
 };
 
 }  // namespace pelorin

@@ -19,6 +19,27 @@ VRNDocument_var RigWithCart() {
   return rig;
 }
 
+// A chain of `levels` assemblies down to a box, each placing the next `uses` times, shifted by
+// 1 mm along x and then by 10 mm more for each further use.
+VRNDocument_var Chain(int levels, int uses) {
+  VRNDocument_var top = NewAssembly("top");
+  const VRNDocument_var box = NewPart("box");
+  VRNProduct* parent = &top->RootProduct();
+  for (int level = 1; level <= levels; ++level) {
+    const auto child = level < levels ? New<VRNProduct>(*top, Concat("level", level)) : nullptr;
+    for (int use = 0; use < uses; ++use) {
+      const Occurrence occurrence{.name = Concat("level", level, ".", use),
+                                  .placement = Shifted({1. + 10 * use, 0, 0})};
+      if (child)
+        parent->AddInstance(child.get(), occurrence);
+      else
+        Place(*parent, box, occurrence);
+    }
+    parent = child.get();
+  }
+  return top;
+}
+
 // The wheel's centre, (10, 20, 65), is that of the bolts.
 constexpr VRNMathPoint kCentre{10, 20, 65};
 
@@ -155,6 +176,26 @@ TEST_P(EveryMode, TheFirstEditionOfAp203DoesWithoutReferences) {
 INSTANTIATE_TEST_SUITE_P(Export, EveryMode, ValuesIn(kModes), [](const auto& test) {
   return Concat("Mode", static_cast<int>(test.param.mode));
 });
+
+TEST_F(ExportTest, TheDeepestAndTheMostSharedAssembliesOpenWholeInEveryMode) {
+  for (const AssemblyMode mode : {kOneFile, kFilePerPart, kNativeDocuments, kNativeReferences,
+                                  kNested, kNestedInline, kNestedNative, kShattered}) {
+    for (const auto& [levels, uses] : {std::pair{kMaxAssemblyDepth, 1}, std::pair{40, 2}}) {
+      const std::string name = Concat(static_cast<int>(mode), "-", levels, "/out.stp");
+      VRNCreateDirectory(folder / name.substr(0, name.find('/')));
+      writing = {.assembly_mode = mode};
+      ASSERT_EQ(SaveDocument(*Chain(levels, uses), folder / name), S_OK) << name;
+
+      writing = {};
+      const VRNDocument_var back = Reopen(name);
+      ASSERT_TRUE(back) << name;
+      EXPECT_EQ(CountContent(*back).solids, std::uint64_t{1} << (uses - 1) * levels) << name;
+      const double shift = levels * (1 + 5 * (uses - 1));
+      EXPECT_THAT(MeasureContent(*back).centroid, IsNear(kBoxCentre + VRNMathVector{shift, 0, 0}))
+          << name;
+    }
+  }
+}
 
 TEST_F(ExportTest, ARootWithoutChildrenIsOneFileInAnyMode) {
   writing.assembly_mode = kShattered;

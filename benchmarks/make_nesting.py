@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""Writes a deeply nested assembly to standard output.
+
+usage: make_nesting.py LEVELS USES [mapped|related]
+
+A chain of LEVELS sub-assemblies, each placing the next USES times, down to one cube.
+"make_nesting.py 10000 1" is a chain of ten thousand; "make_nesting.py 40 2" shares each level.
+With "mapped", each level holds mapped items of the next one's shape instead of products; with
+"related", one product has a chain of LEVELS representations, each related to the next.
+"""
+import itertools
+import sys
+
+EMPTY = "''"  # an empty string, for f-strings nested in f-strings
+
+HEADER = """ISO-10303-21;
+HEADER;
+FILE_DESCRIPTION((''),'2;1');
+FILE_NAME('nesting.stp','2026-01-01T00:00:00',(''),(''),'','','');
+FILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }'));
+ENDSEC;
+DATA;"""
+
+
+def main(levels, uses, style):
+    numbers = itertools.count(1)
+
+    def add(instance):
+        number = next(numbers)
+        print(f"#{number}={instance};")
+        return f"#{number}"
+
+    print(HEADER)
+    application = add("APPLICATION_CONTEXT('automotive design')")
+    add(f"APPLICATION_PROTOCOL_DEFINITION('international standard','automotive_design',2001,"
+        f"{application})")
+    product_context = add(f"PRODUCT_CONTEXT('',{application},'mechanical')")
+    definition_context = add(f"PRODUCT_DEFINITION_CONTEXT('part definition',{application},"
+                             "'design')")
+    length = add("(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.))")
+    angle = add("(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.))")
+    solid_angle = add("(NAMED_UNIT(*)SI_UNIT($,.STERADIAN.)SOLID_ANGLE_UNIT())")
+    uncertainty = add(f"UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(1.E-07),{length},"
+                      "'distance_accuracy_value','')")
+    context = add(f"(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT"
+                  f"(({uncertainty}))GLOBAL_UNIT_ASSIGNED_CONTEXT(({length},{angle},"
+                  f"{solid_angle}))REPRESENTATION_CONTEXT('',''))")
+    z = add("DIRECTION('',(0.,0.,1.))")
+    x = add("DIRECTION('',(1.,0.,0.))")
+
+    def frame(dx, dy):
+        point = add(f"CARTESIAN_POINT('',({dx}.,{dy}.,0.))")
+        return add(f"AXIS2_PLACEMENT_3D('',{point},{z},{x})")
+
+    def product(name, items, kind="SHAPE_REPRESENTATION"):
+        made = add(f"PRODUCT('{name}','{name}','',({product_context}))")
+        formation = add(f"PRODUCT_DEFINITION_FORMATION('','',{made})")
+        definition = add(f"PRODUCT_DEFINITION('design','',{formation},{definition_context})")
+        shape = add(f"PRODUCT_DEFINITION_SHAPE('','',{definition})")
+        origin = frame(0, 0)
+        representation = add(f"{kind}('{name}',({','.join([origin] + items)}),"
+                             f"{context})")
+        add(f"SHAPE_DEFINITION_REPRESENTATION({shape},{representation})")
+        return definition, representation, origin
+
+    def place(parent, child, name, dx):
+        usage = add(f"NEXT_ASSEMBLY_USAGE_OCCURRENCE('{name}','{name}','',{parent[0]},"
+                    f"{child[0]},$)")
+        shape = add(f"PRODUCT_DEFINITION_SHAPE('','',{usage})")
+        move = add(f"ITEM_DEFINED_TRANSFORMATION('','',{child[2]},{frame(dx, 0)})")
+        relation = add(f"(REPRESENTATION_RELATIONSHIP('','',{child[1]},{parent[1]})"
+                       f"REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION({move})"
+                       "SHAPE_REPRESENTATION_RELATIONSHIP())")
+        add(f"CONTEXT_DEPENDENT_SHAPE_REPRESENTATION({relation},{shape})")
+
+    def mapping(child, dx):
+        shape = add(f"REPRESENTATION_MAP({child[2]},{child[1]})")
+        return add(f"MAPPED_ITEM('',{shape},{frame(dx, 0)})")
+
+    if style == "related":
+        origin = frame(0, 0)
+        shape = add(f"ADVANCED_BREP_SHAPE_REPRESENTATION('cube',({origin},{cube(add)}),"
+                    f"{context})")
+        for level in range(levels, 0, -1):
+            parent = add(f"SHAPE_REPRESENTATION('level{level}',({frame(0, 0)}),{context})")
+            add(f"SHAPE_REPRESENTATION_RELATIONSHIP('','',{shape},{parent})")
+            shape = parent
+        top = product("top", [])
+        add(f"SHAPE_REPRESENTATION_RELATIONSHIP('','',{shape},{top[1]})")
+        print("ENDSEC;\nEND-ISO-10303-21;")
+        return
+
+    child = product("cube", [cube(add)], "ADVANCED_BREP_SHAPE_REPRESENTATION")
+    for level in range(levels, 0, -1):
+        if style == "mapped":
+            child = product(f"level{level}", [mapping(child, 20 * use) for use in range(uses)])
+            continue
+        parent = product(f"level{level}", [])
+        for use in range(uses):
+            place(parent, child, f"level{level}.{use}", 20 * use)
+        child = parent
+    print("ENDSEC;\nEND-ISO-10303-21;")
+
+
+def cube(add, side=10.0):
+    """A manifold solid of six planar faces, from the origin to (side, side, side)."""
+    def point(xyz):
+        return add("CARTESIAN_POINT('',({},{},{}))".format(*map(float, xyz)))
+
+    def direction(xyz):
+        return add("DIRECTION('',({},{},{}))".format(*map(float, xyz)))
+
+    corners = [(x, y, z) for z in (0, side) for y in (0, side) for x in (0, side)]
+    vertices = [add(f"VERTEX_POINT('',{point(corner)})") for corner in corners]
+    edges = {}
+
+    def edge(a, b):
+        if (b, a) in edges:
+            return f"ORIENTED_EDGE('',*,*,{edges[(b, a)]},.F.)"
+        along = direction([(q - p) / side for p, q in zip(corners[a], corners[b])])
+        line = add(f"LINE('',{point(corners[a])},{add(f'VECTOR({EMPTY},{along},{side})')})")
+        edges[(a, b)] = add(f"EDGE_CURVE('',{vertices[a]},{vertices[b]},{line},.T.)")
+        return f"ORIENTED_EDGE('',*,*,{edges[(a, b)]},.T.)"
+
+    # Each face's corners run anticlockwise seen from outside; the normal points outwards.
+    faces = [((0, 2, 3, 1), (0, 0, -1)), ((4, 5, 7, 6), (0, 0, 1)), ((0, 1, 5, 4), (0, -1, 0)),
+             ((2, 6, 7, 3), (0, 1, 0)), ((0, 4, 6, 2), (-1, 0, 0)), ((1, 3, 7, 5), (1, 0, 0))]
+    made = []
+    for loop, normal in faces:
+        oriented = ",".join(add(edge(a, b)) for a, b in zip(loop, loop[1:] + loop[:1]))
+        bound = add(f"FACE_OUTER_BOUND('',{add(f'EDGE_LOOP({EMPTY},({oriented}))')},.T.)")
+        reference = direction([(q - p) / side for p, q in zip(corners[loop[0]], corners[loop[1]])])
+        placement = add(f"AXIS2_PLACEMENT_3D('',{point(corners[loop[0]])},{direction(normal)},"
+                    f"{reference})")
+        made.append(add(f"ADVANCED_FACE('',({bound}),{add(f'PLANE({EMPTY},{placement})')},.T.)"))
+    shell = add(f"CLOSED_SHELL('',({','.join(made)}))")
+    return add(f"MANIFOLD_SOLID_BREP('cube',{shell})")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) not in (3, 4) or sys.argv[3:] not in ([], ["mapped"], ["related"]):
+        sys.exit(__doc__)
+    main(int(sys.argv[1]), int(sys.argv[2]), (sys.argv[3:] or ["products"])[0])
