@@ -20,53 +20,47 @@ void Insert(InstanceMultimap& map, const SdaiAppInstance* key, const SdaiAppInst
 
 }  // namespace
 
-void VRNStepSdaiQAN::InitMaps() {
-  AOToSAMap.clear();
-  SAToGISUMap.clear();
-  SARelationshipMap.clear();
-  ElemToVPRepMap.clear();
-  datum_targets_.clear();
-  plane_of_annotation_.clear();
+AnnotationIndexes::AnnotationIndexes(SdaiModel& model) {
   for (const SdaiAppInstance* association :
-       model_->GetEntityExtent("DRAUGHTING_MODEL_ITEM_ASSOCIATION")) {
+       model.GetEntityExtent("DRAUGHTING_MODEL_ITEM_ASSOCIATION")) {
     if (association->GetAttr("NAME").AsString() == kPresentationLink) continue;
     Insert(AOToSAMap, association->GetAttr("IDENTIFIED_ITEM").AsInstance(),
            association->GetAttr("DEFINITION").AsInstance());
   }
-  for (const SdaiAppInstance* usage : model_->GetEntityExtent("GEOMETRIC_ITEM_SPECIFIC_USAGE")) {
+  for (const SdaiAppInstance* usage : model.GetEntityExtent("GEOMETRIC_ITEM_SPECIFIC_USAGE")) {
     Insert(SAToGISUMap, usage->GetAttr("DEFINITION").AsInstance(), usage);
   }
-  for (const SdaiAppInstance* relation : model_->GetEntityExtent("SHAPE_ASPECT_RELATIONSHIP")) {
+  for (const SdaiAppInstance* relation : model.GetEntityExtent("SHAPE_ASPECT_RELATIONSHIP")) {
     Insert(SARelationshipMap, relation->GetAttr("RELATING_SHAPE_ASPECT").AsInstance(),
            relation->GetAttr("RELATED_SHAPE_ASPECT").AsInstance());
   }
-  for (const SdaiAppInstance* link :
-       model_->GetEntityExtent("PROPERTY_DEFINITION_REPRESENTATION")) {
+  for (const SdaiAppInstance* link : model.GetEntityExtent("PROPERTY_DEFINITION_REPRESENTATION")) {
     const SdaiAppInstance* property = link->GetAttr("DEFINITION").AsInstance();
     if (Attr(property, "NAME").AsString() != "pmi validation property") continue;
     Insert(ElemToVPRepMap, property->GetAttr("DEFINITION").AsInstance(),
            link->GetAttr("USED_REPRESENTATION").AsInstance());
   }
-  for (const SdaiAppInstance* relation :
-       model_->GetEntityExtent("DRAUGHTING_CALLOUT_RELATIONSHIP")) {
+  for (const SdaiAppInstance* relation : model.GetEntityExtent("DRAUGHTING_CALLOUT_RELATIONSHIP")) {
     const SdaiAppInstance* related = relation->GetAttr("RELATED_DRAUGHTING_CALLOUT").AsInstance();
     if (!IsKindOf(related, "DRAUGHTING_CALLOUT")) continue;
-    Insert(datum_targets_, relation->GetAttr("RELATING_DRAUGHTING_CALLOUT").AsInstance(), related);
+    Insert(datum_targets, relation->GetAttr("RELATING_DRAUGHTING_CALLOUT").AsInstance(), related);
   }
   // An annotation listed in several planes is placed in the first.
-  for (const SdaiAppInstance* plane : model_->GetEntityExtent("ANNOTATION_PLANE")) {
+  for (const SdaiAppInstance* plane : model.GetEntityExtent("ANNOTATION_PLANE")) {
     const SdaiAppInstance* item = plane->GetAttr("ITEM").AsInstance();
     if (!item || !plane->GetAttr("ELEMENTS").IsAggregate()) continue;
     for (const SdaiAppInstance* element : plane->GetAttr("ELEMENTS").Instances()) {
-      plane_of_annotation_.emplace(element, item);
+      plane_of_annotation.emplace(element, item);
     }
   }
 }
 
+void VRNStepSdaiQAN::InitMaps() { maps_ = &model_->Attached<AnnotationIndexes>(); }
+
 void VRNStepSdaiQAN::AppendShapeAspectIds(const SdaiAppInstance* aspect,
                                           std::vector<int>& ids) const {
-  const auto usages = SAToGISUMap.find(aspect);
-  if (usages == SAToGISUMap.end()) return;
+  const auto usages = maps_->SAToGISUMap.find(aspect);
+  if (usages == maps_->SAToGISUMap.end()) return;
   for (const SdaiAppInstance* usage : usages->second) {
     const SdaiAppInstance* item = usage->GetAttr("IDENTIFIED_ITEM").AsInstance();
     if (!item) continue;
@@ -81,8 +75,9 @@ void VRNStepSdaiQAN::AppendShapeAspectIds(const SdaiAppInstance* aspect,
 
 std::vector<int> VRNStepSdaiQAN::GetGeometricalLinks(const SdaiAppInstance* annotation) const {
   std::vector<int> ids;
-  const auto aspects = AOToSAMap.find(annotation);
-  if (!model_ || aspects == AOToSAMap.end()) return ids;
+  if (!model_ || !maps_) return ids;
+  const auto aspects = maps_->AOToSAMap.find(annotation);
+  if (aspects == maps_->AOToSAMap.end()) return ids;
   std::vector<const SdaiAppInstance*> stack = aspects->second;
   // Composites that relate to each other are expanded once each.
   std::unordered_set<const SdaiAppInstance*> expanded;
@@ -92,7 +87,8 @@ std::vector<int> VRNStepSdaiQAN::GetGeometricalLinks(const SdaiAppInstance* anno
     if (!IsCompositeShapeAspect(aspect)) {
       AppendShapeAspectIds(aspect, ids);
     } else if (expanded.insert(aspect).second) {
-      if (const auto related = SARelationshipMap.find(aspect); related != SARelationshipMap.end())
+      if (const auto related = maps_->SARelationshipMap.find(aspect);
+          related != maps_->SARelationshipMap.end())
         stack.insert(stack.end(), related->second.begin(), related->second.end());
     }
   }

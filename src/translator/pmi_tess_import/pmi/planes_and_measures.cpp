@@ -77,8 +77,9 @@ VRNMathPoint Weighted(const VRNMathPoint& centre, double total, const VRNMathPoi
 }  // namespace
 
 const SdaiAppInstance* VRNStepSdaiQAN::GetAnnotationPlane(const SdaiAppInstance* annotation) const {
-  const auto found = plane_of_annotation_.find(annotation);
-  return found == plane_of_annotation_.end() ? nullptr : found->second;
+  if (!maps_) return nullptr;
+  const auto found = maps_->plane_of_annotation.find(annotation);
+  return found == maps_->plane_of_annotation.end() ? nullptr : found->second;
 }
 
 const SdaiAppInstance* VRNStepSdaiQAN::GetAxis2Plament3DRepositionItemOfAO(

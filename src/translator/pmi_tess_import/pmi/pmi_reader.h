@@ -19,6 +19,21 @@ class VRNIExchangeInputDocument;
 using InstanceMultimap =
     std::unordered_map<const SdaiAppInstance*, std::vector<const SdaiAppInstance*>>;
 
+// What links a model's annotations to their geometry, properties, targets and planes. Made once
+// for each model, since every part of an assembly file would otherwise scan the whole model.
+struct AnnotationIndexes {
+  explicit AnnotationIndexes(SdaiModel& model);
+
+  InstanceMultimap AOToSAMap;
+  InstanceMultimap SAToGISUMap;
+  InstanceMultimap SARelationshipMap;
+  InstanceMultimap ElemToVPRepMap;
+  // Datum to the callouts that it is related to.
+  InstanceMultimap datum_targets;
+  // The annotation plane item of each annotation, from the first plane that lists it.
+  std::unordered_map<const SdaiAppInstance*, const SdaiAppInstance*> plane_of_annotation;
+};
+
 // The triangulation of a tessellated face. Entries are offsets into `vertices`: (index - 1) * 3.
 struct FaceData {
   std::vector<float> vertices;  // three for each vertex
@@ -138,16 +153,10 @@ class VRNStepSdaiQAN {
   std::unordered_set<const SdaiAppInstance*> visible_list_;
   bool has_visible_list_ = false;
   std::unordered_set<int> ViewSolidIds;
-  InstanceMultimap AOToSAMap;
-  InstanceMultimap SAToGISUMap;
-  InstanceMultimap SARelationshipMap;
-  InstanceMultimap ElemToVPRepMap;
-  // Datum to the callouts that it is related to.
-  InstanceMultimap datum_targets_;
+  // The model's own, shared by the readers of all its parts.
+  const AnnotationIndexes* maps_ = nullptr;
   // The table rank of each annotation's instance.
   std::unordered_map<const SdaiAppInstance*, int> rank_of_instance_;
-  // The annotation plane item of each annotation, from the first plane that lists it.
-  std::unordered_map<const SdaiAppInstance*, const SdaiAppInstance*> plane_of_annotation_;
 };
 
 }  // namespace pelorin

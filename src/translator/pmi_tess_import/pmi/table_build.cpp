@@ -93,14 +93,16 @@ int VRNStepSdaiQAN::CreateTableAnno(SdaiModel* model, const SdaiAppInstance* con
   TableAnno.clear();
   ViewSolidIds.clear();
   rank_of_instance_.clear();
-  plane_of_annotation_.clear();
+  maps_ = nullptr;
   nb_annotations_ = nb_annotation_planes_ = 0;
   if (!model) return 0;
-  InitTabColorForPOLYLINE();
+  // Each part of an assembly file asks; most files have no annotation to find.
   if (!model->GetEntityDefinition("ANNOTATION_OCCURRENCE") ||
-      !model->GetEntityDefinition("DRAUGHTING_MODEL")) {
+      !model->GetEntityDefinition("DRAUGHTING_MODEL") ||
+      model->GetEntityExtent("ANNOTATION_OCCURRENCE").empty()) {
     return 0;
   }
+  InitTabColorForPOLYLINE();
   // The part's own units, else those of the first draughting model that states a context.
   units_ = {};
   const SdaiAppInstance* unit_context = context;
@@ -263,8 +265,8 @@ void VRNStepSdaiQAN::ReadAnnotation(const SdaiAppInstance* entry,
 
 void VRNStepSdaiQAN::LinkDatumTargets(int rank) {
   VRNStpQAN& datum = TableAnno[rank];
-  const auto related = datum_targets_.find(datum.Instance);
-  if (related == datum_targets_.end()) return;
+  const auto related = maps_->datum_targets.find(datum.Instance);
+  if (related == maps_->datum_targets.end()) return;
   const int datum_links = datum.NbLinkedEntities();
   for (const SdaiAppInstance* callout : related->second) {
     const int target_rank = RankOf(callout);

@@ -79,8 +79,8 @@ void VRNStepSdaiQAN::DeclareComputedValues() const {
 }
 
 void VRNStepSdaiQAN::ReadViewProperties(VRNStpQAN& view) const {
-  const auto representations = ElemToVPRepMap.find(view.Instance);
-  if (representations == ElemToVPRepMap.end()) return;
+  const auto representations = maps_->ElemToVPRepMap.find(view.Instance);
+  if (representations == maps_->ElemToVPRepMap.end()) return;
   for (const SdaiAppInstance* representation : representations->second) {
     for (const SdaiAppInstance* item : representation->GetAttr("ITEMS").Instances()) {
       const auto name = item->GetAttr("NAME").AsString().value_or("");
@@ -201,8 +201,9 @@ void VRNStepSdaiQAN::DeclareGlobalValues() const {
 
 void VRNStepSdaiQAN::DeclareDefaultView(const SdaiAppInstance* view_representation) const {
   VRNDXAnnotationSetVP* set = VRNDXAnnotationSetVP::GetCurrentInstance();
-  const auto properties = ElemToVPRepMap.find(view_representation);
-  if (!set || properties == ElemToVPRepMap.end()) return;
+  if (!set || !maps_) return;
+  const auto properties = maps_->ElemToVPRepMap.find(view_representation);
+  if (properties == maps_->ElemToVPRepMap.end()) return;
   const SdaiAppInstance* representation = properties->second.front();
   const SdaiAggrInstance items = representation->GetAttr("ITEMS").AsAggregate();
   if (items.size() != 1 || !items[0].AsInstance()) return;
