@@ -425,8 +425,15 @@ TEST_P(RoundTrip, AnnotationsAndViewsArriveAsTheSampleStatesThem) {
   EXPECT_EQ(totals["totals"]["saved_views"], c.sample->saved_views.size());
   const std::string report_text = ReadWholeFile(report);
   EXPECT_EQ(CountOf(report_text, "    <QAN>\n"), c.sample->annotations.size());
+  // The written file states its counts and each annotation's measures, and they are compared.
+  const std::string annotations = std::to_string(c.sample->annotations.size());
+  const std::string views = std::to_string(c.sample->saved_views.size());
+  EXPECT_THAT(report_text,
+              HasSubstr("Annotations: " + annotations + " found, " + annotations + " stated"));
+  EXPECT_THAT(report_text, HasSubstr("Saved views: " + views + " found, " + views + " stated"));
   for (const Stated& stated : c.sample->annotations) {
     EXPECT_THAT(report_text, HasSubstr("<ID>" + stated.name + "</ID>"));
+    EXPECT_THAT(report_text, HasSubstr("PMI check of " + stated.name + " ("));
   }
   EXPECT_THAT(report_text, Not(HasSubstr("FAILED")));
 
