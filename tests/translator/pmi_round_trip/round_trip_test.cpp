@@ -549,3 +549,70 @@ INSTANTIATE_TEST_SUITE_P(HandWritten, RoundTrip, testing::ValuesIn(AllCases()), 
 
 }  // namespace
 }  // namespace pelorin
+
+namespace pelorin {
+namespace {
+
+// What the samples lack: a hidden annotation, and a saved view that shows one face and clips.
+TEST(PmiRoundTrip, HiddenAnnotationsAndTheGeometryAndClippingOfAViewArrive) {
+  REQUIRE_TEST_DATA();
+  const Scratch scratch;
+  const Imported imported(Corpus("pmi_block_ap242.stp"));
+  AnnotationSet set = *imported.document->content.annotations;
+  const ExactPart& part = *imported.document->content.exact;
+  int top_face = 0;
+  for (const int link : set.annotations[1].links) top_face = link;  // "Note 1" is on the top face
+  ASSERT_TRUE(NormalOfFace(part, top_face) && SameDirection(*NormalOfFace(part, top_face), kTop));
+  set.annotations[3].visible = false;  // "Datum A"
+  const VRNMathPlane clipping(
+      VRNMathTransformation::Frame({0, 0, 7}, VRNMathVector{0, 0, 1}, VRNMathVector{1, 0, 0}));
+  set.saved_views[0].geometry = GeometryLinks{top_face};
+  set.saved_views[0].clipping_plane = clipping;
+  imported.document->content.annotations = std::make_shared<AnnotationSet>(set);
+  const std::string native = scratch / "block.VRNPart";
+  VRNDocumentServices::SaveAs(*imported.document, native);
+
+  for (const std::string schema : {"ap242", "ap242e2", "ap214e3"}) {
+    SCOPED_TRACE(schema);
+    // Only the default view of AP242 edition 2 says what is hidden, and clipping planes need AP242.
+    const bool says_hidden = schema == "ap242e2";
+    const bool clips = schema != "ap214e3";
+    const std::string written = scratch / (schema + ".stp");
+    const ProgramResult converted = RunPelorin(
+        {"convert", native, written, "--schema", schema, "--unit", "inch", "--validate"});
+    ASSERT_EQ(converted.exit_code, 0) << converted.err;
+    if (says_hidden) {
+      EXPECT_THAT(converted.err, Not(HasSubstr("hidden")));
+    } else {
+      EXPECT_THAT(converted.err,
+                  HasSubstr("The hidden annotations of pmi_block (1) are written as shown ones"));
+    }
+    ExpectConformance(written, schema);
+    const ProgramResult opened = RunPelorin({"open", written, "--validate"});
+    EXPECT_EQ(opened.exit_code, 0) << opened.err;
+
+    const Imported back(written);
+    const AnnotationSet& arrived = *back.document->content.annotations;
+    ASSERT_EQ(arrived.annotations.size(), 4);
+    for (const Annotation& annotation : arrived.annotations) {
+      EXPECT_EQ(annotation.visible, annotation.name != "Datum A" || !says_hidden)
+          << annotation.name;
+    }
+    ASSERT_EQ(arrived.saved_views.size(), 2);
+    const SavedView& top = arrived.saved_views[0];
+    ASSERT_TRUE(top.geometry);
+    ASSERT_EQ(top.geometry->size(), 1);
+    const auto normal = NormalOfFace(*back.document->content.exact, top.geometry->front());
+    EXPECT_TRUE(normal && SameDirection(*normal, kTop));
+    ASSERT_EQ(top.clipping_plane.has_value(), clips);
+    if (clips) {
+      EXPECT_TRUE(SameDirection(top.clipping_plane->GetNormal(), {0, 0, 1}));
+      EXPECT_NEAR(top.clipping_plane->GetOrigin().z, 7, 1e-9);
+    }
+    EXPECT_FALSE(arrived.saved_views[1].geometry);
+    EXPECT_FALSE(arrived.saved_views[1].clipping_plane);
+  }
+}
+
+}  // namespace
+}  // namespace pelorin
