@@ -547,12 +547,6 @@ std::vector<Case> AllCases() {
 
 INSTANTIATE_TEST_SUITE_P(HandWritten, RoundTrip, testing::ValuesIn(AllCases()), NameOf);
 
-}  // namespace
-}  // namespace pelorin
-
-namespace pelorin {
-namespace {
-
 // What the samples lack: a hidden annotation, and a saved view that shows one face and clips.
 TEST(PmiRoundTrip, HiddenAnnotationsAndTheGeometryAndClippingOfAViewArrive) {
   REQUIRE_TEST_DATA();
