@@ -379,41 +379,64 @@ size_t CountOf(const std::string& text, const std::string& piece) {
   return count;
 }
 
+enum class Placing { kAlone, kInAssembly, kInAssemblyFilePerPart };
+
 struct Case {
   const Sample* sample;
   std::string schema;
   std::string unit;
-  bool in_assembly;
+  Placing placing;
 };
 
 std::string NameOf(const testing::TestParamInfo<Case>& info) {
   const Case& c = info.param;
+  static constexpr const char* kPlacings[] = {"", "_in_assembly", "_in_assembly_file_per_part"};
   return c.sample->file.substr(10, 5) + "_to_" + c.schema + '_' + c.unit +
-         (c.in_assembly ? "_in_assembly" : "");
+         kPlacings[static_cast<int>(c.placing)];
 }
 
 class RoundTrip : public testing::TestWithParam<Case> {
  protected:
+  // Converts the sample, alone or placed, with the arguments given besides; the result is the
+  // file to open again.
+  std::string Convert(std::vector<std::string> arguments = {}) {
+    const Case& c = GetParam();
+    const std::string sample = ReadWholeFile(Corpus(c.sample->file));
+    const std::string source =
+        scratch.Write("source/in.stp", c.placing == Placing::kAlone ? sample : AsAssembly(sample));
+    const std::string written = scratch / "written.stp";
+    arguments.insert(arguments.begin(), {"convert", source, written, "--schema", c.schema, "--unit",
+                                         c.unit, "--validate"});
+    if (c.placing == Placing::kInAssemblyFilePerPart) {
+      arguments.insert(arguments.end(), {"--assembly-mode", "2"});
+    }
+    const ProgramResult converted = RunPelorin(arguments);
+    EXPECT_EQ(converted.exit_code, 0) << converted.err;
+    EXPECT_THAT(converted.err, Not(HasSubstr("error")));
+    for (const std::string& file : scratch.Files()) {
+      if (file.ends_with(".stp") && !file.starts_with("source/")) {
+        ExpectConformance(scratch / file, c.schema);
+      }
+    }
+    return written;
+  }
+  // The written file that holds the annotations.
+  std::string AnnotatedFile() const {
+    return scratch / (GetParam().placing == Placing::kInAssemblyFilePerPart ? "pmi_block.stp"
+                                                                            : "written.stp");
+  }
+
   Scratch scratch;
 };
 
 TEST_P(RoundTrip, AnnotationsAndViewsArriveAsTheSampleStatesThem) {
   REQUIRE_TEST_DATA();
   const Case& c = GetParam();
-  const std::string sample = ReadWholeFile(Corpus(c.sample->file));
-  const std::string source =
-      scratch.Write("source.stp", c.in_assembly ? AsAssembly(sample) : sample);
-  const std::string written = scratch / "written.stp";
   const std::string conversion_report = scratch / "conversion.txt";
-  const ProgramResult converted =
-      RunPelorin({"convert", source, written, "--schema", c.schema, "--unit", c.unit, "--validate",
-                  "--report", conversion_report});
-  ASSERT_EQ(converted.exit_code, 0) << converted.err;
+  const std::string written = Convert({"--report", conversion_report});
   // A block for each annotation read, and for each written.
   EXPECT_EQ(CountOf(ReadWholeFile(conversion_report), "    <QAN>\n"),
             2 * c.sample->annotations.size());
-  EXPECT_THAT(converted.err, Not(HasSubstr("error")));
-  ExpectConformance(written, c.schema);
 
   const std::string report = scratch / "report.txt";
   const ProgramResult opened =
@@ -443,7 +466,8 @@ TEST_P(RoundTrip, AnnotationsAndViewsArriveAsTheSampleStatesThem) {
     ExpectSample(PartOf(imported), *c.sample, tessellated);
   }
   // A native document keeps all of it.
-  const std::string native = scratch / (c.in_assembly ? "rig.VRNProduct" : "block.VRNPart");
+  const std::string native =
+      scratch / (c.placing == Placing::kAlone ? "block.VRNPart" : "rig.VRNProduct");
   const ProgramResult saved = RunPelorin({"convert", written, native});
   ASSERT_EQ(saved.exit_code, 0) << saved.err;
   const Imported loaded(native);
@@ -452,23 +476,15 @@ TEST_P(RoundTrip, AnnotationsAndViewsArriveAsTheSampleStatesThem) {
 
 TEST_P(RoundTrip, AFalsifiedLengthInAWrittenFileFailsItsCheck) {
   REQUIRE_TEST_DATA();
-  const Case& c = GetParam();
-  const std::string sample = ReadWholeFile(Corpus(c.sample->file));
-  const std::string source =
-      scratch.Write("source.stp", c.in_assembly ? AsAssembly(sample) : sample);
-  const std::string written = scratch / "written.stp";
-  ASSERT_EQ(
-      RunPelorin({"convert", source, written, "--schema", c.schema, "--unit", c.unit, "--validate"})
-          .exit_code,
-      0);
-  std::string text = ReadWholeFile(written);
+  const std::string written = Convert();
+  std::string text = ReadWholeFile(AnnotatedFile());
   const std::regex length(R"((curve length',LENGTH_MEASURE\()([-0-9.E+]+))");
   std::smatch match;
   ASSERT_TRUE(std::regex_search(text, match, length));
   const double falsified = std::stod(match[2]) * 1.1;
   text.replace(match.position(2), match.length(2), std::to_string(falsified));
-  const std::string changed = scratch.Write("falsified.stp", text);
-  const ProgramResult opened = RunPelorin({"open", changed, "--validate"});
+  scratch.Write(AnnotatedFile().substr(scratch.Path().size() + 1), text);
+  const ProgramResult opened = RunPelorin({"open", written, "--validate"});
   EXPECT_EQ(opened.exit_code, 3);
   EXPECT_THAT(opened.err, HasSubstr("does not match the validation properties (PMI)"));
 }
@@ -536,8 +552,9 @@ std::vector<Case> AllCases() {
   for (const Sample* sample : {&Ap242Sample(), &Ap214Sample()}) {
     for (const char* schema : {"ap242", "ap242e2", "ap214e3"}) {
       for (const char* unit : {"mm", "inch"}) {
-        for (const bool in_assembly : {false, true}) {
-          cases.push_back({sample, schema, unit, in_assembly});
+        for (const Placing placing :
+             {Placing::kAlone, Placing::kInAssembly, Placing::kInAssemblyFilePerPart}) {
+          cases.push_back({sample, schema, unit, placing});
         }
       }
     }
