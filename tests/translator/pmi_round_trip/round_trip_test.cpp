@@ -152,8 +152,9 @@ const Sample& Ap214Sample() {
   return sample;
 }
 
-// The hand-written sample as the part of an assembly, placed off the origin and turned.
-std::string AsAssembly(std::string text) {
+// The hand-written sample as the part of an assembly, placed off the origin and turned. The
+// assembly's shape has a context of its own, or the part's.
+std::string AsAssembly(std::string text, bool shares_context = false) {
   static constexpr std::string_view kRoot = R"(
 #1000=PRODUCT('rig','rig','',(#3));
 #1001=PRODUCT_DEFINITION_FORMATION('','',#1000);
@@ -174,7 +175,9 @@ std::string AsAssembly(std::string text) {
   REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION(#1013) SHAPE_REPRESENTATION_RELATIONSHIP());
 #1015=CONTEXT_DEPENDENT_SHAPE_REPRESENTATION(#1014,#1012);
 )";
-  text.insert(text.rfind("ENDSEC;"), kRoot.substr(1));
+  std::string root(kRoot.substr(1));
+  if (shares_context) root.replace(root.find("(#1006),#1007)"), 14, "(#1006),#14)");
+  text.insert(text.rfind("ENDSEC;"), root);
   return text;
 }
 
@@ -523,6 +526,24 @@ TEST(PmiRoundTrip, AWrittenLeaderKeepsTheFilesOwnChecksPassing) {
       }
     }
   }
+}
+
+// Many files give the shapes of all products one context: the annotations are still the part's
+// alone, and the assembly gets no copy of them.
+TEST(PmiRoundTrip, AnAssemblyThatSharesThePartsContextGetsNoCopyOfItsAnnotations) {
+  REQUIRE_TEST_DATA();
+  const Scratch scratch;
+  const std::string path =
+      scratch.Write("shared.stp", AsAssembly(ReadWholeFile(Corpus("pmi_block_ap242.stp")), true));
+  const ProgramResult opened = RunPelorin({"open", path, "--validate", "--json"});
+  EXPECT_EQ(opened.exit_code, 0) << opened.err;
+  const nlohmann::json result = nlohmann::json::parse(opened.out);
+  EXPECT_EQ(result["products"].size(), 2);
+  EXPECT_EQ(result["totals"]["annotations"], 4);
+  EXPECT_EQ(result["totals"]["saved_views"], 2);
+  EXPECT_EQ(result["validation"], "passed");
+  const Imported imported(path);
+  ExpectSample(PartOf(imported), Ap242Sample(), true);
 }
 
 TEST(PmiRoundTrip, ASchemaWithoutAnnotationsSaysWhatIsLeftOut) {
