@@ -54,6 +54,9 @@ const VRNMsgCatalog kExport(
          "Annotation {1} of {0} is left out: it lies in no annotation plane."},
         {"VRNStepMsg.Exp.QAN_NoVisu", kWarning,
          "The annotation {0} is left out: it has nothing to draw."},
+        {"VRNStepMsg.Exp.QAN_HiddenShown", kWarning,
+         "The hidden annotations of {0} ({1}) are written as shown ones: only AP242 edition 2 can "
+         "say which annotations are hidden."},
         {"VRNStepMsg.Exp.QAN_EmptyView", kInformation,
          "The annotation plane {0} is left out: it holds no annotation."},
         {"VRNStepMsg.Exp.OccurrenceColoursNotWritten", kWarning,

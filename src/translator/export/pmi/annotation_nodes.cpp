@@ -46,13 +46,16 @@ Drawings WriteFirstDrawing(Conversion& conversion, const Annotation& annotation)
 }
 
 // Tessellated, a leader gets a set and an occurrence of its own in the callout; as curves, it joins
-// the annotation's set in model coordinates.
+// the annotation's set in model coordinates. The stated measures are those that a reader takes of
+// the annotation's own set: a leader of its own is left out of them, one that joins it is not.
 void WriteLeaders(Conversion& conversion, const Annotation& annotation,
                   std::span<const AnnotationDrawing* const> leaders, std::string_view step_name,
                   const SdaiAppInstance* style, SdaiAppInstance* set, SdaiAppInstance* occurrence,
                   SdaiAppInstance* callout) {
   for (const AnnotationDrawing* leader : leaders) {
+    const PmiMeasures of_the_set = conversion.measures;
     const std::vector<DrawnItem> drawn = WriteDrawingItems(conversion, *leader, annotation.name);
+    if (conversion.form.tessellated) conversion.measures = of_the_set;
     if (drawn.empty()) continue;
     if (!conversion.form.tessellated) {
       for (const DrawnItem& item : drawn) {

@@ -1,5 +1,6 @@
 #include "translator/export/pmi/pmi_exporter.h"
 
+#include <algorithm>
 #include <set>
 
 #include "host/base/environment.h"
@@ -75,7 +76,16 @@ void WriteAll(Conversion& conversion) {
   for (const AnnotationView& view : set.views) pmi::WriteView(conversion, view);
   for (const SavedView& view : set.saved_views) pmi::WriteCapture(conversion, view);
   if (conversion.form.callouts) pmi::WriteDatumRelationships(conversion);
-  if (VRNStepTools::IsAP242Ed2Requested()) pmi::WriteDefaultCapture(conversion);
+  if (VRNStepTools::IsAP242Ed2Requested()) {
+    pmi::WriteDefaultCapture(conversion);
+    return;
+  }
+  // Only the default view says which annotations are hidden; without it a reader shows them all.
+  const auto hidden = std::ranges::count_if(
+      conversion.rows, [](const AnnotationRow& row) { return !row.node->visible; });
+  if (hidden > 0) {
+    PutMsgPars({conversion.part_name, Concat(hidden)}, "VRNStepMsg.Exp.QAN_HiddenShown");
+  }
 }
 
 }  // namespace

@@ -24,6 +24,49 @@ const bool kTraceMemory = IsEnvSet("VRNDXTraceMemory");
 
 int model_counter = 0;
 
+bool MapsOneOf(const SdaiAppInstance& drawing, const VRNListPtrSdaiAppInstance& representations) {
+  for (const SdaiAppInstance* item : drawing.GetAttr("ITEMS").Instances()) {
+    if (!item->IsKindOf("MAPPED_ITEM")) continue;
+    const SdaiAppInstance* mapped =
+        Attr(item, "MAPPING_SOURCE").GetAttr("MAPPED_REPRESENTATION").AsInstance();
+    if (std::ranges::find(representations, mapped) != representations.end()) return true;
+  }
+  return false;
+}
+
+bool UsesContext(const VRNStpAsmProd& product, const SdaiAppInstance* context) {
+  return std::ranges::any_of(product.ShapeRep, [&](const SdaiAppInstance* representation) {
+    return Attr(representation, "CONTEXT_OF_ITEMS").AsInstance() == context;
+  });
+}
+
+// Whether a draughting model of the context refers to the product: it maps one of its shape
+// representations, or associates its annotations with aspects of the product's shape.
+bool RefersTo(const SdaiModel& model, const SdaiAppInstance* context,
+              const VRNStpAsmProd& product) {
+  const VRNListPtrSdaiAppInstance definitions = product.Definitions();
+  const auto is_own_shape = [&](const SdaiAppInstance* aspect) {
+    const SdaiAppInstance* shape = Attr(aspect, "OF_SHAPE").AsInstance();
+    const SdaiAppInstance* definition = Attr(shape, "DEFINITION").AsInstance();
+    return definition && std::ranges::find(definitions, definition) != definitions.end();
+  };
+  for (const SdaiAppInstance* drawing : model.GetEntityExtent("DRAUGHTING_MODEL")) {
+    if (Attr(drawing, "CONTEXT_OF_ITEMS").AsInstance() == context &&
+        MapsOneOf(*drawing, product.ShapeRep)) {
+      return true;
+    }
+  }
+  for (const SdaiAppInstance* association :
+       model.GetEntityExtent("DRAUGHTING_MODEL_ITEM_ASSOCIATION")) {
+    const SdaiAppInstance* drawing = Attr(association, "USED_REPRESENTATION").AsInstance();
+    if (Attr(drawing, "CONTEXT_OF_ITEMS").AsInstance() == context &&
+        is_own_shape(Attr(association, "DEFINITION").AsInstance())) {
+      return true;
+    }
+  }
+  return false;
+}
+
 size_t TracedCount(const SdaiModel& model, SdaiString entity, std::string_view label) {
   const size_t count = model.GetEntityExtent(entity).size();
   Trace(5, "Nombre de ", label, " = ", count, "\n");
@@ -120,6 +163,17 @@ std::shared_ptr<VRNStepSdaiQAN> VRNStepSdaiLink::FindAnnotations(int rank) {
       product && !product->ShapeRep.empty() ? product->ShapeRep.front() : nullptr;
   auto reader = std::make_shared<VRNStepSdaiQAN>();
   const SdaiAppInstance* context = Attr(representation, "CONTEXT_OF_ITEMS").AsInstance();
+  // A context may serve the shapes of several products. Its annotations are then those of the
+  // products that they refer to, and not of one to which none refers; else each would have them.
+  if (context && product && !RefersTo(*GetSdaiModel(), context, *product)) {
+    for (int other = 0; other < GetProdSize(); ++other) {
+      const VRNStpAsmProd& sharer = *GetProd(other);
+      if (other != rank && UsesContext(sharer, context) &&
+          RefersTo(*GetSdaiModel(), context, sharer)) {
+        return nullptr;
+      }
+    }
+  }
   return reader->CreateTableAnno(GetSdaiModel(), context) > 0 ? reader : nullptr;
 }
 
