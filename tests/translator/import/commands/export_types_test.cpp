@@ -107,6 +107,10 @@ TEST_F(ExportTypes, AFailedGraphicConversionLeavesTheTargetAsItWas) {
   empty.Product("top");
   EXPECT_EQ(ConvertFile(folder.Write("empty.stp", empty.Text()), target), E_FAIL);
   EXPECT_THAT(journal.Texts("VRNStepMsg.NoGraphic"), ElementsAre(HasSubstr("empty.stp")));
+  // A STEP document whose import never ran made no document to show.
+  EXPECT_EQ(ExportType("prt_wvr")->ExportDocument(VRNDocumentServices::New("stp").get(), target),
+            E_FAIL);
+  EXPECT_EQ(ExportType("prt_wvr")->ExportDocument(nullptr, target), E_FAIL);
   EXPECT_EQ(ReadWholeFile(target), "mine");
   EXPECT_EQ(ConvertFile(folder.Write("in.stp", AssemblyText()), folder / "no/such/a.wvr"), E_FAIL);
   EXPECT_THAT(folder.Files(), ElementsAre("a.wvr", "bad.stp", "empty.stp", "in.stp"));
