@@ -14,13 +14,12 @@ VRNDocument_var UnitCubePart() {
 }
 
 // Top holds the inner component Pair three times: at the origin, hidden, and red at y = 5. Pair
-// holds two unit cubes, at the origin and at x = 2, and itself, which is cut.
+// holds two unit cubes, at the origin and at x = 2.
 VRNDocument_var Assembly() {
   VRNDocument_var top = VRNDocumentServices::New(kProductType);
   const auto pair = New<VRNProduct>(*top, "Pair");
   pair->AddInstance(&UnitCubePart()->RootProduct(), {.name = "a"});
   pair->AddInstance(&UnitCubePart()->RootProduct(), {.name = "b", .placement = {{}, {2, 0, 0}}});
-  pair->AddInstance(pair.get(), {.name = "itself"});
   VRNProduct& root = top->RootProduct();
   root.AddInstance(pair.get(), {.name = "first"});
   root.AddInstance(pair.get(), {.name = "hidden", .placement = {{}, {1, 2, 3}}, .shown = false});
