@@ -21,6 +21,8 @@ const VRNMsgCatalog kStep(
         {"VRNStepMsg.NotInsertable", kError, "{0} is not of a type that can be inserted."},
         {"VRNStepMsg.AbsentComponent", kError,
          "This needs the component {0}, which is not installed."},
+        {"VRNStepMsg.NoGraphic", kError,
+         "{0} holds no geometry that can be shown, so no graphic file was written."},
         {"ExportOneFile_stpx", kError,
          "AP242 XML keeps each part in a file of its own, so assembly mode 1 cannot be used."},
     });

@@ -2,9 +2,11 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "host/base/files.h"
 #include "host/base/registry.h"
+#include "host/document/totals.h"
 #include "host/exchange/command_interfaces.h"
 #include "host/step/commands.h"
 #include "host/step/tools.h"
@@ -75,7 +77,46 @@ TEST_F(ExportTypes, ANativeDocumentIsSavedAsStepCompressedByItsExtension) {
   EXPECT_THAT(ReadWholeFile(plain), StartsWith("ISO-10303-21;"));
 }
 
-// The host's own converter to its graphic format, which this host lacks.
+TEST_F(ExportTypes, TheHostMeshesEveryPlacedPartIntoOneGraphicFile) {
+  const std::string input = folder.Write("in.stp", AssemblyText());
+  const VRNDocument_var document = OpenFile(input);
+  ASSERT_TRUE(document);
+  EXPECT_EQ(ConvertFile(input, folder / "a.wvr"), S_OK);
+  EXPECT_EQ(SaveDocument(*document, folder / "b.wvr"), S_OK);
+  EXPECT_EQ(ExportType("stp_wvr")->ExportData(input, folder / "c.wvr"), S_OK);
+  EXPECT_EQ(ExportType("prt_wvr")->ExportDocument(OpenedStepFile(input).get(), folder / "d.wvr"),
+            S_OK);
+  // A cube of 10 at the origin and one of 20 at x = 50: each square face is two triangles, and
+  // the centroid is that of the areas, 600 about (5, 5, 5) and 2400 about (60, 10, 10).
+  for (const char* target : {"a.wvr", "b.wvr", "c.wvr", "d.wvr"}) {
+    SCOPED_TRACE(target);
+    const VRNDocument_var graphic = OpenFile(folder / target);
+    ASSERT_TRUE(graphic);
+    EXPECT_EQ(graphic->GetType(), "wvr");
+    EXPECT_EQ(CountContent(*graphic).triangles, 24U);
+    const MassProperties mass = MeasureContent(*graphic);
+    EXPECT_NEAR(mass.area, 3000, 1e-6);
+    EXPECT_NEAR(Distance(mass.centroid, {49, 9, 9}), 0, 1e-6);
+  }
+}
+
+TEST_F(ExportTypes, AFailedGraphicConversionLeavesTheTargetAsItWas) {
+  const std::string target = folder.Write("a.wvr", "mine");
+  EXPECT_EQ(ConvertFile(folder.Write("bad.stp", "ISO-10303-21;\nHEADER;"), target), E_FAIL);
+  StepBuilder empty;
+  empty.Product("top");
+  EXPECT_EQ(ConvertFile(folder.Write("empty.stp", empty.Text()), target), E_FAIL);
+  EXPECT_THAT(journal.Texts("VRNStepMsg.NoGraphic"), ElementsAre(HasSubstr("empty.stp")));
+  // A STEP document whose import never ran made no document to show.
+  EXPECT_EQ(ExportType("prt_wvr")->ExportDocument(VRNDocumentServices::New("stp").get(), target),
+            E_FAIL);
+  EXPECT_EQ(ExportType("prt_wvr")->ExportDocument(nullptr, target), E_FAIL);
+  EXPECT_EQ(ReadWholeFile(target), "mine");
+  EXPECT_EQ(ConvertFile(folder.Write("in.stp", AssemblyText()), folder / "no/such/a.wvr"), E_FAIL);
+  EXPECT_THAT(folder.Files(), ElementsAre("a.wvr", "bad.stp", "empty.stp", "in.stp"));
+}
+
+// An outside converter that is installed later serves in place of the host's.
 std::vector<std::string> graphic_calls;
 
 class FakeGraphicConverter : public Implements<FakeGraphicConverter, VRNIExportTypeManager> {
@@ -90,15 +131,10 @@ class FakeGraphicConverter : public Implements<FakeGraphicConverter, VRNIExportT
   }
 };
 
-TEST_F(ExportTypes, TheGraphicFormatIsTheHostConvertersOrAClearFailure) {
+TEST_F(ExportTypes, TheGraphicFormatIsTheNewestConvertersWork) {
   const std::string input = folder.Write("in.stp", AssemblyText());
   const VRNDocument_var document = OpenFile(input);
   ASSERT_TRUE(document);
-  EXPECT_EQ(ConvertFile(input, folder / "a.wvr"), E_FAIL);
-  EXPECT_EQ(SaveDocument(*document, folder / "b.wvr"), E_FAIL);
-  EXPECT_THAT(journal.Texts("VRNStepMsg.AbsentComponent"),
-              ElementsAre(HasSubstr("prt_wvr"), HasSubstr("prt_wvr")));
-
   graphic_calls.clear();
   const Registered<FakeGraphicConverter> converter({.extends = {"prt_wvr"}});
   EXPECT_EQ(ConvertFile(input, folder / "a.wvr"), S_OK);
@@ -106,6 +142,7 @@ TEST_F(ExportTypes, TheGraphicFormatIsTheHostConvertersOrAClearFailure) {
   EXPECT_EQ(ExportType("stp_wvr")->ExportData(input, folder / "c.wvr"), S_OK);
   EXPECT_THAT(graphic_calls,
               ElementsAre("in.stp to a.wvr", "VRNProduct to b.wvr", "in.stp to c.wvr"));
+  EXPECT_THAT(folder.Files(), ElementsAre("in.stp"));
 }
 
 TEST(ConvertCommand, ConvertsToAndFromNativeDocuments) {
@@ -130,8 +167,32 @@ TEST(ConvertCommand, ConvertsToAndFromNativeDocuments) {
   EXPECT_NEAR(MeasureContent(*again.document).volume, 9000, 1e-6);
 
   result = RunPelorin({"convert", folder / "again.stp", folder / "again.wvr"});
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_THAT(result.err, HasSubstr("prt_wvr"));
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+}
+
+// The graphic file of a part and of an assembly shows the area of the exact solids. Its centroid is
+// that of the area, which for the bracket lies off the volume's in z.
+TEST(ConvertCommand, CorpusFilesBecomeGraphicFilesOfTheirWholeArea) {
+  REQUIRE_TEST_DATA();
+  const Scratch folder;
+  const auto expected = nlohmann::json::parse(ReadWholeFile(Corpus("expected.json")));
+  for (const auto& [name, axes] : {std::pair<std::string, int>{"nut_ap203.stp", 3},
+                                   std::pair<std::string, int>{"bracket_assembly_ap214.stp", 2}}) {
+    SCOPED_TRACE(name);
+    const std::string target = folder / (name + ".wvr");
+    ProgramResult result = RunPelorin({"convert", Corpus(name), target});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    result = RunPelorin({"open", target, "--json", "--validate"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const auto totals = nlohmann::json::parse(result.out).at("totals");
+    EXPECT_GT(totals.at("triangles").get<int>(), 0);
+    const double area = expected[name].at("area");
+    EXPECT_NEAR(totals.at("area").get<double>(), area, 0.02 * area);
+    for (int axis = 0; axis < axes; ++axis) {
+      EXPECT_NEAR(totals.at("centroid")[axis].get<double>(),
+                  expected[name].at("centroid")[axis].get<double>(), 0.1);
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+#include "host/document/document_mesh.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "host/document/exact_mesh.h"
+
+namespace pelorin {
+namespace {
+
+// Children come after their parents in a mesh tree. Products are therefore given their nodes in
+// an order where each comes after every product that places it.
+class DocumentMesher {
+ public:
+  MeshTree Make(VRNProduct& root) && {
+    Order(root);
+    std::ranges::reverse(order_);
+    for (VRNProduct* const product : order_) AddProduct(*product);
+    for (const auto& [instance, product] : links_) {
+      tree_.nodes[instance].children.push_back(product_nodes_.at(product));
+    }
+    if (tree_.bodies.empty()) return {};
+    tree_.roots.push_back(product_nodes_.at(order_.front()));
+    return std::move(tree_);
+  }
+
+ private:
+  // A product placed in several places is one, unless its instance has children of its own.
+  static VRNProduct* KeyOf(VRNProduct& product) {
+    VRNProduct* const reference = product.GetReferenceProduct();
+    const bool shared =
+        reference && reference->GetChildren().data() == product.GetChildren().data();
+    return shared ? reference : &product;
+  }
+
+  // Post-order; a product that contains itself is not entered again.
+  void Order(VRNProduct& product) {
+    VRNProduct* const key = KeyOf(product);
+    if (!visited_.insert(key).second) return;
+    on_path_.insert(key);
+    for (const VRNIProduct_var& child : product.GetChildren()) {
+      if (child->GetReferenceProduct() && !on_path_.contains(KeyOf(*child))) Order(*child);
+    }
+    on_path_.erase(key);
+    order_.push_back(key);
+  }
+
+  void AddProduct(VRNProduct& product) {
+    const auto index = static_cast<std::uint32_t>(tree_.nodes.size());
+    product_nodes_[&product] = index;
+    tree_.nodes.push_back({.name = product.GetPartNumber()});
+    if (VRNDocument* const shape = product.GetShapeDocument()) AddShape(index, *shape);
+    // A product that already has its node contains this one: the instance is where a cycle was cut.
+    for (const VRNIProduct_var& child : product.GetChildren()) {
+      if (child->GetReferenceProduct() && !product_nodes_.contains(KeyOf(*child))) {
+        AddInstance(index, *child);
+      }
+    }
+  }
+
+  void AddInstance(std::uint32_t parent, VRNProduct& instance) {
+    const Occurrence& occurrence = instance.GetOccurrence();
+    const auto index = static_cast<std::uint32_t>(tree_.nodes.size());
+    MeshNode& node = tree_.nodes.emplace_back();
+    node.name = occurrence.name;
+    node.placement = occurrence.placement;
+    node.shown = occurrence.shown;
+    if (occurrence.colour) node.style = SurfaceStyle{*occurrence.colour};
+    tree_.nodes[parent].children.push_back(index);
+    links_.emplace_back(index, KeyOf(instance));
+  }
+
+  // The shape's nodes are copied below the product's node; its bodies are shared by all products
+  // that show that shape.
+  void AddShape(std::uint32_t parent, VRNDocument& shape) {
+    const MeshTree* const mesh = MeshOf(shape);
+    if (!mesh || mesh->IsEmpty()) return;
+    auto [first_body, added] =
+        body_offsets_.try_emplace(&shape, static_cast<std::uint32_t>(tree_.bodies.size()));
+    if (added) tree_.bodies.insert(tree_.bodies.end(), mesh->bodies.begin(), mesh->bodies.end());
+    const auto first_node = static_cast<std::uint32_t>(tree_.nodes.size());
+    for (MeshNode node : mesh->nodes) {
+      if (node.body) *node.body += first_body->second;
+      for (std::uint32_t& child : node.children) child += first_node;
+      tree_.nodes.push_back(std::move(node));
+    }
+    for (const std::uint32_t root : mesh->roots) {
+      tree_.nodes[parent].children.push_back(root + first_node);
+    }
+  }
+
+  const MeshTree* MeshOf(VRNDocument& shape) {
+    if (shape.content.mesh) return shape.content.mesh.get();
+    if (!shape.content.exact) return nullptr;
+    auto& made = made_[&shape];
+    if (!made) made = std::make_unique<MeshTree>(MeshOfExactPart(*shape.content.exact));
+    return made.get();
+  }
+
+  MeshTree tree_;
+  std::vector<VRNProduct*> order_;
+  std::unordered_set<VRNProduct*> visited_;
+  std::unordered_set<VRNProduct*> on_path_;
+  std::unordered_map<VRNProduct*, std::uint32_t> product_nodes_;
+  // Instance nodes, and the product that each places.
+  std::vector<std::pair<std::uint32_t, VRNProduct*>> links_;
+  std::unordered_map<const VRNDocument*, std::uint32_t> body_offsets_;
+  std::unordered_map<const VRNDocument*, std::unique_ptr<MeshTree>> made_;
+};
+
+}  // namespace
+
+MeshTree MeshOfDocument(VRNDocument& document) {
+  return DocumentMesher().Make(document.RootProduct());
+}
+
+}  // namespace pelorin

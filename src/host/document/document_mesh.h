@@ -1,0 +1,15 @@
+// One mesh that shows all a document holds, as a graphic file does.
+#pragma once
+
+#include "host/document/document.h"
+#include "host/document/mesh.h"
+
+namespace pelorin {
+
+// A node for each product and each placed instance, so that a product placed several times is
+// meshed once. A part shows its own mesh or, when it has none, one that the kernel makes of its
+// exact geometry; instances take their occurrences' placements, colours and visibility. Empty
+// when nothing can be shown.
+MeshTree MeshOfDocument(VRNDocument& document);
+
+}  // namespace pelorin
