@@ -103,7 +103,8 @@ std::string AsText(const Summary& summary) {
   if (counts.annotations > 0) line("annotations", counts.annotations);
   if (counts.saved_views > 0) line("saved views", counts.saved_views);
   if (const auto& mass = summary.mass) {
-    line("volume", fmt::format("{:.3f} mm³", mass->volume));
+    // A mesh encloses no volume that the host measures.
+    if (counts.solids > 0) line("volume", fmt::format("{:.3f} mm³", mass->volume));
     line("area", fmt::format("{:.3f} mm²", mass->area));
     line("centroid", fmt::format("({:.3f}, {:.3f}, {:.3f}) mm", Rounded(mass->centroid.x),
                                  Rounded(mass->centroid.y), Rounded(mass->centroid.z)));
