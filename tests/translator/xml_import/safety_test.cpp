@@ -52,12 +52,21 @@ TEST_F(HostileXml, ABrokenOrForeignFileFailsAtItsLine) {
       {"truncated.stpx", top.substr(0, 3000)},
       {"foreign.stpx", "<?xml version=\"1.0\"?>\n<html>\n<body/>\n</html>\n"},
       {"empty.stpx", ""},
+      // Bytes that the declared encoding cannot convert: the parser's library tells of them apart
+      // from the parse.
+      {"undecodable.stpx",
+       "<?xml version=\"1.0\" encoding=\"SHIFT_JIS\"?>\n<n0:Uos>\xff\xfe\x80\x81</n0:Uos>\n"},
   };
   for (const auto& [name, content] : cases) {
     SCOPED_TRACE(name);
     const ProgramResult result = RunPelorin({"open", folder.Write(name, content)});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_THAT(result.err, ContainsRegex(name + ", line [0-9]+: "));
+    for (const std::string_view line : Split(result.err, "\n")) {
+      if (!line.empty()) {
+        EXPECT_THAT(std::string(line), StartsWith("pelorin: "));
+      }
+    }
   }
 }
 
