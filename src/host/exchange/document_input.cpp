@@ -30,12 +30,8 @@ class DocumentInput final
     : public Implements<DocumentInput, VRNIExchangeInputDocument, VRNIExchangeInterface> {
  public:
   HRESULT Initialize(const VRNUnicodeString& path) override {
-    try {
-      if (!path.empty()) opened_ = VRNDocumentServices::OpenDocument(path);
-    } catch (const VRNError& error) {
-      PutError(error);
-      return E_FAIL;
-    }
+    const auto open = [&] { opened_ = VRNDocumentServices::OpenDocument(path); };
+    if (!path.empty() && SayingHostErrors(open) != S_OK) return E_FAIL;
     return Document() ? S_OK : E_FAIL;
   }
 

@@ -487,13 +487,11 @@ class MeshInputDocument final : public Implements<MeshInputDocument, VRNIExchang
       auto* document = dynamic_cast<VRNDocument*>(Extended());
       mesh_ = document ? document->content.mesh : nullptr;
     } else {
-      try {
+      const auto open = [&] {
         opened_ = VRNDocumentServices::OpenDocument(path);
         mesh_ = opened_->content.mesh;
-      } catch (const VRNError& error) {
-        PutError(error);
-        return E_FAIL;
-      }
+      };
+      if (SayingHostErrors(open) != S_OK) return E_FAIL;
     }
     return mesh_ ? S_OK : S_FALSE;
   }

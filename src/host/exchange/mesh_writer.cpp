@@ -602,13 +602,7 @@ class MeshWriter final
 
   HRESULT SaveAs(const VRNUnicodeString& path) override {
     if (!document_) return E_FAIL;
-    try {
-      VRNDocumentServices::SaveAs(*document_, path);
-    } catch (const VRNError& error) {
-      PutError(error);
-      return E_FAIL;
-    }
-    return S_OK;
+    return SayingHostErrors([&] { VRNDocumentServices::SaveAs(*document_, path); });
   }
   HRESULT Close() override { return Initialize(); }
   HRESULT SetLogError(VRNIExchangeLogError_var) override { return S_OK; }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
+#include <type_traits>
+#include <utility>
 
 #include "host/base/object.h"
 
@@ -68,6 +70,23 @@ void PutMsgPars(const VRNListValVRNUnicodeString& parameters, std::string_view k
 void PutUnicodeMessage(VRNUnicodeString text, Severity severity);
 // For the handlers that stop a host error: the user learns what it was.
 void PutError(const std::exception& error);
+
+// Runs the work, which returns a result or nothing (S_OK); a host error that it throws is said,
+// and the result is E_FAIL.
+template <class Work>
+HRESULT SayingHostErrors(Work&& work) {
+  try {
+    if constexpr (std::is_void_v<std::invoke_result_t<Work>>) {
+      std::forward<Work>(work)();
+      return S_OK;
+    } else {
+      return std::forward<Work>(work)();
+    }
+  } catch (const VRNError& error) {
+    PutError(error);
+    return E_FAIL;
+  }
+}
 
 // How many errors have been said so far. A task compares it to be sure that a failure is explained.
 int ErrorsSaid();

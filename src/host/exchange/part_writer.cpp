@@ -82,13 +82,7 @@ class PartWriter final
   }
 
   HRESULT SaveAs(const VRNUnicodeString& path) override {
-    try {
-      VRNDocumentServices::SaveAs(*document_, path);
-    } catch (const VRNError& error) {
-      PutError(error);
-      return E_FAIL;
-    }
-    return S_OK;
+    return SayingHostErrors([&] { VRNDocumentServices::SaveAs(*document_, path); });
   }
 
   HRESULT Close() override { return Initialize(); }

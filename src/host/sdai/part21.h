@@ -46,7 +46,6 @@ struct Part21Warning {
   size_t count = 0;
   std::int64_t first_instance = 0;
 
-  bool LosesData() const { return kind < Kind::kRequiredValueUnset; }
   // An English sentence with all of the above.
   VRNUnicodeString Message() const;
 };

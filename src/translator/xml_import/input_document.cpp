@@ -79,12 +79,7 @@ HRESULT VRNStepXMLInputDocument::Initialize(const VRNUnicodeString& path) {
     return E_FAIL;
   }
   lineage_.push_back(identity);
-  try {
-    return Read(path, TextOf(path));
-  } catch (const VRNError& error) {
-    PutError(error);
-    return E_FAIL;
-  }
+  return SayingHostErrors([&] { return Read(path, TextOf(path)); });
 }
 
 HRESULT VRNStepXMLInputDocument::Read(const VRNUnicodeString& path, std::string_view text) {
