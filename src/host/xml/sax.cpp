@@ -132,7 +132,7 @@ class Parse {
     if (error->level == XML_ERR_WARNING) return;
     VRNSAXException exception = xml::ExceptionOf(*error);
     if (exception.line <= 0) exception.line = xmlSAX2GetLineNumber(context_);
-    handler_.Error(std::move(exception));
+    handler_.Error(exception);
     if (error->level == XML_ERR_FATAL) result_ = E_FAIL;
   }
 
