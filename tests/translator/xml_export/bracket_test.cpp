@@ -5,6 +5,7 @@
 #include "host/base/files.h"
 #include "host/document/totals.h"
 #include "host/step/commands.h"
+#include "support/corpus_totals.h"
 #include "support/programs.h"
 #include "xml_fixture.h"
 
@@ -18,16 +19,6 @@ constexpr char kBracket[] = "bracket_assembly_ap214.stp";
 class BracketAsXml : public XmlExportTest, public WithParamInterface<std::tuple<int, const char*>> {
  protected:
   void SetUp() override { REQUIRE_TEST_DATA(); }
-
-  void ExpectTotals(VRNDocument& document) {
-    const auto expected = nlohmann::json::parse(ReadWholeFile(Corpus("expected.json")))[kBracket];
-    const MassProperties mass = MeasureContent(document);
-    const auto centroid = expected["centroid"].get<std::vector<double>>();
-    EXPECT_EQ(CountContent(document).solids, expected["solids"]);
-    EXPECT_NEAR(mass.volume / expected["volume"].get<double>(), 1, 1e-3);
-    EXPECT_NEAR(mass.area / expected["area"].get<double>(), 1, 1e-3);
-    EXPECT_LT(Distance(mass.centroid, {centroid[0], centroid[1], centroid[2]}), 0.05);
-  }
 };
 
 TEST_P(BracketAsXml, OpensAgainWholeAndProvesIt) {
@@ -49,7 +40,7 @@ TEST_P(BracketAsXml, OpensAgainWholeAndProvesIt) {
   const VRNDocument_var before = OpenFile(Corpus(kBracket));
   const VRNDocument_var after = OpenFile(target);
   ASSERT_TRUE(before && after);
-  ExpectTotals(*after);
+  ExpectCorpusTotals(kBracket, *after);
   EXPECT_THAT(FactsOf(*after), ContainerEq(FactsOf(*before)));
 }
 

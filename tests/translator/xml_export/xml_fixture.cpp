@@ -1,51 +1,12 @@
 #include "xml_fixture.h"
 
-#include <set>
-
 #include "host/document/exact_part.h"
 #include "host/step/commands.h"
+#include "support/document_facts.h"
 #include "support/programs.h"
 #include "support/sketch.h"
 
 namespace pelorin {
-namespace {
-
-std::string ColourText(const std::optional<Colour>& colour) {
-  return colour ? Concat(colour->red, ' ', colour->green, ' ', colour->blue) : "none";
-}
-
-std::string PlacementText(const VRNMathTransformation& placement) {
-  std::string text;
-  for (const double value : placement.GetMatrix().GetCoef()) text += FormatFixed(value, 4) + ' ';
-  const VRNMathVector& t = placement.GetVector();
-  return text + Concat(FormatFixed(t.x, 4), ' ', FormatFixed(t.y, 4), ' ', FormatFixed(t.z, 4));
-}
-
-void Describe(VRNProduct& product, std::set<const VRNProduct*>& seen, Texts& facts) {
-  if (!seen.insert(&product).second) return;
-  const std::string& id = product.GetPartNumber();
-  facts.push_back(Concat("product ", id, " named ", product.Properties().name));
-  const VRNDocument* shape = product.GetShapeDocument();
-  if (shape && shape->content.exact) {
-    const Presentation& looks = shape->content.exact->presentation;
-    for (const ItemStyle& style : looks.styles) {
-      facts.push_back(Concat(id, " has item ", style.item.ToInt(), " in ",
-                             ColourText(style.style.MainColour())));
-    }
-    for (const ItemCollection& layer : looks.layers) {
-      facts.push_back(Concat(id, " has ", layer.items.size(), " items on layer ", layer.name));
-    }
-  }
-  int position = 0;
-  for (const VRNIProduct_var& child : product.GetChildren()) {
-    const Occurrence& occurrence = child->GetOccurrence();
-    facts.push_back(Concat(id, ' ', ++position, ": ", occurrence.name, " of ",
-                           child->GetPartNumber(), " at ", PlacementText(occurrence.placement)));
-    Describe(*child->GetReferenceProduct(), seen, facts);
-  }
-}
-
-}  // namespace
 
 VRNDocument_var NewPart(const std::string& part_number, double size) {
   VRNDocument_var part = VRNDocumentServices::New(kPartType);
@@ -116,11 +77,7 @@ std::string SchemaFindings(const std::string& file) {
 }
 
 Texts FactsOf(VRNDocument& document) {
-  std::set<const VRNProduct*> seen;
-  Texts facts;
-  Describe(document.RootProduct(), seen, facts);
-  std::ranges::sort(facts);
-  return facts;
+  return DocumentFacts(document, {.occurrence_colours = false, .placements = true});
 }
 
 HRESULT XmlExportTest::Save(VRNDocument& document, const std::string& name) {

@@ -7,6 +7,8 @@
 #include "host/base/files.h"
 #include "host/document/totals.h"
 #include "host/sdai/part21.h"
+#include "support/corpus_totals.h"
+#include "support/document_facts.h"
 #include "support/programs.h"
 
 namespace pelorin {
@@ -17,43 +19,8 @@ using namespace ::testing;
 constexpr char kBracket[] = "bracket_assembly_ap214.stp";
 constexpr char kColouredBracket[] = "bracket_assembly_ap203e2.stp";
 
-std::string ColourText(const std::optional<Colour>& colour) {
-  return colour ? Concat(colour->red, ' ', colour->green, ' ', colour->blue) : "none";
-}
-
-// One line for each fact that a conversion must keep; a shared product is described once.
-void Describe(VRNProduct& product, bool with_looks, std::set<const VRNProduct*>& seen,
-              Texts& facts) {
-  if (!seen.insert(&product).second) return;
-  const std::string& id = product.GetPartNumber();
-  facts.push_back(Concat("product ", id, " named ", product.Properties().name));
-  const VRNDocument* shape = product.GetShapeDocument();
-  if (with_looks && shape && shape->content.exact) {
-    const Presentation& looks = shape->content.exact->presentation;
-    for (const ItemStyle& style : looks.styles) {
-      facts.push_back(Concat(id, " has item ", style.item.ToInt(), " in ",
-                             ColourText(style.style.MainColour())));
-    }
-    for (const ItemCollection& layer : looks.layers) {
-      facts.push_back(Concat(id, " has ", layer.items.size(), " items on layer ", layer.name));
-    }
-  }
-  int position = 0;
-  for (const VRNIProduct_var& child : product.GetChildren()) {
-    const Occurrence& occurrence = child->GetOccurrence();
-    facts.push_back(Concat(id, ' ', ++position, ": ", occurrence.name, " of ",
-                           child->GetPartNumber(),
-                           with_looks ? ColourText(occurrence.colour) : ""));
-    Describe(*child->GetReferenceProduct(), with_looks, seen, facts);
-  }
-}
-
 Texts FactsOf(VRNDocument& document, bool with_looks = true) {
-  std::set<const VRNProduct*> seen;
-  Texts facts;
-  Describe(document.RootProduct(), with_looks, seen, facts);
-  std::ranges::sort(facts);
-  return facts;
+  return DocumentFacts(document, {.part_looks = with_looks, .occurrence_colours = with_looks});
 }
 
 class CorpusExport : public ExportTest {
@@ -66,21 +33,11 @@ class CorpusExport : public ExportTest {
     ASSERT_EQ(result.exit_code, 0) << result.err;
   }
 
-  void ExpectTotalsOf(const std::string& source, VRNDocument& document) {
-    const auto expected = nlohmann::json::parse(ReadWholeFile(Corpus("expected.json")))[source];
-    const MassProperties mass = MeasureContent(document);
-    const auto centroid = expected["centroid"].get<std::vector<double>>();
-    EXPECT_EQ(CountContent(document).solids, expected["solids"]);
-    EXPECT_NEAR(mass.volume / expected["volume"].get<double>(), 1, 1e-3);
-    EXPECT_NEAR(mass.area / expected["area"].get<double>(), 1, 1e-3);
-    EXPECT_LT(Distance(mass.centroid, {centroid[0], centroid[1], centroid[2]}), 0.05);
-  }
-
   void ExpectSameAs(const std::string& source, const std::string& name, bool with_looks = true) {
     const VRNDocument_var before = OpenFile(Corpus(source));
     const VRNDocument_var after = Reopen(name);
     ASSERT_TRUE(before && after);
-    ExpectTotalsOf(source, *after);
+    ExpectCorpusTotals(source, *after);
     EXPECT_THAT(FactsOf(*after, with_looks), ContainerEq(FactsOf(*before, with_looks)));
   }
 };
@@ -145,7 +102,7 @@ TEST_P(BracketInEveryMode, OpensWholeAfterItsFolderIsMoved) {
     SCOPED_TRACE(name);
     const VRNDocument_var back = Reopen(name);
     ASSERT_TRUE(back);
-    ExpectTotalsOf(kBracket, *back);
+    ExpectCorpusTotals(kBracket, *back);
     EXPECT_LT(journal.Worst(), Severity::kDefect) << journal.messages.back().text;
   }
 }
