@@ -169,15 +169,7 @@ class MeshRepresentation final
     if (!handle || handle->kind != Handle::Kind::kNode) return E_FAIL;
     const VRNMathTransformation& placement = tree_->nodes[handle->body].placement;
     if (placement.IsIdentity()) return S_FALSE;
-    for (size_t axis = 0; axis < 3; ++axis) {
-      const VRNMathVector column = placement.GetMatrix().Column(axis);
-      axes[3 * axis] = static_cast<float>(column.x);
-      axes[3 * axis + 1] = static_cast<float>(column.y);
-      axes[3 * axis + 2] = static_cast<float>(column.z);
-    }
-    const VRNMathVector& translation = placement.GetVector();
-    origin = {static_cast<float>(translation.x), static_cast<float>(translation.y),
-              static_cast<float>(translation.z)};
+    ToNodePosition(placement, axes, origin);
     return S_OK;
   }
 
@@ -219,8 +211,7 @@ class MeshRepresentation final
     };
     runs(mesh_face.strips, buffers_.strip_offsets, buffers_.strip_sizes);
     runs(mesh_face.fans, buffers_.fan_offsets, buffers_.fan_sizes);
-    face = {buffers_.points,      buffers_.normals,     buffers_.triangles, buffers_.strip_offsets,
-            buffers_.strip_sizes, buffers_.fan_offsets, buffers_.fan_sizes};
+    face = buffers_.Face();
     return S_OK;
   }
 
@@ -357,16 +348,6 @@ class MeshRepresentation final
   }
 
  private:
-  struct Buffers {
-    std::vector<float> points;
-    std::vector<float> normals;
-    std::vector<std::uint32_t> triangles;
-    std::vector<std::uint32_t> strip_offsets;
-    std::vector<std::uint32_t> strip_sizes;
-    std::vector<std::uint32_t> fan_offsets;
-    std::vector<std::uint32_t> fan_sizes;
-  };
-
   // The points of a face that edges refer to, each face converted once; those of one body are kept
   // at a time.
   const std::vector<float>& FaceFloats(std::uint32_t body, std::uint32_t face) {
@@ -472,7 +453,7 @@ class MeshRepresentation final
   std::shared_ptr<const MeshTree> tree_;
   std::vector<Handle> handles_;  // never grows once made, so that nodes stay valid
   std::vector<std::uint32_t> first_of_body_;
-  Buffers buffers_;
+  TessFaceBuffers buffers_;
   std::unordered_map<std::uint32_t, std::vector<float>> face_floats_;
   std::uint32_t edges_body_ = UINT32_MAX;
 };

@@ -15,6 +15,7 @@
 
 #include "host/base/object.h"
 #include "host/document/style.h"
+#include "host/math/transformation.h"
 
 namespace pelorin {
 
@@ -58,6 +59,35 @@ struct TessFaceTriangulation {
 
   std::uint32_t PointCount() const { return static_cast<std::uint32_t>(points.size() / 3); }
 };
+
+// The arrays behind a representation's latest answer, which it owns until its next call.
+struct TessFaceBuffers {
+  std::vector<float> points;
+  std::vector<float> normals;
+  std::vector<std::uint32_t> triangles;
+  std::vector<std::uint32_t> strip_offsets;
+  std::vector<std::uint32_t> strip_sizes;
+  std::vector<std::uint32_t> fan_offsets;
+  std::vector<std::uint32_t> fan_sizes;
+
+  TessFaceTriangulation Face() const {
+    return {points, normals, triangles, strip_offsets, strip_sizes, fan_offsets, fan_sizes};
+  }
+};
+
+// A frame as GetNodePosition gives it: its three axes, each three floats, then its origin.
+inline void ToNodePosition(const VRNMathTransformation& frame, std::array<float, 9>& axes,
+                           std::array<float, 3>& origin) {
+  for (size_t axis = 0; axis < 3; ++axis) {
+    const VRNMathVector column = frame.GetMatrix().Column(axis);
+    axes[3 * axis] = static_cast<float>(column.x);
+    axes[3 * axis + 1] = static_cast<float>(column.y);
+    axes[3 * axis + 2] = static_cast<float>(column.z);
+  }
+  const VRNMathVector& translation = frame.GetVector();
+  origin = {static_cast<float>(translation.x), static_cast<float>(translation.y),
+            static_cast<float>(translation.z)};
+}
 
 // The edge of two faces: its points are points of the first face.
 struct TessConnectingEdge {

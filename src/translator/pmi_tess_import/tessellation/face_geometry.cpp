@@ -148,7 +148,7 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetFaceTriangulation(TessNode node,
   std::optional<std::vector<float>> points = ReadCoordinates(*instance);
   if (!points || points->empty()) return E_FAIL;
   const size_t count = points->size() / 3;
-  ResultBuffers read;
+  TessFaceBuffers read;
   read.points = std::move(*points);
   const SdaiAggrInstance normals = instance->GetAttr("NORMALS").AsAggregate();
   read.normals.reserve(3 * normals.size());
@@ -165,8 +165,7 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetFaceTriangulation(TessNode node,
     return E_FAIL;
   }
   buffers_ = std::move(read);
-  face = {buffers_.points,      buffers_.normals,     buffers_.triangles, buffers_.strip_offsets,
-          buffers_.strip_sizes, buffers_.fan_offsets, buffers_.fan_sizes};
+  face = buffers_.Face();
   return S_OK;
 }
 

@@ -205,16 +205,7 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetNodePosition(TessNode node,
   const std::optional<VRNMathTransformation> read = VRNStepReadAxis2Placement3D(
       instance->GetAttr("LOCATION").AsInstance(), {angle_factor_, length_factor_});
   if (!read || !read->IsFinite()) return E_FAIL;
-  const VRNMathTransformation& frame = *read;
-  for (size_t axis = 0; axis < 3; ++axis) {
-    const VRNMathVector column = frame.GetMatrix().Column(axis);
-    axes[3 * axis] = static_cast<float>(column.x);
-    axes[3 * axis + 1] = static_cast<float>(column.y);
-    axes[3 * axis + 2] = static_cast<float>(column.z);
-  }
-  const VRNMathVector& translation = frame.GetVector();
-  origin = {static_cast<float>(translation.x), static_cast<float>(translation.y),
-            static_cast<float>(translation.z)};
+  ToNodePosition(*read, axes, origin);
   return S_OK;
 }
 

@@ -75,17 +75,6 @@ class VRNDXSTEPTessellatedRepresentation final
   HRESULT GetEntityName(const void* node, VRNUnicodeString& name) override;
 
  private:
-  // The arrays of the latest geometry call.
-  struct ResultBuffers {
-    std::vector<float> points;
-    std::vector<float> normals;
-    std::vector<std::uint32_t> triangles;
-    std::vector<std::uint32_t> strip_offsets;
-    std::vector<std::uint32_t> strip_sizes;
-    std::vector<std::uint32_t> fan_offsets;
-    std::vector<std::uint32_t> fan_sizes;
-  };
-
   bool IsChildOfCurrent(const SdaiAppInstance* node) const;
   // The points that a face or set numbers, scaled; nothing when it has none, or one is missing.
   std::optional<std::vector<float>> ReadCoordinates(const SdaiAppInstance& node) const;
@@ -106,7 +95,8 @@ class VRNDXSTEPTessellatedRepresentation final
   std::vector<const SdaiAppInstance*> children_;
   std::unordered_set<const SdaiAppInstance*> child_set_;
   const SdaiAppInstance* current_node_ = nullptr;
-  ResultBuffers buffers_;
+  // The arrays of the latest geometry call.
+  TessFaceBuffers buffers_;
   // Faces whose points connecting edges refer to; those of the current body only.
   std::unordered_map<const SdaiAppInstance*, std::vector<float>> face_points_;
   double angle_factor_ = 1;
