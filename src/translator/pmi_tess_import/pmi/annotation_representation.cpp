@@ -239,14 +239,7 @@ HRESULT VRNStepTessellatedAnnotationRepresentation::GetFilledFaces(
                                 static_cast<std::uint32_t>(b / 3),
                                 static_cast<std::uint32_t>(c / 3)});
   };
-  for (size_t t = 0; t + 2 < data.triangles.size(); t += 3)
-    add(data.triangles[t], data.triangles[t + 1], data.triangles[t + 2]);
-  for (const std::vector<int>& strip : data.strips) {
-    for (size_t t = 0; t + 2 < strip.size(); ++t) add(strip[t], strip[t + 1], strip[t + 2]);
-  }
-  for (const std::vector<int>& fan : data.fans) {
-    for (size_t t = 1; t + 1 < fan.size(); ++t) add(fan[0], fan[t], fan[t + 1]);
-  }
+  data.ForEachTriangle(add);
   if (region.triangles.empty() || !region.HasSoundIndexes()) return S_OK;
   const std::vector<Outline> loops = VRNPolyGetHolesOper::Run(region);
   point_buffer_.clear();

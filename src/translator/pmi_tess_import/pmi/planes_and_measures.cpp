@@ -194,14 +194,7 @@ void VRNStepSdaiQAN::ComputeMeasures(VRNStpQAN& record) const {
         area += triangle_area;
       }
     };
-    for (size_t t = 0; t + 2 < data.triangles.size(); t += 3)
-      add(data.triangles[t], data.triangles[t + 1], data.triangles[t + 2]);
-    for (const std::vector<int>& strip : data.strips) {
-      for (size_t t = 0; t + 2 < strip.size(); ++t) add(strip[t], strip[t + 1], strip[t + 2]);
-    }
-    for (const std::vector<int>& fan : data.fans) {
-      for (size_t t = 1; t + 1 < fan.size(); ++t) add(fan[0], fan[t], fan[t + 1]);
-    }
+    data.ForEachTriangle(add);
   }
   if (record.IsTessellated == 1 && is_placed) {
     curve_centre = record.Plane.EvalPoint({curve_centre.x, curve_centre.y, 0});

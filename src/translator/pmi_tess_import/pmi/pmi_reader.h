@@ -42,6 +42,18 @@ struct FaceData {
   std::vector<std::vector<int>> fans;
 
   int VertexCount() const { return static_cast<int>(vertices.size() / 3); }
+  // Visits each triangle, of the list, the strips and the fans, with its three offsets.
+  template <class Visit>
+  void ForEachTriangle(Visit visit) const {
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+      visit(triangles[t], triangles[t + 1], triangles[t + 2]);
+    for (const std::vector<int>& strip : strips) {
+      for (size_t t = 0; t + 2 < strip.size(); ++t) visit(strip[t], strip[t + 1], strip[t + 2]);
+    }
+    for (const std::vector<int>& fan : fans) {
+      for (size_t t = 1; t + 1 < fan.size(); ++t) visit(fan[0], fan[t], fan[t + 1]);
+    }
+  }
 };
 
 // The lines of a tessellated curve, each with its points, in mm.
