@@ -1,6 +1,8 @@
 #include "translator/import/reader/sdai_link.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "host/base/environment.h"
 #include "host/base/files.h"
@@ -24,15 +26,33 @@ const bool kTraceMemory = IsEnvSet("VRNDXTraceMemory");
 
 int model_counter = 0;
 
-bool MapsOneOf(const SdaiAppInstance& drawing, const VRNListPtrSdaiAppInstance& representations) {
-  for (const SdaiAppInstance* item : drawing.GetAttr("ITEMS").Instances()) {
-    if (!item->IsKindOf("MAPPED_ITEM")) continue;
-    const SdaiAppInstance* mapped =
-        Attr(item, "MAPPING_SOURCE").GetAttr("MAPPED_REPRESENTATION").AsInstance();
-    if (std::ranges::find(representations, mapped) != representations.end()) return true;
+// What the model's draughting models refer to, by the context that they are in: the
+// representations that they map, and the product definitions whose shape their annotations are
+// associated with. Made once for each model, since every product of it asks.
+struct DraughtingReferences {
+  explicit DraughtingReferences(SdaiModel& model) {
+    for (const SdaiAppInstance* drawing : model.GetEntityExtent("DRAUGHTING_MODEL")) {
+      const SdaiAppInstance* context = Attr(drawing, "CONTEXT_OF_ITEMS").AsInstance();
+      for (const SdaiAppInstance* item : drawing->GetAttr("ITEMS").Instances()) {
+        if (!item->IsKindOf("MAPPED_ITEM")) continue;
+        mapped[context].insert(
+            Attr(item, "MAPPING_SOURCE").GetAttr("MAPPED_REPRESENTATION").AsInstance());
+      }
+    }
+    for (const SdaiAppInstance* association :
+         model.GetEntityExtent("DRAUGHTING_MODEL_ITEM_ASSOCIATION")) {
+      const SdaiAppInstance* drawing = Attr(association, "USED_REPRESENTATION").AsInstance();
+      const SdaiAppInstance* aspect = Attr(association, "DEFINITION").AsInstance();
+      const SdaiAppInstance* definition =
+          Attr(Attr(aspect, "OF_SHAPE").AsInstance(), "DEFINITION").AsInstance();
+      if (definition) associated[Attr(drawing, "CONTEXT_OF_ITEMS").AsInstance()].insert(definition);
+    }
   }
-  return false;
-}
+
+  using Instances = std::unordered_set<const SdaiAppInstance*>;
+  std::unordered_map<const SdaiAppInstance*, Instances> mapped;
+  std::unordered_map<const SdaiAppInstance*, Instances> associated;
+};
 
 bool UsesContext(const VRNStpAsmProd& product, const SdaiAppInstance* context) {
   return std::ranges::any_of(product.ShapeRep, [&](const SdaiAppInstance* representation) {
@@ -42,29 +62,18 @@ bool UsesContext(const VRNStpAsmProd& product, const SdaiAppInstance* context) {
 
 // Whether a draughting model of the context refers to the product: it maps one of its shape
 // representations, or associates its annotations with aspects of the product's shape.
-bool RefersTo(const SdaiModel& model, const SdaiAppInstance* context,
+bool RefersTo(const DraughtingReferences& references, const SdaiAppInstance* context,
               const VRNStpAsmProd& product) {
-  const VRNListPtrSdaiAppInstance definitions = product.Definitions();
-  const auto is_own_shape = [&](const SdaiAppInstance* aspect) {
-    const SdaiAppInstance* shape = Attr(aspect, "OF_SHAPE").AsInstance();
-    const SdaiAppInstance* definition = Attr(shape, "DEFINITION").AsInstance();
-    return definition && std::ranges::find(definitions, definition) != definitions.end();
+  const auto in = [](const auto& by_context, const SdaiAppInstance* key,
+                     const VRNListPtrSdaiAppInstance& instances) {
+    const auto found = by_context.find(key);
+    return found != by_context.end() &&
+           std::ranges::any_of(instances, [&](const SdaiAppInstance* instance) {
+             return found->second.contains(instance);
+           });
   };
-  for (const SdaiAppInstance* drawing : model.GetEntityExtent("DRAUGHTING_MODEL")) {
-    if (Attr(drawing, "CONTEXT_OF_ITEMS").AsInstance() == context &&
-        MapsOneOf(*drawing, product.ShapeRep)) {
-      return true;
-    }
-  }
-  for (const SdaiAppInstance* association :
-       model.GetEntityExtent("DRAUGHTING_MODEL_ITEM_ASSOCIATION")) {
-    const SdaiAppInstance* drawing = Attr(association, "USED_REPRESENTATION").AsInstance();
-    if (Attr(drawing, "CONTEXT_OF_ITEMS").AsInstance() == context &&
-        is_own_shape(Attr(association, "DEFINITION").AsInstance())) {
-      return true;
-    }
-  }
-  return false;
+  return in(references.mapped, context, product.ShapeRep) ||
+         in(references.associated, context, product.Definitions());
 }
 
 size_t TracedCount(const SdaiModel& model, SdaiString entity, std::string_view label) {
@@ -165,11 +174,11 @@ std::shared_ptr<VRNStepSdaiQAN> VRNStepSdaiLink::FindAnnotations(int rank) {
   const SdaiAppInstance* context = Attr(representation, "CONTEXT_OF_ITEMS").AsInstance();
   // A context may serve the shapes of several products. Its annotations are then those of the
   // products that they refer to, and not of one to which none refers; else each would have them.
-  if (context && product && !RefersTo(*GetSdaiModel(), context, *product)) {
+  const auto& references = GetSdaiModel()->Attached<DraughtingReferences>();
+  if (context && product && !RefersTo(references, context, *product)) {
     for (int other = 0; other < GetProdSize(); ++other) {
       const VRNStpAsmProd& sharer = *GetProd(other);
-      if (other != rank && UsesContext(sharer, context) &&
-          RefersTo(*GetSdaiModel(), context, sharer)) {
+      if (other != rank && UsesContext(sharer, context) && RefersTo(references, context, sharer)) {
         return nullptr;
       }
     }
