@@ -7,6 +7,7 @@
 #include "dictionary_compiler/combinations.h"
 #include "dictionary_compiler/express_parser.h"
 #include "host/base/files.h"
+#include "host/base/text.h"
 
 namespace pelorin::express {
 namespace {
@@ -106,7 +107,7 @@ class Interpreter {
       return;
     }
     for (const std::string& name : scanner_.NameList()) {
-      if (!source.Declares(name)) throw CompileError(name + " is not in " + file);
+      if (!source.Declares(name)) throw CompileError(Concat(name, " is not in ", file));
       if (source.types.contains(name)) {
         schema_.types[name] = source.types.at(name);
       } else {
