@@ -95,6 +95,37 @@ TEST(DictionaryAnswers, AttributesGoByTheNamesThatTheDictionaryStores) {
   }
 }
 
+struct Declared {
+  std::string_view schema;
+  std::string_view entity;
+  std::string_view attribute;
+  SdaiType::Kind kind;  // of the type behind any defined types
+  bool optional;
+};
+
+TEST(DictionaryAnswers, OneAttributeMayHaveAnotherTypeOrOptionalityInAnotherDictionary) {
+  using Kind = SdaiType::Kind;
+  const Declared cases[] = {
+      {kAp242e1, "INTEGER_REPRESENTATION_ITEM", "THE_VALUE", Kind::kReal, false},
+      {kAp203e2, "INTEGER_REPRESENTATION_ITEM", "THE_VALUE", Kind::kInteger, false},
+      {kAp242e1, "CURVE_STYLE", "CURVE_WIDTH", Kind::kSelect, true},
+      {kAp203e2, "CURVE_STYLE", "CURVE_WIDTH", Kind::kSelect, false},
+      {kAp242e1, "STYLED_ITEM", "STYLES", Kind::kAggregate, false},
+      {kAp242e1, "VERSIONED_ACTION_REQUEST", "VERSION", Kind::kString, true},
+      {kAp203e2, "VERSIONED_ACTION_REQUEST", "VERSION", Kind::kString, false},
+      {kAp242e1, "DATED_EFFECTIVITY", "EFFECTIVITY_START_DATE", Kind::kSelect, true},
+  };
+  for (const auto& [schema, entity, attribute, kind, optional] : cases) {
+    SdaiModel model("answers", schema);
+    const SdaiEntity* definition = model.GetEntityDefinition(entity);
+    ASSERT_TRUE(definition) << schema << ": " << entity;
+    const SdaiAttr* declared = definition->AttrDefinition(attribute);
+    ASSERT_TRUE(declared) << schema << ": " << entity << '.' << attribute;
+    EXPECT_EQ(declared->type->Underlying().kind, kind) << schema << ": " << entity;
+    EXPECT_EQ(declared->optional, optional) << schema << ": " << entity << '.' << attribute;
+  }
+}
+
 struct Item {
   std::string_view schema;
   std::string_view type;
