@@ -5,6 +5,9 @@
 #include "dictionary_compiler/record_walk.h"
 #include "dictionary_compiler/table_source.h"
 #include "host/base/files.h"
+#include "host/sdai/dictionary_repository.h"
+#include "host/sdai/entity.h"
+#include "host/sdai/model.h"
 #include "support/test_files.h"
 
 namespace pelorin::express {
@@ -73,6 +76,43 @@ TEST(DictionaryCompiler, EntitiesAreListedByTheHundredWithoutAnEmptyRecord) {
   for (int i = 100; i < 200; ++i) entities += Concat("ENTITY e", i, "; END_ENTITY;");
   EXPECT_THAT(Compile(entities).properties.back(), testing::StartsWith("#1.Entities(#2,#3,"));
   EXPECT_EQ(Compile(entities + "ENTITY z; END_ENTITY;").properties.back(), "#1.Entities(#102)");
+}
+
+// The runtime restores the records and names the combination as they do.
+std::string HostNameOfCombination(const Records& records, SdaiString combination) {
+  static std::vector<const char*> declarations, properties;
+  declarations.clear();
+  properties.clear();
+  for (const std::string& record : records.declarations) declarations.push_back(record.c_str());
+  for (const std::string& record : records.properties) properties.push_back(record.c_str());
+  const VRNSdaiSchemaDecl registration(SdaiDictionaryRepo::AddPtr(
+      [] {
+        VRNSdaiSchemaRestore::Restore(*SdaiDictionaryRepo::TheOne(), std::ssize(declarations),
+                                      declarations.data(), std::ssize(properties),
+                                      properties.data(), 1, 417);
+      },
+      "TEST"));
+  SdaiModel model("combination", "TEST");
+  const SdaiEntity* entity = model.GetEntityDefinition(combination);
+  return entity ? std::string(entity->Name()) : "";
+}
+
+TEST(DictionaryCompiler, ComplexTypeJoinsItsPartsInOneOrderAndListsThemInAnother) {
+  const Records records = Compile(R"(
+    ENTITY curve; END_ENTITY;
+    ENTITY bounded_curve SUBTYPE OF (curve); END_ENTITY;
+    ENTITY b_spline_curve ABSTRACT SUBTYPE OF (bounded_curve); END_ENTITY;
+    ENTITY rational SUBTYPE OF (b_spline_curve); END_ENTITY;
+    ENTITY with_knots SUBTYPE OF (b_spline_curve); END_ENTITY;)",
+                                  "COMPLEX rational + with_knots;");
+  // "_" sorts before the letters in the name, after them in the lists.
+  const std::string name = "B_SPLINE_CURVE+BOUNDED_CURVE+CURVE+RATIONAL+WITH_KNOTS";
+  EXPECT_EQ(records.declarations.back(), "Entity(" + name + ",INSTANTIABLE,COMPLEX,INDEPENDENT)");
+  EXPECT_EQ(records.declarations[3], "Entity(B_SPLINE_CURVE,ABSTRACT,SIMPLE,INDEPENDENT)");
+  EXPECT_THAT(std::vector(records.properties.end() - 3, records.properties.end()),
+              ElementsAre("#7.Supertypes(#5,#6)", "#7.Composition(#2,#4,#3,#5,#6)",
+                          "#1.Entities(#2,#4,#3,#5,#6,#7)"));
+  EXPECT_EQ(HostNameOfCombination(records, "WITH_KNOTS+RATIONAL"), name);
 }
 
 TEST(DictionaryCompiler, InverseFindsAnAttributeThatIsStoredUnderAnotherName) {

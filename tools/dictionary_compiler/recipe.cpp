@@ -6,6 +6,8 @@
 
 #include "dictionary_compiler/combinations.h"
 #include "dictionary_compiler/express_parser.h"
+#include "host/base/files.h"
+#include "host/base/text.h"
 
 namespace pelorin::express {
 namespace {
@@ -30,6 +32,16 @@ AttributePath ParsePath(Scanner& scanner) {
   scanner.Expect(".");
   path.attribute = scanner.Name();
   return path;
+}
+
+// The declarations of a long form ("*.exp"), or those that a recipe ends with. Read once.
+const Schema& SchemaOf(Sources& sources, const std::string& file) {
+  return sources.SchemaOf(file, [&] {
+    if (!HasExtension(file, "exp")) return FollowRecipe(sources, file).schema;
+    Schema schema;
+    sources.ScanLongForm(file, [&](Scanner& scanner) { schema = ParseLongForm(scanner); });
+    return schema;
+  });
 }
 
 Collation ParseCollation(Scanner& scanner) {
@@ -88,14 +100,14 @@ class Interpreter {
 
   void Take() {
     const std::string file = scanner_.String();
-    const Schema& source = sources_.SchemaOf(file);
+    const Schema& source = SchemaOf(sources_, file);
     scanner_.Expect("TAKE");
     if (scanner_.Accept("ALL")) {
       schema_ = source;
       return;
     }
     for (const std::string& name : scanner_.NameList()) {
-      if (!source.Declares(name)) throw CompileError(name + " is not in " + file);
+      if (!source.Declares(name)) throw CompileError(Concat(name, " is not in ", file));
       if (source.types.contains(name)) {
         schema_.types[name] = source.types.at(name);
       } else {
@@ -198,7 +210,7 @@ class Interpreter {
   // The other schema's items come first, as far as they are declared here.
   void MergeSelects() {
     scanner_.Expect("SELECTS OF");
-    for (const auto& [name, other] : sources_.SchemaOf(scanner_.String()).types) {
+    for (const auto& [name, other] : SchemaOf(sources_, scanner_.String()).types) {
       if (other.kind != Type::Kind::kSelect || !schema_.types.contains(name)) continue;
       Type& own = schema_.TypeNamed(name);
       if (own.kind != Type::Kind::kSelect) continue;

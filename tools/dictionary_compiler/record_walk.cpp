@@ -136,7 +136,7 @@ class Walk {
   Reference VisitEntity(const std::string& name) {
     if (const auto found = numbered_.find(name); found != numbered_.end()) return found->second;
     const Entity& entity = schema_.EntityNamed(name);
-    const Reference record = numbered_[name] = Declare(
+    Reference record = numbered_[name] = Declare(
         "Entity", {name, entity.abstract ? "ABSTRACT" : "INSTANTIABLE", "SIMPLE", "INDEPENDENT"});
     Names outer_chain = std::exchange(type_chain_, {});
     Describe(record, "Supertypes", VisitAll(entity.supertypes));
@@ -200,7 +200,7 @@ class Walk {
     const std::string name = Joined(Sorted(Collation::kUnderscoreAfterDigits, parts), "+");
     if (leaves.size() < 2) throw CompileError(name + " is a simple type");
     if (numbered_.contains(name)) throw CompileError(name + " is listed twice");
-    const Reference record = numbered_[name] =
+    Reference record = numbered_[name] =
         Declare("Entity", {name, "INSTANTIABLE", "COMPLEX", "INDEPENDENT"});
     Describe(record, "Supertypes", VisitAll(leaves));
     Describe(record, "Composition", VisitAll(parts));

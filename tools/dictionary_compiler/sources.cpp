@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "dictionary_compiler/express_parser.h"
-#include "dictionary_compiler/recipe.h"
 #include "host/base/files.h"
 #include "host/base/scope_exit.h"
 
@@ -12,15 +10,14 @@ namespace pelorin::express {
 Sources::Sources(std::string long_form_folder, std::string recipe_folder)
     : long_form_folder_(std::move(long_form_folder)), recipe_folder_(std::move(recipe_folder)) {}
 
-const Schema& Sources::SchemaOf(const std::string& file) {
+const Schema& Sources::SchemaOf(const std::string& file, const std::function<Schema()>& make) {
   if (const auto found = schemas_.find(file); found != schemas_.end()) return found->second;
-  Schema schema;
-  if (HasExtension(file, "exp")) {
-    Scan(long_form_folder_, file, [&](Scanner& scanner) { schema = ParseLongForm(scanner); });
-  } else {
-    schema = FollowRecipe(*this, file).schema;
-  }
+  Schema schema = make();
   return schemas_[file] = std::move(schema);
+}
+
+void Sources::ScanLongForm(const std::string& file, const std::function<void(Scanner&)>& read) {
+  Scan(long_form_folder_, file, read);
 }
 
 void Sources::ScanRecipe(const std::string& file, const std::function<void(Scanner&)>& read) {

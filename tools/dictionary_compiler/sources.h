@@ -16,9 +16,10 @@ class Sources {
  public:
   Sources(std::string long_form_folder, std::string recipe_folder);
 
-  // The declarations of a long form ("*.exp"), or those that a recipe ends with. Read once.
-  const Schema& SchemaOf(const std::string& file);
+  // The schema of a file, made by `make` the first time it is asked for.
+  const Schema& SchemaOf(const std::string& file, const std::function<Schema()>& make);
 
+  void ScanLongForm(const std::string& file, const std::function<void(Scanner&)>& read);
   void ScanRecipe(const std::string& file, const std::function<void(Scanner&)>& read);
 
  private:

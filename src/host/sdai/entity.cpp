@@ -5,7 +5,6 @@
 
 #include "host/base/text.h"
 #include "host/sdai/dictionary.h"
-#include "host/sdai/model.h"
 
 namespace pelorin {
 namespace {
@@ -95,10 +94,6 @@ const Part& SdaiEntity::PartNamed(std::string_view name) const {
 const SdaiAttr* SdaiEntity::AttrDefinition(SdaiString attribute) const {
   const int position = PositionOf(attribute);
   return position == SdaiNameIndex::kAbsent ? nullptr : attributes_[position];
-}
-
-SdaiAppInstance* SdaiEntity::CreateEntityInstance() {
-  return model_->AddInstance(*this, model_->NextInstanceId());
 }
 
 }  // namespace pelorin

@@ -83,6 +83,11 @@ SdaiAppInstance* SdaiModel::AddInstance(SdaiEntity& entity, std::int64_t id) {
   return instance;
 }
 
+// Here rather than with the entity, which would otherwise call back into its model.
+SdaiAppInstance* SdaiEntity::CreateEntityInstance() {
+  return model_->AddInstance(*this, model_->NextInstanceId());
+}
+
 size_t SdaiModel::MemoryUsed() const {
   size_t bytes = tables_->store.BytesUsed() + instances_.capacity() * sizeof(void*);
   for (const SdaiEntity& entity : tables_->entities)
