@@ -66,7 +66,7 @@ SdaiAppInstance* SetTimeAndDate(SdaiModel& model) {
   const SdaiBuilder zone = Make(model, "COORDINATED_UNIVERSAL_TIME_OFFSET")
                                .Set("HOUR_OFFSET", 0)
                                .Set("MINUTE_OFFSET", 0)
-                               .Set("SENSE", SdaiEnum(0));
+                               .Set("SENSE", SdaiEnum("AHEAD"));
   const SdaiBuilder date = Make(model, "CALENDAR_DATE")
                                .Set("DAY_COMPONENT", now.tm_mday)
                                .Set("MONTH_COMPONENT", now.tm_mon + 1)
