@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "host/xml/sax.h"
+#include "host/base/text.h"
 
 namespace pelorin::xml {
 
@@ -25,8 +25,9 @@ inline std::string_view View(const xmlChar* text, size_t size) {
   return {reinterpret_cast<const char*>(text), size};
 }
 
-inline VRNSAXException ExceptionOf(const xmlError& error) {
-  return {error.line, VRNUnicodeString(Trim(error.message ? error.message : ""))};
+// Without the line break that libxml2 ends it with.
+inline std::string_view MessageOf(const xmlError& error) {
+  return Trim(error.message ? error.message : "");
 }
 
 }  // namespace pelorin::xml

@@ -130,7 +130,7 @@ class Parse {
   // still at work on its input.
   void Error(xmlError* error) {
     if (error->level == XML_ERR_WARNING) return;
-    VRNSAXException exception = xml::ExceptionOf(*error);
+    VRNSAXException exception{error->line, VRNUnicodeString(xml::MessageOf(*error))};
     if (exception.line <= 0) exception.line = xmlSAX2GetLineNumber(context_);
     handler_.Error(exception);
     if (error->level == XML_ERR_FATAL) result_ = E_FAIL;

@@ -130,15 +130,10 @@ HRESULT VRNStepXMLProduct::GetIdentification(ProductIdentification& identificati
   return S_OK;
 }
 
-HRESULT VRNStepXMLProduct::GetOwner(NamedTexts& owner) {
-  ReadOwners(*described_by_, owner);
-  return S_OK;
-}
+HRESULT VRNStepXMLProduct::GetOwner(NamedTexts& owner) { return ReadOwners(*described_by_, owner); }
 
 HRESULT VRNStepXMLProduct::GetModificationDate(VRNUnicodeString& date) {
-  const std::optional<std::string_view> stated = ReadUpdateDate(*described_by_);
-  if (stated) date = *stated;
-  return stated ? S_OK : E_FAIL;
+  return ReadUpdateDate(*described_by_, date);
 }
 
 HRESULT VRNStepXMLProduct::GetAttributes(NamedTexts& attributes) {

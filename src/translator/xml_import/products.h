@@ -8,6 +8,7 @@
 #include "host/exchange/interfaces.h"
 #include "host/exchange/validation_properties.h"
 #include "translator/xml_import/assigned_file.h"
+#include "translator/xml_import/properties.h"
 
 namespace pelorin {
 
@@ -84,8 +85,10 @@ class VRNStepXMLProductInstance final
   HRESULT GetInstanceName(VRNUnicodeString& name, VRNUnicodeString& description) override;
   HRESULT GetPlacement(VRNMathTransformation& placement) override;
 
-  HRESULT GetOwner(NamedTexts& owner) override;
-  HRESULT GetModificationDate(VRNUnicodeString& date) override;
+  HRESULT GetOwner(NamedTexts& owner) override { return ReadOwners(*relationship_, owner); }
+  HRESULT GetModificationDate(VRNUnicodeString& date) override {
+    return ReadUpdateDate(*relationship_, date);
+  }
   HRESULT GetAttributes(NamedTexts& attributes) override;
   HRESULT GetUserProperties(UserProperties& properties) override;
 
