@@ -1,6 +1,7 @@
 // Between libxml2's types and ours. For this folder alone.
 #pragma once
 
+#include <libxml/globals.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlstring.h>
 
@@ -24,6 +25,23 @@ inline std::string_view View(const xmlChar* text) {
 inline std::string_view View(const xmlChar* text, size_t size) {
   return {reinterpret_cast<const char*>(text), size};
 }
+
+// Sends the errors that libxml2 raises outside a parser's context to a handler of ours while it
+// lives, then back to where they went before.
+class RedirectedErrors {
+ public:
+  RedirectedErrors(void* data, xmlStructuredErrorFunc handler)
+      : outer_(xmlStructuredError), outer_data_(xmlStructuredErrorContext) {
+    xmlSetStructuredErrorFunc(data, handler);
+  }
+  RedirectedErrors(const RedirectedErrors&) = delete;
+  RedirectedErrors& operator=(const RedirectedErrors&) = delete;
+  ~RedirectedErrors() { xmlSetStructuredErrorFunc(outer_data_, outer_); }
+
+ private:
+  xmlStructuredErrorFunc outer_;
+  void* outer_data_;
+};
 
 // Without the line break that libxml2 ends it with.
 inline std::string_view MessageOf(const xmlError& error) {

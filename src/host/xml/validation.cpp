@@ -46,8 +46,7 @@ Schema LoadSchema(const VRNUnicodeString& path) {
 void ValidateXml(std::string_view text, const VRNUnicodeString& schema_path,
                  VRNSAXDefaultHandler& handler) {
   std::vector<VRNSAXException> errors;
-  xmlSetStructuredErrorFunc(&errors, Collect);
-  const ScopeExit restore([] { xmlSetStructuredErrorFunc(nullptr, nullptr); });
+  const xml::RedirectedErrors redirected(&errors, Collect);
 
   const Schema schema = LoadSchema(schema_path);
   if (!schema) {
