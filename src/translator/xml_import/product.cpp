@@ -130,12 +130,6 @@ HRESULT VRNStepXMLProduct::GetIdentification(ProductIdentification& identificati
   return S_OK;
 }
 
-HRESULT VRNStepXMLProduct::GetOwner(NamedTexts& owner) { return ReadOwners(*described_by_, owner); }
-
-HRESULT VRNStepXMLProduct::GetModificationDate(VRNUnicodeString& date) {
-  return ReadUpdateDate(*described_by_, date);
-}
-
 HRESULT VRNStepXMLProduct::GetAttributes(NamedTexts& attributes) {
   const VRNStepXMLNode& versions = *described_by_ / "Versions";
   if (*described_by_ && !versions) return E_FAIL;

@@ -35,8 +35,10 @@ class VRNStepXMLProduct final
   // E_FAIL for "Assy_Root", which is named all the same.
   HRESULT GetIdentification(ProductIdentification& identification) override;
 
-  HRESULT GetOwner(NamedTexts& owner) override;
-  HRESULT GetModificationDate(VRNUnicodeString& date) override;
+  HRESULT GetOwner(NamedTexts& owner) override { return ReadOwners(*described_by_, owner); }
+  HRESULT GetModificationDate(VRNUnicodeString& date) override {
+    return ReadUpdateDate(*described_by_, date);
+  }
   HRESULT GetAttributes(NamedTexts& attributes) override;
   // These two include what its Part 21 file states, once that is open.
   HRESULT GetPLMProperties(UserProperties& properties) override;
