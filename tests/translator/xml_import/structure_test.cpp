@@ -153,6 +153,13 @@ TEST_F(XmlStructure, TheSchemaOfTheFilesEditionChecksIt) {
   EXPECT_EQ(checked.exit_code, 0);
   EXPECT_THAT(checked.err, HasSubstr("broken.stpx has errors"));
   EXPECT_THAT(checked.err, ContainsRegex("broken.stpx, line [0-9]+: Element 'Nome'"));
+  // The validation reads the file again, but what the parse has told is not told twice.
+  const std::string stray =
+      folder.Write("stray.stpx", Changed("<OriginatingSystem>", "<OriginatingSystem zz:a=\"1\">"));
+  const std::string told = open(stray).err;
+  const std::string_view error = "stray.stpx, line 10: Namespace prefix zz";
+  EXPECT_NE(told.find(error), std::string::npos) << told;
+  EXPECT_EQ(told.find(error), told.rfind(error)) << told;
 
   // A location that names no known edition is checked against the schema of the base folder.
   const std::string elsewhere = folder.Write(
