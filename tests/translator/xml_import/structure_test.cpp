@@ -4,29 +4,16 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
-#include "host/base/files.h"
+#include "hand_written.h"
 #include "support/programs.h"
-#include "support/test_files.h"
 
 namespace pelorin {
 namespace {
 
 using namespace ::testing;
 
-class XmlStructure : public Test {
+class XmlStructure : public HandWrittenXml {
  protected:
-  void SetUp() override {
-    REQUIRE_TEST_DATA();
-    top = ReadWholeFile(Corpus("xml_assembly/top.stpx"));
-    folder.Write("block.stp", ReadWholeFile(Corpus("xml_assembly/block.stp")));
-  }
-
-  // The hand-written assembly with one change.
-  std::string Changed(std::string_view from, std::string_view to) const {
-    EXPECT_NE(top.find(from), std::string::npos) << from;
-    return ReplaceAll(top, from, to);
-  }
-
   nlohmann::json Open(const std::string& name, const std::string& text) const {
     const ProgramResult result = RunPelorin({"open", folder.Write(name, text), "--json"});
     EXPECT_EQ(result.exit_code, 0) << result.err;
@@ -42,9 +29,6 @@ class XmlStructure : public Test {
     }
     return {};
   }
-
-  std::string top;
-  Scratch folder;
 };
 
 // The block part alone, under another identifier and name, and without its occurrences.
