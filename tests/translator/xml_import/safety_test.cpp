@@ -69,7 +69,7 @@ TEST_F(HostileXml, EntitiesNeverReachOutNorGrowWithoutBound) {
   for (const auto& [name, doctype] : cases) {
     SCOPED_TRACE(name);
     std::string text = Changed("written by hand", "&x;");
-    text.replace(0, header.size(), header + '\n' + doctype);
+    text.replace(0, header.size(), Concat(header, '\n', doctype));
     const std::string file = folder.Write(name + ".stpx", text);
     const ProgramResult result = RunPelorin({"open", file, "--json"});
     EXPECT_EQ(result.exit_code, 1);
