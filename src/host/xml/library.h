@@ -1,13 +1,14 @@
 // Between libxml2's types and ours. For this folder alone.
 #pragma once
 
+#include <libxml/globals.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlstring.h>
 
 #include <memory>
 #include <string_view>
 
-#include "host/xml/sax.h"
+#include "host/base/text.h"
 
 namespace pelorin::xml {
 
@@ -25,8 +26,26 @@ inline std::string_view View(const xmlChar* text, size_t size) {
   return {reinterpret_cast<const char*>(text), size};
 }
 
-inline VRNSAXException ExceptionOf(const xmlError& error) {
-  return {error.line, VRNUnicodeString(Trim(error.message ? error.message : ""))};
+// Sends the errors that libxml2 raises outside a parser's context to a handler of ours while it
+// lives, then back to where they went before.
+class RedirectedErrors {
+ public:
+  RedirectedErrors(void* data, xmlStructuredErrorFunc handler)
+      : outer_(xmlStructuredError), outer_data_(xmlStructuredErrorContext) {
+    xmlSetStructuredErrorFunc(data, handler);
+  }
+  RedirectedErrors(const RedirectedErrors&) = delete;
+  RedirectedErrors& operator=(const RedirectedErrors&) = delete;
+  ~RedirectedErrors() { xmlSetStructuredErrorFunc(outer_data_, outer_); }
+
+ private:
+  xmlStructuredErrorFunc outer_;
+  void* outer_data_;
+};
+
+// Without the line break that libxml2 ends it with.
+inline std::string_view MessageOf(const xmlError& error) {
+  return Trim(error.message ? error.message : "");
 }
 
 }  // namespace pelorin::xml

@@ -7,7 +7,6 @@
 #include <exception>
 #include <limits>
 
-#include "host/base/scope_exit.h"
 #include "host/xml/library.h"
 
 namespace pelorin {
@@ -39,10 +38,7 @@ class Parse {
     context_->_private = this;
     // libxml2 raises some errors, such as those of converting the file's encoding, without the
     // parser's context. They belong to this file too, and would otherwise go to standard error.
-    const xmlStructuredErrorFunc outer = xmlStructuredError;
-    void* const outer_data = xmlStructuredErrorContext;
-    xmlSetStructuredErrorFunc(context_, Forward<&Parse::Error>);
-    const ScopeExit restore([&] { xmlSetStructuredErrorFunc(outer_data, outer); });
+    const xml::RedirectedErrors redirected(context_, Forward<&Parse::Error>);
     xmlParseDocument(context_);
     xmlFreeDoc(context_->myDoc);  // holds the entities
     if (thrown_) std::rethrow_exception(thrown_);
@@ -130,7 +126,7 @@ class Parse {
   // still at work on its input.
   void Error(xmlError* error) {
     if (error->level == XML_ERR_WARNING) return;
-    VRNSAXException exception = xml::ExceptionOf(*error);
+    VRNSAXException exception{error->line, VRNUnicodeString(xml::MessageOf(*error))};
     if (exception.line <= 0) exception.line = xmlSAX2GetLineNumber(context_);
     handler_.Error(exception);
     if (error->level == XML_ERR_FATAL) result_ = E_FAIL;

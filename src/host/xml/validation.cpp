@@ -4,6 +4,7 @@
 #include "host/base/files.h"
 #include "host/base/scope_exit.h"
 #include "host/xml/library.h"
+#include "host/xml/sax.h"
 
 namespace pelorin {
 namespace {
@@ -21,7 +22,7 @@ xmlParserInput* LoadBesideSchema(const char* url, const char* id, xmlParserCtxt*
 
 void Collect(void* errors, xmlError* error) {
   if (error->level == XML_ERR_WARNING) return;
-  VRNSAXException exception = xml::ExceptionOf(*error);
+  VRNSAXException exception{error->line, VRNUnicodeString(xml::MessageOf(*error))};
   if (error->code == XML_SCHEMAV_CVC_ELT_1) {
     // The message begins "Element '{namespace}name'".
     const std::vector<std::string_view> quoted = Split(exception.message, "'");
@@ -45,8 +46,7 @@ Schema LoadSchema(const VRNUnicodeString& path) {
 void ValidateXml(std::string_view text, const VRNUnicodeString& schema_path,
                  VRNSAXDefaultHandler& handler) {
   std::vector<VRNSAXException> errors;
-  xmlSetStructuredErrorFunc(&errors, Collect);
-  const ScopeExit restore([] { xmlSetStructuredErrorFunc(nullptr, nullptr); });
+  const xml::RedirectedErrors redirected(&errors, Collect);
 
   const Schema schema = LoadSchema(schema_path);
   if (!schema) {

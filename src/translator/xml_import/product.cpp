@@ -130,17 +130,6 @@ HRESULT VRNStepXMLProduct::GetIdentification(ProductIdentification& identificati
   return S_OK;
 }
 
-HRESULT VRNStepXMLProduct::GetOwner(NamedTexts& owner) {
-  ReadOwners(*described_by_, owner);
-  return S_OK;
-}
-
-HRESULT VRNStepXMLProduct::GetModificationDate(VRNUnicodeString& date) {
-  const std::optional<std::string_view> stated = ReadUpdateDate(*described_by_);
-  if (stated) date = *stated;
-  return stated ? S_OK : E_FAIL;
-}
-
 HRESULT VRNStepXMLProduct::GetAttributes(NamedTexts& attributes) {
   const VRNStepXMLNode& versions = *described_by_ / "Versions";
   if (*described_by_ && !versions) return E_FAIL;

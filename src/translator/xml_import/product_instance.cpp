@@ -36,17 +36,6 @@ HRESULT VRNStepXMLProductInstance::GetPlacement(VRNMathTransformation& placement
   return S_OK;
 }
 
-HRESULT VRNStepXMLProductInstance::GetOwner(NamedTexts& owner) {
-  ReadOwners(*relationship_, owner);
-  return S_OK;
-}
-
-HRESULT VRNStepXMLProductInstance::GetModificationDate(VRNUnicodeString& date) {
-  const std::optional<std::string_view> stated = ReadUpdateDate(*relationship_);
-  if (stated) date = *stated;
-  return stated ? S_OK : E_FAIL;
-}
-
 HRESULT VRNStepXMLProductInstance::GetAttributes(NamedTexts& attributes) {
   if (VRNUnicodeString name = Name(); !name.empty())
     attributes.push_back({"ZNAME", std::move(name)});

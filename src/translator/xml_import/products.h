@@ -8,6 +8,7 @@
 #include "host/exchange/interfaces.h"
 #include "host/exchange/validation_properties.h"
 #include "translator/xml_import/assigned_file.h"
+#include "translator/xml_import/properties.h"
 
 namespace pelorin {
 
@@ -34,8 +35,10 @@ class VRNStepXMLProduct final
   // E_FAIL for "Assy_Root", which is named all the same.
   HRESULT GetIdentification(ProductIdentification& identification) override;
 
-  HRESULT GetOwner(NamedTexts& owner) override;
-  HRESULT GetModificationDate(VRNUnicodeString& date) override;
+  HRESULT GetOwner(NamedTexts& owner) override { return ReadOwners(*described_by_, owner); }
+  HRESULT GetModificationDate(VRNUnicodeString& date) override {
+    return ReadUpdateDate(*described_by_, date);
+  }
   HRESULT GetAttributes(NamedTexts& attributes) override;
   // These two include what its Part 21 file states, once that is open.
   HRESULT GetPLMProperties(UserProperties& properties) override;
@@ -84,8 +87,10 @@ class VRNStepXMLProductInstance final
   HRESULT GetInstanceName(VRNUnicodeString& name, VRNUnicodeString& description) override;
   HRESULT GetPlacement(VRNMathTransformation& placement) override;
 
-  HRESULT GetOwner(NamedTexts& owner) override;
-  HRESULT GetModificationDate(VRNUnicodeString& date) override;
+  HRESULT GetOwner(NamedTexts& owner) override { return ReadOwners(*relationship_, owner); }
+  HRESULT GetModificationDate(VRNUnicodeString& date) override {
+    return ReadUpdateDate(*relationship_, date);
+  }
   HRESULT GetAttributes(NamedTexts& attributes) override;
   HRESULT GetUserProperties(UserProperties& properties) override;
 

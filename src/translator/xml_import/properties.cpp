@@ -117,7 +117,7 @@ std::optional<VRNDXProperty> ExtractMultiValuedProperty(const VRNStepXMLNode& no
 
 }  // namespace
 
-void ReadOwners(const VRNStepXMLNode& node, NamedTexts& owners) {
+HRESULT ReadOwners(const VRNStepXMLNode& node, NamedTexts& owners) {
   const auto add = [&](const char* key, std::string_view value) {
     if (!value.empty()) owners.push_back({key, VRNUnicodeString(value)});
   };
@@ -129,6 +129,7 @@ void ReadOwners(const VRNStepXMLNode& node, NamedTexts& owners) {
     add("PERSON", (owner / "AssociatedPerson").GetAttribute("LastName"));
     add("ORGANIZATION", (owner / "AssociatedOrganization").GetAttribute("Id"));
   }
+  return S_OK;
 }
 
 std::optional<std::string_view> ReadUpdateDate(const VRNStepXMLNode& node) {
@@ -137,6 +138,12 @@ std::optional<std::string_view> ReadUpdateDate(const VRNStepXMLNode& node) {
     if (assignment->GetAttribute("Role") == "update" && !date.empty()) return date;
   }
   return std::nullopt;
+}
+
+HRESULT ReadUpdateDate(const VRNStepXMLNode& node, VRNUnicodeString& date) {
+  const std::optional<std::string_view> stated = ReadUpdateDate(node);
+  if (stated) date = *stated;
+  return stated ? S_OK : E_FAIL;
 }
 
 UserProperties ReadUserAttributes(const VRNStepXMLNode& view) {

@@ -3,15 +3,18 @@
 
 #include <optional>
 
+#include "host/base/errors.h"
 #include "host/document/attributes.h"
 #include "host/math/vector.h"
 #include "translator/xml_import/element_tree.h"
 
 namespace pelorin {
 
-// Appends "ROLE", "PERSON" and "ORGANIZATION" for each owner.
-void ReadOwners(const VRNStepXMLNode& node, NamedTexts& owners);
+// Appends "ROLE", "PERSON" and "ORGANIZATION" for each owner; S_OK.
+HRESULT ReadOwners(const VRNStepXMLNode& node, NamedTexts& owners);
 std::optional<std::string_view> ReadUpdateDate(const VRNStepXMLNode& node);
+// E_FAIL, and the date untouched, when the node states none.
+HRESULT ReadUpdateDate(const VRNStepXMLNode& node, VRNUnicodeString& date);
 
 // With numbers in SI units.
 UserProperties ReadUserAttributes(const VRNStepXMLNode& view);

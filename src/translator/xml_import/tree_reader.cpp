@@ -74,7 +74,9 @@ void VRNStepXMLReader::EndElement() {
 }
 
 void VRNStepXMLReader::Error(const VRNSAXException& error) {
-  if (error.undeclared_root != "Uos") errors_.push_back(error);
+  // The validation reads the file again, and meets again what the parse met.
+  const bool is_new = told_.insert(Concat(error.line, ": ", error.message)).second;
+  if (is_new && error.undeclared_root != "Uos") errors_.push_back(error);
 }
 
 VRNStepXMLNode::Nodes VRNStepXMLReader::RootPartVersions() const {

@@ -21,6 +21,7 @@ class VRNStepXMLReader final : public VRNSAXDefaultHandler {
   VRNStepXMLNode::Nodes RootPartVersions() const;
   int NbViewOccurrenceRelationship() const { return relationships_; }
   int RootLine() const { return root_line_; }
+  // Each once, in the order met.
   const std::vector<VRNSAXException>& Errors() const { return errors_; }
 
  private:
@@ -54,6 +55,7 @@ class VRNStepXMLReader final : public VRNSAXDefaultHandler {
   int relationships_ = 0;
   int root_line_ = 1;
   std::vector<VRNSAXException> errors_;
+  std::unordered_set<VRNUnicodeString> told_;  // each error's line and message
 };
 
 }  // namespace pelorin

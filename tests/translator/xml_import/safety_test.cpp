@@ -3,9 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/base/files.h"
+#include "hand_written.h"
 #include "support/programs.h"
-#include "support/test_files.h"
 #include "support/zip.h"
 
 namespace pelorin {
@@ -13,23 +12,7 @@ namespace {
 
 using namespace ::testing;
 
-class HostileXml : public Test {
- protected:
-  void SetUp() override {
-    REQUIRE_TEST_DATA();
-    top = ReadWholeFile(Corpus("xml_assembly/top.stpx"));
-    folder.Write("block.stp", ReadWholeFile(Corpus("xml_assembly/block.stp")));
-  }
-
-  // The hand-written assembly with one change.
-  std::string Changed(std::string_view from, std::string_view to) const {
-    EXPECT_NE(top.find(from), std::string::npos) << from;
-    return ReplaceAll(top, from, to);
-  }
-
-  std::string top;
-  Scratch folder;
-};
+using HostileXml = HandWrittenXml;
 
 TEST_F(HostileXml, TheHandWrittenAssemblyHasItsMeasuredTotals) {
   const ProgramResult result =
@@ -86,7 +69,7 @@ TEST_F(HostileXml, EntitiesNeverReachOutNorGrowWithoutBound) {
   for (const auto& [name, doctype] : cases) {
     SCOPED_TRACE(name);
     std::string text = Changed("written by hand", "&x;");
-    text.replace(0, header.size(), header + '\n' + doctype);
+    text.replace(0, header.size(), Concat(header, '\n', doctype));
     const std::string file = folder.Write(name + ".stpx", text);
     const ProgramResult result = RunPelorin({"open", file, "--json"});
     EXPECT_EQ(result.exit_code, 1);
