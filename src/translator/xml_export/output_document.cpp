@@ -1,7 +1,5 @@
 #include "translator/xml_export/output_document.h"
 
-#include <algorithm>
-
 #include "host/base/environment.h"
 #include "host/base/registry.h"
 #include "host/exchange/progress.h"
@@ -64,12 +62,10 @@ HRESULT VRNStepXMLOutputDocument::Initialize() {
 }
 
 HRESULT VRNStepXMLOutputDocument::SetConversionOptions(const NamedTexts& options) {
-  const bool asked = std::ranges::any_of(options, [](const NamedText& option) {
-    return option.name == "ExportHiddenBodiesMode" && option.value == "False";
-  });
+  const HRESULT result = SetOptions(options);
   const VRNStepOptions* const step = VRNStepTools::GetStepOptions();
-  SkipHidden(asked || (step && step->writing.shown_only));
-  return S_OK;
+  if (step && step->writing.shown_only) AppendOption({"ExportHiddenBodiesMode", "False"});
+  return result;
 }
 
 HRESULT VRNStepXMLOutputDocument::SetLogError(VRNIExchangeLogError_var log) {
@@ -91,8 +87,7 @@ void VRNStepXMLOutputDocument::Put(std::string_view key, const VRNUnicodeString&
 
 HRESULT VRNStepXMLOutputDocument::Import(const VRNIExchangeInputDocument_var& input) {
   document_ = input ? input->QueryInterface<VRNDocument>() : nullptr;
-  if (!document_) return E_FAIL;
-  const HRESULT result = Translate(*document_);
+  const HRESULT result = Translate(input);
   return RootElement() ? result : E_FAIL;
 }
 

@@ -1,5 +1,7 @@
 #include "translator/xml_export/walker.h"
 
+#include <algorithm>
+
 #include "host/exchange/messages.h"
 #include "host/exchange/progress.h"
 #include "host/exchange/report.h"
@@ -8,9 +10,30 @@
 namespace pelorin {
 namespace {
 
+constexpr std::string_view kWalkCatalog = "DXProductStructureTranslator";
+
+// A running commentary, said only when the error object asks for one.
+void Info(std::string_view key, const VRNListValVRNUnicodeString& parameters = {}) {
+  if (GetExchangeErr() && VRNExchangeErr::GetCurLevel() >= VRNExchangeErr::kInformationLevel) {
+    PutMsgPars(parameters, Concat("AbstractFactoryDataExchangeTranslator.Info.", key),
+               kWalkCatalog);
+  }
+}
+
+void Error(std::string_view key) {
+  if (GetExchangeErr()) {
+    PutMsg(Concat("AbstractFactoryDataExchangeTranslator.Error.", key), kWalkCatalog);
+  }
+}
+
 VRNUnicodeString ProductKey(VRNProduct& product) {
   const VRNDocument* const document = product.GetDocument();
   return product.GetPartNumber() + (document ? document->StorageName() : "");
+}
+
+bool HasShape(const VRNDocument& document) {
+  // A model of the previous generation is converted when its file is written.
+  return document.content.exact || document.content.mesh || document.IsAKindOf(kModelType);
 }
 
 }  // namespace
@@ -18,15 +41,66 @@ VRNUnicodeString ProductKey(VRNProduct& product) {
 VRNDocument* GeometryOf(VRNProduct& product) {
   if (!product.GetChildren().empty()) return nullptr;
   VRNDocument* const document = product.GetShapeDocument();
-  if (!document) return nullptr;
-  // A model of the previous generation is converted when its file is written.
-  const bool has_shape =
-      document->content.exact || document->content.mesh || document->IsAKindOf(kModelType);
-  return has_shape ? document : nullptr;
+  return document && HasShape(*document) ? document : nullptr;
 }
 
-HRESULT DataExchangeTranslator::Translate(VRNDocument& document) {
-  return ProcessProduct(document.RootProduct(), true, root_);
+HRESULT DataExchangeTranslator::SetOptions(NamedTexts options) {
+  options_ = std::move(options);
+  for (const NamedText& option : options_) {
+    Info("SetOption", {Concat(option.name, '=', option.value)});
+  }
+  return S_OK;
+}
+
+bool DataExchangeTranslator::HasOption(std::string_view name, std::string_view value) const {
+  return std::ranges::any_of(options_, [&](const NamedText& option) {
+    return option.name == name && option.value == value;
+  });
+}
+
+void DataExchangeTranslator::TransmitOptions(VRNIExchangeInputDocument& input) const {
+  for (const NamedText& option : options_) input.SetOption(option.name, option.value);
+  Info("NbOptionsInput", {Concat(options_.size())});
+}
+
+HRESULT DataExchangeTranslator::Translate(const VRNIExchangeInputDocument_var& input) {
+  VRNDocument* const document = input ? input->QueryInterface<VRNDocument>() : nullptr;
+  HRESULT result = E_FAIL;
+  if (document) {
+    VRNUnicodeString path;
+    input->GetDocumentPATH(path);
+    if (GetExchangeErr()) {
+      PutMsgPars({path}, "VRNProductStructureTranslator.Info.ProductProcessing",
+                 "VRNImportIntoKorvelt");
+    }
+    TransmitOptions(*input);
+    result = ProcessProduct(document->RootProduct(), true, root_);
+  }
+  if (Succeeded(result)) {
+    Info("PSOK");
+    Info("GeomOK");
+  } else {
+    if (!document) Info("NoPS");
+    Error("GeomKO");
+  }
+  return result;
+}
+
+VRNDocument* DataExchangeTranslator::FindGeometricRepresentation(VRNProduct& product) const {
+  VRNDocument* const document = product.GetShapeDocument();
+  if (!document || !product.GetChildren().empty()) return nullptr;
+  if (const VRNIExchangeInputDocument_var input = document) TransmitOptions(*input);
+  const bool mesh_first = HasOption("Geometry_type", "Tessellated");
+  if (mesh_first) Info("RepTessellee");
+  if (!(mesh_first && document->content.mesh)) {
+    Info("RepExacte");
+    if (!document->content.exact && !document->IsAKindOf(kModelType)) Info("RepTessellee");
+  }
+  if (HasShape(*document)) return document;
+  Error("GetGeomRepresentation");
+  // No writer of ours has a representation of its own kind for a part.
+  Error("ADKO");
+  return nullptr;
 }
 
 HRESULT DataExchangeTranslator::ProcessProduct(VRNProduct& product, bool document_root,
@@ -36,19 +110,23 @@ HRESULT DataExchangeTranslator::ProcessProduct(VRNProduct& product, bool documen
   const VRNUnicodeString key = ProductKey(product);
   if (const auto found = translated_.find(key); found != translated_.end()) {
     element = found->second;
+    Info("EltFound", {key});
     return S_OK;
   }
   HRESULT result = S_OK;
-  if (VRNDocument* const geometry = GeometryOf(product)) {
+  if (VRNDocument* const geometry = FindGeometricRepresentation(product)) {
     result = LoadProductDocument(product, *geometry, id);
   }
   if (Succeeded(TranslateProduct(product, id, element, document_root || product.IsRoot())) &&
-      element) {
-    translated_.emplace(key, element);
+      element && translated_.emplace(key, element).second) {
+    Info("EltStored", {key});
   }
-  for (const VRNIProduct_var& instance : product.GetChildren()) {
+  const auto& children = product.GetChildren();
+  if (!children.empty()) Info("NbInstances", {Concat(children.size())});
+  const bool skip_hidden = HasOption("ExportHiddenBodiesMode", "False");
+  for (const VRNIProduct_var& instance : children) {
     if (VRNDisplayAdvController::IsInterrupted()) return E_ABORT;
-    if (skip_hidden_ && !instance->GetOccurrence().shown) continue;
+    if (skip_hidden && !instance->GetOccurrence().shown) continue;
     result = ProcessInstance(*instance, product, element);
   }
   return result;
