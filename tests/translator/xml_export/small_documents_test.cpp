@@ -120,6 +120,20 @@ TEST_F(XmlExportTest, NamesOfProductsCannotLeaveTheFolderNorTakeAnotherFilesPlac
   EXPECT_NEAR(MeasureContent(*back).volume, 3 * 1000, 1e-6);
 }
 
+TEST_F(XmlExportTest, TextsThatXmlCannotHoldAreReplacedAndTheFileReadsAgain) {
+  // A control character, as a STEP string may give one, and a byte that is not UTF-8.
+  const VRNDocument_var part = NewPart("a\x01&b");
+  VRNDocument_var top = NewAssembly("t\xffop");
+  Place(top->RootProduct(), part->RootProduct(), {.name = "o\x02\"", .description = "d\x1b"});
+  ASSERT_EQ(Save(*top), S_OK);
+  const std::string file = folder / "top.stpx";
+  EXPECT_EQ(SchemaFindings(file), "");
+  EXPECT_EQ(XPath(file, "string(//Occurrence/Id/@id)"), "o\uFFFD\"");
+  const VRNDocument_var back = Reopen();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(TreeOf(back->RootProduct()), "t\uFFFDop(a\uFFFD&b)");
+}
+
 TEST_F(XmlExportTest, AssembliesStateTheirChildrenAndANotionalCentroid) {
   settings.validation.assembly_properties = true;
   const VRNDocument_var part = NewPart("p");
