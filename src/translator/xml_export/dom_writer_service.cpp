@@ -41,6 +41,16 @@ VRNUnicodeString VRNStepXMLDOMWriterService::GetTimeStamp() {
 
 HRESULT VRNStepXMLDOMWriterService::CreateDocument() {
   counter_ = 0;
+  const VRNIDOMElement root = CreateRoot();
+  WriteHeader(AddElement("Header", root));
+  container_ = AddElement("DataContainer", root);
+  container_.SetAttribute("xmlns", "");
+  container_.SetAttribute("xsi:type", "n0:AP242DataContainer");
+  WriteExchangeContext(AddElement("ExchangeContext", container_));
+  return S_OK;
+}
+
+VRNIDOMElement VRNStepXMLDOMWriterService::CreateRoot() {
   const XmlSettings& hosts = VRNStepOptions::InForce().xml;
   const VRNUnicodeString bo_model =
       hosts.iso_host + "/iso/ts/10303/-3001/-ed-2/tech/xml-schema/bo_model";
@@ -50,8 +60,10 @@ HRESULT VRNStepXMLDOMWriterService::CreateDocument() {
   root.SetAttribute("xmlns:cmn",
                     hosts.iso_host + "/iso/ts/10303/-3000/-ed-2/tech/xml-schema/common");
   root.SetAttribute("xsi:schemaLocation", Concat(bo_model, ' ', bo_model, "/bom.xsd"));
+  return root;
+}
 
-  const VRNIDOMElement header = AddElement("Header", root);
+void VRNStepXMLDOMWriterService::WriteHeader(VRNIDOMElement header) const {
   header.SetAttribute("xmlns", "");
   AddElement("Name", header);
   AddElement("TimeStamp", header).AppendText(GetTimeStamp());
@@ -70,11 +82,9 @@ HRESULT VRNStepXMLDOMWriterService::CreateDocument() {
   }
   AddElement("Documentation", header)
       .AppendText("CAx-IF Rec.Pracs.---AP242 BO Model XML Assembly Structure---2.2---2020-09-30");
+}
 
-  container_ = AddElement("DataContainer", root);
-  container_.SetAttribute("xmlns", "");
-  container_.SetAttribute("xsi:type", "n0:AP242DataContainer");
-  const VRNIDOMElement context = AddElement("ExchangeContext", container_);
+void VRNStepXMLDOMWriterService::WriteExchangeContext(VRNIDOMElement context) {
   context.SetAttribute("uid", Concat("EC--", counter_++));
   AddElement("DefaultLanguage", context).AppendText("en-US");
   VRNUnicodeString unit;
@@ -88,7 +98,6 @@ HRESULT VRNStepXMLDOMWriterService::CreateDocument() {
   }
   AddElement("IdentificationContext", context)
       .SetAttribute("uidRef", *LocateUid(ExchangeOrganizationId()));
-  return S_OK;
 }
 
 VRNUnicodeString VRNStepXMLDOMWriterService::CreateUid(VRNIDOMElement element,

@@ -74,6 +74,12 @@ class VRNStepXMLDOMWriterService {
   int MakeLocationsRelative(std::string_view directory);
 
  private:
+  // The root element, with the namespaces of the business object model.
+  VRNIDOMElement CreateRoot();
+  void WriteHeader(VRNIDOMElement header) const;
+  // Its default unit, description and the exporting organization.
+  void WriteExchangeContext(VRNIDOMElement context);
+
   VRNXMLDOMDocument document_;
   VRNIDOMElement container_;
   VRNIExchangeLogError_var log_;

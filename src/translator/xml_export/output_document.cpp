@@ -12,10 +12,6 @@ namespace {
 const Registered<VRNStepXMLOutputDocument> kOutputDocument(
     {.creation_name = VRNString(kXmlOutputDocument)});
 
-bool NamesNativeFiles(AssemblyMode mode) {
-  return mode == AssemblyMode::kNativeDocuments || mode == AssemblyMode::kNativeReferences;
-}
-
 void Report(AsmItem item, HRESULT result) {
   if (Succeeded(result)) {
     if (result == S_OK) PutReportAsm(item, AsmStatus::kGood);
@@ -93,7 +89,7 @@ HRESULT VRNStepXMLOutputDocument::Import(const VRNIExchangeInputDocument_var& in
 
 HRESULT VRNStepXMLOutputDocument::LoadProductDocument(VRNProduct& product, VRNDocument& geometry,
                                                       const VRNUnicodeString& id) {
-  if (NamesNativeFiles(mode_)) {
+  if (NamesNativeFiles()) {
     if (geometry.StorageName().empty()) PutMsgPars({id}, "VRNStepMsg.Exp.UnsavedPart");
     PutReportAsm(AsmItem::kFile, AsmStatus::kGood);
     return S_OK;
@@ -109,7 +105,7 @@ HRESULT VRNStepXMLOutputDocument::LoadProductDocument(VRNProduct& product, VRNDo
 VRNUnicodeString VRNStepXMLOutputDocument::GeometryReference(VRNProduct& product) const {
   VRNDocument* const geometry = GeometryOf(product);
   if (!geometry) return {};
-  if (NamesNativeFiles(mode_)) return geometry->StorageName();
+  if (NamesNativeFiles()) return geometry->StorageName();
   const auto found = part_file_of_.find(&product);
   if (found == part_file_of_.end()) return {};
   return Concat(part_files_[found->second].stem, "_Rep.", GeometryExtension());
@@ -125,7 +121,7 @@ std::shared_ptr<VRNStepXMLWriterPS> VRNStepXMLOutputDocument::NewWriter(
     std::unordered_set<VRNUnicodeString> seen;
     VRNDisplayAdvController::SetNbParts(CountSteps(product, seen));
   }
-  if (static_cast<int>(mode_) > 4) {
+  if (SpreadsOverFiles()) {
     writer->SetProduct(&product);
     if (no_xml_for_parts_) {
       if (const auto part = part_file_of_.find(&product); part != part_file_of_.end()) {
@@ -147,8 +143,8 @@ HRESULT VRNStepXMLOutputDocument::TranslateProduct(VRNProduct& product, const VR
     PutReportAsm(AsmItem::kProduct, AsmStatus::kFailed);
     return E_FAIL;
   }
-  const int mode = static_cast<int>(mode_);
-  const bool new_file = current_ == 0 || mode == 5 || (mode > 5 && document_root);
+  const bool new_file =
+      current_ == 0 || mode_ == AssemblyMode::kNested || (SpreadsOverFiles() && document_root);
   Entry entry{.product = &product, .own_file = new_file};
   AsmItem kind = AsmItem::kProduct;
   if (new_file) {
@@ -167,7 +163,7 @@ HRESULT VRNStepXMLOutputDocument::TranslateProduct(VRNProduct& product, const VR
 
 VRNIDOMElement VRNStepXMLOutputDocument::ViewInParentFile(Entry& parent, const Entry& child) {
   VRNIDOMElement view;
-  if (child.own_file && static_cast<int>(mode_) > 4) {
+  if (child.own_file && SpreadsOverFiles()) {
     parent.writer->ReferenceSubAssembly(*child.writer, view);
     return view;
   }

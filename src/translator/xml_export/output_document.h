@@ -64,6 +64,12 @@ class VRNStepXMLOutputDocument final
     VRNUnicodeString stem;  // the file is "<stem>_Rep.stp"
   };
 
+  // The modes in which the XML files name the parts' native documents, and write no part file.
+  bool NamesNativeFiles() const {
+    return mode_ == AssemblyMode::kNativeDocuments || mode_ == AssemblyMode::kNativeReferences;
+  }
+  // The modes from kNested on, in which products get XML files of their own.
+  bool SpreadsOverFiles() const { return static_cast<int>(mode_) > 4; }
   std::shared_ptr<VRNStepXMLWriterPS> NewWriter(VRNProduct& product, const VRNUnicodeString& id);
   // The name by which the product's file refers to its geometry; empty when it has none.
   VRNUnicodeString GeometryReference(VRNProduct& product) const;
