@@ -151,7 +151,8 @@ HRESULT VRNStepXMLOutputDocument::TranslateProduct(VRNProduct& product, const VR
     entry.writer = NewWriter(product, id);
   } else {
     entry.writer = entries_[current_ - 1].writer;
-    if (!GeometryOf(product)) kind = AsmItem::kComponent;
+    entry.geometry_elsewhere = GeometryOf(product) != nullptr;
+    if (!entry.geometry_elsewhere) kind = AsmItem::kComponent;
   }
   HRESULT result = entry.writer->WriteProduct(product, element, GeometryReference(product));
   entries_.push_back(std::move(entry));
@@ -183,12 +184,11 @@ HRESULT VRNStepXMLOutputDocument::TranslateProductInstance(VRNIDOMElement parent
   }
   Entry& parent_of = entries_[parent_entry->second];
   const Entry& child_of = entries_[child_entry->second];
-  AsmItem kind = AsmItem::kComponentOccurrence;
-  VRNIDOMElement view = child;
-  if (child_of.writer != parent_of.writer) {
-    kind = AsmItem::kProductOccurrence;
-    view = ViewInParentFile(parent_of, child_of);
-  }
+  // An occurrence of a product that lives in another file, its own XML file or its geometry's.
+  const bool other_file = child_of.writer != parent_of.writer;
+  const AsmItem kind = other_file || child_of.geometry_elsewhere ? AsmItem::kProductOccurrence
+                                                                 : AsmItem::kComponentOccurrence;
+  const VRNIDOMElement view = other_file ? ViewInParentFile(parent_of, child_of) : child;
   VRNIDOMElement relationship;
   const HRESULT result =
       view ? parent_of.writer->WriteOccurrence(parent, view, instance, relationship) : S_FALSE;

@@ -58,6 +58,8 @@ class VRNStepXMLOutputDocument final
     std::shared_ptr<VRNStepXMLWriterPS> writer;
     VRNProduct* product = nullptr;
     bool own_file = false;
+    // A part written into its parent's file: its geometry has a file of its own all the same.
+    bool geometry_elsewhere = false;
   };
   struct PartFile {
     VRNDocument_var document;

@@ -1,4 +1,5 @@
 // Small documents saved as AP242 XML through the host's save command, and opened again.
+#include <ranges>
 #include <regex>
 
 #include "host/base/files.h"
@@ -76,6 +77,43 @@ TEST_F(XmlExportTest, EachModeSpreadsTheStructureOverItsFiles) {
     const VRNDocument_var back = OpenFile(here / "top.stpx");
     ASSERT_TRUE(back);
     EXPECT_THAT(FactsOf(*back), ContainerEq(FactsOfBoltsAndSubRead(*top)));
+  }
+}
+
+TEST_F(XmlExportTest, TheReportCountsOccurrencesOfWhatLivesInAnotherFileApart) {
+  struct Case {
+    AssemblyMode mode;
+    Texts summary;
+  };
+  // top places bolt twice and sub, which places nut; bolt and nut have geometry files.
+  const std::vector<Case> cases = {
+      {AssemblyMode::kFilePerPart,
+       {"Products: 3 transferred", "Components: 1 transferred",
+        "Occurrences of products: 3 transferred", "Occurrences of components: 1 transferred",
+        "Referenced files: 2 transferred"}},
+      // Four XML files, of which the first is not counted, and the two geometry files.
+      {AssemblyMode::kNested,
+       {"Products: 4 transferred", "Occurrences of products: 4 transferred",
+        "Referenced files: 5 transferred"}},
+  };
+  const VRNDocument_var top = BoltsAndSub();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    const Journal own;
+    const Scratch here;
+    writing.assembly_mode = c.mode;
+    ASSERT_EQ(SaveDocument(*top, here / "top.stpx"), S_OK);
+    const std::string& report = own.report;
+    const std::string summary = report.substr(report.rfind("Summary:\n") + 9);
+    Texts lines;
+    for (std::string_view line :
+         std::views::split(summary, '\n') | std::views::transform([](auto piece) {
+           return std::string_view(piece.begin(), piece.end());
+         })) {
+      while (line.starts_with(' ')) line.remove_prefix(1);
+      if (!line.empty()) lines.emplace_back(line);
+    }
+    EXPECT_EQ(lines, c.summary);
   }
 }
 
