@@ -139,34 +139,28 @@ HRESULT VRNStepXMLDOMWriterService::GetUnit(std::string_view kind, std::string_v
                                             std::string_view prefix, std::string_view quantity,
                                             VRNUnicodeString& uid) {
   if (name.empty()) return E_FAIL;
-  const VRNUnicodeString key = Concat(prefix, name);
-  if (const VRNUnicodeString* known = LocateUid(key)) {
-    uid = *known;
-    return S_OK;
-  }
-  const VRNIDOMElement unit = AddElement("Unit", container_);
-  uid = CreateUid(unit, "U");
-  const auto add = [&](std::string_view role, std::string_view value) {
-    if (!value.empty()) AddClassString(AddElement(role, unit), value);
-  };
-  add("Kind", kind);
-  add("Name", name);
-  add("Prefix", prefix);
-  add("Quantity", quantity);
-  InsertUid(key, uid);
+  uid = SharedUid(Concat(prefix, name), "U", [&] {
+    const VRNIDOMElement unit = AddElement("Unit", container_);
+    const auto add = [&](std::string_view role, std::string_view value) {
+      if (!value.empty()) AddClassString(AddElement(role, unit), value);
+    };
+    add("Kind", kind);
+    add("Name", name);
+    add("Prefix", prefix);
+    add("Quantity", quantity);
+    return unit;
+  });
   return S_OK;
 }
 
 VRNUnicodeString VRNStepXMLDOMWriterService::GetPropertyDefinition(std::string_view name,
                                                                    std::string_view type) {
-  const VRNUnicodeString key = Concat(name, type);
-  if (const VRNUnicodeString* known = LocateUid(key)) return *known;
-  const VRNIDOMElement definition = AddElement("PropertyDefinition", container_);
-  VRNUnicodeString uid = CreateUid(definition, "PD");
-  AddElement("Id", definition).SetAttribute("id", name);
-  AddClassString(AddElement("PropertyType", definition), type);
-  InsertUid(key, uid);
-  return uid;
+  return SharedUid(Concat(name, type), "PD", [&] {
+    const VRNIDOMElement definition = AddElement("PropertyDefinition", container_);
+    AddElement("Id", definition).SetAttribute("id", name);
+    AddClassString(AddElement("PropertyType", definition), type);
+    return definition;
+  });
 }
 
 VRNIDOMElement VRNStepXMLDOMWriterService::CreateOrganization(VRNIDOMElement parent,
@@ -202,19 +196,12 @@ HRESULT VRNStepXMLDOMWriterService::AddIdentifier(VRNIDOMElement parent, std::st
                                                   std::string_view context_key, bool register_it) {
   VRNUnicodeString role_uid;
   if (!role.empty()) {
-    if (const VRNUnicodeString* known = LocateUid(role)) {
-      role_uid = *known;
-    } else {
-      const bool standard = IsStandardValue("Identifier", "Role", role);
-      const VRNIDOMElement role_class =
-          standard ? CreateClass(container_, role, {}, {})
-                   : CreateClass(container_, role, "Part Unique Identification",
-                                 "External Identification Information");
-      if (role_class) {
-        role_uid = CreateUid(role_class, "C");
-        InsertUid(role, role_uid);
-      }
-    }
+    role_uid = SharedUid(role, "C", [&] {
+      return IsStandardValue("Identifier", "Role", role)
+                 ? CreateClass(container_, role, {}, {})
+                 : CreateClass(container_, role, "Part Unique Identification",
+                               "External Identification Information");
+    });
   }
   VRNUnicodeString context_uid;
   if (!context_key.empty()) {
@@ -255,13 +242,12 @@ VRNIDOMElement VRNStepXMLDOMWriterService::CreateClass(VRNIDOMElement parent,
   if (!parent) return {};
   const VRNIDOMElement created = AddElement("Class", parent);
   if (!class_system.empty()) {
-    const VRNUnicodeString key = Concat("ECS_", class_system);
-    if (!LocateUid(key)) {
-      const VRNIDOMElement system = AddElement("ExternalClassSystem", parent);
-      AddIdentifier(AddElement("Id", system), class_system, {}, ExchangeOrganizationId());
-      InsertUid(key, CreateUid(system, "ECS"));
-    }
-    AddElement("DefinedIn", created).SetAttribute("uidRef", *LocateUid(key));
+    const VRNUnicodeString system = SharedUid(Concat("ECS_", class_system), "ECS", [&] {
+      const VRNIDOMElement written = AddElement("ExternalClassSystem", parent);
+      AddIdentifier(AddElement("Id", written), class_system, {}, ExchangeOrganizationId());
+      return written;
+    });
+    AddElement("DefinedIn", created).SetAttribute("uidRef", system);
   }
   if (!description.empty()) CreateDescription(created, description);
   AddElement("Id", created).SetAttribute("id", class_id);
@@ -276,11 +262,9 @@ void VRNStepXMLDOMWriterService::AddClassValue(VRNIDOMElement parent, std::strin
     AddClassString(parent, value);
     return;
   }
-  if (!LocateUid(value)) {
-    const VRNIDOMElement created = CreateClass(container_, value, description, class_system);
-    InsertUid(value, CreateUid(created, "C"));
-  }
-  AddElement("Class", parent).SetAttribute("uidRef", *LocateUid(value));
+  const VRNUnicodeString uid = SharedUid(
+      value, "C", [&] { return CreateClass(container_, value, description, class_system); });
+  AddElement("Class", parent).SetAttribute("uidRef", uid);
 }
 
 VRNIDOMElement VRNStepXMLDOMWriterService::CreateClassification(VRNIDOMElement parent,
@@ -355,11 +339,9 @@ VRNIDOMElement VRNStepXMLDOMWriterService::CreateDigitalFile(VRNIDOMElement pare
   file.SetAttribute("xsi:type", "n0:DigitalFile");
   const VRNUnicodeString file_uid = CreateUid(file, "DF");
   if (const VRNUnicodeString key = Concat(format, character_code); !key.empty()) {
-    if (!LocateUid(key)) {
-      const VRNIDOMElement property = CreateFormatProperty(container_, format, character_code);
-      InsertUid(key, CreateUid(property, "FP"));
-    }
-    AddElement("FileFormat", file).SetAttribute("uidRef", *LocateUid(key));
+    const VRNUnicodeString uid = SharedUid(
+        key, "FP", [&] { return CreateFormatProperty(container_, format, character_code); });
+    AddElement("FileFormat", file).SetAttribute("uidRef", uid);
   }
   if (!file_type.empty()) {
     AddClassValue(AddElement("FileType", file), "File", file_type, {}, "File Data Type");

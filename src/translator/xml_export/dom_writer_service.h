@@ -30,6 +30,18 @@ class VRNStepXMLDOMWriterService {
     return parent.AppendChild(name);
   }
   void InsertUid(std::string_view key, VRNUnicodeString uid);
+  // The uid entered under the key. The first time, `write` writes the element that others will
+  // refer to, which then gets a uid of the prefix, entered under the key; empty when `write` gave
+  // no element.
+  template <class Write>
+  VRNUnicodeString SharedUid(std::string_view key, std::string_view prefix, Write&& write) {
+    if (const VRNUnicodeString* known = LocateUid(key)) return *known;
+    const VRNIDOMElement element = std::forward<Write>(write)();
+    if (!element) return {};
+    VRNUnicodeString uid = CreateUid(element, prefix);
+    InsertUid(key, uid);
+    return uid;
+  }
   // Null when nothing is entered under the key.
   const VRNUnicodeString* LocateUid(std::string_view key) const;
   // E_FAIL without a log.
