@@ -139,12 +139,14 @@ HRESULT DataExchangeTranslator::ProcessInstance(VRNProduct& instance, VRNProduct
   if (!reference) {
     PutMsgPars({parent_product.GetPartNumber()}, "VRNStepMsg.Exp.MissingDocument");
     PutReportAsm(AsmItem::kProductOccurrence, AsmStatus::kFailed);
-    return E_FAIL;
+    return S_FALSE;
   }
   VRNIDOMElement child;
   // What failed below the child does not cut the child itself off.
   const HRESULT below = ProcessProduct(*reference, false, child);
-  if (!child) return Failed(below) ? below : E_FAIL;
+  // A child that the writer left out, saying why, takes its occurrence with it, and no more: the
+  // rest is written whatever the order of the occurrences.
+  if (!child) return below == E_ABORT ? below : S_FALSE;
   const HRESULT linked = TranslateProductInstance(parent, child, instance);
   return Failed(linked) ? linked : below;
 }

@@ -3,6 +3,7 @@
 #include "host/base/trace.h"
 #include "host/exchange/interfaces.h"
 #include "host/exchange/report.h"
+#include "host/step/commands.h"
 #include "xml_fixture.h"
 
 namespace pelorin {
@@ -85,6 +86,31 @@ TEST_F(WalkTest, TheWritersOptionsLookForMeshesFirstAndLeaveHiddenOccurrencesOut
   Texts search = WalkSaid();
   std::erase_if(search, [](const std::string& key) { return !key.starts_with("Info.Rep"); });
   EXPECT_THAT(search, ElementsAre("Info.RepTessellee", "Info.RepExacte"));
+}
+
+TEST_F(WalkTest, AChildLeftOutCostsOnlyItsOccurrenceWhereverItStands) {
+  const VRNDocument_var first = NewPart("A", 10);
+  const VRNDocument_var second = NewPart("A", 20);
+  second->Rename("/elsewhere/A.VRNPart");
+  for (const bool missing : {false, true}) {
+    SCOPED_TRACE(missing ? "missing document" : "part number taken");
+    const Journal own;
+    const Scratch here;
+    VRNDocument_var top = NewAssembly("top");
+    Place(top->RootProduct(), first->RootProduct(), {.name = "a1"});
+    if (missing) {
+      top->RootProduct().AddInstance(nullptr, {.reference_path = "gone.VRNPart"});
+    } else {
+      Place(top->RootProduct(), second->RootProduct(), {.name = "a2"});
+    }
+    ASSERT_EQ(SaveDocument(*top, here / "top.stpx"), S_OK);
+    EXPECT_THAT(here.Files(), ElementsAre("A_Rep.stp", "top.stpx"));
+    EXPECT_EQ(XPath(here / "top.stpx", "count(//Occurrence)"), "1");
+    EXPECT_EQ(own.Worst(), Severity::kDefect);
+    EXPECT_THAT(own.Texts(missing ? "VRNStepMsg.Exp.MissingDocument"
+                                  : "VRNStepMsg.Exp.stpx.DuplicatedProduct"),
+                SizeIs(1));
+  }
 }
 
 TEST_F(WalkTest, AnInputThatIsNoDocumentFailsTheWalk) {
