@@ -34,9 +34,13 @@ VRNUnicodeString VRNStepXMLDOMWriterService::GetTimeStamp() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return Concat(local.tm_year + 1900, '-', TwoDigits(local.tm_mon + 1), '-',
-                TwoDigits(local.tm_mday), 'T', TwoDigits(local.tm_hour), ':',
-                TwoDigits(local.tm_min), ':', TwoDigits(local.tm_sec));
+  return TimeStampOf(local);
+}
+
+VRNUnicodeString VRNStepXMLDOMWriterService::TimeStampOf(const std::tm& time) {
+  return Concat(time.tm_year + 1900, '-', TwoDigits(time.tm_mon + 1), '-', TwoDigits(time.tm_mday),
+                'T', TwoDigits(time.tm_hour), ':', TwoDigits(time.tm_min), ':',
+                TwoDigits(time.tm_sec));
 }
 
 HRESULT VRNStepXMLDOMWriterService::CreateDocument() {

@@ -3,6 +3,7 @@
 // per key into the data container, and found again by that key.
 #pragma once
 
+#include <ctime>
 #include <unordered_map>
 
 #include "host/exchange/messages.h"
@@ -23,6 +24,7 @@ class VRNStepXMLDOMWriterService {
 
   // The local time, as "2026-01-05T09:03:07".
   static VRNUnicodeString GetTimeStamp();
+  static VRNUnicodeString TimeStampOf(const std::tm& time);
 
   // "<prefix>__<n>", set as the element's "uid".
   VRNUnicodeString CreateUid(VRNIDOMElement element, std::string_view prefix);

@@ -39,6 +39,9 @@ TEST_F(ElementWritersTest, ANewDocumentNumbersItsContextUnitAndOrganizationFirst
   // The time stamp is the local time, to the second, without a zone.
   EXPECT_THAT(Find("string(//Header/TimeStamp)"),
               MatchesRegex("[0-9]+-[0-9][0-9]-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9]"));
+  const std::tm nine_past_five{
+      .tm_sec = 9, .tm_min = 5, .tm_hour = 7, .tm_mday = 3, .tm_mon = 2, .tm_year = 124};
+  EXPECT_EQ(VRNStepXMLDOMWriterService::TimeStampOf(nine_past_five), "2024-03-03T07:05:09");
 }
 
 TEST_F(ElementWritersTest, AUnitIsKeyedByItsPrefixAndName) {
