@@ -44,6 +44,21 @@ TEST_F(ElementWritersTest, ANewDocumentNumbersItsContextUnitAndOrganizationFirst
   EXPECT_EQ(VRNStepXMLDOMWriterService::TimeStampOf(nine_past_five), "2024-03-03T07:05:09");
 }
 
+TEST_F(ElementWritersTest, TheHeaderLeavesOutWhatTheSettingsDoNotState) {
+  settings.step.header = {.author = "none", .organization = "", .authorization = "abc"};
+  VRNStepXMLDOMWriterService other(nullptr);
+  other.CreateDocument();
+  const std::string file = folder.Write("other.xml", other.GetDocument().Serialize());
+  std::vector<std::string> tags;
+  const int count = std::stoi(XPath(file, "count(//Header/*)"));
+  for (int i = 1; i <= count; ++i) tags.push_back(XPath(file, Concat("name(//Header/*[", i, "])")));
+  EXPECT_THAT(tags, ElementsAre("Name", "TimeStamp", "PreprocessorVersion", "OriginatingSystem",
+                                "Authorization", "Documentation"));
+  EXPECT_EQ(XPath(file, "string(//Header/Authorization)"), "abc");
+  // Each document numbers its own uids.
+  EXPECT_EQ(XPath(file, "string(//ExchangeContext/@uid)"), "EC--0");
+}
+
 TEST_F(ElementWritersTest, AUnitIsKeyedByItsPrefixAndName) {
   VRNUnicodeString first;
   VRNUnicodeString same;
