@@ -3,6 +3,8 @@
 #include <regex>
 
 #include "host/base/files.h"
+#include "host/base/registry.h"
+#include "host/document/product_extensions.h"
 #include "host/document/totals.h"
 #include "host/step/commands.h"
 #include "support/imported.h"
@@ -115,6 +117,33 @@ TEST_F(XmlExportTest, TheReportCountsOccurrencesOfWhatLivesInAnotherFileApart) {
     }
     EXPECT_EQ(lines, c.summary);
   }
+}
+
+Texts work_modes;
+
+// Says each change of a product's work mode.
+class WorkModeWatch : public Implements<WorkModeWatch, VRNIPrdWorkMode> {
+  WorkMode GetWorkMode() override { return mode_; }
+  void ChangeWorkMode(WorkMode mode) override {
+    work_modes.push_back(
+        Concat(QueryInterface<VRNProduct>()->GetPartNumber(), ' ', NameOf(mode_ = mode)));
+  }
+
+  WorkMode mode_ = WorkMode::kVisuMode;
+};
+
+TEST_F(XmlExportTest, CacheModeEditsEachPartOnlyWhileItsFileIsWritten) {
+  const Registered<WorkModeWatch> watch({.extends = {"Product"}});
+  writing.cache_mode = true;
+  work_modes.clear();
+  const VRNDocument_var top = BoltsAndSub();
+  ASSERT_EQ(Save(*top), S_OK);
+  Texts part_files = work_modes;
+  std::erase_if(part_files, [](const std::string& change) {
+    return !change.starts_with("bolt ") && !change.starts_with("nut ");
+  });
+  EXPECT_THAT(part_files,
+              ElementsAre("bolt EditMode", "bolt VisuMode", "nut EditMode", "nut VisuMode"));
 }
 
 TEST_F(XmlExportTest, CompressedFilesOpenAgainAndLeaveNothingBehind) {
