@@ -31,9 +31,13 @@ VRNUnicodeString ProductKey(VRNProduct& product) {
   return product.GetPartNumber() + (document ? document->StorageName() : "");
 }
 
-bool HasShape(const VRNDocument& document) {
+bool HasExactShape(const VRNDocument& document) {
   // A model of the previous generation is converted when its file is written.
-  return document.content.exact || document.content.mesh || document.IsAKindOf(kModelType);
+  return document.content.exact || document.IsAKindOf(kModelType);
+}
+
+bool HasShape(const VRNDocument& document) {
+  return HasExactShape(document) || document.content.mesh;
 }
 
 }  // namespace
@@ -90,13 +94,23 @@ VRNDocument* DataExchangeTranslator::FindGeometricRepresentation(VRNProduct& pro
   VRNDocument* const document = product.GetShapeDocument();
   if (!document || !product.GetChildren().empty()) return nullptr;
   if (const VRNIExchangeInputDocument_var input = document) TransmitOptions(*input);
-  const bool mesh_first = HasOption("Geometry_type", "Tessellated");
-  if (mesh_first) Info("RepTessellee");
-  if (!(mesh_first && document->content.mesh)) {
-    Info("RepExacte");
-    if (!document->content.exact && !document->IsAKindOf(kModelType)) Info("RepTessellee");
+  // The kinds asked for, in order, until one is there: a mesh when the options want one first,
+  // the exact geometry, a mesh.
+  const bool has_mesh = document->content.mesh != nullptr;
+  bool found = false;
+  if (HasOption("Geometry_type", "Tessellated")) {
+    Info("RepTessellee");
+    found = has_mesh;
   }
-  if (HasShape(*document)) return document;
+  if (!found) {
+    Info("RepExacte");
+    found = HasExactShape(*document);
+  }
+  if (!found) {
+    Info("RepTessellee");
+    found = has_mesh;
+  }
+  if (found) return document;
   Error("GetGeomRepresentation");
   // No writer of ours has a representation of its own kind for a part.
   Error("ADKO");

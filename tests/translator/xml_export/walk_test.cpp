@@ -113,6 +113,27 @@ TEST_F(WalkTest, AChildLeftOutCostsOnlyItsOccurrenceWhereverItStands) {
   }
 }
 
+TEST_F(WalkTest, APartWithoutGeometryIsWrittenAfterEveryKindWasLookedFor) {
+  VRNDocument_var empty = VRNDocumentServices::New(kPartType);
+  empty->Rename("/parts/empty.VRNPart");
+  empty->RootProduct().Properties().part_number = "empty";
+  VRNDocument_var top = NewAssembly("top");
+  Place(top->RootProduct(), empty->RootProduct(), {.name = "e"});
+  {
+    const Commentary on;
+    ASSERT_EQ(Save(*top), S_OK);
+  }
+  EXPECT_THAT(folder.Files(), ElementsAre("top.stpx"));
+  EXPECT_EQ(XPath(folder / "top.stpx", "count(//Part[Name/CharacterString='empty'])"), "1");
+  EXPECT_EQ(XPath(folder / "top.stpx", "count(//DocumentAssignment)"), "0");
+  Texts search = WalkSaid();
+  std::erase_if(search, [](const std::string& key) {
+    return !key.starts_with("Info.Rep") && !key.starts_with("Error.");
+  });
+  EXPECT_THAT(search, ElementsAre("Info.RepExacte", "Info.RepTessellee",
+                                  "Error.GetGeomRepresentation", "Error.ADKO"));
+}
+
 TEST_F(WalkTest, AnInputThatIsNoDocumentFailsTheWalk) {
   const Commentary on;
   const VRNReport report(Direction::kExport, "");
