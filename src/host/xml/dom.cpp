@@ -2,16 +2,62 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 #include "host/base/errors.h"
 #include "host/xml/library.h"
 
 namespace pelorin {
 namespace {
 
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// The characters that XML 1.0 lets a document hold.
+bool IsXmlCharacter(char32_t code) {
+  return code == '\t' || code == '\n' || code == '\r' || (code >= 0x20 && code <= 0xD7FF) ||
+         (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
+// The length of the well-formed UTF-8 sequence that the text begins with, and its character;
+// 0 when it begins with none.
+std::pair<size_t, char32_t> TakeUtf8(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text.front());
+  if (lead < 0x80) return {1, lead};
+  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length == 0 || length > text.size()) return {0, 0};
+  char32_t code = lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[i]);
+    if ((next & 0xC0) != 0x80) return {0, 0};
+    code = code << 6 | (next & 0x3F);
+  }
+  constexpr std::array<char32_t, 5> kShortest = {0, 0, 0x80, 0x800, 0x10000};
+  return code >= kShortest[length] ? std::pair{length, code} : std::pair<size_t, char32_t>{0, 0};
+}
+
+// A file that XML readers can read again: a character that XML 1.0 does not allow, or a byte that
+// is not UTF-8, becomes U+FFFD.
+std::string XmlCharacters(std::string_view text) {
+  std::string characters;
+  characters.reserve(text.size());
+  while (!text.empty()) {
+    const auto [length, code] = TakeUtf8(text);
+    if (length != 0 && IsXmlCharacter(code)) {
+      characters += text.substr(0, length);
+    } else {
+      characters += kReplacement;
+    }
+    text.remove_prefix(std::max<size_t>(length, 1));
+  }
+  return characters;
+}
+
 // libxml2 wants its own character type, always UTF-8, and a terminating zero.
 class XmlText {
  public:
-  explicit XmlText(std::string_view text) : text_(text) {}
+  explicit XmlText(std::string_view text) : text_(XmlCharacters(text)) {}
   operator const xmlChar*() const { return reinterpret_cast<const xmlChar*>(text_.c_str()); }
 
  private:
@@ -73,8 +119,10 @@ VRNIDOMElement VRNIDOMElement::InsertChildBefore(std::string_view name,
 
 _xmlNode* VRNIDOMElement::AppendText(std::string_view text) const {
   if (!node_) return nullptr;
-  xmlNode* const node = xmlNewDocTextLen(node_->doc, reinterpret_cast<const xmlChar*>(text.data()),
-                                         static_cast<int>(text.size()));
+  const std::string characters = XmlCharacters(text);
+  xmlNode* const node =
+      xmlNewDocTextLen(node_->doc, reinterpret_cast<const xmlChar*>(characters.data()),
+                       static_cast<int>(characters.size()));
   if (!node) throw std::bad_alloc();
   // Appending text next to text merges the two and frees the new node.
   xmlNode* const last = node_->last;
@@ -110,9 +158,10 @@ std::string TextOf(_xmlNode* text) {
 }
 
 void ReplaceText(_xmlNode* text, std::string_view replacement) {
-  if (text)
-    xmlNodeSetContentLen(text, reinterpret_cast<const xmlChar*>(replacement.data()),
-                         static_cast<int>(replacement.size()));
+  if (!text) return;
+  const std::string characters = XmlCharacters(replacement);
+  xmlNodeSetContentLen(text, reinterpret_cast<const xmlChar*>(characters.data()),
+                       static_cast<int>(characters.size()));
 }
 
 VRNXMLDOMDocument::VRNXMLDOMDocument() : document_(xmlNewDoc(XmlText("1.0"))) {

@@ -22,7 +22,6 @@ class VRNIDOMElement {
   explicit VRNIDOMElement(_xmlNode* node) : node_(node) {}
 
   explicit operator bool() const { return node_ != nullptr; }
-  bool operator==(const VRNIDOMElement&) const = default;
   _xmlNode* Node() const { return node_; }
 
   std::string_view TagName() const;

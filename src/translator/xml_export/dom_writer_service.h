@@ -3,6 +3,7 @@
 // per key into the data container, and found again by that key.
 #pragma once
 
+#include <ctime>
 #include <unordered_map>
 
 #include "host/exchange/messages.h"
@@ -23,6 +24,7 @@ class VRNStepXMLDOMWriterService {
 
   // The local time, as "2026-01-05T09:03:07".
   static VRNUnicodeString GetTimeStamp();
+  static VRNUnicodeString TimeStampOf(const std::tm& time);
 
   // "<prefix>__<n>", set as the element's "uid".
   VRNUnicodeString CreateUid(VRNIDOMElement element, std::string_view prefix);
@@ -30,6 +32,18 @@ class VRNStepXMLDOMWriterService {
     return parent.AppendChild(name);
   }
   void InsertUid(std::string_view key, VRNUnicodeString uid);
+  // The uid entered under the key. The first time, `write` writes the element that others will
+  // refer to, which then gets a uid of the prefix, entered under the key; empty when `write` gave
+  // no element.
+  template <class Write>
+  VRNUnicodeString SharedUid(std::string_view key, std::string_view prefix, Write&& write) {
+    if (const VRNUnicodeString* known = LocateUid(key)) return *known;
+    const VRNIDOMElement element = std::forward<Write>(write)();
+    if (!element) return {};
+    VRNUnicodeString uid = CreateUid(element, prefix);
+    InsertUid(key, uid);
+    return uid;
+  }
   // Null when nothing is entered under the key.
   const VRNUnicodeString* LocateUid(std::string_view key) const;
   // E_FAIL without a log.
@@ -74,6 +88,12 @@ class VRNStepXMLDOMWriterService {
   int MakeLocationsRelative(std::string_view directory);
 
  private:
+  // The root element, with the namespaces of the business object model.
+  VRNIDOMElement CreateRoot();
+  void WriteHeader(VRNIDOMElement header) const;
+  // Its default unit, description and the exporting organization.
+  void WriteExchangeContext(VRNIDOMElement context);
+
   VRNXMLDOMDocument document_;
   VRNIDOMElement container_;
   VRNIExchangeLogError_var log_;

@@ -66,17 +66,21 @@ HRESULT VRNStepXMLWriterPS::WriteOccurrence(VRNIDOMElement parent_view, VRNIDOME
   service.AddElement("Related", relationship).SetAttribute("uidRef", uid);
   service.AddClassString(service.AddElement("RelationType", relationship),
                          "next assembly occurrence");
-  const VRNIDOMElement transformation =
-      service.AddElement("CartesianTransformation", service.AddElement("Placement", relationship));
+  WritePlacement(service.AddElement("Placement", relationship), occurrence.placement);
+  return S_OK;
+}
+
+void VRNStepXMLWriterPS::WritePlacement(VRNIDOMElement parent,
+                                        const VRNMathTransformation& placement) {
+  VRNStepXMLDOMWriterService& service = *service_;
+  const VRNIDOMElement transformation = service.AddElement("CartesianTransformation", parent);
   service.CreateUid(transformation, "CT");
-  const VRNMath3x3Matrix& m = occurrence.placement.GetMatrix();
-  const auto& r = m.GetCoef();
-  const VRNMathVector& t = occurrence.placement.GetVector();
+  const auto& r = placement.GetMatrix().GetCoef();
+  const VRNMathVector& t = placement.GetVector();
   // Column by column: the images of the x, y and z axes.
   service.AddElement("RotationMatrix", transformation)
       .AppendText(NumbersText({r[0], r[3], r[6], r[1], r[4], r[7], r[2], r[5], r[8]}));
   service.AddElement("TranslationVector", transformation).AppendText(NumbersText({t.x, t.y, t.z}));
-  return S_OK;
 }
 
 HRESULT VRNStepXMLWriterPS::ReferenceSubAssembly(const VRNStepXMLWriterPS& child,

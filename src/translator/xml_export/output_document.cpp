@@ -1,7 +1,5 @@
 #include "translator/xml_export/output_document.h"
 
-#include <algorithm>
-
 #include "host/base/environment.h"
 #include "host/base/registry.h"
 #include "host/exchange/progress.h"
@@ -13,10 +11,6 @@ namespace {
 
 const Registered<VRNStepXMLOutputDocument> kOutputDocument(
     {.creation_name = VRNString(kXmlOutputDocument)});
-
-bool NamesNativeFiles(AssemblyMode mode) {
-  return mode == AssemblyMode::kNativeDocuments || mode == AssemblyMode::kNativeReferences;
-}
 
 void Report(AsmItem item, HRESULT result) {
   if (Succeeded(result)) {
@@ -64,12 +58,10 @@ HRESULT VRNStepXMLOutputDocument::Initialize() {
 }
 
 HRESULT VRNStepXMLOutputDocument::SetConversionOptions(const NamedTexts& options) {
-  const bool asked = std::ranges::any_of(options, [](const NamedText& option) {
-    return option.name == "ExportHiddenBodiesMode" && option.value == "False";
-  });
+  const HRESULT result = SetOptions(options);
   const VRNStepOptions* const step = VRNStepTools::GetStepOptions();
-  SkipHidden(asked || (step && step->writing.shown_only));
-  return S_OK;
+  if (step && step->writing.shown_only) AppendOption({"ExportHiddenBodiesMode", "False"});
+  return result;
 }
 
 HRESULT VRNStepXMLOutputDocument::SetLogError(VRNIExchangeLogError_var log) {
@@ -91,14 +83,13 @@ void VRNStepXMLOutputDocument::Put(std::string_view key, const VRNUnicodeString&
 
 HRESULT VRNStepXMLOutputDocument::Import(const VRNIExchangeInputDocument_var& input) {
   document_ = input ? input->QueryInterface<VRNDocument>() : nullptr;
-  if (!document_) return E_FAIL;
-  const HRESULT result = Translate(*document_);
+  const HRESULT result = Translate(input);
   return RootElement() ? result : E_FAIL;
 }
 
 HRESULT VRNStepXMLOutputDocument::LoadProductDocument(VRNProduct& product, VRNDocument& geometry,
                                                       const VRNUnicodeString& id) {
-  if (NamesNativeFiles(mode_)) {
+  if (NamesNativeFiles()) {
     if (geometry.StorageName().empty()) PutMsgPars({id}, "VRNStepMsg.Exp.UnsavedPart");
     PutReportAsm(AsmItem::kFile, AsmStatus::kGood);
     return S_OK;
@@ -114,7 +105,7 @@ HRESULT VRNStepXMLOutputDocument::LoadProductDocument(VRNProduct& product, VRNDo
 VRNUnicodeString VRNStepXMLOutputDocument::GeometryReference(VRNProduct& product) const {
   VRNDocument* const geometry = GeometryOf(product);
   if (!geometry) return {};
-  if (NamesNativeFiles(mode_)) return geometry->StorageName();
+  if (NamesNativeFiles()) return geometry->StorageName();
   const auto found = part_file_of_.find(&product);
   if (found == part_file_of_.end()) return {};
   return Concat(part_files_[found->second].stem, "_Rep.", GeometryExtension());
@@ -130,7 +121,7 @@ std::shared_ptr<VRNStepXMLWriterPS> VRNStepXMLOutputDocument::NewWriter(
     std::unordered_set<VRNUnicodeString> seen;
     VRNDisplayAdvController::SetNbParts(CountSteps(product, seen));
   }
-  if (static_cast<int>(mode_) > 4) {
+  if (SpreadsOverFiles()) {
     writer->SetProduct(&product);
     if (no_xml_for_parts_) {
       if (const auto part = part_file_of_.find(&product); part != part_file_of_.end()) {
@@ -152,15 +143,16 @@ HRESULT VRNStepXMLOutputDocument::TranslateProduct(VRNProduct& product, const VR
     PutReportAsm(AsmItem::kProduct, AsmStatus::kFailed);
     return E_FAIL;
   }
-  const int mode = static_cast<int>(mode_);
-  const bool new_file = current_ == 0 || mode == 5 || (mode > 5 && document_root);
+  const bool new_file =
+      current_ == 0 || mode_ == AssemblyMode::kNested || (SpreadsOverFiles() && document_root);
   Entry entry{.product = &product, .own_file = new_file};
   AsmItem kind = AsmItem::kProduct;
   if (new_file) {
     entry.writer = NewWriter(product, id);
   } else {
     entry.writer = entries_[current_ - 1].writer;
-    if (!GeometryOf(product)) kind = AsmItem::kComponent;
+    entry.geometry_elsewhere = GeometryOf(product) != nullptr;
+    if (!entry.geometry_elsewhere) kind = AsmItem::kComponent;
   }
   HRESULT result = entry.writer->WriteProduct(product, element, GeometryReference(product));
   entries_.push_back(std::move(entry));
@@ -172,7 +164,7 @@ HRESULT VRNStepXMLOutputDocument::TranslateProduct(VRNProduct& product, const VR
 
 VRNIDOMElement VRNStepXMLOutputDocument::ViewInParentFile(Entry& parent, const Entry& child) {
   VRNIDOMElement view;
-  if (child.own_file && static_cast<int>(mode_) > 4) {
+  if (child.own_file && SpreadsOverFiles()) {
     parent.writer->ReferenceSubAssembly(*child.writer, view);
     return view;
   }
@@ -192,12 +184,11 @@ HRESULT VRNStepXMLOutputDocument::TranslateProductInstance(VRNIDOMElement parent
   }
   Entry& parent_of = entries_[parent_entry->second];
   const Entry& child_of = entries_[child_entry->second];
-  AsmItem kind = AsmItem::kComponentOccurrence;
-  VRNIDOMElement view = child;
-  if (child_of.writer != parent_of.writer) {
-    kind = AsmItem::kProductOccurrence;
-    view = ViewInParentFile(parent_of, child_of);
-  }
+  // An occurrence of a product that lives in another file, its own XML file or its geometry's.
+  const bool other_file = child_of.writer != parent_of.writer;
+  const AsmItem kind = other_file || child_of.geometry_elsewhere ? AsmItem::kProductOccurrence
+                                                                 : AsmItem::kComponentOccurrence;
+  const VRNIDOMElement view = other_file ? ViewInParentFile(parent_of, child_of) : child;
   VRNIDOMElement relationship;
   const HRESULT result =
       view ? parent_of.writer->WriteOccurrence(parent, view, instance, relationship) : S_FALSE;

@@ -58,12 +58,20 @@ class VRNStepXMLOutputDocument final
     std::shared_ptr<VRNStepXMLWriterPS> writer;
     VRNProduct* product = nullptr;
     bool own_file = false;
+    // A part written into its parent's file: its geometry has a file of its own all the same.
+    bool geometry_elsewhere = false;
   };
   struct PartFile {
     VRNDocument_var document;
     VRNUnicodeString stem;  // the file is "<stem>_Rep.stp"
   };
 
+  // The modes in which the XML files name the parts' native documents, and write no part file.
+  bool NamesNativeFiles() const {
+    return mode_ == AssemblyMode::kNativeDocuments || mode_ == AssemblyMode::kNativeReferences;
+  }
+  // The modes from kNested on, in which products get XML files of their own.
+  bool SpreadsOverFiles() const { return static_cast<int>(mode_) > 4; }
   std::shared_ptr<VRNStepXMLWriterPS> NewWriter(VRNProduct& product, const VRNUnicodeString& id);
   // The name by which the product's file refers to its geometry; empty when it has none.
   VRNUnicodeString GeometryReference(VRNProduct& product) const;

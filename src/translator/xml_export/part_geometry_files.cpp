@@ -42,7 +42,7 @@ HRESULT VRNStepXMLOutputDocument::SaveAs(const VRNUnicodeString& path) {
     if (saved.size() > 1 && written != S_FALSE) {
       PutReportAsm(AsmItem::kFile, Failed(written) ? AsmStatus::kFailed : AsmStatus::kGood);
     }
-    if (static_cast<int>(mode_) < 5) break;
+    if (!SpreadsOverFiles()) break;
   }
   if (const HRESULT parts = SavePartFiles(target.directory); Failed(parts)) result = parts;
   return result;
@@ -50,9 +50,7 @@ HRESULT VRNStepXMLOutputDocument::SaveAs(const VRNUnicodeString& path) {
 
 HRESULT VRNStepXMLOutputDocument::SavePartFiles(const VRNUnicodeString& directory) {
   if (mode_ == AssemblyMode::kRootOnly && !single_part_) return S_OK;
-  if (mode_ == AssemblyMode::kNativeDocuments || mode_ == AssemblyMode::kNativeReferences) {
-    return S_OK;
-  }
+  if (NamesNativeFiles()) return S_OK;
   HRESULT result = S_OK;
   for (PartFile& part : part_files_) {
     HRESULT written = E_FAIL;

@@ -53,16 +53,15 @@ PartElements VRNStepXMLWriterPS::WritePart(VRNProduct& product) {
   service.CreateUid(written.view, "PV");
   if (assembly) written.view.SetAttribute("xsi:type", "n0:AssemblyDefinition");
 
-  if (!service.LocateUid(kViewContextKey)) {
-    const VRNIDOMElement context = service.AddElement("ViewContext", container_);
-    service.InsertUid(kViewContextKey, service.CreateUid(context, "VC"));
-    service.AddElement("ProxyString", service.AddElement("ApplicationDomain", context))
+  const VRNUnicodeString context = service.SharedUid(kViewContextKey, "VC", [&] {
+    const VRNIDOMElement created = service.AddElement("ViewContext", container_);
+    service.AddElement("ProxyString", service.AddElement("ApplicationDomain", created))
         .AppendText("mechanical design");
-    service.AddElement("ProxyString", service.AddElement("LifeCycleStage", context))
+    service.AddElement("ProxyString", service.AddElement("LifeCycleStage", created))
         .AppendText("design");
-  }
-  service.AddElement("InitialContext", written.view)
-      .SetAttribute("uidRef", *service.LocateUid(kViewContextKey));
+    return created;
+  });
+  service.AddElement("InitialContext", written.view).SetAttribute("uidRef", context);
   return written;
 }
 

@@ -85,25 +85,21 @@ HRESULT VRNStepXMLWriterPS::WriteNumberOfChildren(VRNProduct& product, VRNIDOMEl
   const VRNIDOMElement unit = service.AddElement("Unit", value);
   service.AddElement("ValueComponent", value).AppendText(Concat(count));
 
-  if (!service.LocateUid("validation property")) {
-    const VRNIDOMElement classification = service.CreateClassification(
-        container_, "assembly validation property", "validation property");
-    if (classification) {
-      service.InsertUid("validation property", service.CreateUid(classification, "Cl"));
-    }
-  }
-  if (const VRNUnicodeString* classification = service.LocateUid("validation property")) {
+  const VRNUnicodeString classification = service.SharedUid("validation property", "Cl", [&] {
+    return service.CreateClassification(container_, "assembly validation property",
+                                        "validation property");
+  });
+  if (!classification.empty()) {
     service.AddElement("Classification", service.AddElement("ClassifiedAs", assignment))
-        .SetAttribute("uidRef", *classification);
+        .SetAttribute("uidRef", classification);
   }
   definition.SetAttribute("uidRef", service.GetPropertyDefinition("number of children",
                                                                   "assembly validation property"));
-  if (!service.LocateUid("UnitForNumberOfChildrenAVP")) {
+  unit.SetAttribute("uidRef", service.SharedUid("UnitForNumberOfChildrenAVP", "U", [&] {
     const VRNIDOMElement each = service.AddElement("Unit", container_);
-    service.InsertUid("UnitForNumberOfChildrenAVP", service.CreateUid(each, "U"));
     service.AddClassString(service.AddElement("Name", each), "each");
-  }
-  unit.SetAttribute("uidRef", *service.LocateUid("UnitForNumberOfChildrenAVP"));
+    return each;
+  }));
   return S_OK;
 }
 

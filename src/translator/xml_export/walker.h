@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "host/document/document.h"
+#include "host/exchange/interfaces.h"
 #include "host/xml/dom.h"
 
 namespace pelorin {
@@ -28,24 +29,33 @@ class VRNIExchangeTranslator {
 
 class DataExchangeTranslator : public VRNIExchangeTranslator {
  public:
-  // Walks the root product and all that its occurrences reach. A product met again is not
-  // translated again. The result is that of the last step, as the writer gave it.
-  HRESULT Translate(VRNDocument& document);
+  // Replaces the options that the walk hands to each document it reads. Two of them steer the
+  // walk: "ExportHiddenBodiesMode" = "False" leaves hidden occurrences out, and "Geometry_type" =
+  // "Tessellated" looks for a part's mesh before its exact geometry.
+  HRESULT SetOptions(NamedTexts options);
+  // Walks the root product of the input, a document of the host, and all that its occurrences
+  // reach. A product met again is not translated again. The result is that of the last step, as
+  // the writer gave it; E_FAIL for an input that is no document.
+  HRESULT Translate(const VRNIExchangeInputDocument_var& input);
 
   VRNIDOMElement RootElement() const { return root_; }
 
  protected:
-  // Hidden occurrences are left out of the walk.
-  void SkipHidden(bool skip) { skip_hidden_ = skip; }
+  // Adds an option after those that SetOptions was given, without a word.
+  void AppendOption(NamedText option) { options_.push_back(std::move(option)); }
 
  private:
   HRESULT ProcessProduct(VRNProduct& product, bool document_root, VRNIDOMElement& element);
   HRESULT ProcessInstance(VRNProduct& instance, VRNProduct& parent_product, VRNIDOMElement parent);
+  // The part's geometry document, saying which kinds of representation it looks for.
+  VRNDocument* FindGeometricRepresentation(VRNProduct& product) const;
+  void TransmitOptions(VRNIExchangeInputDocument& input) const;
+  bool HasOption(std::string_view name, std::string_view value) const;
 
   // By part number and the storage name of the product's document.
   std::unordered_map<VRNUnicodeString, VRNIDOMElement> translated_;
   VRNIDOMElement root_;
-  bool skip_hidden_ = false;
+  NamedTexts options_;
 };
 
 // A part's geometry document: one with exact geometry, a mesh, or a model of the previous

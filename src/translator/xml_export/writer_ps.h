@@ -65,6 +65,8 @@ class VRNStepXMLWriterPS {
   PartElements WritePart(VRNProduct& product);
   void WriteProductData(VRNProduct& product, const PartElements& elements,
                         const VRNUnicodeString& geometry_file);
+  // A "CartesianTransformation" below the parent.
+  void WritePlacement(VRNIDOMElement parent, const VRNMathTransformation& placement);
   VRNUnicodeString TakeOccurrenceId(ViewOccurrences& view, const VRNUnicodeString& name);
   ViewOccurrences& OccurrencesOf(VRNIDOMElement view);
 

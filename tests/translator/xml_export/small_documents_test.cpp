@@ -1,7 +1,10 @@
 // Small documents saved as AP242 XML through the host's save command, and opened again.
+#include <ranges>
 #include <regex>
 
 #include "host/base/files.h"
+#include "host/base/registry.h"
+#include "host/document/product_extensions.h"
 #include "host/document/totals.h"
 #include "host/step/commands.h"
 #include "support/imported.h"
@@ -79,6 +82,70 @@ TEST_F(XmlExportTest, EachModeSpreadsTheStructureOverItsFiles) {
   }
 }
 
+TEST_F(XmlExportTest, TheReportCountsOccurrencesOfWhatLivesInAnotherFileApart) {
+  struct Case {
+    AssemblyMode mode;
+    Texts summary;
+  };
+  // top places bolt twice and sub, which places nut; bolt and nut have geometry files.
+  const std::vector<Case> cases = {
+      {AssemblyMode::kFilePerPart,
+       {"Products: 3 transferred", "Components: 1 transferred",
+        "Occurrences of products: 3 transferred", "Occurrences of components: 1 transferred",
+        "Referenced files: 2 transferred"}},
+      // Four XML files, of which the first is not counted, and the two geometry files.
+      {AssemblyMode::kNested,
+       {"Products: 4 transferred", "Occurrences of products: 4 transferred",
+        "Referenced files: 5 transferred"}},
+  };
+  const VRNDocument_var top = BoltsAndSub();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    const Journal own;
+    const Scratch here;
+    writing.assembly_mode = c.mode;
+    ASSERT_EQ(SaveDocument(*top, here / "top.stpx"), S_OK);
+    const std::string& report = own.report;
+    const std::string summary = report.substr(report.rfind("Summary:\n") + 9);
+    Texts lines;
+    for (std::string_view line :
+         std::views::split(summary, '\n') | std::views::transform([](auto piece) {
+           return std::string_view(piece.begin(), piece.end());
+         })) {
+      while (line.starts_with(' ')) line.remove_prefix(1);
+      if (!line.empty()) lines.emplace_back(line);
+    }
+    EXPECT_EQ(lines, c.summary);
+  }
+}
+
+Texts work_modes;
+
+// Says each change of a product's work mode.
+class WorkModeWatch : public Implements<WorkModeWatch, VRNIPrdWorkMode> {
+  WorkMode GetWorkMode() override { return mode_; }
+  void ChangeWorkMode(WorkMode mode) override {
+    work_modes.push_back(
+        Concat(QueryInterface<VRNProduct>()->GetPartNumber(), ' ', NameOf(mode_ = mode)));
+  }
+
+  WorkMode mode_ = WorkMode::kVisuMode;
+};
+
+TEST_F(XmlExportTest, CacheModeEditsEachPartOnlyWhileItsFileIsWritten) {
+  const Registered<WorkModeWatch> watch({.extends = {"Product"}});
+  writing.cache_mode = true;
+  work_modes.clear();
+  const VRNDocument_var top = BoltsAndSub();
+  ASSERT_EQ(Save(*top), S_OK);
+  Texts part_files = work_modes;
+  std::erase_if(part_files, [](const std::string& change) {
+    return !change.starts_with("bolt ") && !change.starts_with("nut ");
+  });
+  EXPECT_THAT(part_files,
+              ElementsAre("bolt EditMode", "bolt VisuMode", "nut EditMode", "nut VisuMode"));
+}
+
 TEST_F(XmlExportTest, CompressedFilesOpenAgainAndLeaveNothingBehind) {
   const Scratch temporary;
   const ScopedVariable private_folder("VRNTemp", temporary.Path());
@@ -118,6 +185,20 @@ TEST_F(XmlExportTest, NamesOfProductsCannotLeaveTheFolderNorTakeAnotherFilesPlac
   EXPECT_EQ(TreeOf(back->RootProduct()), "root(A,../x,top)");
   // The first A keeps its own geometry: a box of 10.
   EXPECT_NEAR(MeasureContent(*back).volume, 3 * 1000, 1e-6);
+}
+
+TEST_F(XmlExportTest, TextsThatXmlCannotHoldAreReplacedAndTheFileReadsAgain) {
+  // A control character, as a STEP string may give one, and a byte that is not UTF-8.
+  const VRNDocument_var part = NewPart("a\x01&b");
+  VRNDocument_var top = NewAssembly("t\xffop");
+  Place(top->RootProduct(), part->RootProduct(), {.name = "o\x02\"", .description = "d\x1b"});
+  ASSERT_EQ(Save(*top), S_OK);
+  const std::string file = folder / "top.stpx";
+  EXPECT_EQ(SchemaFindings(file), "");
+  EXPECT_EQ(XPath(file, "string(//Occurrence/Id/@id)"), "o\uFFFD\"");
+  const VRNDocument_var back = Reopen();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(TreeOf(back->RootProduct()), "t\uFFFDop(a\uFFFD&b)");
 }
 
 TEST_F(XmlExportTest, AssembliesStateTheirChildrenAndANotionalCentroid) {

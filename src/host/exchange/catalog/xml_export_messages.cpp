@@ -21,5 +21,47 @@ const VRNMsgCatalog kMessages(
          "The folder {0} cannot be named from {1}; the file is said to lie beside the XML file."},
     });
 
+// The walk of a product structure that is to be written, whatever the format. Its messages go to
+// the report alone: a failure that costs the result is said by the writer or the task.
+const VRNMsgCatalog kWalk(
+    "DXProductStructureTranslator",
+    {
+        {"AbstractFactoryDataExchangeTranslator.Info.SetOption", kInformation, "Option {0}."},
+        {"AbstractFactoryDataExchangeTranslator.Info.NbOptionsInput", kInformation,
+         "{0} option(s) handed to the document that is read."},
+        {"AbstractFactoryDataExchangeTranslator.Info.PSOK", kInformation,
+         "The product structure was walked."},
+        {"AbstractFactoryDataExchangeTranslator.Info.NoPS", kInformation,
+         "There is no product structure to walk."},
+        {"AbstractFactoryDataExchangeTranslator.Info.GeomOK", kInformation,
+         "Every product of the structure was handed to the writer."},
+        {"AbstractFactoryDataExchangeTranslator.Error.GeomKO", kInformation,
+         "The product structure could not be handed to the writer whole."},
+        {"AbstractFactoryDataExchangeTranslator.Info.EltFound", kInformation,
+         "The product {0} is written already; its occurrence refers to it."},
+        {"AbstractFactoryDataExchangeTranslator.Info.EltStored", kInformation,
+         "The product {0} was written."},
+        {"AbstractFactoryDataExchangeTranslator.Info.NbInstances", kInformation,
+         "{0} occurrence(s) to write."},
+        {"AbstractFactoryDataExchangeTranslator.Info.ADOK", kInformation,
+         "The part has a representation of the writer's own kind."},
+        {"AbstractFactoryDataExchangeTranslator.Info.NoAD", kInformation,
+         "The part has no representation of the writer's own kind."},
+        {"AbstractFactoryDataExchangeTranslator.Error.ADKO", kInformation,
+         "No representation of the writer's own kind could be had for the part."},
+        {"AbstractFactoryDataExchangeTranslator.Info.RepTessellee", kInformation,
+         "Looking for the part's tessellated geometry."},
+        {"AbstractFactoryDataExchangeTranslator.Info.RepExacte", kInformation,
+         "Looking for the part's exact geometry."},
+        {"AbstractFactoryDataExchangeTranslator.Error.GetGeomRepresentation", kInformation,
+         "The part has no geometry to write."},
+    });
+
+const VRNMsgCatalog kStructure("VRNImportIntoKorvelt",
+                               {
+                                   {"VRNProductStructureTranslator.Info.ProductProcessing",
+                                    kInformation, "Writing the product structure of {0}."},
+                               });
+
 }  // namespace
 }  // namespace pelorin
