@@ -106,13 +106,28 @@ class VRNStepSdaiQAN {
 
  private:
   // Table build.
+  void Reset(SdaiModel* model, const SdaiAppInstance* context);
+  bool HasAnnotations() const;
+  void ReadUnits(const SdaiAppInstance* context);
   bool CollectAnnotations(const SdaiAppInstance* context);
   void ReorderDatums();
+  void ReadAnnotations();
   void ReadAnnotation(const SdaiAppInstance* entry, std::vector<const SdaiAppInstance*>& elements);
+  void ReadCalloutContents(const SdaiAppInstance& callout, VRNStpQAN& record,
+                           std::vector<const SdaiAppInstance*>& elements) const;
+  static bool ReadPresentation(const SdaiAppInstance& occurrence, VRNStpQAN& record,
+                               std::vector<const SdaiAppInstance*>& elements);
+  static void Classify(VRNStpQAN& record);
+  void Describe(const SdaiAppInstance* entry, VRNStpQAN& record) const;
+  void AddAnnotation(const SdaiAppInstance* entry, VRNStpQAN record);
   void LinkDatumTargets(int rank);
   void MarkUnreferencedTargets();
-  const VRNStpQAN* RecordOf(const SdaiAppInstance* instance) const;
-  int RankOf(const SdaiAppInstance* instance) const;
+  void ReportCounts() const;
+  // The rank of an annotation's record; 0 for an instance that has none.
+  int RankOf(const SdaiAppInstance* instance) const {
+    const auto found = rank_of_instance_.find(instance);
+    return found == rank_of_instance_.end() ? 0 : found->second;
+  }
 
   // Styles.
   void InitTabColorForPOLYLINE();
@@ -133,6 +148,8 @@ class VRNStepSdaiQAN {
   // Validation properties.
   void DeclareComputedValues() const;
   void ReadValidationProperties();
+  void ReadPropertyItem(const SdaiAppInstance& item, const SdaiAppInstance& representation,
+                        bool is_part, VRNStpQAN* record);
   void ReadViewProperties(VRNStpQAN& view) const;
   void DeclareGlobalValues() const;
   void DeclareDefaultView(const SdaiAppInstance* view_representation) const;

@@ -3,6 +3,7 @@
 
 #include "host/exchange/annotation_validation.h"
 #include "host/step/placements.h"
+#include "translator/pmi_tess_import/pmi/draughting.h"
 #include "translator/pmi_tess_import/pmi/pmi_reader.h"
 
 namespace pelorin {
@@ -10,10 +11,6 @@ namespace {
 
 // The eye stands back from the target until the window's diagonal fills 27 degrees.
 constexpr double kHalfFieldOfView = 13.5 * std::numbers::pi / 180;
-
-bool IsInContext(const SdaiAppInstance* representation, const SdaiAppInstance* context) {
-  return !context || Attr(representation, "CONTEXT_OF_ITEMS").AsInstance() == context;
-}
 
 // The origin, then the first and second directions of the frame's xy plane.
 VRNMathPlane PlaneOf(const VRNMathTransformation& frame) { return VRNMathPlane(frame); }
@@ -34,19 +31,9 @@ bool VRNStepSdaiQAN::GetVisiblePMIList(const SdaiAppInstance* context) {
 }
 
 void VRNStepSdaiQAN::BuildPlaneViews(const SdaiAppInstance* context) {
-  for (const SdaiAppInstance* drawing : model_->GetEntityExtent("DRAUGHTING_MODEL")) {
-    if (!drawing->GetAttr("NAME").AsString().value_or("").empty() ||
-        !IsInContext(drawing, context)) {
-      continue;
-    }
+  for (const SdaiAppInstance* drawing : AnnotationModels(*model_, context)) {
     for (const SdaiAppInstance* item : drawing->GetAttr("ITEMS").Instances()) {
-      if (!item->IsKindOf("ANNOTATION_PLANE")) continue;
-      const SdaiInstanceRange elements = item->GetAttr("ELEMENTS").Instances();
-      if (!elements.empty() && std::ranges::all_of(elements, [](const SdaiAppInstance* element) {
-            return element->IsKindOf("ANNOTATION_PLACEHOLDER_OCCURRENCE");
-          })) {
-        continue;
-      }
+      if (!item->IsKindOf("ANNOTATION_PLANE") || IsAnnotationPlaneOfPlaceHolder(*item)) continue;
       VRNStpQAN view;
       if (const auto frame = VRNStepReadPlane(item->GetAttr("ITEM").AsInstance(), units_))
         view.Plane = PlaneOf(*frame);
@@ -55,7 +42,7 @@ void VRNStepSdaiQAN::BuildPlaneViews(const SdaiAppInstance* context) {
       view.Name = item->GetAttr("NAME").Text();
       view.Type = "QVEX_QAN_View";
       view.SubType = "QVEX_QAN_SUBTYPE_View";
-      for (const SdaiAppInstance* element : elements) {
+      for (const SdaiAppInstance* element : item->GetAttr("ELEMENTS").Instances()) {
         if (const int rank = RankOf(element)) view.AssociatedAnnotations.push_back(rank);
       }
       TableAnno.push_back(std::move(view));
