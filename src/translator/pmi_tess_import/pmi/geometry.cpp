@@ -21,7 +21,7 @@ ElementKind KindOf(const SdaiAppInstance& element) {
   return ElementKind::kArc;
 }
 
-// A trim's first member as a parameter or as a point.
+// A trim's first member, as a parameter or as a point; further members are not read.
 struct TrimEnd {
   std::optional<double> parameter;
   std::optional<VRNMathPoint> point;
@@ -29,13 +29,11 @@ struct TrimEnd {
 
 TrimEnd ReadTrim(const SdaiAppInstance& curve, SdaiString attribute, const UnitFactors& units) {
   TrimEnd trim;
-  const SdaiAggrInstance members = curve.GetAttr(attribute).AsAggregate();
-  for (const SdaiPrimitiveH& member : members) {
-    if (member.SelectTypeName() == "PARAMETER_VALUE" && !trim.parameter) {
-      if (const auto value = member.AsReal()) trim.parameter = *value * units.angle;
-    } else if (!trim.point) {
-      trim.point = VRNStepReadCartesianPoint(member.AsInstance(), units);
-    }
+  const SdaiPrimitiveH first = curve.GetAttr(attribute)[0];
+  if (first.SelectTypeName() == "PARAMETER_VALUE") {
+    if (const auto value = first.AsReal()) trim.parameter = *value * units.angle;
+  } else {
+    trim.point = VRNStepReadCartesianPoint(first.AsInstance(), units);
   }
   return trim;
 }

@@ -30,6 +30,8 @@ struct AnnotationIndexes {
   InstanceMultimap ElemToVPRepMap;
   // Datum to the callouts that it is related to.
   InstanceMultimap datum_targets;
+  // The representations that are the shape of a product.
+  std::unordered_set<const SdaiAppInstance*> product_shapes;
   // The annotation plane item of each annotation, from the first plane that lists it.
   std::unordered_map<const SdaiAppInstance*, const SdaiAppInstance*> plane_of_annotation;
 };

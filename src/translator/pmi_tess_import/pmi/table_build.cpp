@@ -197,9 +197,12 @@ void VRNStepSdaiQAN::ReadCalloutContents(const SdaiAppInstance& callout, VRNStpQ
       }
     }
     record.ItemName = item->GetAttr("NAME").Text();
-    // Contents after a leader still belong to the callout itself.
+    // Contents after a leader still belong to the callout itself. One that has nothing to draw
+    // is not counted, so a leader follows the first content that has.
     if (!is_leader) {
-      if (const auto members = ElementsOf(item)) Append(*members, elements);
+      const auto members = ElementsOf(item);
+      if (!members) continue;
+      Append(*members, elements);
     }
     ++content_index;
   }

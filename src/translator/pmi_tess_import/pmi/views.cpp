@@ -136,11 +136,8 @@ void VRNStepSdaiQAN::ReadViewGeometry(const SdaiAppInstance* mapped_item, VRNStp
   view.LinkedEntities.clear();
   const SdaiAppInstance* shown =
       mapped_item->GetAttr("MAPPING_SOURCE").GetAttr("MAPPED_REPRESENTATION").AsInstance();
-  if (!shown) return;
-  for (const SdaiAppInstance* definition :
-       model_->GetEntityExtent("SHAPE_DEFINITION_REPRESENTATION")) {
-    if (definition->GetAttr("USED_REPRESENTATION").AsInstance() == shown) return;
-  }
+  // A view of a whole product's shape lists no geometry.
+  if (!shown || maps_->product_shapes.contains(shown)) return;
   view.IsGeometrySubset = true;
   for (const SdaiAppInstance* item : shown->GetAttr("ITEMS").Instances()) {
     const int id = static_cast<int>(item->GetInstanceId());

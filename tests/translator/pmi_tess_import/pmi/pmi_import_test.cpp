@@ -470,6 +470,45 @@ TEST(PmiImport, PlacedCalloutsKeepTheirLeadersInPlanesOfTheirOwn) {
               IsNear(VRNMathPoint{4, 3, 10}, 1e-5));
 }
 
+TEST(PmiImport, ACalloutContentWithNothingToDrawIsNoContentThatALeaderFollows) {
+  PmiFile pmi(StepEdition::kAp242);
+  const std::string nothing = pmi.file.Add("GEOMETRIC_CURVE_SET('note',$)");
+  const std::string blank = pmi.file.Add("ANNOTATION_CURVE_OCCURRENCE('',()," + nothing + ")");
+  const std::string points =
+      pmi.file.Add("COORDINATES_LIST('',3,((0.,0.,0.),(4.,0.,0.),(4.,3.,0.)))");
+  const std::string curves = pmi.file.Add("TESSELLATED_CURVE_SET(''," + points + ",((1,2,3)))");
+  const std::string set = pmi.file.Add(
+      "(GEOMETRIC_REPRESENTATION_ITEM()REPOSITIONED_TESSELLATED_ITEM(" +
+      pmi.file.Frame({0, 0, 10}) + ")REPRESENTATION_ITEM('note')TESSELLATED_GEOMETRIC_SET((" +
+      curves + "))TESSELLATED_ITEM())");
+  const std::string drawn = pmi.file.Add("TESSELLATED_ANNOTATION_OCCURRENCE('',()," + set + ")");
+  pmi.items.push_back(pmi.file.Add("DRAUGHTING_CALLOUT('N1',(" + blank + "," + drawn + "))"));
+  const Imported imported(pmi.Finish());
+
+  // The placed set is the callout's own drawing, not a leader of an empty callout.
+  const AnnotationSet& set_read = AnnotationsOf(imported);
+  ASSERT_THAT(set_read.annotations, SizeIs(1));
+  const Annotation& note = set_read.annotations[0];
+  EXPECT_TRUE(note.leaders.empty());
+  ASSERT_THAT(note.drawing.items, SizeIs(1));
+  EXPECT_THAT(note.drawing.plane.EvalPoint(
+                  std::get<AnnotationPolyline>(note.drawing.items[0].shape).points[2]),
+              IsNear(VRNMathPoint{4, 3, 10}, 1e-5));
+}
+
+TEST(PmiImport, AnArcIsTrimmedByTheFirstMemberOfEachTrim) {
+  PmiFile pmi;
+  const std::string circle = pmi.file.Add("CIRCLE(''," + pmi.file.Frame() + ",2.)");
+  // The start is the point a quarter turn round; the parameter after it is not read.
+  const std::string arc =
+      pmi.file.Add("TRIMMED_CURVE(''," + circle + ",(" + pmi.file.Point({0, 2, 0}) +
+                   ",PARAMETER_VALUE(0.)),(" + pmi.file.Point({-2, 0, 0}) + "),.T.,.CARTESIAN.)");
+  pmi.CurveAnnotation("quarter", "label", arc);
+  const Imported imported(pmi.Finish());
+  // A quarter of a circle of radius 2.
+  EXPECT_THAT(imported.journal.report, HasSubstr("<POL>1</POL> <LN>3.14159</LN>"));
+}
+
 TEST(PmiImport, SemanticPmiIsNamedAsNotCarriedAndTheGraphicOneArrives) {
   PmiFile pmi(StepEdition::kAp242);
   pmi.CurveAnnotation("note", "note", pmi.Polyline({{0, 0, 0}, {10, 0, 0}}));
