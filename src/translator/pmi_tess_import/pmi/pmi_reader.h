@@ -145,6 +145,7 @@ class VRNStepSdaiQAN {
   void BuildPlaneViews(const SdaiAppInstance* context);
   void BuildSavedViews(const SdaiAppInstance* context);
   void ReadCamera(const SdaiAppInstance* camera, VRNStpQAN& view) const;
+  void ReadClippingPlanes(const SdaiAppInstance& camera, VRNStpQAN& view) const;
   void ReadViewGeometry(const SdaiAppInstance* mapped_item, VRNStpQAN& view);
 
   // Validation properties.

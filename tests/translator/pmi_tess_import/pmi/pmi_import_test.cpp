@@ -405,6 +405,32 @@ TEST(PmiImport, SavedViewsHaveTheirCameraAnnotationsAndGeometry) {
   EXPECT_THAT(sets, Contains("A+B+"));
 }
 
+TEST(PmiImport, AViewIsClippedEvenWhenItsCameraCannotBePlaced) {
+  PmiFile pmi(StepEdition::kAp242);
+  const std::string shown =
+      pmi.CurveAnnotation("shown", "note", pmi.Polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}));
+  // The view volume lacks its window.
+  const std::string volume =
+      pmi.file.Add("VIEW_VOLUME(.PARALLEL.," + pmi.file.Point({}) + ",100.,0.,.F.,200.,.F.,.F.,$)");
+  const std::string clipping = pmi.file.Add("PLANE(''," + pmi.file.Frame({0, 0, 7}) + ")");
+  const std::string camera = pmi.file.Add("CAMERA_MODEL_D3_MULTI_CLIPPING('C'," + pmi.file.Frame() +
+                                          "," + volume + ",(" + clipping + "))");
+  const std::string view = pmi.file.Add(
+      "(CHARACTERIZED_OBJECT(*,*)CHARACTERIZED_REPRESENTATION()DRAUGHTING_MODEL()"
+      "REPRESENTATION('V',(" +
+      camera + "," + shown + ")," + pmi.part.context + "))");
+  pmi.file.Add("MECHANICAL_DESIGN_AND_DRAUGHTING_RELATIONSHIP('',''," + view + "," + pmi.model +
+               ")");
+  const Imported imported(pmi.Finish());
+
+  const AnnotationSet& set = AnnotationsOf(imported);
+  ASSERT_THAT(set.saved_views, SizeIs(1));
+  const SavedView& clipped = set.saved_views[0];
+  EXPECT_FALSE(clipped.camera);
+  ASSERT_TRUE(clipped.clipping_plane);
+  EXPECT_THAT(clipped.clipping_plane->GetOrigin(), IsNear(VRNMathPoint{0, 0, 7}, 1e-6));
+}
+
 TEST(PmiImport, NoAnnotationsAreReadWhenTheyAreSwitchedOff) {
   TestSettings settings;
   settings.step.reading.annotations = AnnotationLevel::kNone;
