@@ -125,9 +125,9 @@ bool VRNStepSdaiQAN::CollectAnnotations(const SdaiAppInstance* context) {
         if (IsAnnotationPlaneOfPlaceHolder(*item)) continue;
         ++nb_annotation_planes_;
         for (const SdaiAppInstance* element : item->GetAttr("ELEMENTS").Instances()) add(element);
-      } else if (item->IsKindOf("ANNOTATION_OCCURRENCE") ||
-                 (item->IsKindOf("DRAUGHTING_CALLOUT") &&
-                  !IsDraughtingCalloutOfPlaceHolder(*item))) {
+      } else if ((item->IsKindOf("ANNOTATION_OCCURRENCE") ||
+                  item->IsKindOf("DRAUGHTING_CALLOUT")) &&
+                 !IsDraughtingCalloutOfPlaceHolder(*item)) {
         add(item);
       }
     }

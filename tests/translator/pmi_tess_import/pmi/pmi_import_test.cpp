@@ -522,6 +522,21 @@ TEST(PmiImport, ACalloutContentWithNothingToDrawIsNoContentThatALeaderFollows) {
               IsNear(VRNMathPoint{4, 3, 10}, 1e-5));
 }
 
+TEST(PmiImport, APlaceholderForAnAnnotationStillToBePlacedIsNoAnnotation) {
+  PmiFile pmi(StepEdition::kAp242e2);
+  pmi.CurveAnnotation("sound", "note", pmi.Polyline({{0, 0, 0}, {10, 0, 0}}));
+  const std::string frame =
+      pmi.file.Add("GEOMETRIC_CURVE_SET('note',(" + pmi.Polyline({{0, 5, 0}, {10, 5, 0}}) + "))");
+  pmi.items.push_back(pmi.file.Add(
+      "(ANNOTATION_OCCURRENCE()ANNOTATION_PLACEHOLDER_OCCURRENCE(.ANNOTATION_TEXT.,3.)"
+      "GEOMETRIC_REPRESENTATION_ITEM()REPRESENTATION_ITEM('placeholder')STYLED_ITEM((),"s +
+      frame + "))"));
+  const Imported imported(pmi.Finish());
+  const AnnotationSet& set = AnnotationsOf(imported);
+  ASSERT_THAT(set.annotations, SizeIs(1));
+  EXPECT_EQ(set.annotations[0].name, "sound");
+}
+
 TEST(PmiImport, AnArcIsTrimmedByTheFirstMemberOfEachTrim) {
   PmiFile pmi;
   const std::string circle = pmi.file.Add("CIRCLE(''," + pmi.file.Frame() + ",2.)");
