@@ -216,6 +216,20 @@ TEST(PmiImport, PolylineDimensionWithoutPlaneIsMeasuredLinkedAndChecked) {
   }
 }
 
+TEST(PmiImport, AnAnnotationsTextArrivesOnlyWhileItIsAskedFor) {
+  for (const bool asked : {false, true}) {
+    std::optional<ScopedVariable> variable;
+    if (asked) variable.emplace("VRNDXSTEPQAN_UnicodeString", "1");
+    PmiFile pmi;
+    const std::string annotation =
+        pmi.CurveAnnotation("note", "note", pmi.Polyline({{0, 0, 0}, {10, 0, 0}}));
+    pmi.State(annotation, pmi.file.Add("DESCRIPTIVE_REPRESENTATION_ITEM('any name','Hello')"));
+    const Imported imported(pmi.Finish());
+    ASSERT_THAT(AnnotationsOf(imported).annotations, SizeIs(1));
+    EXPECT_EQ(AnnotationsOf(imported).annotations[0].text, asked ? "Hello" : "");
+  }
+}
+
 TEST(PmiImport, AnnotationsOfAPartInInchesAreReadInMillimetres) {
   TestSettings settings;
   settings.validation.level = ValidationSettings::kOn;
