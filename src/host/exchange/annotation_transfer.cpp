@@ -176,25 +176,34 @@ class AnnotationReader {
   std::optional<decltype(AnnotationItem::shape)> ReadItem(AnnotationNode node) {
     int status = 0;
     annotations_.GetNodeStatus(node, status);
+    if (status == static_cast<int>(AnnotationNodeStatus::kPolyline)) return ReadPolyline(node);
+    if (status == static_cast<int>(AnnotationNodeStatus::kArc)) return ReadArc(node);
+    return ReadFill(node);
+  }
+
+  std::optional<AnnotationPolyline> ReadPolyline(AnnotationNode node) {
     std::span<const float> points;
-    if (status == static_cast<int>(AnnotationNodeStatus::kPolyline)) {
-      int count = 0;
-      int mode = 1;
-      if (annotations_.GetPolylines(node, points, count, mode) != S_OK) return std::nullopt;
-      AnnotationPolyline line;
-      for (size_t k = 0; k + 1 < points.size(); k += 2)
-        line.points.push_back({points[k], points[k + 1], 0});
-      return line;
-    }
-    if (status == static_cast<int>(AnnotationNodeStatus::kArc)) {
-      std::array<double, 2> centre{};
-      PlaneArc arc;
-      int mode = 0;
-      if (annotations_.GetArcs(node, centre, arc.radius, arc.start, arc.end, mode) != S_OK)
-        return std::nullopt;
-      arc.centre = {centre[0], centre[1], 0};
-      return arc;
-    }
+    int count = 0;
+    int mode = 1;
+    if (annotations_.GetPolylines(node, points, count, mode) != S_OK) return std::nullopt;
+    AnnotationPolyline line;
+    for (size_t k = 0; k + 1 < points.size(); k += 2)
+      line.points.push_back({points[k], points[k + 1], 0});
+    return line;
+  }
+
+  std::optional<PlaneArc> ReadArc(AnnotationNode node) {
+    std::array<double, 2> centre{};
+    PlaneArc arc;
+    int mode = 0;
+    if (annotations_.GetArcs(node, centre, arc.radius, arc.start, arc.end, mode) != S_OK)
+      return std::nullopt;
+    arc.centre = {centre[0], centre[1], 0};
+    return arc;
+  }
+
+  std::optional<AnnotationFill> ReadFill(AnnotationNode node) {
+    std::span<const float> points;
     int loop_count = 0;
     std::span<const int> sizes;
     if (annotations_.GetFilledFaces(node, points, loop_count, sizes) != S_OK || loop_count == 0)
@@ -215,16 +224,21 @@ class AnnotationReader {
     return fill;
   }
 
-  GeometryLinks Links(AnnotationNode node) {
-    int count = 0;
-    std::span<const int> ids;
-    annotations_.GetLinkedGeometry(node, &count, ids);
+  // The part's items of those instance numbers that it has.
+  GeometryLinks ItemsOf(std::span<const int> ids) const {
     GeometryLinks links;
     for (const int id : ids) {
       if (const auto item = items_.find(id); item != items_.end())
         links.push_back(item->second.ToInt());
     }
     return links;
+  }
+
+  GeometryLinks Links(AnnotationNode node) {
+    int count = 0;
+    std::span<const int> ids;
+    annotations_.GetLinkedGeometry(node, &count, ids);
+    return ItemsOf(ids);
   }
 
   AnnotationRanks LinkedAnnotations(AnnotationNode node) {
@@ -274,14 +288,8 @@ class AnnotationReader {
     }
     int count = 0;
     std::span<const int> ids;
-    if (annotations_.GetLinkedGeometry(node, &count, ids) == kGeometrySubset) {
-      GeometryLinks links;
-      for (const int id : ids) {
-        if (const auto item = items_.find(id); item != items_.end())
-          links.push_back(item->second.ToInt());
-      }
-      view.geometry = std::move(links);
-    }
+    if (annotations_.GetLinkedGeometry(node, &count, ids) == kGeometrySubset)
+      view.geometry = ItemsOf(ids);
     return view;
   }
 

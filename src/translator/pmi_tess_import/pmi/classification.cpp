@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 #include "translator/pmi_tess_import/pmi/pmi_reader.h"
 
@@ -49,9 +48,7 @@ constexpr std::array<AnnotationClass, 28> kClasses = {{
 
 int VRNStepSdaiQAN::ComputeAnnoType(const VRNUnicodeString& name, VRNUnicodeString& type,
                                     VRNUnicodeString& subtype) {
-  VRNUnicodeString lower = name;
-  std::ranges::transform(lower, lower.begin(),
-                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const VRNUnicodeString lower = ToLower(name);
   const auto found = std::ranges::find(kClasses, std::string_view(lower), &AnnotationClass::key);
   if (found == kClasses.end()) return -1;
   type = found->type;

@@ -45,6 +45,11 @@ AnnotationIndexes::AnnotationIndexes(SdaiModel& model) {
     if (!IsKindOf(related, "DRAUGHTING_CALLOUT")) continue;
     Insert(datum_targets, relation->GetAttr("RELATING_DRAUGHTING_CALLOUT").AsInstance(), related);
   }
+  for (const SdaiAppInstance* definition :
+       model.GetEntityExtent("SHAPE_DEFINITION_REPRESENTATION")) {
+    if (const SdaiAppInstance* shape = definition->GetAttr("USED_REPRESENTATION").AsInstance())
+      product_shapes.insert(shape);
+  }
   // An annotation listed in several planes is placed in the first.
   for (const SdaiAppInstance* plane : model.GetEntityExtent("ANNOTATION_PLANE")) {
     const SdaiAppInstance* item = plane->GetAttr("ITEM").AsInstance();

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "host/step/placements.h"
+#include "translator/pmi_tess_import/pmi/draughting.h"
 #include "translator/pmi_tess_import/pmi/pmi_reader.h"
 
 namespace pelorin {
@@ -20,7 +21,7 @@ ElementKind KindOf(const SdaiAppInstance& element) {
   return ElementKind::kArc;
 }
 
-// A trim's first member as a parameter or as a point.
+// A trim's first member, as a parameter or as a point; further members are not read.
 struct TrimEnd {
   std::optional<double> parameter;
   std::optional<VRNMathPoint> point;
@@ -28,13 +29,11 @@ struct TrimEnd {
 
 TrimEnd ReadTrim(const SdaiAppInstance& curve, SdaiString attribute, const UnitFactors& units) {
   TrimEnd trim;
-  const SdaiAggrInstance members = curve.GetAttr(attribute).AsAggregate();
-  for (const SdaiPrimitiveH& member : members) {
-    if (member.SelectTypeName() == "PARAMETER_VALUE" && !trim.parameter) {
-      if (const auto value = member.AsReal()) trim.parameter = *value * units.angle;
-    } else if (!trim.point) {
-      trim.point = VRNStepReadCartesianPoint(member.AsInstance(), units);
-    }
+  const SdaiPrimitiveH first = curve.GetAttr(attribute)[0];
+  if (first.SelectTypeName() == "PARAMETER_VALUE") {
+    if (const auto value = first.AsReal()) trim.parameter = *value * units.angle;
+  } else {
+    trim.point = VRNStepReadCartesianPoint(first.AsInstance(), units);
   }
   return trim;
 }
@@ -59,6 +58,14 @@ std::vector<int> Offsets(const std::vector<int>& indexes, int vertex_count) {
     offsets.push_back((index - 1) * 3);
   }
   return offsets;
+}
+
+// The polyline is a geometry item of the record, made from the element of that instance number.
+void AppendPolyline(const std::vector<VRNMathPoint>& points, int id, VRNStpQAN& record) {
+  record.FirstPointOfPolylines.push_back(static_cast<int>(record.PolylinePoints.size()));
+  record.NbPointsOfPolylines.push_back(static_cast<int>(points.size()));
+  record.PolylinePoints.insert(record.PolylinePoints.end(), points.begin(), points.end());
+  record.SubItemIds.push_back(id);
 }
 
 }  // namespace
@@ -150,20 +157,12 @@ void VRNStepSdaiQAN::SetGSTableAnno(VRNStpQAN& record,
         for (const SdaiAppInstance* point : element->GetAttr("POINTS").Instances()) {
           if (const auto read = VRNStepReadCartesianPoint(point, units_)) points.push_back(*read);
         }
-        if (points.empty()) break;
-        record.FirstPointOfPolylines.push_back(static_cast<int>(record.PolylinePoints.size()));
-        record.NbPointsOfPolylines.push_back(static_cast<int>(points.size()));
-        record.PolylinePoints.insert(record.PolylinePoints.end(), points.begin(), points.end());
-        record.SubItemIds.push_back(id);
+        if (!points.empty()) AppendPolyline(points, id, record);
         break;
       }
       case ElementKind::kTessellatedCurve:
-        for (const std::vector<VRNMathPoint>& line : GetTessellatedLines(element)) {
-          record.FirstPointOfPolylines.push_back(static_cast<int>(record.PolylinePoints.size()));
-          record.NbPointsOfPolylines.push_back(static_cast<int>(line.size()));
-          record.PolylinePoints.insert(record.PolylinePoints.end(), line.begin(), line.end());
-          record.SubItemIds.push_back(id);
-        }
+        for (const std::vector<VRNMathPoint>& line : GetTessellatedLines(element))
+          AppendPolyline(line, id, record);
         break;
       case ElementKind::kFace:
         record.Faces.push_back(element);
@@ -234,9 +233,9 @@ void VRNStepSdaiQAN::Manage3DLeader(VRNStpQAN& callout, size_t slot,
   callout.PlaneKind = AnnotationPlaneKind::kPlacement;
   callout.IsTessellated = 1;
   std::vector<const SdaiAppInstance*> elements;
-  SdaiPrimitiveH members = set->GetAttr("ELEMENTS");
-  if (!members.IsAggregate()) members = set->GetAttr("CHILDREN");
-  for (const SdaiAppInstance* element : members.Instances()) elements.push_back(element);
+  if (const auto members = ElementsOf(set)) {
+    for (const SdaiAppInstance* element : members->Instances()) elements.push_back(element);
+  }
   leader.flag = static_cast<int>(elements.size());
   SetGSTableAnno(leader, elements);
   if (callout.Children.size() <= slot) callout.Children.resize(slot + 1);

@@ -69,9 +69,68 @@ std::optional<VRNMathPlane> LineThrough(const std::vector<VRNMathPoint>& points)
   return std::nullopt;
 }
 
-VRNMathPoint Weighted(const VRNMathPoint& centre, double total, const VRNMathPoint& point,
-                      double weight) {
-  return (centre * total + point * weight) / (total + weight);
+// A centre weighted by lengths or areas, folded in one piece at a time.
+struct WeightedCentre {
+  VRNMathPoint centre;
+  double weight = 0;
+
+  void Add(const VRNMathPoint& point, double piece) {
+    centre = (centre * weight + point * piece) / (weight + piece);
+    weight += piece;
+  }
+};
+
+// The segments: they count only in a tessellated set, those of no length too.
+int AddPolylines(const VRNStpQAN& record, WeightedCentre& curve) {
+  int segments = 0;
+  size_t first = 0;
+  for (const int count : record.NbPointsOfPolylines) {
+    for (size_t k = first + 1; k < first + count; ++k) {
+      const VRNMathPoint& p = record.PolylinePoints[k - 1];
+      const VRNMathPoint& q = record.PolylinePoints[k];
+      const double d = Distance(p, q);
+      if (record.IsTessellated == 1) ++segments;
+      if (d > 0) curve.Add((p + q) / 2, d);
+    }
+    first += count;
+  }
+  return segments;
+}
+
+void AddArcs(const VRNStpQAN& record, WeightedCentre& curve) {
+  const auto [u, v] = AxesOf(record);
+  for (int k = 0; k < record.NbArcOfCircles(); ++k) {
+    const double a = record.ArcStartAngles[k];
+    const double sweep = Sweep(a, record.ArcEndAngles[k]);
+    const double r = record.ArcRadii[k];
+    const double arc_length = sweep * r;
+    if (!(arc_length > 0)) continue;
+    const double m = a + sweep / 2;
+    const double k_distance = r * 2 * std::sin(sweep / 2) / sweep;
+    // The centroid lies in the arc's plane, at its centre's height.
+    const VRNMathPoint centroid =
+        record.ArcCenters[k] + u * (k_distance * std::cos(m)) + v * (k_distance * std::sin(m));
+    curve.Add(centroid, arc_length);
+  }
+}
+
+// The facets of the face, whose triangles are folded into the surface's centre by their areas.
+int ComputeFaceGVP(const FaceData& data, WeightedCentre& surface) {
+  int facets = 0;
+  if (data.vertices.empty()) return facets;
+  const auto vertex = [&](int offset) {
+    return VRNMathPoint{data.vertices[offset], data.vertices[offset + 1],
+                        data.vertices[offset + 2]};
+  };
+  data.ForEachTriangle([&](int a, int b, int c) {
+    const VRNMathPoint p = vertex(a);
+    const VRNMathPoint q = vertex(b);
+    const VRNMathPoint w = vertex(c);
+    const double triangle_area = Norm(Cross(q - p, w - p)) / 2;
+    ++facets;
+    if (triangle_area > 0) surface.Add((p + q + w) / 3, triangle_area);
+  });
+  return facets;
 }
 
 }  // namespace
@@ -140,70 +199,22 @@ void VRNStepSdaiQAN::SetPlane(const SdaiAppInstance* entry, VRNStpQAN& record) c
 }
 
 void VRNStepSdaiQAN::ComputeMeasures(VRNStpQAN& record) const {
-  VRNMathPoint curve_centre;
-  double length = 0;
-  int segments = 0;
-  size_t first = 0;
-  for (const int count : record.NbPointsOfPolylines) {
-    for (size_t k = first + 1; k < first + count; ++k) {
-      const VRNMathPoint& p = record.PolylinePoints[k - 1];
-      const VRNMathPoint& q = record.PolylinePoints[k];
-      const double d = Distance(p, q);
-      if (record.IsTessellated == 1) ++segments;
-      if (d > 0) {
-        curve_centre = Weighted(curve_centre, length, (p + q) / 2, d);
-        length += d;
-      }
-    }
-    first += count;
-  }
-  const auto [u, v] = AxesOf(record);
-  const bool is_placed = record.PlaneKind == AnnotationPlaneKind::kPlacement;
-  for (int k = 0; k < record.NbArcOfCircles(); ++k) {
-    const double a = record.ArcStartAngles[k];
-    const double sweep = Sweep(a, record.ArcEndAngles[k]);
-    const double r = record.ArcRadii[k];
-    const double arc_length = sweep * r;
-    if (!(arc_length > 0)) continue;
-    const double m = a + sweep / 2;
-    const double k_distance = r * 2 * std::sin(sweep / 2) / sweep;
-    // The centroid lies in the arc's plane, at its centre's height.
-    const VRNMathPoint centroid =
-        record.ArcCenters[k] + u * (k_distance * std::cos(m)) + v * (k_distance * std::sin(m));
-    curve_centre = Weighted(curve_centre, length, centroid, arc_length);
-    length += arc_length;
-  }
-  VRNMathPoint surface_centre;
-  double area = 0;
+  WeightedCentre curve;
+  const int segments = AddPolylines(record, curve);
+  AddArcs(record, curve);
+  WeightedCentre surface;
   int facets = 0;
-  for (const SdaiAppInstance* face : record.Faces) {
-    const FaceData data = GetFaceData(face);
-    if (data.vertices.empty()) continue;
-    const auto vertex = [&](int offset) {
-      return VRNMathPoint{data.vertices[offset], data.vertices[offset + 1],
-                          data.vertices[offset + 2]};
-    };
-    const auto add = [&](int a, int b, int c) {
-      const VRNMathPoint p = vertex(a);
-      const VRNMathPoint q = vertex(b);
-      const VRNMathPoint w = vertex(c);
-      const double triangle_area = Norm(Cross(q - p, w - p)) / 2;
-      ++facets;
-      if (triangle_area > 0) {
-        surface_centre = Weighted(surface_centre, area, (p + q + w) / 3, triangle_area);
-        area += triangle_area;
-      }
-    };
-    data.ForEachTriangle(add);
+  for (const SdaiAppInstance* face : record.Faces)
+    facets += ComputeFaceGVP(GetFaceData(face), surface);
+  // A placed set's centres are in the axes of its placement.
+  if (record.IsTessellated == 1 && record.PlaneKind == AnnotationPlaneKind::kPlacement) {
+    curve.centre = record.Plane.EvalPoint({curve.centre.x, curve.centre.y, 0});
+    surface.centre = record.Plane.EvalPoint({surface.centre.x, surface.centre.y, 0});
   }
-  if (record.IsTessellated == 1 && is_placed) {
-    curve_centre = record.Plane.EvalPoint({curve_centre.x, curve_centre.y, 0});
-    surface_centre = record.Plane.EvalPoint({surface_centre.x, surface_centre.y, 0});
-  }
-  record.ComputedCurveCentre = curve_centre;
-  record.ComputedSurfaceCentre = surface_centre;
-  record.ComputedCurveLength = length;
-  record.ComputedSurfaceArea = area;
+  record.ComputedCurveCentre = curve.centre;
+  record.ComputedSurfaceCentre = surface.centre;
+  record.ComputedCurveLength = curve.weight;
+  record.ComputedSurfaceArea = surface.weight;
   record.ComputedNbSegments = segments;
   record.ComputedNbFacets = facets;
 }

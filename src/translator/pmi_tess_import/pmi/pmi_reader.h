@@ -30,6 +30,8 @@ struct AnnotationIndexes {
   InstanceMultimap ElemToVPRepMap;
   // Datum to the callouts that it is related to.
   InstanceMultimap datum_targets;
+  // The representations that are the shape of a product.
+  std::unordered_set<const SdaiAppInstance*> product_shapes;
   // The annotation plane item of each annotation, from the first plane that lists it.
   std::unordered_map<const SdaiAppInstance*, const SdaiAppInstance*> plane_of_annotation;
 };
@@ -106,13 +108,28 @@ class VRNStepSdaiQAN {
 
  private:
   // Table build.
+  void Reset(SdaiModel* model, const SdaiAppInstance* context);
+  bool HasAnnotations() const;
+  void ReadUnits(const SdaiAppInstance* context);
   bool CollectAnnotations(const SdaiAppInstance* context);
   void ReorderDatums();
+  void ReadAnnotations();
   void ReadAnnotation(const SdaiAppInstance* entry, std::vector<const SdaiAppInstance*>& elements);
+  void ReadCalloutContents(const SdaiAppInstance& callout, VRNStpQAN& record,
+                           std::vector<const SdaiAppInstance*>& elements) const;
+  static bool ReadPresentation(const SdaiAppInstance& occurrence, VRNStpQAN& record,
+                               std::vector<const SdaiAppInstance*>& elements);
+  static void Classify(VRNStpQAN& record);
+  void Describe(const SdaiAppInstance* entry, VRNStpQAN& record) const;
+  void AddAnnotation(const SdaiAppInstance* entry, VRNStpQAN record);
   void LinkDatumTargets(int rank);
   void MarkUnreferencedTargets();
-  const VRNStpQAN* RecordOf(const SdaiAppInstance* instance) const;
-  int RankOf(const SdaiAppInstance* instance) const;
+  void ReportCounts() const;
+  // The rank of an annotation's record; 0 for an instance that has none.
+  int RankOf(const SdaiAppInstance* instance) const {
+    const auto found = rank_of_instance_.find(instance);
+    return found == rank_of_instance_.end() ? 0 : found->second;
+  }
 
   // Styles.
   void InitTabColorForPOLYLINE();
@@ -128,11 +145,14 @@ class VRNStepSdaiQAN {
   void BuildPlaneViews(const SdaiAppInstance* context);
   void BuildSavedViews(const SdaiAppInstance* context);
   void ReadCamera(const SdaiAppInstance* camera, VRNStpQAN& view) const;
+  void ReadClippingPlanes(const SdaiAppInstance& camera, VRNStpQAN& view) const;
   void ReadViewGeometry(const SdaiAppInstance* mapped_item, VRNStpQAN& view);
 
   // Validation properties.
   void DeclareComputedValues() const;
   void ReadValidationProperties();
+  void ReadPropertyItem(const SdaiAppInstance& item, const SdaiAppInstance& representation,
+                        bool is_part, VRNStpQAN* record);
   void ReadViewProperties(VRNStpQAN& view) const;
   void DeclareGlobalValues() const;
   void DeclareDefaultView(const SdaiAppInstance* view_representation) const;

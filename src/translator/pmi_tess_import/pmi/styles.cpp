@@ -1,5 +1,6 @@
 #include "host/step/presentation/predefined.h"
 #include "host/step/presentation/style_reader.h"
+#include "translator/pmi_tess_import/pmi/draughting.h"
 #include "translator/pmi_tess_import/pmi/pmi_reader.h"
 
 namespace pelorin {
@@ -30,18 +31,13 @@ struct CurveLook {
   bool has_font = false;
 };
 
-VRNUnicodeString Lower(VRNUnicodeString text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // A later curve style of the item wins over an earlier one; one without a font changes nothing.
 void ReadCurveStyles(const SdaiAppInstance& styled_item, CurveLook& look) {
   for (const SdaiAppInstance* assignment : styled_item.GetAttr("STYLES").Instances()) {
     for (const SdaiAppInstance* style : assignment->GetAttr("STYLES").Instances()) {
       const SdaiAppInstance* font = style->GetAttr("CURVE_FONT").AsInstance();
       if (!font) continue;
-      look.font = Lower(font->GetAttr("NAME").Text());
+      look.font = ToLower(font->GetAttr("NAME").Text());
       look.has_font = true;
       look.width = style->GetAttr("CURVE_WIDTH").AsReal().value_or(look.width);
       if (const auto colour = ReadColour(style->GetAttr("CURVE_COLOUR").AsInstance()))
@@ -64,16 +60,14 @@ void VRNStepSdaiQAN::InitTabColorForPOLYLINE() {
       CurveLook look;
       ReadCurveStyles(*styled, look);
       const SdaiAppInstance* item = styled->GetAttr("ITEM").AsInstance();
-      if (!IsKindOf(item, "GEOMETRIC_CURVE_SET") && !IsKindOf(item, "TESSELLATED_GEOMETRIC_SET"))
-        continue;
-      SdaiPrimitiveH elements = item->GetAttr("ELEMENTS");
-      if (!elements.IsAggregate()) elements = item->GetAttr("CHILDREN");
+      const auto elements = ElementsOf(item);
+      if (!IsPresentationSet(item) || !elements) continue;
       const Style style{
           .curve = CurveStyle{.colour = look.colour,
                               .font = VRNStepAttrCurveStyleImp::LineTypeToInt(look.font),
                               .width = look.width},
           .point = PointStyle{.colour = look.colour, .marker = PointMarker::kX}};
-      for (const SdaiAppInstance* element : elements.Instances()) {
+      for (const SdaiAppInstance* element : elements->Instances()) {
         SetPropertieImport(*element, style);
       }
     }

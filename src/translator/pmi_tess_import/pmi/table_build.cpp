@@ -4,6 +4,7 @@
 #include "host/exchange/messages.h"
 #include "host/exchange/report.h"
 #include "host/step/options.h"
+#include "translator/pmi_tess_import/pmi/draughting.h"
 #include "translator/pmi_tess_import/pmi/pmi_reader.h"
 
 namespace pelorin {
@@ -15,36 +16,6 @@ constexpr std::string_view kNonSemantic = "QVEX_QAN_NonSemantic";
 
 bool IsReportRequested() { return StaticReport() && VRNStepOptions::InForce().annotation_report; }
 
-bool IsPlaceholder(const SdaiAppInstance* occurrence) {
-  return IsKindOf(occurrence, "ANNOTATION_PLACEHOLDER_OCCURRENCE");
-}
-
-// A plane that holds only placeholders for annotations still to be placed.
-bool IsAnnotationPlaneOfPlaceHolder(const SdaiAppInstance& plane) {
-  const SdaiInstanceRange elements = plane.GetAttr("ELEMENTS").Instances();
-  return !elements.empty() && std::ranges::all_of(elements, IsPlaceholder);
-}
-
-bool IsDraughtingCalloutOfPlaceHolder(const SdaiAppInstance& callout) {
-  return IsPlaceholder(&callout) ||
-         std::ranges::any_of(callout.GetAttr("CONTENTS").Instances(), IsPlaceholder);
-}
-
-bool IsInContext(const SdaiAppInstance& representation, const SdaiAppInstance* context) {
-  return !context || representation.GetAttr("CONTEXT_OF_ITEMS").AsInstance() == context;
-}
-
-// The unnamed draughting models of the context: named ones are saved views.
-std::vector<const SdaiAppInstance*> AnnotationModels(const SdaiModel& model,
-                                                     const SdaiAppInstance* context) {
-  std::vector<const SdaiAppInstance*> models;
-  for (const SdaiAppInstance* drawing : model.GetEntityExtent("DRAUGHTING_MODEL")) {
-    if (drawing->GetAttr("NAME").AsString().value_or("").empty() && IsInContext(*drawing, context))
-      models.push_back(drawing);
-  }
-  return models;
-}
-
 // The presentation item's name that decides where a datum goes.
 VRNUnicodeString OrderingName(const SdaiAppInstance* entry) {
   if (entry->IsKindOf("DRAUGHTING_CALLOUT")) {
@@ -52,19 +23,6 @@ VRNUnicodeString OrderingName(const SdaiAppInstance* entry) {
     return Attr(first, "ITEM").GetAttr("NAME").Text();
   }
   return entry->GetAttr("ITEM").GetAttr("NAME").Text();
-}
-
-bool IsPresentationSet(const SdaiAppInstance* item) {
-  return IsKindOf(item, "GEOMETRIC_CURVE_SET") || IsKindOf(item, "TESSELLATED_GEOMETRIC_SET");
-}
-
-// ELEMENTS, or CHILDREN; nothing when it has neither.
-std::optional<SdaiAggrInstance> ElementsOf(const SdaiAppInstance* set) {
-  for (const SdaiString attribute : {"ELEMENTS", "CHILDREN"}) {
-    if (const SdaiPrimitiveH value = Attr(set, attribute); value.IsAggregate())
-      return value.AsAggregate();
-  }
-  return std::nullopt;
 }
 
 void Append(const SdaiAggrInstance& members, std::vector<const SdaiAppInstance*>& list) {
@@ -77,17 +35,30 @@ VRNStpQAN* VRNStepSdaiQAN::GetAnno(int rank) {
   return rank >= 0 && rank < NbRecords() ? &TableAnno[rank] : nullptr;
 }
 
-const VRNStpQAN* VRNStepSdaiQAN::RecordOf(const SdaiAppInstance* instance) const {
-  const int rank = RankOf(instance);
-  return rank > 0 ? &TableAnno[rank] : nullptr;
-}
-
-int VRNStepSdaiQAN::RankOf(const SdaiAppInstance* instance) const {
-  const auto found = rank_of_instance_.find(instance);
-  return found == rank_of_instance_.end() ? 0 : found->second;
-}
-
 int VRNStepSdaiQAN::CreateTableAnno(SdaiModel* model, const SdaiAppInstance* context) {
+  Reset(model, context);
+  if (!HasAnnotations()) return 0;
+  InitTabColorForPOLYLINE();
+  ReadUnits(context);
+  InitMaps();
+  if (!CollectAnnotations(context)) return 0;
+  ReorderDatums();
+  ReadAnnotations();
+  BuildPlaneViews(context);
+  BuildSavedViews(context);
+  DeclareComputedValues();
+  ReadValidationProperties();
+  ReportCounts();
+  DeclareGlobalValues();
+  for (const VRNStpQAN& record : TableAnno) record.Dump();
+  if (nb_annotations_ == 0) {
+    TableAnno.clear();
+    return 0;
+  }
+  return NbRecords();
+}
+
+void VRNStepSdaiQAN::Reset(SdaiModel* model, const SdaiAppInstance* context) {
   model_ = model;
   context_ = context;
   TableAnno.clear();
@@ -95,29 +66,29 @@ int VRNStepSdaiQAN::CreateTableAnno(SdaiModel* model, const SdaiAppInstance* con
   rank_of_instance_.clear();
   maps_ = nullptr;
   nb_annotations_ = nb_annotation_planes_ = 0;
-  if (!model) return 0;
-  // Each part of an assembly file asks; most files have no annotation to find.
-  if (!model->GetEntityDefinition("ANNOTATION_OCCURRENCE") ||
-      !model->GetEntityDefinition("DRAUGHTING_MODEL") ||
-      model->GetEntityExtent("ANNOTATION_OCCURRENCE").empty()) {
-    return 0;
-  }
-  InitTabColorForPOLYLINE();
-  // The part's own units, else those of the first draughting model that states a context.
-  units_ = {};
+}
+
+// Each part of an assembly file asks; most files have no annotation to find.
+bool VRNStepSdaiQAN::HasAnnotations() const {
+  return model_ && model_->GetEntityDefinition("ANNOTATION_OCCURRENCE") &&
+         model_->GetEntityDefinition("DRAUGHTING_MODEL") &&
+         !model_->GetEntityExtent("ANNOTATION_OCCURRENCE").empty();
+}
+
+// The part's own units, else those of the first draughting model that states a context.
+void VRNStepSdaiQAN::ReadUnits(const SdaiAppInstance* context) {
   const SdaiAppInstance* unit_context = context;
-  for (const SdaiAppInstance* drawing : model->GetEntityExtent("DRAUGHTING_MODEL")) {
+  for (const SdaiAppInstance* drawing : model_->GetEntityExtent("DRAUGHTING_MODEL")) {
     if (unit_context) break;
     unit_context = drawing->GetAttr("CONTEXT_OF_ITEMS").AsInstance();
   }
   units_ = VRNSTEPToolsUnit::GetUnitOfContext(unit_context).value_or(UnitFactors{});
+}
 
-  InitMaps();
-  if (!CollectAnnotations(context)) return 0;
-  ReorderDatums();
-
+// The records of the annotations, in list order, after the root.
+void VRNStepSdaiQAN::ReadAnnotations() {
   TableAnno.reserve(annotation_list_.size() + 2 * nb_annotation_planes_ +
-                    model->GetEntityExtent("DRAUGHTING_MODEL").size() + 1);
+                    model_->GetEntityExtent("DRAUGHTING_MODEL").size() + 1);
   TableAnno.emplace_back();
   if (IsReportRequested()) PutCharMsg("<I_QAN>");
   std::vector<const SdaiAppInstance*> elements;
@@ -125,11 +96,9 @@ int VRNStepSdaiQAN::CreateTableAnno(SdaiModel* model, const SdaiAppInstance* con
   MarkUnreferencedTargets();
   if (IsReportRequested()) PutCharMsg("</I_QAN>\n");
   nb_annotations_ = NbRecords() - 1;
+}
 
-  BuildPlaneViews(context);
-  BuildSavedViews(context);
-  DeclareComputedValues();
-  ReadValidationProperties();
+void VRNStepSdaiQAN::ReportCounts() const {
   if (nb_annotations_ > 0)
     PutReport("ANNOTATION_OCCURRENCE", ElementStatus::kTransferred, nb_annotations_);
   if (nb_empty_annotations_ > 0) {
@@ -140,13 +109,6 @@ int VRNStepSdaiQAN::CreateTableAnno(SdaiModel* model, const SdaiAppInstance* con
   }
   if (NbSavedViews() > 0)
     PutReport("DRAUGHTING_MODEL", ElementStatus::kTransferred, NbSavedViews());
-  DeclareGlobalValues();
-  for (const VRNStpQAN& record : TableAnno) record.Dump();
-  if (nb_annotations_ == 0) {
-    TableAnno.clear();
-    return 0;
-  }
-  return NbRecords();
 }
 
 bool VRNStepSdaiQAN::CollectAnnotations(const SdaiAppInstance* context) {
@@ -163,9 +125,9 @@ bool VRNStepSdaiQAN::CollectAnnotations(const SdaiAppInstance* context) {
         if (IsAnnotationPlaneOfPlaceHolder(*item)) continue;
         ++nb_annotation_planes_;
         for (const SdaiAppInstance* element : item->GetAttr("ELEMENTS").Instances()) add(element);
-      } else if (item->IsKindOf("ANNOTATION_OCCURRENCE") ||
-                 (item->IsKindOf("DRAUGHTING_CALLOUT") &&
-                  !IsDraughtingCalloutOfPlaceHolder(*item))) {
+      } else if ((item->IsKindOf("ANNOTATION_OCCURRENCE") ||
+                  item->IsKindOf("DRAUGHTING_CALLOUT")) &&
+                 !IsDraughtingCalloutOfPlaceHolder(*item)) {
         add(item);
       }
     }
@@ -198,48 +160,76 @@ void VRNStepSdaiQAN::ReadAnnotation(const SdaiAppInstance* entry,
   elements.clear();
   VRNStpQAN record;
   if (entry->IsKindOf("DRAUGHTING_CALLOUT")) {
-    size_t content_index = 0;
-    for (const SdaiAppInstance* content : entry->GetAttr("CONTENTS").Instances()) {
-      const SdaiAppInstance* item = content->GetAttr("ITEM").AsInstance();
-      if (!IsPresentationSet(item)) continue;
-      bool is_leader = false;
-      if (item->IsKindOf("GEOMETRIC_CURVE_SET")) {
-        record.IsTessellated = 0;
-      } else {
-        // A tessellated set is measured as one, placed or not.
-        record.IsTessellated = 1;
-        if (content_index >= 1 && item->TestAttr("LOCATION")) {
-          Manage3DLeader(record, record.Children.size(), item);
-          is_leader = true;
-        }
-      }
-      record.ItemName = item->GetAttr("NAME").Text();
-      // Contents after a leader still belong to the callout itself.
-      if (!is_leader) {
-        if (const auto members = ElementsOf(item)) Append(*members, elements);
-      }
-      ++content_index;
-    }
-  } else {
-    const SdaiAppInstance* item = entry->GetAttr("ITEM").AsInstance();
-    if (!IsPresentationSet(item)) return;
-    record.IsTessellated = item->IsKindOf("GEOMETRIC_CURVE_SET") ? 0 : 1;
-    record.ItemName = item->GetAttr("NAME").Text();
-    const auto members = ElementsOf(item);
-    if (!members) return;
-    Append(*members, elements);
+    ReadCalloutContents(*entry, record, elements);
+  } else if (!ReadPresentation(*entry, record, elements)) {
+    return;
   }
-
-  if (ComputeAnnoType(record.ItemName, record.Type, record.SubType) < 0) {
-    PutMsgPars({record.ItemName}, "VRNStepMsg.Imp.QAN_Unknown");
-    record.Type = kNonSemantic;
-    record.SubType = "QVEX_QAN_SUBTYPE_Noa";
-  }
+  Classify(record);
   if (elements.empty()) {
     PutMsgPars({record.ItemName}, "VRNStepMsg.Imp.QAN_Empty");
     ++nb_empty_annotations_;
     return;
   }
+  Describe(entry, record);
+  SetGSTableAnno(record, elements);
+  SetPlane(entry, record);
+  ComputeMeasures(record);
+  WriteQANinReport(record);
+  AddAnnotation(entry, std::move(record));
+}
+
+// The elements of the callout's own contents; a later placed tessellated set is a leader.
+void VRNStepSdaiQAN::ReadCalloutContents(const SdaiAppInstance& callout, VRNStpQAN& record,
+                                         std::vector<const SdaiAppInstance*>& elements) const {
+  size_t content_index = 0;
+  for (const SdaiAppInstance* content : callout.GetAttr("CONTENTS").Instances()) {
+    const SdaiAppInstance* item = content->GetAttr("ITEM").AsInstance();
+    if (!IsPresentationSet(item)) continue;
+    bool is_leader = false;
+    if (item->IsKindOf("GEOMETRIC_CURVE_SET")) {
+      record.IsTessellated = 0;
+    } else {
+      // A tessellated set is measured as one, placed or not.
+      record.IsTessellated = 1;
+      if (content_index >= 1 && item->TestAttr("LOCATION")) {
+        Manage3DLeader(record, record.Children.size(), item);
+        is_leader = true;
+      }
+    }
+    record.ItemName = item->GetAttr("NAME").Text();
+    // Contents after a leader still belong to the callout itself. One that has nothing to draw
+    // is not counted, so a leader follows the first content that has.
+    if (!is_leader) {
+      const auto members = ElementsOf(item);
+      if (!members) continue;
+      Append(*members, elements);
+    }
+    ++content_index;
+  }
+}
+
+// False for an occurrence that no set presents.
+bool VRNStepSdaiQAN::ReadPresentation(const SdaiAppInstance& occurrence, VRNStpQAN& record,
+                                      std::vector<const SdaiAppInstance*>& elements) {
+  const SdaiAppInstance* item = occurrence.GetAttr("ITEM").AsInstance();
+  if (!IsPresentationSet(item)) return false;
+  record.IsTessellated = item->IsKindOf("GEOMETRIC_CURVE_SET") ? 0 : 1;
+  record.ItemName = item->GetAttr("NAME").Text();
+  const auto members = ElementsOf(item);
+  if (!members) return false;
+  Append(*members, elements);
+  return true;
+}
+
+void VRNStepSdaiQAN::Classify(VRNStpQAN& record) {
+  if (ComputeAnnoType(record.ItemName, record.Type, record.SubType) >= 0) return;
+  PutMsgPars({record.ItemName}, "VRNStepMsg.Imp.QAN_Unknown");
+  record.Type = kNonSemantic;
+  record.SubType = "QVEX_QAN_SUBTYPE_Noa";
+}
+
+// What the entry says of itself: name, visibility, links and style.
+void VRNStepSdaiQAN::Describe(const SdaiAppInstance* entry, VRNStpQAN& record) const {
   record.Name = entry->GetAttr("NAME").Text();
   record.flag = kAnnotationFlag;
   record.Instance = entry;
@@ -252,11 +242,9 @@ void VRNStepSdaiQAN::ReadAnnotation(const SdaiAppInstance* entry,
     leader.LineType = record.LineType;
     leader.LineWidth = record.LineWidth;
   }
-  SetGSTableAnno(record, elements);
-  SetPlane(entry, record);
-  ComputeMeasures(record);
-  WriteQANinReport(record);
+}
 
+void VRNStepSdaiQAN::AddAnnotation(const SdaiAppInstance* entry, VRNStpQAN record) {
   const int rank = NbRecords();
   rank_of_instance_.emplace(entry, rank);
   TableAnno.push_back(std::move(record));

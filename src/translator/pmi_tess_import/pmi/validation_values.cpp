@@ -41,6 +41,66 @@ std::optional<int> CountValue(const SdaiAppInstance& item) {
   return std::nullopt;
 }
 
+// What the property describes: an annotation, or the part.
+const SdaiAppInstance* PropertyTarget(const SdaiAppInstance& property) {
+  const SdaiAppInstance* target = property.GetAttr("DEFINITION").AsInstance();
+  if (IsKindOf(target, "CHARACTERIZED_ITEM_WITHIN_REPRESENTATION")) {
+    const SdaiAppInstance* item = target->GetAttr("ITEM").AsInstance();
+    if (IsKindOf(item, "DRAUGHTING_CALLOUT") || IsKindOf(item, "ANNOTATION_OCCURRENCE"))
+      return item;
+  }
+  return target;
+}
+
+// In the units of the context of the property's representation.
+void ReadCentre(const SdaiAppInstance& item, std::string_view name,
+                const SdaiAppInstance& representation, VRNStpQAN& record) {
+  const UnitFactors units =
+      VRNSTEPToolsUnit::GetUnitOfContext(representation.GetAttr("CONTEXT_OF_ITEMS").AsInstance())
+          .value_or(UnitFactors{});
+  const auto point = VRNStepReadCartesianPoint(&item, units);
+  if (!point) return;
+  if (name == "polyline centre point" || name == "tessellated curve centre point") {
+    record.ReadCurveCentre = *point;
+  } else if (name == "tessellated surface centre point") {
+    record.ReadSurfaceCentre = *point;
+  }
+}
+
+void ReadMeasure(const SdaiAppInstance& item, std::string_view name, VRNStpQAN& record) {
+  const auto measure = VRNSTEPToolsUnit::ReadSdaiMeasureWithUnit(&item);
+  if (!measure) return;
+  const bool is_length = measure->kind == UnitKind::kLength;
+  const bool is_area = measure->kind == UnitKind::kArea;
+  if (is_length && (name == "polyline curve length" || name == "tessellated curve length")) {
+    record.ReadCurveLength = measure->value;
+  } else if (is_length && name == "affected curve length") {
+    record.ReadAffectedCurveLength = measure->value;
+  } else if (is_area && name == "tessellated surface area") {
+    record.ReadSurfaceArea = measure->value;
+  } else if (is_area && name == "affected area") {
+    record.ReadAffectedArea = measure->value;
+  }
+}
+
+// In the form of the annotation's presentation; links are only the annotation's own.
+void DeclareReadValues(VRNDXAnnotationSetVP& set, const VRNStpQAN& record) {
+  AnnotationValues read{.curve_centre = Known(record.ReadCurveCentre),
+                        .curve_length = record.ReadCurveLength};
+  if (record.IsTessellated != 0) {
+    read.facets = record.ReadNbFacets;
+    read.segments = record.ReadNbSegments;
+    read.surface_area = record.ReadSurfaceArea;
+    read.surface_centre = Known(record.ReadSurfaceCentre);
+  }
+  set.AddRead_QANVP(
+      record.InstanceNumber(), read,
+      {.links = std::vector<int>(record.LinkedEntities.begin(),
+                                 record.LinkedEntities.begin() + record.NbLinkedEntities()),
+       .area = record.ReadAffectedArea,
+       .curve_length = record.ReadAffectedCurveLength});
+}
+
 AnnotationValues ComputedValues(const VRNStpQAN& record) {
   return {.facets = record.ComputedNbFacets,
           .segments = record.ComputedNbSegments,
@@ -102,86 +162,43 @@ void VRNStepSdaiQAN::ReadValidationProperties() {
   read_annotations_.reset();
   read_views_.reset();
   VRNDXAnnotationSetVP* set = VRNDXAnnotationSetVP::GetCurrentInstance();
-  const SdaiAppInstance* previous_target = nullptr;
-  VRNStpQAN* record = nullptr;
   for (const SdaiAppInstance* link :
        model_->GetEntityExtent("PROPERTY_DEFINITION_REPRESENTATION")) {
     const SdaiAppInstance* property = link->GetAttr("DEFINITION").AsInstance();
     const SdaiAppInstance* representation = link->GetAttr("USED_REPRESENTATION").AsInstance();
     if (!representation || !IsValidationProperty(property)) continue;
-    const SdaiAppInstance* target = property->GetAttr("DEFINITION").AsInstance();
-    if (IsKindOf(target, "CHARACTERIZED_ITEM_WITHIN_REPRESENTATION")) {
-      const SdaiAppInstance* item = target->GetAttr("ITEM").AsInstance();
-      if (IsKindOf(item, "DRAUGHTING_CALLOUT") || IsKindOf(item, "ANNOTATION_OCCURRENCE"))
-        target = item;
-    }
+    const SdaiAppInstance* target = PropertyTarget(*property);
     const int rank = RankOf(target);
-    const bool is_part = IsKindOf(target, "PRODUCT_DEFINITION_SHAPE");
     // A property of something that is no annotation is never read into another's record.
-    if (rank == 0 || rank > nb_annotations_) {
-      if (!is_part) continue;
-      record = nullptr;
-    } else if (target != previous_target) {
-      record = &TableAnno[rank];
-    }
-    previous_target = target;
+    VRNStpQAN* record = rank > 0 && rank <= nb_annotations_ ? &TableAnno[rank] : nullptr;
+    const bool is_part = IsKindOf(target, "PRODUCT_DEFINITION_SHAPE");
+    if (!record && !is_part) continue;
     if (!IsPropertyInContext(*representation)) continue;
-    for (const SdaiAppInstance* item : representation->GetAttr("ITEMS").Instances()) {
-      const auto name = item->GetAttr("NAME").AsString().value_or("");
-      if (name == kNumberOfAnnotations || name == kNumberOfViews) {
-        // Only the part states how many there are in all.
-        if (is_part) (name == kNumberOfViews ? read_views_ : read_annotations_) = CountValue(*item);
-        continue;
-      }
-      if (!record) continue;
-      if (item->IsKindOf("CARTESIAN_POINT")) {
-        const UnitFactors units = VRNSTEPToolsUnit::GetUnitOfContext(
-                                      representation->GetAttr("CONTEXT_OF_ITEMS").AsInstance())
-                                      .value_or(UnitFactors{});
-        const auto point = VRNStepReadCartesianPoint(item, units);
-        if (!point) continue;
-        if (name == "polyline centre point" || name == "tessellated curve centre point") {
-          record->ReadCurveCentre = *point;
-        } else if (name == "tessellated surface centre point") {
-          record->ReadSurfaceCentre = *point;
-        }
-      } else if (item->IsKindOf("MEASURE_REPRESENTATION_ITEM")) {
-        const auto measure = VRNSTEPToolsUnit::ReadSdaiMeasureWithUnit(item);
-        if (!measure) continue;
-        const bool is_length = measure->kind == UnitKind::kLength;
-        const bool is_area = measure->kind == UnitKind::kArea;
-        if (is_length && (name == "polyline curve length" || name == "tessellated curve length")) {
-          record->ReadCurveLength = measure->value;
-        } else if (is_length && name == "affected curve length") {
-          record->ReadAffectedCurveLength = measure->value;
-        } else if (is_area && name == "tessellated surface area") {
-          record->ReadSurfaceArea = measure->value;
-        } else if (is_area && name == "affected area") {
-          record->ReadAffectedArea = measure->value;
-        }
-      } else if (item->IsKindOf("INTEGER_REPRESENTATION_ITEM")) {
-        if (name == "number of segments") record->ReadNbSegments = IntegerValue(*item);
-        if (name == "number of facets") record->ReadNbFacets = IntegerValue(*item);
-      } else if (item->IsKindOf("DESCRIPTIVE_REPRESENTATION_ITEM")) {
-        record->Text = item->GetAttr("DESCRIPTION").Text();
-      }
-    }
-    if (!set || !record) continue;
-    const bool is_tessellated = record->IsTessellated != 0;
-    AnnotationValues read{.curve_centre = Known(record->ReadCurveCentre),
-                          .curve_length = record->ReadCurveLength};
-    if (is_tessellated) {
-      read.facets = record->ReadNbFacets;
-      read.segments = record->ReadNbSegments;
-      read.surface_area = record->ReadSurfaceArea;
-      read.surface_centre = Known(record->ReadSurfaceCentre);
-    }
-    set->AddRead_QANVP(
-        record->InstanceNumber(), read,
-        {.links = std::vector<int>(record->LinkedEntities.begin(),
-                                   record->LinkedEntities.begin() + record->NbLinkedEntities()),
-         .area = record->ReadAffectedArea,
-         .curve_length = record->ReadAffectedCurveLength});
+    for (const SdaiAppInstance* item : representation->GetAttr("ITEMS").Instances())
+      ReadPropertyItem(*item, *representation, is_part, record);
+    if (set && record) DeclareReadValues(*set, *record);
+  }
+}
+
+void VRNStepSdaiQAN::ReadPropertyItem(const SdaiAppInstance& item,
+                                      const SdaiAppInstance& representation, bool is_part,
+                                      VRNStpQAN* record) {
+  const auto name = item.GetAttr("NAME").AsString().value_or("");
+  if (name == kNumberOfAnnotations || name == kNumberOfViews) {
+    // Only the part states how many there are in all.
+    if (is_part) (name == kNumberOfViews ? read_views_ : read_annotations_) = CountValue(item);
+    return;
+  }
+  if (!record) return;
+  if (item.IsKindOf("CARTESIAN_POINT")) {
+    ReadCentre(item, name, representation, *record);
+  } else if (item.IsKindOf("MEASURE_REPRESENTATION_ITEM")) {
+    ReadMeasure(item, name, *record);
+  } else if (item.IsKindOf("INTEGER_REPRESENTATION_ITEM")) {
+    if (name == "number of segments") record->ReadNbSegments = IntegerValue(item);
+    if (name == "number of facets") record->ReadNbFacets = IntegerValue(item);
+  } else if (item.IsKindOf("DESCRIPTIVE_REPRESENTATION_ITEM")) {
+    record->Text = item.GetAttr("DESCRIPTION").Text();
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include "host/exchange/annotation_validation.h"
 #include "host/step/placements.h"
+#include "translator/pmi_tess_import/pmi/draughting.h"
 #include "translator/pmi_tess_import/pmi/pmi_reader.h"
 
 namespace pelorin {
@@ -11,12 +12,60 @@ namespace {
 // The eye stands back from the target until the window's diagonal fills 27 degrees.
 constexpr double kHalfFieldOfView = 13.5 * std::numbers::pi / 180;
 
-bool IsInContext(const SdaiAppInstance* representation, const SdaiAppInstance* context) {
-  return !context || Attr(representation, "CONTEXT_OF_ITEMS").AsInstance() == context;
-}
-
 // The origin, then the first and second directions of the frame's xy plane.
 VRNMathPlane PlaneOf(const VRNMathTransformation& frame) { return VRNMathPlane(frame); }
+
+// The window of a camera's view volume, in mm.
+struct ViewWindow {
+  VRNMathPoint origin;
+  VRNMathVector axis;
+  VRNMathVector reference;
+  double sx = 0;
+  double sy = 0;
+
+  // How far the eye stands back from the target for the window's diagonal to fill the view.
+  double Back() const { return std::sqrt(sx * sx + sy * sy) * 0.5 / std::tan(kHalfFieldOfView); }
+};
+
+ViewWindow ReadWindow(const SdaiAppInstance& window, const UnitFactors& units) {
+  ViewWindow read;
+  if (const auto frame =
+          VRNStepReadAxis2Placement3D(window.GetAttr("PLACEMENT").AsInstance(), units)) {
+    read.origin = frame->GetVector();
+    read.axis = frame->GetMatrix().Column(2);
+    read.reference = frame->GetMatrix().Column(0);
+  }
+  read.sx = window.GetAttr("SIZE_IN_X").AsReal().value_or(0) * units.length;
+  read.sy = window.GetAttr("SIZE_IN_Y").AsReal().value_or(0) * units.length;
+  return read;
+}
+
+// The eye looks along the reference system's axis at the view plane.
+void CameraFromReferenceSystem(const SdaiAppInstance& camera, const SdaiAppInstance& volume,
+                               const ViewWindow& window, const UnitFactors& units,
+                               VRNStpQAN& view) {
+  const auto system =
+      VRNStepReadAxis2Placement3D(camera.GetAttr("VIEW_REFERENCE_SYSTEM").AsInstance(), units);
+  if (!system) return;
+  view.CameraPosition = system->GetVector();
+  view.CameraDirection = system->GetMatrix().Column(2);
+  view.CameraUp = Cross(view.CameraDirection, system->GetMatrix().Column(0));
+  const double distance = volume.GetAttr("VIEW_PLANE_DISTANCE").AsReal().value_or(0) * units.length;
+  view.CameraTarget = view.CameraPosition + distance * view.CameraDirection;
+  view.CameraPosition = view.CameraTarget - window.Back() * view.CameraDirection;
+}
+
+// The eye looks from the projection point at the window's centre; a window of 1000 by 1000 keeps
+// it there.
+void CameraFromWindow(const VRNMathPoint& projection, const ViewWindow& window, VRNStpQAN& view) {
+  view.CameraPosition = projection;
+  view.CameraDirection = -window.axis;
+  view.CameraUp = Cross(window.axis, window.reference);
+  view.CameraTarget =
+      window.origin + (window.sx / 2) * window.reference + (window.sy / 2) * view.CameraUp;
+  if (window.sx != 1000.0 || window.sy != 1000.0)
+    view.CameraPosition = view.CameraTarget - window.Back() * view.CameraDirection;
+}
 
 }  // namespace
 
@@ -34,19 +83,9 @@ bool VRNStepSdaiQAN::GetVisiblePMIList(const SdaiAppInstance* context) {
 }
 
 void VRNStepSdaiQAN::BuildPlaneViews(const SdaiAppInstance* context) {
-  for (const SdaiAppInstance* drawing : model_->GetEntityExtent("DRAUGHTING_MODEL")) {
-    if (!drawing->GetAttr("NAME").AsString().value_or("").empty() ||
-        !IsInContext(drawing, context)) {
-      continue;
-    }
+  for (const SdaiAppInstance* drawing : AnnotationModels(*model_, context)) {
     for (const SdaiAppInstance* item : drawing->GetAttr("ITEMS").Instances()) {
-      if (!item->IsKindOf("ANNOTATION_PLANE")) continue;
-      const SdaiInstanceRange elements = item->GetAttr("ELEMENTS").Instances();
-      if (!elements.empty() && std::ranges::all_of(elements, [](const SdaiAppInstance* element) {
-            return element->IsKindOf("ANNOTATION_PLACEHOLDER_OCCURRENCE");
-          })) {
-        continue;
-      }
+      if (!item->IsKindOf("ANNOTATION_PLANE") || IsAnnotationPlaneOfPlaceHolder(*item)) continue;
       VRNStpQAN view;
       if (const auto frame = VRNStepReadPlane(item->GetAttr("ITEM").AsInstance(), units_))
         view.Plane = PlaneOf(*frame);
@@ -55,7 +94,7 @@ void VRNStepSdaiQAN::BuildPlaneViews(const SdaiAppInstance* context) {
       view.Name = item->GetAttr("NAME").Text();
       view.Type = "QVEX_QAN_View";
       view.SubType = "QVEX_QAN_SUBTYPE_View";
-      for (const SdaiAppInstance* element : elements) {
+      for (const SdaiAppInstance* element : item->GetAttr("ELEMENTS").Instances()) {
         if (const int rank = RankOf(element)) view.AssociatedAnnotations.push_back(rank);
       }
       TableAnno.push_back(std::move(view));
@@ -87,6 +126,7 @@ void VRNStepSdaiQAN::BuildSavedViews(const SdaiAppInstance* context) {
     for (const SdaiAppInstance* item : second->GetAttr("ITEMS").Instances()) {
       if (item->IsKindOf("CAMERA_MODEL_D3")) {
         ReadCamera(item, view);
+        if (item->IsKindOf("CAMERA_MODEL_D3_MULTI_CLIPPING")) ReadClippingPlanes(*item, view);
       } else if (item->IsKindOf("MAPPED_ITEM")) {
         ReadViewGeometry(item, view);
       } else if (const int rank = RankOf(item)) {
@@ -105,39 +145,17 @@ void VRNStepSdaiQAN::ReadCamera(const SdaiAppInstance* camera, VRNStpQAN& view) 
   const VRNMathPoint projection =
       VRNStepReadCartesianPoint(volume->GetAttr("PROJECTION_POINT").AsInstance(), units_)
           .value_or(VRNMathPoint{});
-  VRNMathPoint origin;
-  VRNMathVector axis;
-  VRNMathVector reference;
-  if (const auto frame =
-          VRNStepReadAxis2Placement3D(window->GetAttr("PLACEMENT").AsInstance(), units_)) {
-    origin = frame->GetVector();
-    axis = frame->GetMatrix().Column(2);
-    reference = frame->GetMatrix().Column(0);
-  }
-  const double sx = window->GetAttr("SIZE_IN_X").AsReal().value_or(0) * units_.length;
-  const double sy = window->GetAttr("SIZE_IN_Y").AsReal().value_or(0) * units_.length;
-  const double back = std::sqrt(sx * sx + sy * sy) * 0.5 / std::tan(kHalfFieldOfView);
-  if (axis == VRNMathVector{0, 0, 1} && projection == VRNMathPoint{}) {
-    const auto system =
-        VRNStepReadAxis2Placement3D(camera->GetAttr("VIEW_REFERENCE_SYSTEM").AsInstance(), units_);
-    if (!system) return;
-    view.CameraPosition = system->GetVector();
-    view.CameraDirection = system->GetMatrix().Column(2);
-    view.CameraUp = Cross(view.CameraDirection, system->GetMatrix().Column(0));
-    const double distance =
-        volume->GetAttr("VIEW_PLANE_DISTANCE").AsReal().value_or(0) * units_.length;
-    view.CameraTarget = view.CameraPosition + distance * view.CameraDirection;
-    view.CameraPosition = view.CameraTarget - back * view.CameraDirection;
+  const ViewWindow placed = ReadWindow(*window, units_);
+  if (placed.axis == VRNMathVector{0, 0, 1} && projection == VRNMathPoint{}) {
+    CameraFromReferenceSystem(*camera, *volume, placed, units_, view);
   } else {
-    view.CameraPosition = projection;
-    view.CameraDirection = -axis;
-    view.CameraUp = Cross(axis, reference);
-    view.CameraTarget = origin + (sx / 2) * reference + (sy / 2) * view.CameraUp;
-    if (sx != 1000.0 || sy != 1000.0)
-      view.CameraPosition = view.CameraTarget - back * view.CameraDirection;
+    CameraFromWindow(projection, placed, view);
   }
-  if (!camera->IsKindOf("CAMERA_MODEL_D3_MULTI_CLIPPING")) return;
-  for (const SdaiAppInstance* clipping : camera->GetAttr("SHAPE_CLIPPING").Instances()) {
+}
+
+// The last plane that clips the view is its plane.
+void VRNStepSdaiQAN::ReadClippingPlanes(const SdaiAppInstance& camera, VRNStpQAN& view) const {
+  for (const SdaiAppInstance* clipping : camera.GetAttr("SHAPE_CLIPPING").Instances()) {
     if (const auto frame = VRNStepReadPlane(clipping, units_)) {
       view.Plane = PlaneOf(*frame);
       view.PlaneKind = AnnotationPlaneKind::kRead;
@@ -149,11 +167,8 @@ void VRNStepSdaiQAN::ReadViewGeometry(const SdaiAppInstance* mapped_item, VRNStp
   view.LinkedEntities.clear();
   const SdaiAppInstance* shown =
       mapped_item->GetAttr("MAPPING_SOURCE").GetAttr("MAPPED_REPRESENTATION").AsInstance();
-  if (!shown) return;
-  for (const SdaiAppInstance* definition :
-       model_->GetEntityExtent("SHAPE_DEFINITION_REPRESENTATION")) {
-    if (definition->GetAttr("USED_REPRESENTATION").AsInstance() == shown) return;
-  }
+  // A view of a whole product's shape lists no geometry.
+  if (!shown || maps_->product_shapes.contains(shown)) return;
   view.IsGeometrySubset = true;
   for (const SdaiAppInstance* item : shown->GetAttr("ITEMS").Instances()) {
     const int id = static_cast<int>(item->GetInstanceId());

@@ -216,6 +216,20 @@ TEST(PmiImport, PolylineDimensionWithoutPlaneIsMeasuredLinkedAndChecked) {
   }
 }
 
+TEST(PmiImport, AnAnnotationsTextArrivesOnlyWhileItIsAskedFor) {
+  for (const bool asked : {false, true}) {
+    std::optional<ScopedVariable> variable;
+    if (asked) variable.emplace("VRNDXSTEPQAN_UnicodeString", "1");
+    PmiFile pmi;
+    const std::string annotation =
+        pmi.CurveAnnotation("note", "note", pmi.Polyline({{0, 0, 0}, {10, 0, 0}}));
+    pmi.State(annotation, pmi.file.Add("DESCRIPTIVE_REPRESENTATION_ITEM('any name','Hello')"));
+    const Imported imported(pmi.Finish());
+    ASSERT_THAT(AnnotationsOf(imported).annotations, SizeIs(1));
+    EXPECT_EQ(AnnotationsOf(imported).annotations[0].text, asked ? "Hello" : "");
+  }
+}
+
 TEST(PmiImport, AnnotationsOfAPartInInchesAreReadInMillimetres) {
   TestSettings settings;
   settings.validation.level = ValidationSettings::kOn;
@@ -405,6 +419,32 @@ TEST(PmiImport, SavedViewsHaveTheirCameraAnnotationsAndGeometry) {
   EXPECT_THAT(sets, Contains("A+B+"));
 }
 
+TEST(PmiImport, AViewIsClippedEvenWhenItsCameraCannotBePlaced) {
+  PmiFile pmi(StepEdition::kAp242);
+  const std::string shown =
+      pmi.CurveAnnotation("shown", "note", pmi.Polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}));
+  // The view volume lacks its window.
+  const std::string volume =
+      pmi.file.Add("VIEW_VOLUME(.PARALLEL.," + pmi.file.Point({}) + ",100.,0.,.F.,200.,.F.,.F.,$)");
+  const std::string clipping = pmi.file.Add("PLANE(''," + pmi.file.Frame({0, 0, 7}) + ")");
+  const std::string camera = pmi.file.Add("CAMERA_MODEL_D3_MULTI_CLIPPING('C'," + pmi.file.Frame() +
+                                          "," + volume + ",(" + clipping + "))");
+  const std::string view = pmi.file.Add(
+      "(CHARACTERIZED_OBJECT(*,*)CHARACTERIZED_REPRESENTATION()DRAUGHTING_MODEL()"
+      "REPRESENTATION('V',(" +
+      camera + "," + shown + ")," + pmi.part.context + "))");
+  pmi.file.Add("MECHANICAL_DESIGN_AND_DRAUGHTING_RELATIONSHIP('',''," + view + "," + pmi.model +
+               ")");
+  const Imported imported(pmi.Finish());
+
+  const AnnotationSet& set = AnnotationsOf(imported);
+  ASSERT_THAT(set.saved_views, SizeIs(1));
+  const SavedView& clipped = set.saved_views[0];
+  EXPECT_FALSE(clipped.camera);
+  ASSERT_TRUE(clipped.clipping_plane);
+  EXPECT_THAT(clipped.clipping_plane->GetOrigin(), IsNear(VRNMathPoint{0, 0, 7}, 1e-6));
+}
+
 TEST(PmiImport, NoAnnotationsAreReadWhenTheyAreSwitchedOff) {
   TestSettings settings;
   settings.step.reading.annotations = AnnotationLevel::kNone;
@@ -468,6 +508,60 @@ TEST(PmiImport, PlacedCalloutsKeepTheirLeadersInPlanesOfTheirOwn) {
   EXPECT_THAT(note.drawing.plane.EvalPoint(
                   std::get<AnnotationPolyline>(note.drawing.items[0].shape).points[2]),
               IsNear(VRNMathPoint{4, 3, 10}, 1e-5));
+}
+
+TEST(PmiImport, ACalloutContentWithNothingToDrawIsNoContentThatALeaderFollows) {
+  PmiFile pmi(StepEdition::kAp242);
+  const std::string nothing = pmi.file.Add("GEOMETRIC_CURVE_SET('note',$)");
+  const std::string blank = pmi.file.Add("ANNOTATION_CURVE_OCCURRENCE('',()," + nothing + ")");
+  const std::string points =
+      pmi.file.Add("COORDINATES_LIST('',3,((0.,0.,0.),(4.,0.,0.),(4.,3.,0.)))");
+  const std::string curves = pmi.file.Add("TESSELLATED_CURVE_SET(''," + points + ",((1,2,3)))");
+  const std::string set = pmi.file.Add(
+      "(GEOMETRIC_REPRESENTATION_ITEM()REPOSITIONED_TESSELLATED_ITEM(" +
+      pmi.file.Frame({0, 0, 10}) + ")REPRESENTATION_ITEM('note')TESSELLATED_GEOMETRIC_SET((" +
+      curves + "))TESSELLATED_ITEM())");
+  const std::string drawn = pmi.file.Add("TESSELLATED_ANNOTATION_OCCURRENCE('',()," + set + ")");
+  pmi.items.push_back(pmi.file.Add("DRAUGHTING_CALLOUT('N1',(" + blank + "," + drawn + "))"));
+  const Imported imported(pmi.Finish());
+
+  // The placed set is the callout's own drawing, not a leader of an empty callout.
+  const AnnotationSet& set_read = AnnotationsOf(imported);
+  ASSERT_THAT(set_read.annotations, SizeIs(1));
+  const Annotation& note = set_read.annotations[0];
+  EXPECT_TRUE(note.leaders.empty());
+  ASSERT_THAT(note.drawing.items, SizeIs(1));
+  EXPECT_THAT(note.drawing.plane.EvalPoint(
+                  std::get<AnnotationPolyline>(note.drawing.items[0].shape).points[2]),
+              IsNear(VRNMathPoint{4, 3, 10}, 1e-5));
+}
+
+TEST(PmiImport, APlaceholderForAnAnnotationStillToBePlacedIsNoAnnotation) {
+  PmiFile pmi(StepEdition::kAp242e2);
+  pmi.CurveAnnotation("sound", "note", pmi.Polyline({{0, 0, 0}, {10, 0, 0}}));
+  const std::string frame =
+      pmi.file.Add("GEOMETRIC_CURVE_SET('note',(" + pmi.Polyline({{0, 5, 0}, {10, 5, 0}}) + "))");
+  pmi.items.push_back(pmi.file.Add(
+      "(ANNOTATION_OCCURRENCE()ANNOTATION_PLACEHOLDER_OCCURRENCE(.ANNOTATION_TEXT.,3.)"
+      "GEOMETRIC_REPRESENTATION_ITEM()REPRESENTATION_ITEM('placeholder')STYLED_ITEM((),"s +
+      frame + "))"));
+  const Imported imported(pmi.Finish());
+  const AnnotationSet& set = AnnotationsOf(imported);
+  ASSERT_THAT(set.annotations, SizeIs(1));
+  EXPECT_EQ(set.annotations[0].name, "sound");
+}
+
+TEST(PmiImport, AnArcIsTrimmedByTheFirstMemberOfEachTrim) {
+  PmiFile pmi;
+  const std::string circle = pmi.file.Add("CIRCLE(''," + pmi.file.Frame() + ",2.)");
+  // The start is the point a quarter turn round; the parameter after it is not read.
+  const std::string arc =
+      pmi.file.Add("TRIMMED_CURVE(''," + circle + ",(" + pmi.file.Point({0, 2, 0}) +
+                   ",PARAMETER_VALUE(0.)),(" + pmi.file.Point({-2, 0, 0}) + "),.T.,.CARTESIAN.)");
+  pmi.CurveAnnotation("quarter", "label", arc);
+  const Imported imported(pmi.Finish());
+  // A quarter of a circle of radius 2.
+  EXPECT_THAT(imported.journal.report, HasSubstr("<POL>1</POL> <LN>3.14159</LN>"));
 }
 
 TEST(PmiImport, SemanticPmiIsNamedAsNotCarriedAndTheGraphicOneArrives) {
