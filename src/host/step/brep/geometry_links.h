@@ -35,6 +35,10 @@ class VRNStepGeometryLinks {
   // The length of an edge or a curve, or the area of a face or a surface; nothing for other ids.
   static std::optional<GeometrySize> GetQMKGeoByQMKId(int id);
 
+  // Whether the id names construction geometry, which serves to annotate the part, or an item of
+  // it; such geometry is the annotations' own and none of the part's.
+  static bool GetIsGeometryFromAnnotationSetByQMKId(int id);
+
   // Must be called before the model goes.
   static void CleanMapping();
 };

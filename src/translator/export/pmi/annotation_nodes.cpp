@@ -111,7 +111,7 @@ void WriteAnnotation(Conversion& conversion, std::uint32_t rank) {
                row.callout);
 
   std::tie(conversion.measures.affected_length, conversion.measures.affected_area) =
-      conversion.MeasureLinks(annotation.links);
+      conversion.MeasureLinks(annotation.links, LinkOwner::kAnnotation);
   WriteReportBlock(conversion, annotation);
   WriteAnnotationProperty(conversion, property_owner, annotation.text);
   conversion.measures = {};

@@ -45,6 +45,8 @@ struct AnnotationForm {
   AnnotationOccurrenceKind occurrence = AnnotationOccurrenceKind::kPlain;
 };
 
+enum class LinkOwner : std::uint8_t { kAnnotation, kSavedView };
+
 class Conversion {
  public:
   Conversion(const AnnotationSet& set, const PmiTarget& target);
@@ -73,8 +75,9 @@ class Conversion {
   SdaiAppInstance* PartRepresentation() const;
   // A link's instance, when it was written into this model.
   SdaiAppInstance* LinkedInstance(int id) const;
-  // The length and area of the linked geometry.
-  std::pair<double, double> MeasureLinks(const GeometryLinks& links) const;
+  // The length and area of the linked geometry. That of a saved view leaves out the geometry of
+  // annotation sets from internal version 3 on.
+  std::pair<double, double> MeasureLinks(const GeometryLinks& links, LinkOwner owner) const;
 
  private:
   std::vector<int> row_of_rank_;

@@ -161,11 +161,17 @@ SdaiAppInstance* Conversion::LinkedInstance(int id) const {
   return instance && instance->Model() == &model ? instance : nullptr;
 }
 
-std::pair<double, double> Conversion::MeasureLinks(const GeometryLinks& links) const {
+std::pair<double, double> Conversion::MeasureLinks(const GeometryLinks& links,
+                                                   LinkOwner owner) const {
+  const bool without_annotation_sets =
+      owner == LinkOwner::kSavedView && VRNStepTools::GetSTEPInternalVersion() >= 3;
   double length = 0;
   double area = 0;
   for (const int id : links) {
     if (!LinkedInstance(id)) continue;
+    if (without_annotation_sets && VRNStepTools::GetIsGeometryFromAnnotationSetByQMKId(id)) {
+      continue;
+    }
     if (const std::optional<GeometrySize> size = VRNStepTools::GetQMKGeoByQMKId(id)) {
       length += size->length;
       area += size->area;

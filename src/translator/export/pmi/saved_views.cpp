@@ -50,7 +50,7 @@ std::pair<SdaiAppInstance*, std::optional<std::pair<double, double>>> ShownGeome
     // A subset of which nothing was written shows the whole part.
     if (!items.empty()) {
       return {CreateSdaiShapeRepresentation(conversion.model, view.name, items, conversion.context),
-              conversion.MeasureLinks(*view.geometry)};
+              conversion.MeasureLinks(*view.geometry, LinkOwner::kSavedView)};
     }
   }
   const VRNDXGvp& part = VRNDXGvp::GetLastGeometricProperties();

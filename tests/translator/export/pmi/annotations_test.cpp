@@ -8,6 +8,7 @@
 #include "host/document/totals.h"
 #include "host/math/outlines.h"
 #include "support/programs.h"
+#include "support/sketch.h"
 #include "translator/export/structure/export_fixture.h"
 
 namespace pelorin {
@@ -438,6 +439,30 @@ TEST_F(AnnotationExport, ASavedViewKeepsItsCameraClippingPlaneAndGeometry) {
   ASSERT_THAT(geometric_views, SizeIs(1));
   EXPECT_EQ(geometric_views[0]->GetAttr("REP").AsInstance(), default_view);
   EXPECT_EQ(PropertiesOf(file, default_view).at("number of annotations"), 1);
+}
+
+TEST_F(AnnotationExport, FromInternalVersionThreeASavedViewMeasuresNoConstructionGeometry) {
+  writing.schema = StepEdition::kAp242e2;
+  geometry::Sketch sketch;
+  sketch.AddRoot(geometry::Solid{{sketch.AddBox({0, 0, 0}, {10, 20, 30})}});
+  const geometry::CurveId axis = sketch.AddPolyline({{5, 10, 0}, {5, 10, 10}});
+  const geometry::BodyId aids = sketch.AddSet({axis});
+  const auto exact = std::make_shared<ExactPart>();
+  exact->shape = std::move(sketch.shape);
+  exact->construction = {{.name = "aids", .bodies = {aids}}};
+  const VRNDocument_var part = PartWith(
+      {.saved_views = {
+           {.name = "Axis", .geometry = GeometryLinks{kTopFace, geometry::ItemId(axis).ToInt()}}}});
+  part->content.exact = exact;
+  for (const auto& [version, length] : {std::pair{0, 10.0}, {3, 0.0}}) {
+    SCOPED_TRACE(version);
+    writing.internal_version = version;
+    ASSERT_EQ(Export(part), S_OK);
+    const WrittenFile file = Read();
+    const auto values = PropertiesOf(file, Named(file, "DRAUGHTING_MODEL", "Axis"));
+    EXPECT_NEAR(values.at("visible geometry surface area"), kTopArea, 1e-9);
+    EXPECT_NEAR(values.at("visible geometry curve length"), length, 1e-9);
+  }
 }
 
 TEST_F(AnnotationExport, FilledTextIsTriangulatedInItsPlane) {
