@@ -465,6 +465,31 @@ TEST_F(AnnotationExport, FromInternalVersionThreeASavedViewMeasuresNoConstructio
   }
 }
 
+TEST_F(AnnotationExport, APartWithoutAnnotationsHasADefaultViewInEditionTwoWhenTheyAreExported) {
+  struct Case {
+    StepEdition schema;
+    AnnotationLevel annotations;
+    size_t part_views;
+  };
+  for (const Case& test : {Case{StepEdition::kAp242e2, AnnotationLevel::kGraphic, 1},
+                           Case{StepEdition::kAp242e2, AnnotationLevel::kNone, 0},
+                           Case{StepEdition::kAp242, AnnotationLevel::kGraphic, 0}}) {
+    SCOPED_TRACE(InfoOf(test.schema).key);
+    writing.schema = test.schema;
+    writing.annotations = test.annotations;
+    ASSERT_EQ(Export(NewPart("plain")), S_OK);
+    ExpectConformance();
+    EXPECT_EQ(Read().Count("DEFAULT_MODEL_GEOMETRIC_VIEW"), test.part_views);
+    // An assembly has one of its own whatever is exported of annotations.
+    const VRNDocument_var assembly = NewAssembly("rig");
+    Place(assembly->RootProduct(), NewPart("plain"), {.name = "plain.1"});
+    ASSERT_EQ(Export(assembly), S_OK);
+    ExpectConformance();
+    EXPECT_EQ(Read().Count("DEFAULT_MODEL_GEOMETRIC_VIEW"),
+              test.part_views + (test.schema == StepEdition::kAp242e2 ? 1 : 0));
+  }
+}
+
 TEST_F(AnnotationExport, FilledTextIsTriangulatedInItsPlane) {
   Annotation note = Square("Note");
   note.type = {"QVEX_QAN_NonSemantic", "QVEX_QAN_SUBTYPE_FlagNote"};
