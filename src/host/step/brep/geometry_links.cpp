@@ -45,6 +45,7 @@ std::unordered_set<ItemId> ConstructionItems(const ExactPart& part) {
 }
 
 struct Links {
+  bool complete = true;
   std::unordered_set<int> wanted;
   std::unordered_map<int, MeshItem> mesh;
   std::shared_ptr<const brep::WrittenGeometry> exact;
@@ -66,12 +67,15 @@ Links links;
 
 bool VRNStepGeometryLinks::InitMapping(std::span<const int> ids) {
   links.wanted.insert(ids.begin(), ids.end());
+  links.complete = false;
   return !ids.empty();
 }
 
+void VRNStepGeometryLinks::SetCompleteTable(bool complete) { links.complete = complete; }
+
 void VRNStepGeometryLinks::SetGeometry(int id, SdaiAppInstance* instance,
                                        std::optional<GeometrySize> size) {
-  if (links.wanted.empty() || links.wanted.contains(id)) links.mesh[id] = {instance, size};
+  if (links.complete || links.wanted.contains(id)) links.mesh[id] = {instance, size};
 }
 
 void VRNStepGeometryLinks::SetExactGeometry(std::shared_ptr<const brep::WrittenGeometry> geometry) {

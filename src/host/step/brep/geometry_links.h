@@ -22,9 +22,10 @@ struct GeometrySize {
 // VRNStepTools offers these operations.
 class VRNStepGeometryLinks {
  public:
-  // Names ids that will be asked for; while none is named, SetGeometry keeps them all. False when
-  // there are none.
+  // Names ids that will be asked for; SetGeometry then keeps those alone. False when there are
+  // none. Until it is called the table is complete: SetGeometry keeps every id.
   static bool InitMapping(std::span<const int> ids);
+  static void SetCompleteTable(bool complete);
   // For a face or an edge of a mesh. Exact geometry of the same id takes precedence.
   static void SetGeometry(int id, SdaiAppInstance* instance, std::optional<GeometrySize> size = {});
   // For the writer of exact geometry, whose own table serves at no cost.

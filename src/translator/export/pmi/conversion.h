@@ -96,7 +96,11 @@ void WriteDefaultCapture(Conversion& conversion);
 // Makes it the draughting model that GetDraughtingModelForDefaultSavedView gives.
 void KeepDefaultView(SdaiAppInstance* view);
 
-// The geometry of one drawing, and what each of its items was written as.
+// Whether annotations are written with their geometry, as they are unless the environment says
+// otherwise when the module is loaded.
+bool WritesGeometry();
+// The geometry of one drawing, and what each of its items was written as: nothing at all without
+// geometry.
 struct DrawnItem {
   const AnnotationItem* item;
   std::vector<SdaiAppInstance*> instances;

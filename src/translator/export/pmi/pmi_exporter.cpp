@@ -17,6 +17,11 @@ namespace {
 using pmi::AnnotationRow;
 using pmi::Conversion;
 
+// Read once, when the module is loaded; setting the variable keeps a table that nothing was named
+// for empty.
+const bool kCompleteTableWhenNoneIsNamed =
+    !IsEnvSet("VRNDXSTEPQAN_AlwaysCreateMappingTable_OnlyDebug");
+
 constexpr std::string_view kDatum = "QVEX_QAN_SUBTYPE_DatumSimple";
 constexpr std::string_view kDatumTarget = "QVEX_QAN_SUBTYPE_DatumTarget";
 
@@ -72,6 +77,9 @@ void WriteAll(Conversion& conversion) {
     }
     PutReport("Annotation", ElementStatus::kDefective);
     PutMsgPars({conversion.part_name, Concat(rank + 1)}, "VRNStepMsg.Exp.QAN_NoView");
+  }
+  if (!pmi::WritesGeometry() && !conversion.rows.empty()) {
+    PutMsgPars({conversion.part_name}, "VRNStepMsg.Exp.QAN_WithoutGeometry");
   }
   for (const AnnotationView& view : set.views) pmi::WriteView(conversion, view);
   for (const SavedView& view : set.saved_views) pmi::WriteCapture(conversion, view);
@@ -250,7 +258,9 @@ bool VRNQANtoStep::InitializeMapping(const AnnotationSet* annotations) {
   for (const SavedView& view : annotations->saved_views) {
     if (view.geometry) ids.insert(ids.end(), view.geometry->begin(), view.geometry->end());
   }
-  return VRNStepTools::InitMapping(ids);
+  const bool named = VRNStepTools::InitMapping(ids);
+  if (!named && kCompleteTableWhenNoneIsNamed) VRNStepTools::SetCompleteTable(true);
+  return named;
 }
 
 int VRNQANtoStep::GetNumberOfAnno(SdaiAppInstance*& draughting_model) {

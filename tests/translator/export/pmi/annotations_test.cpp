@@ -753,3 +753,34 @@ TEST_F(AnnotationExport, TheCommandLineConvertsASavedPartWithItsAnnotations) {
 
 }  // namespace
 }  // namespace pelorin
+
+namespace pelorin {
+namespace {
+
+TEST_F(AnnotationExport, AnEnvironmentMadeWithoutGeometryWritesAnnotationsWithEmptySets) {
+  VRNDocumentServices::SaveAs(*PartWith({.annotations = {Square()}, .views = {ViewOf("Top", {0})}}),
+                              folder / "block.VRNPart");
+  // The variable is read when the module is loaded, so it is given to a program of its own.
+  const ProgramResult result =
+      RunProgram({"env", "VRNDXStepAP242QANMode=2", PelorinProgram(), "convert",
+                  folder / "block.VRNPart", folder / "out.stp"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_THAT(result.err, HasSubstr("annotations of block are written without their geometry"));
+  const WrittenFile file = Read();
+  const auto sets = file.All("TESSELLATED_GEOMETRIC_SET");
+  ASSERT_THAT(sets, SizeIs(1));
+  EXPECT_TRUE(std::ranges::empty(sets[0]->GetAttr("CHILDREN").Instances()));
+  EXPECT_EQ(file.Count("TESSELLATED_CURVE_SET"), 0);
+  EXPECT_THAT(file.Each("TESSELLATED_ANNOTATION_OCCURRENCE", "NAME"), ElementsAre("Length 40"));
+  EXPECT_EQ(file.Count("DRAUGHTING_CALLOUT"), 1);
+  // Nothing drawn was measured, but the linked face was.
+  const SdaiAppInstance* owner =
+      Named(file, "CHARACTERIZED_ITEM_WITHIN_REPRESENTATION", "Length 40");
+  ASSERT_TRUE(owner);
+  const auto values = PropertiesOf(file, owner);
+  EXPECT_FALSE(values.contains("tessellated curve length"));
+  EXPECT_NEAR(values.at("affected area"), kTopArea, 1e-9);
+}
+
+}  // namespace
+}  // namespace pelorin
