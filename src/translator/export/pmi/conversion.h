@@ -4,8 +4,9 @@
 #include <optional>
 #include <vector>
 
+#include "host/document/annotations.h"
 #include "host/step/annotation_writers.h"
-#include "translator/export/pmi/pmi_exporter.h"
+#include "translator/export/pmi/pmi_target.h"
 
 namespace pelorin::pmi {
 
@@ -65,6 +66,7 @@ class Conversion {
   int captures = 0;
   int not_written = 0;
   PmiMeasures measures;
+  SdaiAppInstance* default_view = nullptr;  // "default saved view", in AP242 edition 2
 
   // The row of the annotation of that rank, when it was written.
   const AnnotationRow* RowOf(std::uint32_t rank) const;
@@ -86,15 +88,18 @@ class Conversion {
 
 // The representation of the product's shape.
 SdaiAppInstance* OwnShapeRepresentation(SdaiModel& model, const SdaiAppInstance* shape);
+// The representation that holds the exact geometry that annotations are linked to.
+SdaiAppInstance* GetShapeRepFromPDS(SdaiModel& model, const SdaiAppInstance* shape);
+// The STEP name of an annotation type; 0 for a known pair, -1 (and "general tolerance") else.
+int ComputeAnnoType(const AnnotationType& type, VRNUnicodeString& name);
 
 // The stages, in the order in which a conversion runs them.
 void WriteAnnotation(Conversion& conversion, std::uint32_t rank);
 void WriteView(Conversion& conversion, const AnnotationView& view);
 void WriteCapture(Conversion& conversion, const SavedView& view);
 void WriteDatumRelationships(Conversion& conversion);
+// Sets the conversion's default view.
 void WriteDefaultCapture(Conversion& conversion);
-// Makes it the draughting model that GetDraughtingModelForDefaultSavedView gives.
-void KeepDefaultView(SdaiAppInstance* view);
 
 // Whether annotations are written with their geometry, as they are unless the environment says
 // otherwise when the module is loaded.
@@ -121,6 +126,8 @@ void WriteAnnotationProperty(Conversion& conversion, SdaiAppInstance* owner,
 void WriteConversionProperty(Conversion& conversion);
 void WriteCaptureProperty(Conversion& conversion, SdaiAppInstance* draughting_model,
                           int annotations, std::optional<std::pair<double, double>> geometry);
+// Whether the report has a block for each annotation, which the conversion's blocks go between.
+bool WritesReportBlocks();
 void WriteReportBlock(const Conversion& conversion, const Annotation& annotation);
 
 }  // namespace pelorin::pmi

@@ -29,11 +29,6 @@ bool HasAnnotations(const VRNDocument& document) {
   return annotations && !annotations->annotations.empty();
 }
 
-bool SchemaHasAnnotations() {
-  return VRNStepTools::IsAP203Ed2Requested() || VRNStepTools::IsAP214Ed3Requested() ||
-         VRNStepTools::IsAP242Requested();
-}
-
 void TransferComposites(VRNDocument& document, const VRNIExchangeOutputDocument_var& output) {
   if (const auto exporter =
           VRNInstantiateComponent<VRNIImportApplicativeData>("StepCompositesExporter")) {
@@ -113,7 +108,7 @@ void WriteTessellatedShape(const PartToWrite& part) {
 
 void WriteAnnotations(const PartToWrite& part, VRNSTEPInterface* step) {
   if (VRNStepTools::AreAnnotationsExported() == AnnotationLevel::kNone) return;
-  if (!SchemaHasAnnotations()) {
+  if (!VRNQANtoStep::SchemaHoldsAnnotations()) {
     if (part.document.content.annotations) {
       PutMsgPars({part.name}, "VRNStepMsg.Exp.AnnotationsNotWritten");
     }
