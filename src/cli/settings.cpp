@@ -133,8 +133,8 @@ void AddExportSettings(OptionGroup group) {
   group.Add("scale", s.scale, "Multiplies the stated uncertainty of 0.005 mm")
       ->check(CLI::PositiveNumber.description(""));
   group.Add("internal-version", s.internal_version,
-            "What validation properties leave out: from 1, all that is no solid; from 2, hidden "
-            "bodies too; from 3, saved views also the construction geometry that they show");
+            "1: validation properties measure solids alone; 2: shown solids alone; 3: and saved "
+            "views leave out construction geometry");
   group.Add("cache-mode", s.cache_mode, "Name referenced files after the parts' own files");
   group.Add("conversion-table", s.conversion_table, "The file of the file-name filter");
   group.Add("light-object-directory", s.light_object_directory,

@@ -26,8 +26,8 @@ TEST(MemoryTrace, TheReportTellsTheMemoryAfterReadingAndAfterClosingEachFile) {
     const std::string text = ReadWholeFile(report);
     const std::string line =
         " : flywheel_stand.stp : Memory : [0-9]+ : Time : +[0-9]+\\.[0-9][0-9]";
-    const std::string both =
-        "\\[MEM\\] : Apres ReadStepFile" + line + "(.|\n)*\\[MEM\\] : Apres CloseSdaiModel" + line;
+    const std::string both = Concat("\\[MEM\\] : Apres ReadStepFile", line,
+                                    "(.|\n)*\\[MEM\\] : Apres CloseSdaiModel", line);
     if (traced) {
       EXPECT_THAT(text, ContainsRegex(both));
     } else {

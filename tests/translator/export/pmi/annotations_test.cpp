@@ -176,6 +176,7 @@ std::vector<AnnotationItem> Strips(const std::vector<VRNMathPoint>& points,
   std::vector<AnnotationItem> items;
   for (const std::vector<int>& strip : strips) {
     std::vector<VRNMathPoint> line;
+    line.reserve(strip.size());
     for (const int number : strip) line.push_back(points[number - 1]);
     items.push_back(Line(line, PolylineMode::kOpen));
   }
