@@ -46,7 +46,7 @@ struct ConstructionGeometry {
 // What the measures of a part take in, besides its material. The construction geometry is never
 // measured.
 struct MeasureScope {
-  // All that is no solid: surface models, wireframes and geometric sets.
+  // All that is no solid: surface models, wireframes and GEOMETRIC_SET bodies.
   bool supplementary = true;
   // Bodies and members of geometric sets that are hidden or on a hidden layer. A solid is measured
   // whole or not at all, whatever is said of its faces.

@@ -11,7 +11,7 @@ class VRNDXNyroQVEXOptions {
   static VRNDXNyroQVEXOptions& GetInstance();
   static void DeleteInstance();
 
-  // Supplementary geometry is all that is no solid: surface models, wireframes and geometric sets.
+  // Supplementary geometry is all that is no solid: surface models, wireframes, geometric sets.
   void SetQVEXComputeVPonSupplGeom(bool on) { supplementary_ = on; }
   bool GetQVEXComputeVPonSupplGeom() const { return supplementary_; }
   // Hidden geometry is a body or a member of a geometric set that is hidden, or on a hidden

@@ -25,6 +25,7 @@ class VRNStepGeometryLinks {
   // Names ids that will be asked for; SetGeometry then keeps those alone. False when there are
   // none. Until it is called the table is complete: SetGeometry keeps every id.
   static bool InitMapping(std::span<const int> ids);
+  // A complete table keeps every id, whatever InitMapping named.
   static void SetCompleteTable(bool complete);
   // For a face or an edge of a mesh. Exact geometry of the same id takes precedence.
   static void SetGeometry(int id, SdaiAppInstance* instance, std::optional<GeometrySize> size = {});
