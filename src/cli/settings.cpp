@@ -133,7 +133,8 @@ void AddExportSettings(OptionGroup group) {
   group.Add("scale", s.scale, "Multiplies the stated uncertainty of 0.005 mm")
       ->check(CLI::PositiveNumber.description(""));
   group.Add("internal-version", s.internal_version,
-            "From 3, saved views omit the geometry of annotation sets");
+            "1: validation properties measure solids alone; 2: shown solids alone; 3: and saved "
+            "views leave out construction geometry");
   group.Add("cache-mode", s.cache_mode, "Name referenced files after the parts' own files");
   group.Add("conversion-table", s.conversion_table, "The file of the file-name filter");
   group.Add("light-object-directory", s.light_object_directory,

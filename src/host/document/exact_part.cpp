@@ -31,14 +31,36 @@ bool FormATree(const std::vector<GeometricalSet>& sets) {
 }  // namespace
 
 const geometry::Measures& ExactPart::Measured() const {
-  if (!measures_) {
-    std::vector<ItemId> left_out;
-    for (const ConstructionGeometry& some : construction) {
-      left_out.insert(left_out.end(), some.bodies.begin(), some.bodies.end());
-    }
-    measures_ = geometry::Measure(shape, left_out);
-  }
+  if (!measures_) measures_ = geometry::Measure(shape, LeftOut({}));
   return *measures_;
+}
+
+geometry::Measures ExactPart::Measured(const MeasureScope& scope) const {
+  return geometry::Measure(shape, LeftOut(scope));
+}
+
+std::vector<ItemId> ExactPart::LeftOut(const MeasureScope& scope) const {
+  std::vector<ItemId> left_out;
+  for (const ConstructionGeometry& some : construction) {
+    left_out.insert(left_out.end(), some.bodies.begin(), some.bodies.end());
+  }
+  if (!scope.supplementary) {
+    for (geometry::BodyId body{0}; shape.bodies.Has(body); ++body.value) {
+      const geometry::Body::Content& content = shape[body].content;
+      if (!std::holds_alternative<geometry::Solid>(content) &&
+          !std::holds_alternative<geometry::MappedItem>(content)) {
+        left_out.push_back(body);
+      }
+    }
+  }
+  // The measure takes no notice of other kinds of item, such as the faces of a solid.
+  if (!scope.hidden) {
+    left_out.insert(left_out.end(), presentation.hidden.begin(), presentation.hidden.end());
+    for (const ItemCollection& layer : presentation.layers) {
+      if (layer.hidden) left_out.insert(left_out.end(), layer.items.begin(), layer.items.end());
+    }
+  }
+  return left_out;
 }
 
 std::unordered_map<geometry::InstanceNumber, ItemId> ExactPart::ItemsBySource() const {

@@ -43,6 +43,18 @@ struct ConstructionGeometry {
   auto Fields() { return std::tie(name, bodies, axis_systems); }
 };
 
+// What the measures of a part take in, besides its material. The construction geometry is never
+// measured.
+struct MeasureScope {
+  // All that is no solid: surface models, wireframes and GEOMETRIC_SET bodies.
+  bool supplementary = true;
+  // Bodies and members of geometric sets that are hidden or on a hidden layer. A solid is measured
+  // whole or not at all, whatever is said of its faces.
+  bool hidden = true;
+
+  bool IsWhole() const { return supplementary && hidden; }
+};
+
 struct ExactPart {
   geometry::Shape shape;
   // What the source held and the shape lacks, and why.
@@ -53,6 +65,8 @@ struct ExactPart {
 
   // Of all but the construction geometry. The first call measures, so the shape must be complete.
   const geometry::Measures& Measured() const;
+  // Measures anew what the scope takes in.
+  geometry::Measures Measured(const MeasureScope& scope) const;
 
   // Calls `visit` with the id and the label of every item of the shape.
   template <class Visit>
@@ -73,6 +87,8 @@ struct ExactPart {
   auto Fields() { return std::tie(shape, losses, construction, presentation, sets); }
 
  private:
+  std::vector<geometry::ItemId> LeftOut(const MeasureScope& scope) const;
+
   mutable std::optional<geometry::Measures> measures_;
 };
 

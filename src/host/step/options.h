@@ -69,8 +69,8 @@ struct ExportSettings {
   bool validation_properties = true;  // are written when validating
   bool shown_only = false;            // hidden occurrences are left out
   bool shown_layers_only = false;     // with shown_only, hidden meshes are left out too
-  // 1 and more: supplemental geometry is not measured; 2: nor is hidden geometry; 3: saved views
-  // leave out the geometry of annotation sets.
+  // 1 and more: geometry that is no solid is not measured; 2: nor is hidden geometry; 3: saved
+  // views leave out the geometry of annotation sets, which is the construction geometry.
   int internal_version = 0;
   bool cache_mode = false;
   VRNUnicodeString conversion_table;        // the naming filter's file

@@ -54,6 +54,9 @@ const VRNMsgCatalog kExport(
          "Annotation {1} of {0} is left out: it lies in no annotation plane."},
         {"VRNStepMsg.Exp.QAN_NoVisu", kWarning,
          "The annotation {0} is left out: it has nothing to draw."},
+        {"VRNStepMsg.Exp.QAN_WithoutGeometry", kWarning,
+         "The annotations of {0} are written without their geometry, as VRNDXStepAP242QANMode "
+         "asks: their sets are empty, which the schema does not allow."},
         {"VRNStepMsg.Exp.QAN_HiddenShown", kWarning,
          "The hidden annotations of {0} ({1}) are written as shown ones: only AP242 edition 2 can "
          "say which annotations are hidden."},

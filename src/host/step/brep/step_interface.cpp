@@ -1,6 +1,7 @@
 #include "host/step/brep/step_interface.h"
 
 #include "host/base/registry.h"
+#include "host/exchange/exchange_options.h"
 #include "host/exchange/validation_settings.h"
 #include "host/step/brep/body_reading.h"
 #include "host/step/brep/body_writing.h"
@@ -27,6 +28,15 @@ void RecordProperties(const geometry::Measures& measures) {
   if (measures.IsWhole()) return VRNDXGvp::SetLastGeometricProperties(VRNDXGvp::Of(measures));
   VRNDXGvp::InitLastGeometricProperties();
   PutMsgPars({measures.problems.front().text}, "VRNStepMsg.Exp.PartNotMeasured");
+}
+
+// What the exchange options let the properties of a written part take in.
+void RecordWrittenProperties(const ExactPart& part) {
+  const VRNDXNyroQVEXOptions& options = VRNDXNyroQVEXOptions::GetInstance();
+  const MeasureScope scope{.supplementary = options.GetQVEXComputeVPonSupplGeom(),
+                           .hidden = options.GetQVEXComputeVPonHiddenGeom()};
+  if (scope.IsWhole()) return RecordProperties(part.Measured());
+  RecordProperties(part.Measured(scope));
 }
 
 }  // namespace
@@ -84,7 +94,7 @@ std::shared_ptr<const VRNExchangeMapping> VRNSTEPInterface::PutBody(VRNIExchange
   const std::shared_ptr<const ExactPart> part = body.GetExactPart();
   const auto written = brep::WriteBodies(part, *model_, *context_, *shape_representation_);
   VRNStepGeometryLinks::SetExactGeometry(written);
-  if (TheValidationSettings().IsOn()) RecordProperties(part->Measured());
+  if (TheValidationSettings().IsOn()) RecordWrittenProperties(*part);
   return written;
 }
 

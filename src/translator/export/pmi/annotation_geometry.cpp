@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/base/environment.h"
 #include "host/math/outlines.h"
 #include "host/step/placements.h"
 #include "host/step/presentation/style_writer.h"
@@ -14,6 +15,10 @@ namespace {
 
 constexpr double kShortestSegment = 1e-5;  // mm
 constexpr std::string_view kPointName = "GDT";
+
+// Read once, when the module is loaded. With 2, annotations are written without their geometry,
+// to look at all else that is written of them: their sets stay empty and nothing is measured.
+const bool kWithoutGeometry = GetEnvInteger("VRNDXStepAP242QANMode").value_or(0) == 2;
 
 bool IsFinitePoint(const VRNMathPoint& point) { return IsFinite(point); }
 
@@ -138,12 +143,18 @@ class ItemWriter {
 
 }  // namespace
 
+bool WritesGeometry() { return !kWithoutGeometry; }
+
 std::vector<DrawnItem> WriteDrawingItems(Conversion& conversion, const AnnotationDrawing& drawing,
                                          std::string_view name) {
   std::vector<DrawnItem> drawn;
   if (!drawing.plane.Frame().IsFinite()) return drawn;
   ItemWriter writer(conversion, drawing, name);
   for (const AnnotationItem& item : drawing.items) {
+    if (kWithoutGeometry) {
+      drawn.push_back({&item, {}});
+      continue;
+    }
     std::vector<SdaiAppInstance*> instances = writer.Write(item);
     if (!instances.empty()) drawn.push_back({&item, std::move(instances)});
   }

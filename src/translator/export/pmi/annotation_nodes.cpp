@@ -1,4 +1,7 @@
-// One annotation: its set, style, occurrence and callout, its leaders and its links to the part.
+// One annotation: its set, style, occurrence and callout, its leaders and its links to the part;
+// and the relationships between datums and their targets.
+#include <set>
+
 #include "host/exchange/messages.h"
 #include "host/step/presentation/style_writer.h"
 #include "host/step/properties/property_writers.h"
@@ -7,6 +10,9 @@
 
 namespace pelorin::pmi {
 namespace {
+
+constexpr std::string_view kDatum = "QVEX_QAN_SUBTYPE_DatumSimple";
+constexpr std::string_view kDatumTarget = "QVEX_QAN_SUBTYPE_DatumTarget";
 
 void WriteLinks(Conversion& conversion, const Annotation& annotation, const AnnotationRow& row) {
   SdaiModel& model = conversion.model;
@@ -79,7 +85,7 @@ void WriteLeaders(Conversion& conversion, const Annotation& annotation,
 void WriteAnnotation(Conversion& conversion, std::uint32_t rank) {
   const Annotation& annotation = conversion.set.annotations[rank];
   VRNUnicodeString step_name;
-  VRNQANtoStep::ComputeAnnoType(annotation.type, step_name);
+  ComputeAnnoType(annotation.type, step_name);
   SdaiModel& model = conversion.model;
 
   const Drawings drawings = WriteFirstDrawing(conversion, annotation);
@@ -111,10 +117,26 @@ void WriteAnnotation(Conversion& conversion, std::uint32_t rank) {
                row.callout);
 
   std::tie(conversion.measures.affected_length, conversion.measures.affected_area) =
-      conversion.MeasureLinks(annotation.links);
+      conversion.MeasureLinks(annotation.links, LinkOwner::kAnnotation);
   WriteReportBlock(conversion, annotation);
   WriteAnnotationProperty(conversion, property_owner, annotation.text);
   conversion.measures = {};
+}
+
+void WriteDatumRelationships(Conversion& conversion) {
+  std::set<std::pair<const SdaiAppInstance*, const SdaiAppInstance*>> written;
+  for (const AnnotationRow& datum : conversion.rows) {
+    if (datum.node->type.subtype != kDatum) continue;
+    for (const std::uint32_t rank : datum.node->datum_targets) {
+      const AnnotationRow* target = conversion.RowOf(rank);
+      if (!target || target->node->type.subtype != kDatumTarget || !datum.callout ||
+          !target->callout || !written.emplace(datum.callout, target->callout).second) {
+        continue;
+      }
+      CreateSdaiAnnotationDraughting_Callout_Relationship(conversion.model, "", datum.callout,
+                                                          target->callout);
+    }
+  }
 }
 
 }  // namespace pelorin::pmi

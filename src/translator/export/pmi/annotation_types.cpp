@@ -1,64 +1,82 @@
 #include <array>
+#include <optional>
+#include <span>
 
-#include "translator/export/pmi/pmi_exporter.h"
+#include "translator/export/pmi/conversion.h"
 
-namespace pelorin {
+namespace pelorin::pmi {
 namespace {
 
-struct TypeName {
-  std::string_view type;
-  std::string_view subtype;  // empty: any other
+struct SubtypeName {
+  std::string_view subtype;
   std::string_view name;
 };
 
-constexpr std::string_view kDimension = "QVEX_QAN_SizeAndDimension";
-constexpr std::string_view kPosition = "QVEX_QAN_Position";
-
-// The first row that matches decides.
-constexpr std::array kNames = {
-    TypeName{"QVEX_QAN_Datum", "QVEX_QAN_SUBTYPE_DatumSimple", "datum"},
-    TypeName{"QVEX_QAN_Datum", "QVEX_QAN_SUBTYPE_DatumTarget", "datum target"},
-    TypeName{kDimension, "QVEX_QAN_SUBTYPE_AngularDimension", "angular dimension"},
-    TypeName{kDimension, "QVEX_QAN_SUBTYPE_LinearDimension", "linear dimension"},
-    TypeName{kDimension, "QVEX_QAN_SUBTYPE_OrientedAngularDimension", "angular dimension"},
-    TypeName{kDimension, "QVEX_QAN_SUBTYPE_OrientedLinearDimension", "linear dimension"},
-    TypeName{kDimension, "", "general dimension"},
-    TypeName{"QVEX_QAN_Form", "QVEX_QAN_SUBTYPE_Straightness", "straightness"},
-    TypeName{"QVEX_QAN_Form", "QVEX_QAN_SUBTYPE_Flatness", "flatness"},
-    TypeName{"QVEX_QAN_Form", "QVEX_QAN_SUBTYPE_Circularity", "circularity"},
-    TypeName{"QVEX_QAN_Form", "QVEX_QAN_SUBTYPE_Cylindricity", "cylindricity"},
-    TypeName{"QVEX_QAN_Form", "QVEX_QAN_SUBTYPE_ProfileOfAnyLine", "profile of line"},
-    TypeName{"QVEX_QAN_Form", "QVEX_QAN_SUBTYPE_ProfileOfASurface", "profile of surface"},
-    TypeName{"QVEX_QAN_Form", "QVEX_QAN_SUBTYPE_PatternLocation", "general tolerance"},
-    TypeName{"QVEX_QAN_Orientation", "QVEX_QAN_SUBTYPE_Angularity", "angularity"},
-    TypeName{"QVEX_QAN_Orientation", "QVEX_QAN_SUBTYPE_Perpendicularity", "perpendicularity"},
-    TypeName{"QVEX_QAN_Orientation", "QVEX_QAN_SUBTYPE_Parallelism", "parallelism"},
-    TypeName{kPosition, "QVEX_QAN_SUBTYPE_Concentricity", "concentricity"},
-    TypeName{kPosition, "QVEX_QAN_SUBTYPE_Symmetry", "symmetry"},
-    TypeName{kPosition, "", "position"},
-    TypeName{"QVEX_QAN_RunOut", "QVEX_QAN_SUBTYPE_TotalRunOut", "total runout"},
-    TypeName{"QVEX_QAN_RunOut", "QVEX_QAN_SUBTYPE_CircularRunOut", "circular runout"},
-    TypeName{"QVEX_QAN_NonSemantic", "QVEX_QAN_SUBTYPE_Roughness", "surface roughness"},
-    TypeName{"QVEX_QAN_NonSemantic", "QVEX_QAN_SUBTYPE_Weld", "weld symbol"},
-    TypeName{"QVEX_QAN_NonSemantic", "QVEX_QAN_SUBTYPE_Text", "label"},
-    TypeName{"QVEX_QAN_NonSemantic", "QVEX_QAN_SUBTYPE_FlagNote", "note"},
-    TypeName{"QVEX_QAN_NonSemantic", "QVEX_QAN_SUBTYPE_CoordinateDimension", "ordinate dimension"},
-    TypeName{"QVEX_QAN_NonSemantic", "QVEX_QAN_SUBTYPE_GeometricTolerance", "general tolerance"},
-    TypeName{"QVEX_QAN_NonSemantic", "QVEX_QAN_SUBTYPE_DatumSimple", "datum"},
-    TypeName{"QVEX_QAN_NonSemantic", "QVEX_QAN_SUBTYPE_DatumTarget", "datum target"},
+// The names of one type's subtypes, and of any other subtype of it when that has one.
+struct TypeNames {
+  std::string_view type;
+  std::span<const SubtypeName> subtypes;
+  std::optional<std::string_view> any_other = std::nullopt;
 };
+
+constexpr SubtypeName kDatums[] = {{"QVEX_QAN_SUBTYPE_DatumSimple", "datum"},
+                                   {"QVEX_QAN_SUBTYPE_DatumTarget", "datum target"}};
+constexpr SubtypeName kDimensions[] = {
+    {"QVEX_QAN_SUBTYPE_AngularDimension", "angular dimension"},
+    {"QVEX_QAN_SUBTYPE_LinearDimension", "linear dimension"},
+    {"QVEX_QAN_SUBTYPE_OrientedAngularDimension", "angular dimension"},
+    {"QVEX_QAN_SUBTYPE_OrientedLinearDimension", "linear dimension"}};
+constexpr SubtypeName kForms[] = {{"QVEX_QAN_SUBTYPE_Straightness", "straightness"},
+                                  {"QVEX_QAN_SUBTYPE_Flatness", "flatness"},
+                                  {"QVEX_QAN_SUBTYPE_Circularity", "circularity"},
+                                  {"QVEX_QAN_SUBTYPE_Cylindricity", "cylindricity"},
+                                  {"QVEX_QAN_SUBTYPE_ProfileOfAnyLine", "profile of line"},
+                                  {"QVEX_QAN_SUBTYPE_ProfileOfASurface", "profile of surface"},
+                                  {"QVEX_QAN_SUBTYPE_PatternLocation", "general tolerance"}};
+constexpr SubtypeName kOrientations[] = {{"QVEX_QAN_SUBTYPE_Angularity", "angularity"},
+                                         {"QVEX_QAN_SUBTYPE_Perpendicularity", "perpendicularity"},
+                                         {"QVEX_QAN_SUBTYPE_Parallelism", "parallelism"}};
+constexpr SubtypeName kPositions[] = {{"QVEX_QAN_SUBTYPE_Concentricity", "concentricity"},
+                                      {"QVEX_QAN_SUBTYPE_Symmetry", "symmetry"}};
+constexpr SubtypeName kRunOuts[] = {{"QVEX_QAN_SUBTYPE_TotalRunOut", "total runout"},
+                                    {"QVEX_QAN_SUBTYPE_CircularRunOut", "circular runout"}};
+constexpr SubtypeName kNonSemantic[] = {
+    {"QVEX_QAN_SUBTYPE_Roughness", "surface roughness"},
+    {"QVEX_QAN_SUBTYPE_Weld", "weld symbol"},
+    {"QVEX_QAN_SUBTYPE_Text", "label"},
+    {"QVEX_QAN_SUBTYPE_FlagNote", "note"},
+    {"QVEX_QAN_SUBTYPE_CoordinateDimension", "ordinate dimension"},
+    {"QVEX_QAN_SUBTYPE_GeometricTolerance", "general tolerance"},
+    {"QVEX_QAN_SUBTYPE_DatumSimple", "datum"},
+    {"QVEX_QAN_SUBTYPE_DatumTarget", "datum target"}};
+
+constexpr std::array kTypes = {
+    TypeNames{"QVEX_QAN_Datum", kDatums},
+    TypeNames{"QVEX_QAN_SizeAndDimension", kDimensions, "general dimension"},
+    TypeNames{"QVEX_QAN_Form", kForms},
+    TypeNames{"QVEX_QAN_Orientation", kOrientations},
+    TypeNames{"QVEX_QAN_Position", kPositions, "position"},
+    TypeNames{"QVEX_QAN_RunOut", kRunOuts},
+    TypeNames{"QVEX_QAN_NonSemantic", kNonSemantic},
+};
+
+std::optional<std::string_view> NameOf(const AnnotationType& type) {
+  for (const TypeNames& names : kTypes) {
+    if (names.type != type.type) continue;
+    for (const SubtypeName& subtype : names.subtypes) {
+      if (subtype.subtype == type.subtype) return subtype.name;
+    }
+    return names.any_other;
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
-int VRNQANtoStep::ComputeAnnoType(const AnnotationType& type, VRNUnicodeString& name) {
-  for (const TypeName& row : kNames) {
-    if (row.type == type.type && (row.subtype.empty() || row.subtype == type.subtype)) {
-      name = row.name;
-      return 0;
-    }
-  }
-  name = "general tolerance";
-  return -1;
+int ComputeAnnoType(const AnnotationType& type, VRNUnicodeString& name) {
+  const std::optional<std::string_view> known = NameOf(type);
+  name = known.value_or("general tolerance");
+  return known ? 0 : -1;
 }
 
-}  // namespace pelorin
+}  // namespace pelorin::pmi

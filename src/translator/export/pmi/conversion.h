@@ -4,8 +4,9 @@
 #include <optional>
 #include <vector>
 
+#include "host/document/annotations.h"
 #include "host/step/annotation_writers.h"
-#include "translator/export/pmi/pmi_exporter.h"
+#include "translator/export/pmi/pmi_target.h"
 
 namespace pelorin::pmi {
 
@@ -45,6 +46,8 @@ struct AnnotationForm {
   AnnotationOccurrenceKind occurrence = AnnotationOccurrenceKind::kPlain;
 };
 
+enum class LinkOwner : std::uint8_t { kAnnotation, kSavedView };
+
 class Conversion {
  public:
   Conversion(const AnnotationSet& set, const PmiTarget& target);
@@ -63,6 +66,7 @@ class Conversion {
   int captures = 0;
   int not_written = 0;
   PmiMeasures measures;
+  SdaiAppInstance* default_view = nullptr;  // "default saved view", in AP242 edition 2
 
   // The row of the annotation of that rank, when it was written.
   const AnnotationRow* RowOf(std::uint32_t rank) const;
@@ -73,8 +77,9 @@ class Conversion {
   SdaiAppInstance* PartRepresentation() const;
   // A link's instance, when it was written into this model.
   SdaiAppInstance* LinkedInstance(int id) const;
-  // The length and area of the linked geometry.
-  std::pair<double, double> MeasureLinks(const GeometryLinks& links) const;
+  // The length and area of the linked geometry. That of a saved view leaves out the geometry of
+  // annotation sets from internal version 3 on.
+  std::pair<double, double> MeasureLinks(const GeometryLinks& links, LinkOwner owner) const;
 
  private:
   std::vector<int> row_of_rank_;
@@ -83,17 +88,24 @@ class Conversion {
 
 // The representation of the product's shape.
 SdaiAppInstance* OwnShapeRepresentation(SdaiModel& model, const SdaiAppInstance* shape);
+// The representation that holds the exact geometry that annotations are linked to.
+SdaiAppInstance* GetShapeRepFromPDS(SdaiModel& model, const SdaiAppInstance* shape);
+// The STEP name of an annotation type; 0 for a known pair, -1 (and "general tolerance") else.
+int ComputeAnnoType(const AnnotationType& type, VRNUnicodeString& name);
 
 // The stages, in the order in which a conversion runs them.
 void WriteAnnotation(Conversion& conversion, std::uint32_t rank);
 void WriteView(Conversion& conversion, const AnnotationView& view);
 void WriteCapture(Conversion& conversion, const SavedView& view);
 void WriteDatumRelationships(Conversion& conversion);
+// Sets the conversion's default view.
 void WriteDefaultCapture(Conversion& conversion);
-// Makes it the draughting model that GetDraughtingModelForDefaultSavedView gives.
-void KeepDefaultView(SdaiAppInstance* view);
 
-// The geometry of one drawing, and what each of its items was written as.
+// Whether annotations are written with their geometry, as they are unless the environment says
+// otherwise when the module is loaded.
+bool WritesGeometry();
+// The geometry of one drawing, and what each of its items was written as: nothing at all without
+// geometry.
 struct DrawnItem {
   const AnnotationItem* item;
   std::vector<SdaiAppInstance*> instances;
@@ -114,6 +126,8 @@ void WriteAnnotationProperty(Conversion& conversion, SdaiAppInstance* owner,
 void WriteConversionProperty(Conversion& conversion);
 void WriteCaptureProperty(Conversion& conversion, SdaiAppInstance* draughting_model,
                           int annotations, std::optional<std::pair<double, double>> geometry);
+// Whether the report has a block for each annotation, which the conversion's blocks go between.
+bool WritesReportBlocks();
 void WriteReportBlock(const Conversion& conversion, const Annotation& annotation);
 
 }  // namespace pelorin::pmi

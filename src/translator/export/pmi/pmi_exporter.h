@@ -4,23 +4,17 @@
 
 #include "host/document/annotations.h"
 #include "host/exchange/interfaces.h"
-#include "host/sdai/sdai.h"
+#include "translator/export/pmi/pmi_target.h"
 
 namespace pelorin {
 
 class VRNSTEPInterface;
 
-// Where a part's annotations go. The shape's exact geometry is in the model already.
-struct PmiTarget {
-  SdaiModel& model;
-  SdaiAppInstance* context = nullptr;  // of the part's shape
-  SdaiAppInstance* shape = nullptr;    // the part's PRODUCT_DEFINITION_SHAPE
-  VRNUnicodeString part_name;          // for messages
-};
-
 // One conversion at a time: what one leaves behind is read until the next begins.
 class VRNQANtoStep {
  public:
+  // AP203 edition 2, AP214 edition 3 and AP242 hold annotations; no other schema does.
+  static bool SchemaHoldsAnnotations();
   // Names the geometry that the annotations and saved views link to, before the part's shape is
   // written. True when there is some.
   static bool InitializeMapping(const AnnotationSet* annotations);
@@ -36,8 +30,6 @@ class VRNQANtoStep {
   // Lets go of what the last conversion left, before its model goes.
   static void Forget();
 
-  // The representation that holds the exact geometry that annotations are linked to.
-  static SdaiAppInstance* GetShapeRepFromPDS(SdaiModel& model, const SdaiAppInstance* shape);
   // The STEP name of an annotation type; 0 for a known pair, -1 (and "general tolerance") else.
   static int ComputeAnnoType(const AnnotationType& type, VRNUnicodeString& name);
 };

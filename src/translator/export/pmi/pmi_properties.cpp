@@ -115,11 +115,13 @@ void WriteCaptureProperty(Conversion& conversion, SdaiAppInstance* draughting_mo
       Measure(conversion, "visible geometry curve length", geometry->first, MeasureKind::kLength));
 }
 
+bool WritesReportBlocks() {
+  return StaticReport() && VRNStepTools::GetStepOptions() &&
+         VRNStepOptions::InForce().annotation_report;
+}
+
 void WriteReportBlock(const Conversion& conversion, const Annotation& annotation) {
-  if (!StaticReport() || !VRNStepTools::GetStepOptions() ||
-      !VRNStepOptions::InForce().annotation_report) {
-    return;
-  }
+  if (!WritesReportBlocks()) return;
   const PmiMeasures& measures = conversion.measures;
   const bool ap242 = VRNStepTools::IsAP242Requested();
   std::string block = Concat("    <QAN>\n          <TYP>", annotation.type.type, "</TYP> <STYP>",

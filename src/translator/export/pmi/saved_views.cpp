@@ -50,7 +50,7 @@ std::pair<SdaiAppInstance*, std::optional<std::pair<double, double>>> ShownGeome
     // A subset of which nothing was written shows the whole part.
     if (!items.empty()) {
       return {CreateSdaiShapeRepresentation(conversion.model, view.name, items, conversion.context),
-              conversion.MeasureLinks(*view.geometry)};
+              conversion.MeasureLinks(*view.geometry, LinkOwner::kSavedView)};
     }
   }
   const VRNDXGvp& part = VRNDXGvp::GetLastGeometricProperties();
@@ -91,22 +91,7 @@ void WriteDefaultCapture(Conversion& conversion) {
     if (row.node->visible) AddShown(row, *view, shown);
   }
   WriteCaptureProperty(conversion, view, static_cast<int>(shown.size()), std::nullopt);
-  KeepDefaultView(view);
+  conversion.default_view = view;
 }
 
 }  // namespace pelorin::pmi
-
-namespace pelorin {
-
-HRESULT CreateDefaultSavedView(SdaiModel& model, const SdaiAppInstance* shape,
-                               const SdaiAppInstance* context, bool new_model) {
-  if (!VRNStepTools::IsAP242Ed2Requested()) return E_FAIL;
-  SdaiAppInstance* view =
-      new_model ? nullptr : VRNQANtoStep::GetDraughtingModelForDefaultSavedView();
-  if (!view) view = CreateSdaiDraughtingModel(model, "default saved view", context, true);
-  if (!view) return E_FAIL;
-  // This host has no viewer whose camera the view could take.
-  return CreateOrRetrieveSdaiDefaultModelGeometricView(model, view, nullptr, shape) ? S_OK : E_FAIL;
-}
-
-}  // namespace pelorin

@@ -72,9 +72,7 @@ void CompleteMainFile(ExportRun& run, const OutputModel& file, VRNProduct& root)
   }
   if (VRNStepOptions::InstanceStyling()) GenerateInstanceStyling(file, run.tables.Nodes());
   ClosePresentationTables(file);
-  if (HasGraphic(VRNStepTools::AreAnnotationsExported())) {
-    CreateDefaultSavedView(file.Model(), file.Root().shape, file.Root().context, true);
-  }
+  CreateDefaultSavedView(file.Model(), file.Root().shape, file.Root().context, true);
 }
 
 }  // namespace

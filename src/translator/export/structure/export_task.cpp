@@ -2,6 +2,7 @@
 
 #include "host/base/scope_exit.h"
 #include "host/base/trace.h"
+#include "host/exchange/exchange_options.h"
 #include "host/exchange/report.h"
 #include "host/sdai/session.h"
 #include "host/step/tools.h"
@@ -72,13 +73,17 @@ VRNAsmToStepMonitorBase::VRNAsmToStepMonitorBase() : mode_(VRNStepTools::GetAsmF
   ReadLightObjectsSwitch();
 }
 
-VRNAsmToStepMonitorBase::~VRNAsmToStepMonitorBase() = default;
+VRNAsmToStepMonitorBase::~VRNAsmToStepMonitorBase() { VRNDXNyroQVEXOptions::DeleteInstance(); }
 
 void VRNAsmToStepMonitorBase::Initialize(const VRNDocument_var& document,
                                          VRNUnicodeString output_path) {
   output_path_ = std::move(output_path);
   const bool is_a_model = document && document->IsAKindOf(kModelType);
   document_ = is_a_model ? ConvertTambToNyro(*document) : document;
+  VRNDXNyroQVEXOptions& options = VRNDXNyroQVEXOptions::GetInstance();
+  const int version = VRNStepTools::GetSTEPInternalVersion();
+  if (version >= 1) options.SetQVEXComputeVPonSupplGeom(false);
+  if (version >= 2) options.SetQVEXComputeVPonHiddenGeom(false);
 }
 
 HRESULT VRNAsmToStepMonitor::PerformDXTask() {

@@ -29,11 +29,6 @@ bool HasAnnotations(const VRNDocument& document) {
   return annotations && !annotations->annotations.empty();
 }
 
-bool SchemaHasAnnotations() {
-  return VRNStepTools::IsAP203Ed2Requested() || VRNStepTools::IsAP214Ed3Requested() ||
-         VRNStepTools::IsAP242Requested();
-}
-
 void TransferComposites(VRNDocument& document, const VRNIExchangeOutputDocument_var& output) {
   if (const auto exporter =
           VRNInstantiateComponent<VRNIImportApplicativeData>("StepCompositesExporter")) {
@@ -113,7 +108,7 @@ void WriteTessellatedShape(const PartToWrite& part) {
 
 void WriteAnnotations(const PartToWrite& part, VRNSTEPInterface* step) {
   if (VRNStepTools::AreAnnotationsExported() == AnnotationLevel::kNone) return;
-  if (!SchemaHasAnnotations()) {
+  if (!VRNQANtoStep::SchemaHoldsAnnotations()) {
     if (part.document.content.annotations) {
       PutMsgPars({part.name}, "VRNStepMsg.Exp.AnnotationsNotWritten");
     }
@@ -123,7 +118,7 @@ void WriteAnnotations(const PartToWrite& part, VRNSTEPInterface* step) {
   const ScopeExit forget(VRNQANtoStep::Forget);
   SdaiModel& model = part.file.Model();
   const ProductInstances& target = part.instances;
-  if (HasGraphic(VRNStepTools::AreAnnotationsExported()) && part.document.content.annotations) {
+  if (HasGraphic(VRNStepTools::AreAnnotationsExported())) {
     // Assembly annotations go to the assembly's file, where no link to the part's geometry holds.
     const bool to_assembly = VRNStepTools::AreAssyAnnotationsExported() && part.in_assembly;
     const ProductInstances& where = to_assembly ? *part.in_assembly : target;
@@ -132,6 +127,7 @@ void WriteAnnotations(const PartToWrite& part, VRNSTEPInterface* step) {
                            .context = where.context,
                            .shape = where.shape,
                            .part_name = part.name});
+    // Also a part without annotations has a view that a reader shows first.
     if (!to_assembly) CreateDefaultSavedView(model, target.shape, target.context, false);
   }
   if (HasSemantic(VRNStepTools::AreAnnotationsExported())) {

@@ -8,6 +8,7 @@
 #include "host/document/totals.h"
 #include "host/math/outlines.h"
 #include "support/programs.h"
+#include "support/sketch.h"
 #include "translator/export/structure/export_fixture.h"
 
 namespace pelorin {
@@ -175,6 +176,7 @@ std::vector<AnnotationItem> Strips(const std::vector<VRNMathPoint>& points,
   std::vector<AnnotationItem> items;
   for (const std::vector<int>& strip : strips) {
     std::vector<VRNMathPoint> line;
+    line.reserve(strip.size());
     for (const int number : strip) line.push_back(points[number - 1]);
     items.push_back(Line(line, PolylineMode::kOpen));
   }
@@ -440,6 +442,55 @@ TEST_F(AnnotationExport, ASavedViewKeepsItsCameraClippingPlaneAndGeometry) {
   EXPECT_EQ(PropertiesOf(file, default_view).at("number of annotations"), 1);
 }
 
+TEST_F(AnnotationExport, FromInternalVersionThreeASavedViewMeasuresNoConstructionGeometry) {
+  writing.schema = StepEdition::kAp242e2;
+  geometry::Sketch sketch;
+  sketch.AddRoot(geometry::Solid{{sketch.AddBox({0, 0, 0}, {10, 20, 30})}});
+  const geometry::CurveId axis = sketch.AddPolyline({{5, 10, 0}, {5, 10, 10}});
+  const geometry::BodyId aids = sketch.AddSet({axis});
+  const auto exact = std::make_shared<ExactPart>();
+  exact->shape = std::move(sketch.shape);
+  exact->construction = {{.name = "aids", .bodies = {aids}}};
+  const VRNDocument_var part = PartWith(
+      {.saved_views = {
+           {.name = "Axis", .geometry = GeometryLinks{kTopFace, geometry::ItemId(axis).ToInt()}}}});
+  part->content.exact = exact;
+  for (const auto& [version, length] : {std::pair{0, 10.0}, {3, 0.0}}) {
+    SCOPED_TRACE(version);
+    writing.internal_version = version;
+    ASSERT_EQ(Export(part), S_OK);
+    const WrittenFile file = Read();
+    const auto values = PropertiesOf(file, Named(file, "DRAUGHTING_MODEL", "Axis"));
+    EXPECT_NEAR(values.at("visible geometry surface area"), kTopArea, 1e-9);
+    EXPECT_NEAR(values.at("visible geometry curve length"), length, 1e-9);
+  }
+}
+
+TEST_F(AnnotationExport, APartWithoutAnnotationsHasADefaultViewInEditionTwoWhenTheyAreExported) {
+  struct Case {
+    StepEdition schema;
+    AnnotationLevel annotations;
+    size_t part_views;
+  };
+  for (const Case& test : {Case{StepEdition::kAp242e2, AnnotationLevel::kGraphic, 1},
+                           Case{StepEdition::kAp242e2, AnnotationLevel::kNone, 0},
+                           Case{StepEdition::kAp242, AnnotationLevel::kGraphic, 0}}) {
+    SCOPED_TRACE(InfoOf(test.schema).key);
+    writing.schema = test.schema;
+    writing.annotations = test.annotations;
+    ASSERT_EQ(Export(NewPart("plain")), S_OK);
+    ExpectConformance();
+    EXPECT_EQ(Read().Count("DEFAULT_MODEL_GEOMETRIC_VIEW"), test.part_views);
+    // An assembly has one of its own whatever is exported of annotations.
+    const VRNDocument_var assembly = NewAssembly("rig");
+    Place(assembly->RootProduct(), NewPart("plain"), {.name = "plain.1"});
+    ASSERT_EQ(Export(assembly), S_OK);
+    ExpectConformance();
+    EXPECT_EQ(Read().Count("DEFAULT_MODEL_GEOMETRIC_VIEW"),
+              test.part_views + (test.schema == StepEdition::kAp242e2 ? 1 : 0));
+  }
+}
+
 TEST_F(AnnotationExport, FilledTextIsTriangulatedInItsPlane) {
   Annotation note = Square("Note");
   note.type = {"QVEX_QAN_NonSemantic", "QVEX_QAN_SUBTYPE_FlagNote"};
@@ -699,6 +750,37 @@ TEST_F(AnnotationExport, TheCommandLineConvertsASavedPartWithItsAnnotations) {
       RunPelorin({"convert", folder / "block.VRNPart", folder / "old.stp", "--schema", "ap214"});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_THAT(result.err, HasSubstr("annotations and saved views of block are left out"));
+}
+
+}  // namespace
+}  // namespace pelorin
+
+namespace pelorin {
+namespace {
+
+TEST_F(AnnotationExport, AnEnvironmentMadeWithoutGeometryWritesAnnotationsWithEmptySets) {
+  VRNDocumentServices::SaveAs(*PartWith({.annotations = {Square()}, .views = {ViewOf("Top", {0})}}),
+                              folder / "block.VRNPart");
+  // The variable is read when the module is loaded, so it is given to a program of its own.
+  const ProgramResult result =
+      RunProgram({"env", "VRNDXStepAP242QANMode=2", PelorinProgram(), "convert",
+                  folder / "block.VRNPart", folder / "out.stp"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_THAT(result.err, HasSubstr("annotations of block are written without their geometry"));
+  const WrittenFile file = Read();
+  const auto sets = file.All("TESSELLATED_GEOMETRIC_SET");
+  ASSERT_THAT(sets, SizeIs(1));
+  EXPECT_TRUE(std::ranges::empty(sets[0]->GetAttr("CHILDREN").Instances()));
+  EXPECT_EQ(file.Count("TESSELLATED_CURVE_SET"), 0);
+  EXPECT_THAT(file.Each("TESSELLATED_ANNOTATION_OCCURRENCE", "NAME"), ElementsAre("Length 40"));
+  EXPECT_EQ(file.Count("DRAUGHTING_CALLOUT"), 1);
+  // Nothing drawn was measured, but the linked face was.
+  const SdaiAppInstance* owner =
+      Named(file, "CHARACTERIZED_ITEM_WITHIN_REPRESENTATION", "Length 40");
+  ASSERT_TRUE(owner);
+  const auto values = PropertiesOf(file, owner);
+  EXPECT_FALSE(values.contains("tessellated curve length"));
+  EXPECT_NEAR(values.at("affected area"), kTopArea, 1e-9);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "host/base/files.h"
 #include "host/document/totals.h"
 #include "host/step/tools.h"
+#include "support/sketch.h"
 #include "translator/export/structure/file_writing.h"
 #include "translator/export/structure/styling.h"
 
@@ -97,6 +98,60 @@ TEST_F(ExportTest, ASharedSubAssemblyIsWrittenOnceAndEveryBoltKeepsItsPlace) {
   EXPECT_THAT(volumes, Pointwise(DoubleNear(1e-6), {4 * kBoxVolume, 2 * kBoxVolume, kBoxVolume}));
 
   EXPECT_THAT(MeasureContent(*Reopen()).centroid, IsNear(kCentreOfBolts));
+  EXPECT_EQ(journal.validation, ValidationStatus::kPassed);
+}
+
+// A box, a hidden box of 1000 mm³, a box of 8000 mm³ on a hidden layer and a curve of 10 mm.
+VRNDocument_var PartWithHiddenAndLooseGeometry() {
+  geometry::Sketch sketch;
+  sketch.AddRoot(geometry::Solid{{sketch.AddBox({0, 0, 0}, {10, 20, 30})}});
+  const geometry::BodyId hidden =
+      sketch.AddRoot(geometry::Solid{{sketch.AddBox({50, 0, 0}, {60, 10, 10})}});
+  const geometry::BodyId layered =
+      sketch.AddRoot(geometry::Solid{{sketch.AddBox({80, 0, 0}, {100, 20, 20})}});
+  sketch.AddSet({sketch.AddPolyline({{0, 0, 50}, {10, 0, 50}})});
+  auto part = std::make_shared<ExactPart>();
+  part->shape = std::move(sketch.shape);
+  part->presentation.hidden = {hidden};
+  part->presentation.layers = {{.name = "away", .hidden = true, .items = {layered}}};
+  VRNDocument_var document = NewPart("p");
+  document->content.exact = part;
+  return document;
+}
+
+// The part's stated measures, by the names of their items.
+std::map<std::string, double> StatedAmounts(const WrittenFile& file) {
+  std::map<std::string, double> amounts;
+  for (const SdaiAppInstance* item : file.All("MEASURE_REPRESENTATION_ITEM")) {
+    amounts[item->GetAttr("NAME").Text()] = *item->GetAttr("VALUE_COMPONENT").AsReal();
+  }
+  return amounts;
+}
+
+TEST_F(ExportTest, TheInternalVersionLeavesLooseAndThenHiddenGeometryOutOfTheMeasures) {
+  settings.validation.level = ValidationSettings::kOn;
+  struct Case {
+    int version;
+    double volume;
+    std::optional<double> length;
+  };
+  // Each export starts from all being measured, whatever the one before left out.
+  for (const Case& test :
+       {Case{2, kBoxVolume, std::nullopt}, Case{1, kBoxVolume + 9000, std::nullopt},
+        Case{0, kBoxVolume + 9000, 10.0}}) {
+    SCOPED_TRACE(test.version);
+    writing.internal_version = test.version;
+    ASSERT_EQ(Export(PartWithHiddenAndLooseGeometry()), S_OK);
+    const auto amounts = StatedAmounts(Read());
+    EXPECT_NEAR(amounts.at("volume measure"), test.volume, 1e-6);
+    if (test.length) {
+      EXPECT_NEAR(amounts.at("curve length measure"), *test.length, 1e-9);
+    } else {
+      EXPECT_FALSE(amounts.contains("curve length measure"));
+    }
+  }
+  // What is written at version 0 is what a reader measures.
+  Reopen();
   EXPECT_EQ(journal.validation, ValidationStatus::kPassed);
 }
 
