@@ -11,6 +11,11 @@ namespace {
 template <class Value>
 using Choices = std::vector<std::pair<std::string, Value>>;
 
+// Semantic annotations alone can only be written.
+const Choices<AnnotationLevel> kAnnotationLevels = {{"none", AnnotationLevel::kNone},
+                                                    {"graphic", AnnotationLevel::kGraphic},
+                                                    {"both", AnnotationLevel::kBoth}};
+
 template <class Value>
 std::string NameOf(const Value& value, const Choices<Value>& choices) {
   return std::ranges::find(choices, value, &Choices<Value>::value_type::second)->first;
@@ -93,9 +98,7 @@ void AddMainOptions(CLI::App& app) {
 void AddImportSettings(OptionGroup group) {
   ImportSettings& s = TheStepSettings().reading;
   group.Add("import-annotations", s.annotations, "PMI; semantic PMI needs an outside component",
-            {{"none", AnnotationLevel::kNone},
-             {"graphic", AnnotationLevel::kGraphic},
-             {"both", AnnotationLevel::kBoth}});
+            kAnnotationLevels);
   group.Add("import-colours", s.colours_and_layers, "Colours, styles and layers");
   group.Add("import-attributes", s.attributes, "User-defined attributes");
   group.Add("import-composites", s.composites, "Composites; needs an outside component");
@@ -113,11 +116,10 @@ void AddImportSettings(OptionGroup group) {
 void AddExportSettings(OptionGroup group) {
   ExportSettings& s = TheStepSettings().writing;
   HeaderSettings& header = TheStepSettings().header;
+  Choices<AnnotationLevel> written = kAnnotationLevels;
+  written.emplace_back("semantic", AnnotationLevel::kSemantic);
   group.Add("export-annotations", s.annotations, "PMI; semantic PMI needs an outside component",
-            {{"none", AnnotationLevel::kNone},
-             {"graphic", AnnotationLevel::kGraphic},
-             {"both", AnnotationLevel::kBoth},
-             {"semantic", AnnotationLevel::kSemantic}});
+            written);
   group.Add("assembly-annotations", s.assembly_annotations,
             "Put the parts' PMI into the assembly's file");
   group.Add("export-colours", s.colours_and_layers, "Colours, styles and layers");

@@ -27,6 +27,26 @@ ProgramResult RunPelorin(std::vector<std::string> arguments) {
   return RunProgram(arguments);
 }
 
+std::string LongFormOf(StepEdition edition) {
+  switch (edition) {
+    case StepEdition::kAp203:
+      return "ap203e1";
+    case StepEdition::kAp203Extended:
+      return "";
+    case StepEdition::kAp203e2:
+      return "ap203e2";
+    case StepEdition::kAp214:
+      return "ap214e1";
+    case StepEdition::kAp214e3:
+      return "ap214e3";
+    case StepEdition::kAp242:
+      return "ap242e1";
+    case StepEdition::kAp242e2:
+      return "ap242e2";
+  }
+  return "";
+}
+
 std::string Part21Findings(const std::string& path, const std::string& long_form) {
   return Part21Findings(std::vector{path}, long_form);
 }

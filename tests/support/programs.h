@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "host/sdai/editions.h"
+
 namespace pelorin {
 
 struct ProgramResult {
@@ -16,6 +18,9 @@ ProgramResult RunProgram(const std::vector<std::string>& command);
 std::string PelorinProgram();
 ProgramResult RunPelorin(std::vector<std::string> arguments);
 
+// The published long form that a file written in the edition satisfies, such as "ap242e1"; empty
+// for none.
+std::string LongFormOf(StepEdition edition);
 // What check_part21.py finds in the file against a long form such as "ap242e1"; empty for nothing.
 std::string Part21Findings(const std::string& path, const std::string& long_form);
 // The same for several files, with the long form read only once.

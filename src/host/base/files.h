@@ -138,7 +138,6 @@ class TemporaryDirectory {
   TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
   ~TemporaryDirectory();
 
-  const VRNUnicodeString& Path() const { return path_; }
   VRNUnicodeString PathOf(std::string_view name) const { return VRNMakePath(path_, name); }
 
   // Whether the path lies in a TemporaryDirectory that still exists.

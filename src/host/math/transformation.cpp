@@ -39,11 +39,6 @@ double VRNMath3x3Matrix::Determinant() const { return View(*this).determinant();
 
 VRNMath3x3Matrix VRNMath3x3Matrix::Transposed() const { return FromEigen(View(*this).transpose()); }
 
-std::optional<VRNMath3x3Matrix> VRNMath3x3Matrix::Inverse() const {
-  if (!std::isnormal(Determinant())) return std::nullopt;
-  return FromEigen(View(*this).inverse());
-}
-
 VRNMath3x3Matrix VRNMath3x3Matrix::operator*(const VRNMath3x3Matrix& other) const {
   return FromEigen(View(*this) * View(other));
 }

@@ -23,8 +23,6 @@ class VRNMath3x3Matrix {
 
   double Determinant() const;
   VRNMath3x3Matrix Transposed() const;
-  // Nothing for a singular matrix.
-  std::optional<VRNMath3x3Matrix> Inverse() const;
 
   VRNMath3x3Matrix operator*(const VRNMath3x3Matrix& other) const;
   VRNMathVector operator*(const VRNMathVector& v) const {

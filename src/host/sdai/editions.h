@@ -25,8 +25,6 @@ struct StepEditionInfo {
   std::string_view dictionary;  // the schema name to create a model with
   // The entries of FILE_SCHEMA, object identifier included; ";" stands between several.
   std::string_view file_schema;
-  // The published long form that a written file satisfies, such as "ap242e1"; empty for none.
-  std::string_view long_form;
 };
 
 // In the order of the enumeration.

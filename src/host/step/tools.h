@@ -59,7 +59,6 @@ class VRNStepTools : public VRNStepGeometryLinks {
   // Switches that the module sets for the host. InitFlags clears all but compression.
   static void InitFlags() { kvdoc_output_ = false; }
   static void SetCreateKvdocOutput() { kvdoc_output_ = true; }
-  static bool IsCreateKvdocOutput() { return kvdoc_output_; }
   static void SetQVEXQANAnnotationGroupGeometry(bool on) { group_geometry_ = on; }
   static bool GetQVEXQANAnnotationGroupGeometry() { return group_geometry_; }
   static void ActiveSTEPCompress() { compress_ = true; }

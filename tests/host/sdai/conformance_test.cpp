@@ -20,7 +20,7 @@ using testing::IsEmpty;
 // Without the file's name and their counts, so that two files' findings compare.
 std::set<std::string> FindingKinds(const std::string& path, StepEdition edition) {
   if (edition == StepEdition::kAp203Extended) edition = StepEdition::kAp203;
-  const std::string findings = Part21Findings(path, std::string(InfoOf(edition).long_form));
+  const std::string findings = Part21Findings(path, LongFormOf(edition));
   const std::string prefix = Concat(path, ": ");
   std::set<std::string> kinds;
   for (std::string_view line : Split(findings, "\n")) {

@@ -108,7 +108,7 @@ std::string ExportTest::DataOf(const std::string& name) const {
 }
 
 void ExportTest::ExpectConformance() const {
-  const std::string long_form(InfoOf(writing.schema).long_form);
+  const std::string long_form = LongFormOf(writing.schema);
   if (!HasTestData() || long_form.empty()) return;
   Texts paths;
   for (const std::string& file : folder.Files()) {
