@@ -78,9 +78,10 @@ class VRNDXSTEPTessellatedRepresentation final
   bool IsChildOfCurrent(const SdaiAppInstance* node) const;
   // The points that a face or set numbers, scaled; nothing when it has none, or one is missing.
   std::optional<std::vector<float>> ReadCoordinates(const SdaiAppInstance& node) const;
-  // The points of a coordinates list at those 1-based indexes; nothing when one is missing.
-  std::optional<std::vector<float>> PointsAt(const SdaiAppInstance* coordinates,
-                                             SdaiAggrInstance indexes) const;
+  // The points of a coordinates list at those 1-based indexes, up to the first index that names
+  // no sound point; `complete` says whether every index did.
+  std::vector<float> PointsUpTo(const SdaiAppInstance* coordinates, SdaiAggrInstance indexes,
+                                bool& complete) const;
   HRESULT ReadFacetedFace(const SdaiAppInstance& face, TessFaceTriangulation& result);
   const std::vector<float>* CachedFacePoints(const SdaiAppInstance& face);
   HRESULT ReadSurface(TessNode node, SdaiString entity, TessTriple* location, TessTriple* axis,
