@@ -83,6 +83,9 @@ struct WrittenFace {
   std::shared_ptr<PointNumbers> numbers;  // of those points, made when an edge needs them
 };
 
+// A face as the host triangulates it.
+struct FaceMesh;
+
 // What a solid, shell, surface set, wire or point set node became.
 struct WrittenItems {
   SdaiAppInstance* solid = nullptr;  // or shell, or surface set
@@ -120,6 +123,9 @@ class Conversion {
   // The writers of leaves, into the current items.
   // What they write is measured in the item's own coordinates.
   void WriteFace(TessNode node, const NodeColour& inherited);
+  void AddFaceToSet(const FaceMesh& mesh, const NodeColour& own, const NodeColour& inherited);
+  // The face written.
+  SdaiAppInstance* AddFaceToSolid(TessNode node, FaceMesh& mesh);
   void WriteEdge(TessNode node);
   void WriteLine(TessNode node, const NodeColour& inherited);
   void WritePoints(TessNode node, const NodeColour& inherited);

@@ -14,6 +14,15 @@
 #include "translator/export/tessellation/conversion.h"
 
 namespace pelorin::tessellation_export {
+
+// Its data's normals are set to `normals` where it stays.
+struct FaceMesh {
+  FaceMeshData data;
+  std::vector<FloatPoint> points;     // as the host gives them
+  std::vector<VRNMathPoint> corners;  // the same points
+  std::vector<VRNMathPoint> normals;
+};
+
 namespace {
 
 constexpr unsigned kUndefined = 555;
@@ -83,6 +92,17 @@ std::optional<FaceMeshData> FaceDataOf(const TessFaceTriangulation& face) {
   data.fans = std::move(*fans);
   if (data.triangles.empty() && data.strips.empty() && data.fans.empty()) return std::nullopt;
   return data;
+}
+
+// A face's triangles and points as the host gives them; nothing when it names points it lacks.
+std::optional<FaceMesh> FaceMeshOf(const TessFaceTriangulation& triangulation) {
+  std::optional<FaceMeshData> data = FaceDataOf(triangulation);
+  std::vector<FloatPoint> points = FloatPointsOf(triangulation.points);
+  if (!data || points.empty()) return std::nullopt;
+  std::vector<VRNMathPoint> normals = ToPoints(FloatPointsOf(triangulation.normals));
+  if (normals.size() > 1 && normals.size() != points.size()) normals.clear();
+  std::vector<VRNMathPoint> corners = ToPoints(points);
+  return FaceMesh{std::move(*data), std::move(points), std::move(corners), std::move(normals)};
 }
 
 // Calls `visit` with the 1-based numbers of each triangle.
@@ -230,36 +250,54 @@ std::int64_t PointNumbers::Find(const FloatPoint& point) const {
 void Conversion::WriteFace(TessNode node, const NodeColour& inherited) {
   TessFaceTriangulation triangulation;
   if (Failed(representation_.GetFaceTriangulation(node, triangulation))) return;
-  std::optional<FaceMeshData> data = FaceDataOf(triangulation);
-  std::vector<FloatPoint> points = FloatPointsOf(triangulation.points);
-  if (!data || points.empty()) {
+  std::optional<FaceMesh> mesh = FaceMeshOf(triangulation);
+  if (!mesh) {
     PutMsgPars({"TESSELLATED_FACE"}, "VRNStepMsg.Exp.MeshCorrupted");
     return;
   }
-  const std::vector<VRNMathPoint> normals = ToPoints(FloatPointsOf(triangulation.normals));
-  if (normals.size() <= 1 || normals.size() == points.size()) data->normals = normals;
+  mesh->data.normals = mesh->normals;
   const NodeColour own = ColourOf(node);
-  const std::vector<VRNMathPoint> corners = ToPoints(points);
-  ForEachTriangle(*data, [&](std::int64_t a, std::int64_t b, std::int64_t c) {
-    current_.items.sums.AddTriangle(corners[a - 1], corners[b - 1], corners[c - 1]);
+  ForEachTriangle(mesh->data, [&](std::int64_t a, std::int64_t b, std::int64_t c) {
+    current_.items.sums.AddTriangle(mesh->corners[a - 1], mesh->corners[b - 1],
+                                    mesh->corners[c - 1]);
   });
-
   if (current_.kind == TessNodeType::kSurfaceSet) {
-    // The host gives a set for each colour, so a set takes no face colours of its own.
-    SdaiAppInstance*& set = current_.items.solid;
-    if (!set) {
-      set = CreateSdaiSurfaceSet(model_, "", CreateSdaiCoordinatesList(model_, ""));
-      StyleFace(nullptr, own, inherited);
-    }
-    AddFaceToSurfSet(*set, corners, *data);
-    current_.items.own_points.insert(current_.items.own_points.end(), corners.begin(),
-                                     corners.end());
+    AddFaceToSet(*mesh, own, inherited);
     return;
   }
+  SdaiAppInstance* face = AddFaceToSolid(node, *mesh);
+  StyleFace(face, own, inherited);
+  if (links_.for_annotations) {
+    GeometrySize size;
+    ForEachTriangle(mesh->data, [&](std::int64_t a, std::int64_t b, std::int64_t c) {
+      const std::vector<VRNMathPoint>& corners = mesh->corners;
+      size.area +=
+          Norm(Cross(corners[b - 1] - corners[a - 1], corners[c - 1] - corners[a - 1])) / 2;
+    });
+    VRNStepTools::SetGeometry(GeometryId(node), face, size);
+  }
+}
 
-  data->pnindex.reserve(points.size());
-  for (const FloatPoint& point : points) data->pnindex.push_back(SharedIndex(point));
-  SdaiAppInstance* face = CreateSdaiFaceMesh(model_, "", SharedList(), *data);
+// The host gives a set for each colour, so a set takes no face colours of its own.
+void Conversion::AddFaceToSet(const FaceMesh& mesh, const NodeColour& own,
+                              const NodeColour& inherited) {
+  SdaiAppInstance*& set = current_.items.solid;
+  if (!set) {
+    set = CreateSdaiSurfaceSet(model_, "", CreateSdaiCoordinatesList(model_, ""));
+    StyleFace(nullptr, own, inherited);
+  }
+  AddFaceToSurfSet(*set, mesh.corners, mesh.data);
+  current_.items.own_points.insert(current_.items.own_points.end(), mesh.corners.begin(),
+                                   mesh.corners.end());
+}
+
+// A face of a solid or shell numbers its points on the shared list, and is linked to the exact face
+// it was meshed from.
+SdaiAppInstance* Conversion::AddFaceToSolid(TessNode node, FaceMesh& mesh) {
+  FaceMeshData& data = mesh.data;
+  data.pnindex.reserve(mesh.points.size());
+  for (const FloatPoint& point : mesh.points) data.pnindex.push_back(SharedIndex(point));
+  SdaiAppInstance* face = CreateSdaiFaceMesh(model_, "", SharedList(), data);
   SdaiAppInstance*& solid = current_.items.solid;
   if (!solid) {
     solid = current_.kind == TessNodeType::kShell ? CreateSdaiSurfacicMesh(model_, "")
@@ -271,16 +309,8 @@ void Conversion::WriteFace(TessNode node, const NodeColour& inherited) {
     if (IsKindOf(exact, "FACE") || IsKindOf(exact, "SURFACE"))
       face->PutAttr("GEOMETRIC_LINK", exact);
   }
-  current_.faces[node] = {face, std::move(points)};
-  StyleFace(face, own, inherited);
-  if (links_.for_annotations) {
-    GeometrySize size;
-    ForEachTriangle(*data, [&](std::int64_t a, std::int64_t b, std::int64_t c) {
-      size.area +=
-          Norm(Cross(corners[b - 1] - corners[a - 1], corners[c - 1] - corners[a - 1])) / 2;
-    });
-    VRNStepTools::SetGeometry(GeometryId(node), face, size);
-  }
+  current_.faces[node] = {face, std::move(mesh.points)};
+  return face;
 }
 
 // The solid takes the colour of its container, else that of its first coloured face; a face of
