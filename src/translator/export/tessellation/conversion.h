@@ -118,7 +118,8 @@ class Conversion {
   bool IsHidden(TessNode node);
   std::vector<TessNode> ChildrenOf(TessNode node);
   // The word of the report: "TESSELLATED SOLID" and the like.
-  std::string_view WordOf(TessNodeType type, const WrittenItems& items) const;
+  std::optional<std::string_view> ReportWordOf(TessNode node, TessNodeType type);
+  void ReportDuplication(const WrittenItems& items);
 
   // The writers of leaves, into the current items.
   // What they write is measured in the item's own coordinates.
