@@ -163,6 +163,7 @@ class Conversion {
     NodeColour solid_colour;
     SdaiAppInstance* wire_style = nullptr;
     std::optional<Colour> wire_colour;
+    bool wire_told = false;  // the node is a wire, which the report counts as a whole
     SdaiAppInstance* point_coordinates = nullptr;
     std::unordered_map<TessNode, WrittenFace> faces;
   };

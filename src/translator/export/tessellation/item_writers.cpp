@@ -7,6 +7,7 @@
 
 #include "host/base/environment.h"
 #include "host/exchange/messages.h"
+#include "host/exchange/report.h"
 #include "host/step/presentation/export_tables.h"
 #include "host/step/presentation/style_writer.h"
 #include "host/step/tessellated_writers.h"
@@ -141,13 +142,27 @@ TessIndexes NumbersUpTo(size_t count) {
   return numbers;
 }
 
+// The host's point types; the triangle, which STEP names too, is kept.
 PointMarker MarkerOf(std::uint32_t type) {
-  for (const PointMarker marker :
-       {PointMarker::kPlus, PointMarker::kCircle, PointMarker::kDot, PointMarker::kSquare,
-        PointMarker::kAsterisk, PointMarker::kTriangle}) {
-    if (type == static_cast<std::uint32_t>(marker)) return marker;
+  switch (type) {
+    case 2:
+      return PointMarker::kPlus;
+    case 3:
+    case 4:
+      return PointMarker::kCircle;
+    case 5:
+    case 8:
+    case 9:
+      return PointMarker::kDot;
+    case 6:
+      return PointMarker::kSquare;
+    case 7:
+      return PointMarker::kAsterisk;
+    case static_cast<std::uint32_t>(PointMarker::kTriangle):
+      return PointMarker::kTriangle;
+    default:
+      return PointMarker::kX;
   }
-  return PointMarker::kX;
 }
 
 // The lowest number of the point in the face; 0 when it has none.
@@ -357,11 +372,16 @@ void Conversion::WriteEdge(TessNode node) {
       if (side2.size() == points.size()) {
         TessIndexes strip;
         for (const FloatPoint& point : points) strip.push_back(SharedIndex(point));
-        solid->AddMember("ITEMS", CreateSdaiConnectingEdgeMesh(model_, "", SharedList(), strip,
-                                                               face1->second.instance, *side1,
-                                                               face2->second.instance, side2));
+        SdaiAppInstance* edge =
+            CreateSdaiConnectingEdgeMesh(model_, "", SharedList(), strip, face1->second.instance,
+                                         *side1, face2->second.instance, side2);
+        solid->AddMember("ITEMS", edge);
         face1_length_ += LengthOf(points);
         face2_length_ += LengthOf(points);
+        if (links_.for_annotations) {
+          VRNStepTools::SetGeometry(GeometryId(node), edge,
+                                    GeometrySize{.length = LengthOf(points)});
+        }
         return;
       }
     }
@@ -407,7 +427,11 @@ void Conversion::WriteLine(TessNode node, const NodeColour& inherited) {
   SdaiAppInstance* edge = CreateSdaiEdgeMesh(
       model_, "", CreateSdaiCoordinatesList(model_, "", line), NumbersUpTo(line.size()));
   SdaiAppInstance*& wire = current_.items.wire;
-  if (!wire) wire = CreateSdaiWireMesh(model_, "");
+  if (!wire) {
+    wire = CreateSdaiWireMesh(model_, "");
+    // A wire node is told of as a whole; a line elsewhere makes a wire of its own.
+    if (!current_.wire_told) PutReport("TESSELLATED WIRE", ElementStatus::kTransferred);
+  }
   wire->AddMember("ITEMS", edge);
   for (size_t i = 1; i < line.size(); ++i) current_.items.sums.AddSegment(line[i - 1], line[i]);
   current_.items.own_points.insert(current_.items.own_points.end(), line.begin(), line.end());
@@ -435,6 +459,7 @@ void Conversion::WritePoints(TessNode node, const NodeColour& inherited) {
   if (points.empty()) return;
   current_.items.own_points.insert(current_.items.own_points.end(), points.begin(), points.end());
   SdaiAppInstance*& set = current_.items.points;
+  PutReport("TESSELLATED POINT", ElementStatus::kTransferred, static_cast<int>(points.size()));
   if (set) {
     const size_t first = PopulateSdaiCoordinatesList(*current_.point_coordinates, points);
     for (size_t i = 1; i <= points.size(); ++i) set->AddMember("POINT_LIST", first + i);

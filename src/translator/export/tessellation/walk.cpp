@@ -216,7 +216,9 @@ void Conversion::ProcessSolidLike(TessNode node, TessNodeType type, ItemList& pa
     return;
   }
 
-  const Current outer = std::exchange(current_, Current{.kind = type});
+  const std::optional<std::string_view> word = ReportWordOf(node, type);
+  const Current outer = std::exchange(
+      current_, Current{.kind = type, .wire_told = word == std::string_view("TESSELLATED WIRE")});
   const bool was_in_item = std::exchange(in_item_, true);
   for (const TessNode child : ChildrenOf(node)) ProcessLeaf(child, parent, inherited, placement);
   if (current_.coordinates) {
@@ -228,7 +230,6 @@ void Conversion::ProcessSolidLike(TessNode node, TessNodeType type, ItemList& pa
   current_ = outer;
   in_item_ = was_in_item;
 
-  const std::optional<std::string_view> word = ReportWordOf(node, type);
   if (items.IsEmpty()) {
     PutMsgPars({VRNUnicodeString(word.value_or("TESSELLATED ITEM"))},
                "VRNStepMsg.Exp.MeshCorrupted");

@@ -181,6 +181,36 @@ TEST_F(TessellationExport, TheReportNamesSolidsShellsAndOtherItems) {
   }
 }
 
+// A wire tells its centre first; the part, last. A point set counts its points.
+TEST_F(TessellationExport, WiresAndPointSetsAreToldAndStateTheirCurveValuesInOrder) {
+  MeshBody wire{.kind = MeshBodyKind::kWire};
+  wire.lines.push_back({.points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}});
+  auto tree = Shown(std::move(wire), {At(0)});
+  tree->bodies.push_back(
+      {.kind = MeshBodyKind::kPoints, .points = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}});
+  tree->nodes[0].children.push_back(static_cast<std::uint32_t>(tree->nodes.size()));
+  tree->nodes.push_back({.body = 1});
+  ASSERT_EQ(Export(MeshPart(tree)), S_OK);
+  ExpectConformance();
+  EXPECT_THAT(journal.report, HasSubstr("  TESSELLATED WIRE: 1 transferred"));
+  EXPECT_THAT(journal.report, HasSubstr("  TESSELLATED POINT: 3 transferred"));
+
+  const WrittenFile file = Read();
+  std::vector<Texts> stated;
+  for (const SdaiAppInstance* representation : file.All("REPRESENTATION")) {
+    Texts names;
+    for (const SdaiAppInstance* item : representation->GetAttr("ITEMS").AsAggregate().Instances())
+      names.push_back(std::string(item->GetAttr("NAME").AsString().value_or("")));
+    stated.push_back(names);
+  }
+  EXPECT_THAT(stated, Contains(ElementsAre("tessellated curve centre point",
+                                           "tessellated curve length", "number of segments")));
+  EXPECT_THAT(stated,
+              Contains(ElementsAre("number of segments", "tessellated curve length",
+                                   "tessellated curve centre point", "bounding box corner point",
+                                   "bounding box corner point")));
+}
+
 // The bracket of the corpus, written as meshes and read back, as a user would.
 TEST(TessellatedBracket, EachPartIsMeshedOnceAndKeepsItsAreaAndColours) {
   REQUIRE_TEST_DATA();
