@@ -6,10 +6,6 @@
 namespace pelorin {
 namespace {
 
-const SdaiAppInstance* AsInstance(TessNode node) {
-  return static_cast<const SdaiAppInstance*>(node);
-}
-
 // The 1-based indexes of an aggregate; nothing when one is no integer from 1 to `count`.
 std::optional<std::vector<std::uint32_t>> Indexes(SdaiAggrInstance aggregate, size_t count) {
   std::vector<std::uint32_t> indexes;

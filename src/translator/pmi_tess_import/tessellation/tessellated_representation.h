@@ -75,6 +75,12 @@ class VRNDXSTEPTessellatedRepresentation final
   HRESULT GetEntityName(const void* node, VRNUnicodeString& name) override;
 
  private:
+  // Nodes are the model's instances.
+  static const SdaiAppInstance* AsInstance(TessNode node) {
+    return static_cast<const SdaiAppInstance*>(node);
+  }
+  // What the file states of a solid, shell or wire; nothing for another node.
+  std::optional<VRNDXTvp> StatedValues(const void* node) const;
   bool IsChildOfCurrent(const SdaiAppInstance* node) const;
   // The points that a face or set numbers, scaled; nothing when it has none, or one is missing.
   std::optional<std::vector<float>> ReadCoordinates(const SdaiAppInstance& node) const;
