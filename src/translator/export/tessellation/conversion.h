@@ -11,6 +11,7 @@
 #include "host/exchange/tessellation.h"
 #include "host/exchange/validation_properties.h"
 #include "host/sdai/sdai.h"
+#include "host/step/tessellated_writers.h"
 #include "translator/export/tessellation/tessellation_export.h"
 
 namespace pelorin::tessellation_export {
@@ -120,6 +121,7 @@ class Conversion {
   // The word of the report: "TESSELLATED SOLID" and the like.
   std::optional<std::string_view> ReportWordOf(TessNode node, TessNodeType type);
   void ReportDuplication(const WrittenItems& items);
+  void Place(const WrittenItems& items, ItemList& parent, const VRNMathTransformation& placement);
 
   // The writers of leaves, into the current items.
   // What they write is measured in the item's own coordinates.
@@ -128,6 +130,9 @@ class Conversion {
   // The face written.
   SdaiAppInstance* AddFaceToSolid(TessNode node, FaceMesh& mesh);
   void WriteEdge(TessNode node);
+  void WriteConnectingEdge(TessNode node, const TessConnectingEdge& connecting,
+                           const TessIndexes& side1, const std::vector<FloatPoint>& points);
+  void WritePlainEdge(TessNode node, const std::vector<FloatPoint>& points);
   void WriteLine(TessNode node, const NodeColour& inherited);
   void WritePoints(TessNode node, const NodeColour& inherited);
   void StyleFace(SdaiAppInstance* face, const NodeColour& own, const NodeColour& inherited);

@@ -142,29 +142,6 @@ TessIndexes NumbersUpTo(size_t count) {
   return numbers;
 }
 
-// The host's point types; the triangle, which STEP names too, is kept.
-PointMarker MarkerOf(std::uint32_t type) {
-  switch (type) {
-    case 2:
-      return PointMarker::kPlus;
-    case 3:
-    case 4:
-      return PointMarker::kCircle;
-    case 5:
-    case 8:
-    case 9:
-      return PointMarker::kDot;
-    case 6:
-      return PointMarker::kSquare;
-    case 7:
-      return PointMarker::kAsterisk;
-    case static_cast<std::uint32_t>(PointMarker::kTriangle):
-      return PointMarker::kTriangle;
-    default:
-      return PointMarker::kX;
-  }
-}
-
 // The lowest number of the point in the face; 0 when it has none.
 std::int64_t NumberInFace(WrittenFace& face, const FloatPoint& point) {
   constexpr size_t kFewPoints = 16;
@@ -349,9 +326,10 @@ void Conversion::StyleFace(SdaiAppInstance* face, const NodeColour& own,
 void Conversion::WriteEdge(TessNode node) {
   const EdgeExport mode = VRNStepTools::AreEdgeInTessAuthorized();
   // A surface set has no items to hold an edge.
-  SdaiAppInstance* solid = current_.items.solid;
-  if (mode == EdgeExport::kNone || !solid || current_.kind == TessNodeType::kSurfaceSet) return;
-
+  if (mode == EdgeExport::kNone || !current_.items.solid ||
+      current_.kind == TessNodeType::kSurfaceSet) {
+    return;
+  }
   std::vector<FloatPoint> points;
   TessConnectingEdge connecting;
   if (representation_.GetConnectingEdge(node, connecting) == S_OK) {
@@ -359,31 +337,9 @@ void Conversion::WriteEdge(TessNode node) {
     const std::optional<TessIndexes> side1 = NumbersOf(connecting.offsets, face_points.size());
     if (!side1 || side1->size() < 2) return;
     for (const std::int64_t number : *side1) points.push_back(face_points[number - 1]);
-    const auto face1 = current_.faces.find(connecting.face1);
-    const auto face2 = current_.faces.find(connecting.face2);
     if (mode == EdgeExport::kConnecting) {
-      if (face1 == current_.faces.end() || face2 == current_.faces.end()) return;
-      TessIndexes side2;
-      for (const FloatPoint& point : points) {
-        const std::int64_t number = NumberInFace(face2->second, point);
-        if (number == 0) break;
-        side2.push_back(number);
-      }
-      if (side2.size() == points.size()) {
-        TessIndexes strip;
-        for (const FloatPoint& point : points) strip.push_back(SharedIndex(point));
-        SdaiAppInstance* edge =
-            CreateSdaiConnectingEdgeMesh(model_, "", SharedList(), strip, face1->second.instance,
-                                         *side1, face2->second.instance, side2);
-        solid->AddMember("ITEMS", edge);
-        face1_length_ += LengthOf(points);
-        face2_length_ += LengthOf(points);
-        if (links_.for_annotations) {
-          VRNStepTools::SetGeometry(GeometryId(node), edge,
-                                    GeometrySize{.length = LengthOf(points)});
-        }
-        return;
-      }
+      WriteConnectingEdge(node, connecting, *side1, points);
+      return;
     }
   } else {
     std::span<const float> floats;
@@ -391,11 +347,46 @@ void Conversion::WriteEdge(TessNode node) {
     if (Failed(representation_.GetEdgePolyline(node, floats, polylines))) return;
     points = FloatPointsOf(floats);
   }
+  WritePlainEdge(node, points);
+}
+
+// Between two written faces of the current solid; a plain edge when its points are not all on the
+// second face.
+void Conversion::WriteConnectingEdge(TessNode node, const TessConnectingEdge& connecting,
+                                     const TessIndexes& side1,
+                                     const std::vector<FloatPoint>& points) {
+  const auto face1 = current_.faces.find(connecting.face1);
+  const auto face2 = current_.faces.find(connecting.face2);
+  if (face1 == current_.faces.end() || face2 == current_.faces.end()) return;
+  TessIndexes side2;
+  for (const FloatPoint& point : points) {
+    const std::int64_t number = NumberInFace(face2->second, point);
+    if (number == 0) break;
+    side2.push_back(number);
+  }
+  if (side2.size() != points.size()) {
+    WritePlainEdge(node, points);
+    return;
+  }
+  TessIndexes strip;
+  for (const FloatPoint& point : points) strip.push_back(SharedIndex(point));
+  SdaiAppInstance* edge =
+      CreateSdaiConnectingEdgeMesh(model_, "", SharedList(), strip, face1->second.instance, side1,
+                                   face2->second.instance, side2);
+  current_.items.solid->AddMember("ITEMS", edge);
+  face1_length_ += LengthOf(points);
+  face2_length_ += LengthOf(points);
+  if (links_.for_annotations) {
+    VRNStepTools::SetGeometry(GeometryId(node), edge, GeometrySize{.length = LengthOf(points)});
+  }
+}
+
+void Conversion::WritePlainEdge(TessNode node, const std::vector<FloatPoint>& points) {
   if (points.size() < 2) return;
   TessIndexes strip;
   for (const FloatPoint& point : points) strip.push_back(SharedIndex(point));
   SdaiAppInstance* edge = CreateSdaiEdgeMesh(model_, "", SharedList(), strip);
-  solid->AddMember("ITEMS", edge);
+  current_.items.solid->AddMember("ITEMS", edge);
   edge_length_ += LengthOf(points);
   if (links_.for_annotations) {
     VRNStepTools::SetGeometry(GeometryId(node), edge, GeometrySize{.length = LengthOf(points)});
@@ -475,7 +466,7 @@ void Conversion::WritePoints(TessNode node, const NodeColour& inherited) {
   if (escapes_ && !Failed(escapes_->CallEscapeFunction(kPointStyleFunction, arguments, results)) &&
       !results.empty()) {
     if (const auto* type = std::get_if<std::uint32_t>(&results[0])) {
-      style.marker = MarkerOf(*type);
+      style.marker = PointMarkerOf(*type);
     }
   }
   AjouteEdgeWireSI(CreateSdaiStyledItem(model_, " ", CreateSdaiPSA(model_, {.point = style}), set));

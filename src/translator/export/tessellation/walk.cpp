@@ -184,6 +184,15 @@ std::optional<std::string_view> Conversion::ReportWordOf(TessNode node, TessNode
   return "TESSELLATED ITEM";
 }
 
+// The items of a node, where its parent has them, counted once more for the part.
+void Conversion::Place(const WrittenItems& items, ItemList& parent,
+                       const VRNMathTransformation& placement) {
+  part_.AddPlaced(items.sums, placement, items.own_points);
+  parent.Add(items.solid);
+  parent.Add(items.wire);
+  parent.Add(items.points);
+}
+
 // Of a node written before, the item that is used twice in one place: its point set, else its
 // wire, else its solid.
 void Conversion::ReportDuplication(const WrittenItems& items) {
@@ -209,10 +218,7 @@ void Conversion::ProcessSolidLike(TessNode node, TessNodeType type, ItemList& pa
         return;
       }
     }
-    part_.AddPlaced(items.sums, placement, items.own_points);
-    parent.Add(items.solid);
-    parent.Add(items.wire);
-    parent.Add(items.points);
+    Place(items, parent, placement);
     return;
   }
 
@@ -236,10 +242,7 @@ void Conversion::ProcessSolidLike(TessNode node, TessNodeType type, ItemList& pa
     return;
   }
   if (validating_) WriteItemProperties(items);
-  part_.AddPlaced(items.sums, placement, items.own_points);
-  parent.Add(items.solid);
-  parent.Add(items.wire);
-  parent.Add(items.points);
+  Place(items, parent, placement);
   if (word && *word != "TESSELLATED POINT") {
     PutReport(*word, items.solid || items.wire ? ElementStatus::kTransferred
                                                : ElementStatus::kNotTransferred);
@@ -265,10 +268,7 @@ void Conversion::ProcessLeaf(TessNode node, ItemList& parent, const NodeColour& 
     current_ = outer;
     if (items.IsEmpty()) return;
     if (validating_) WriteItemProperties(items);
-    part_.AddPlaced(items.sums, placement, items.own_points);
-    parent.Add(items.solid);
-    parent.Add(items.wire);
-    parent.Add(items.points);
+    Place(items, parent, placement);
     return;
   }
 
