@@ -24,6 +24,29 @@ LinePattern PatternOf(LineType type) {
   return {};
 }
 
+// Types 4, 8 and 9 are drawn alike with 3 and 5.
+PointMarker PointMarkerOf(std::uint32_t type) {
+  switch (type) {
+    case 2:
+      return PointMarker::kPlus;
+    case 3:
+    case 4:
+      return PointMarker::kCircle;
+    case 5:
+    case 8:
+    case 9:
+      return PointMarker::kDot;
+    case 6:
+      return PointMarker::kSquare;
+    case 7:
+      return PointMarker::kAsterisk;
+    case 10:
+      return PointMarker::kTriangle;
+    default:
+      return PointMarker::kX;
+  }
+}
+
 LineType LineTypeOf(LinePattern pattern) {
   for (const PatternRow& row : kPatterns) {
     if (row.pattern == pattern) return row.type;

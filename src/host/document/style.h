@@ -42,6 +42,8 @@ enum class PointMarker : std::uint8_t {
   kAsterisk = 7,
   kTriangle = 10,
 };
+// The marker of a point type that a representation gives; X for one that names none.
+PointMarker PointMarkerOf(std::uint32_t type);
 
 struct SurfaceStyle {
   Colour colour;

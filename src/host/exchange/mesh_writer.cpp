@@ -511,19 +511,10 @@ class MeshReader {
         !Failed(escapes_->CallEscapeFunction(kPointStyleFunction, arguments, results)) &&
         results.size() == 1) {
       if (const auto* type = std::get_if<std::uint32_t>(&results[0])) {
-        (style ? *style : style.emplace()).marker = MarkerOf(*type);
+        (style ? *style : style.emplace()).marker = PointMarkerOf(*type);
       }
     }
     return style;
-  }
-
-  static PointMarker MarkerOf(std::uint32_t type) {
-    for (const PointMarker marker :
-         {PointMarker::kPlus, PointMarker::kCircle, PointMarker::kDot, PointMarker::kSquare,
-          PointMarker::kAsterisk, PointMarker::kTriangle}) {
-      if (type == static_cast<std::uint32_t>(marker)) return marker;
-    }
-    return PointMarker::kX;
   }
 
   VRNUnicodeString Identifier(TessNode node) {

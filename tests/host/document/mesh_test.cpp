@@ -17,6 +17,16 @@ using testing::ThrowsMessage;
 
 VRNMathTransformation At(double x) { return {{}, {x, 0, 0}}; }
 
+// Point types that name no marker of their own are drawn as an X.
+TEST(Meshes, PointTypesGiveTheirMarkers) {
+  const std::vector<std::pair<std::uint32_t, PointMarker>> cases = {
+      {1, PointMarker::kX},         {2, PointMarker::kPlus},   {3, PointMarker::kCircle},
+      {4, PointMarker::kCircle},    {5, PointMarker::kDot},    {8, PointMarker::kDot},
+      {9, PointMarker::kDot},       {6, PointMarker::kSquare}, {7, PointMarker::kAsterisk},
+      {10, PointMarker::kTriangle}, {0, PointMarker::kX},      {65535, PointMarker::kX}};
+  for (const auto& [type, marker] : cases) EXPECT_EQ(PointMarkerOf(type), marker) << type;
+}
+
 TEST(Meshes, AreMeasuredAtEveryPlaceWhereTheyAreShown) {
   const auto tree = Shown(UnitCube(), {At(0), At(10)});
   const MeshMeasures& measures = tree->Measured();

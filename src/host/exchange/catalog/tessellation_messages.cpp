@@ -21,7 +21,7 @@ const VRNMsgCatalog kTessellation(
          "A tessellated node has a position that STEP cannot state ({0}). It is only moved."},
         {"VRNStepMsg.Exp.Duplication", kWarning,
          "The tessellated {0} {1} is used twice in one place; it is written once there."},
-        {"VRNStepMsg.Exp.MeshCorrupted", kDefect, "A {0} is corrupted and not exported."},
+        {"VRNStepMsg.Exp.MeshCorrupted", kDefect, "A {0} is corrupted and not exported"},
         {"VRNStepMsg.Exp.MeshNotMade", kDefect,
          "{0} is written without a mesh: it could not be made."},
     });

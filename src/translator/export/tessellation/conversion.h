@@ -11,6 +11,7 @@
 #include "host/exchange/tessellation.h"
 #include "host/exchange/validation_properties.h"
 #include "host/sdai/sdai.h"
+#include "host/step/tessellated_writers.h"
 #include "translator/export/tessellation/tessellation_export.h"
 
 namespace pelorin::tessellation_export {
@@ -83,6 +84,9 @@ struct WrittenFace {
   std::shared_ptr<PointNumbers> numbers;  // of those points, made when an edge needs them
 };
 
+// A face as the host triangulates it.
+struct FaceMesh;
+
 // What a solid, shell, surface set, wire or point set node became.
 struct WrittenItems {
   SdaiAppInstance* solid = nullptr;  // or shell, or surface set
@@ -115,12 +119,20 @@ class Conversion {
   bool IsHidden(TessNode node);
   std::vector<TessNode> ChildrenOf(TessNode node);
   // The word of the report: "TESSELLATED SOLID" and the like.
-  std::string_view WordOf(TessNodeType type, const WrittenItems& items) const;
+  std::optional<std::string_view> ReportWordOf(TessNode node, TessNodeType type);
+  void ReportDuplication(const WrittenItems& items);
+  void Place(const WrittenItems& items, ItemList& parent, const VRNMathTransformation& placement);
 
   // The writers of leaves, into the current items.
   // What they write is measured in the item's own coordinates.
   void WriteFace(TessNode node, const NodeColour& inherited);
+  void AddFaceToSet(const FaceMesh& mesh, const NodeColour& own, const NodeColour& inherited);
+  // The face written.
+  SdaiAppInstance* AddFaceToSolid(TessNode node, FaceMesh& mesh);
   void WriteEdge(TessNode node);
+  void WriteConnectingEdge(TessNode node, const TessConnectingEdge& connecting,
+                           const TessIndexes& side1, const std::vector<FloatPoint>& points);
+  void WritePlainEdge(TessNode node, const std::vector<FloatPoint>& points);
   void WriteLine(TessNode node, const NodeColour& inherited);
   void WritePoints(TessNode node, const NodeColour& inherited);
   void StyleFace(SdaiAppInstance* face, const NodeColour& own, const NodeColour& inherited);
@@ -156,6 +168,7 @@ class Conversion {
     NodeColour solid_colour;
     SdaiAppInstance* wire_style = nullptr;
     std::optional<Colour> wire_colour;
+    bool wire_told = false;  // the node is a wire, which the report counts as a whole
     SdaiAppInstance* point_coordinates = nullptr;
     std::unordered_map<TessNode, WrittenFace> faces;
   };

@@ -7,6 +7,7 @@
 
 #include "host/base/environment.h"
 #include "host/exchange/messages.h"
+#include "host/exchange/report.h"
 #include "host/step/presentation/export_tables.h"
 #include "host/step/presentation/style_writer.h"
 #include "host/step/tessellated_writers.h"
@@ -14,6 +15,15 @@
 #include "translator/export/tessellation/conversion.h"
 
 namespace pelorin::tessellation_export {
+
+// Its data's normals are set to `normals` where it stays.
+struct FaceMesh {
+  FaceMeshData data;
+  std::vector<FloatPoint> points;     // as the host gives them
+  std::vector<VRNMathPoint> corners;  // the same points
+  std::vector<VRNMathPoint> normals;
+};
+
 namespace {
 
 constexpr unsigned kUndefined = 555;
@@ -85,6 +95,17 @@ std::optional<FaceMeshData> FaceDataOf(const TessFaceTriangulation& face) {
   return data;
 }
 
+// A face's triangles and points as the host gives them; nothing when it names points it lacks.
+std::optional<FaceMesh> FaceMeshOf(const TessFaceTriangulation& triangulation) {
+  std::optional<FaceMeshData> data = FaceDataOf(triangulation);
+  std::vector<FloatPoint> points = FloatPointsOf(triangulation.points);
+  if (!data || points.empty()) return std::nullopt;
+  std::vector<VRNMathPoint> normals = ToPoints(FloatPointsOf(triangulation.normals));
+  if (normals.size() > 1 && normals.size() != points.size()) normals.clear();
+  std::vector<VRNMathPoint> corners = ToPoints(points);
+  return FaceMesh{std::move(*data), std::move(points), std::move(corners), std::move(normals)};
+}
+
 // Calls `visit` with the 1-based numbers of each triangle.
 template <class Visit>
 void ForEachTriangle(const FaceMeshData& data, Visit visit) {
@@ -119,15 +140,6 @@ TessIndexes NumbersUpTo(size_t count) {
   TessIndexes numbers(count);
   for (size_t i = 0; i < count; ++i) numbers[i] = static_cast<std::int64_t>(i + 1);
   return numbers;
-}
-
-PointMarker MarkerOf(std::uint32_t type) {
-  for (const PointMarker marker :
-       {PointMarker::kPlus, PointMarker::kCircle, PointMarker::kDot, PointMarker::kSquare,
-        PointMarker::kAsterisk, PointMarker::kTriangle}) {
-    if (type == static_cast<std::uint32_t>(marker)) return marker;
-  }
-  return PointMarker::kX;
 }
 
 // The lowest number of the point in the face; 0 when it has none.
@@ -230,36 +242,54 @@ std::int64_t PointNumbers::Find(const FloatPoint& point) const {
 void Conversion::WriteFace(TessNode node, const NodeColour& inherited) {
   TessFaceTriangulation triangulation;
   if (Failed(representation_.GetFaceTriangulation(node, triangulation))) return;
-  std::optional<FaceMeshData> data = FaceDataOf(triangulation);
-  std::vector<FloatPoint> points = FloatPointsOf(triangulation.points);
-  if (!data || points.empty()) {
+  std::optional<FaceMesh> mesh = FaceMeshOf(triangulation);
+  if (!mesh) {
     PutMsgPars({"TESSELLATED_FACE"}, "VRNStepMsg.Exp.MeshCorrupted");
     return;
   }
-  const std::vector<VRNMathPoint> normals = ToPoints(FloatPointsOf(triangulation.normals));
-  if (normals.size() <= 1 || normals.size() == points.size()) data->normals = normals;
+  mesh->data.normals = mesh->normals;
   const NodeColour own = ColourOf(node);
-  const std::vector<VRNMathPoint> corners = ToPoints(points);
-  ForEachTriangle(*data, [&](std::int64_t a, std::int64_t b, std::int64_t c) {
-    current_.items.sums.AddTriangle(corners[a - 1], corners[b - 1], corners[c - 1]);
+  ForEachTriangle(mesh->data, [&](std::int64_t a, std::int64_t b, std::int64_t c) {
+    current_.items.sums.AddTriangle(mesh->corners[a - 1], mesh->corners[b - 1],
+                                    mesh->corners[c - 1]);
   });
-
   if (current_.kind == TessNodeType::kSurfaceSet) {
-    // The host gives a set for each colour, so a set takes no face colours of its own.
-    SdaiAppInstance*& set = current_.items.solid;
-    if (!set) {
-      set = CreateSdaiSurfaceSet(model_, "", CreateSdaiCoordinatesList(model_, ""));
-      StyleFace(nullptr, own, inherited);
-    }
-    AddFaceToSurfSet(*set, corners, *data);
-    current_.items.own_points.insert(current_.items.own_points.end(), corners.begin(),
-                                     corners.end());
+    AddFaceToSet(*mesh, own, inherited);
     return;
   }
+  SdaiAppInstance* face = AddFaceToSolid(node, *mesh);
+  StyleFace(face, own, inherited);
+  if (links_.for_annotations) {
+    GeometrySize size;
+    ForEachTriangle(mesh->data, [&](std::int64_t a, std::int64_t b, std::int64_t c) {
+      const std::vector<VRNMathPoint>& corners = mesh->corners;
+      size.area +=
+          Norm(Cross(corners[b - 1] - corners[a - 1], corners[c - 1] - corners[a - 1])) / 2;
+    });
+    VRNStepTools::SetGeometry(GeometryId(node), face, size);
+  }
+}
 
-  data->pnindex.reserve(points.size());
-  for (const FloatPoint& point : points) data->pnindex.push_back(SharedIndex(point));
-  SdaiAppInstance* face = CreateSdaiFaceMesh(model_, "", SharedList(), *data);
+// The host gives a set for each colour, so a set takes no face colours of its own.
+void Conversion::AddFaceToSet(const FaceMesh& mesh, const NodeColour& own,
+                              const NodeColour& inherited) {
+  SdaiAppInstance*& set = current_.items.solid;
+  if (!set) {
+    set = CreateSdaiSurfaceSet(model_, "", CreateSdaiCoordinatesList(model_, ""));
+    StyleFace(nullptr, own, inherited);
+  }
+  AddFaceToSurfSet(*set, mesh.corners, mesh.data);
+  current_.items.own_points.insert(current_.items.own_points.end(), mesh.corners.begin(),
+                                   mesh.corners.end());
+}
+
+// A face of a solid or shell numbers its points on the shared list, and is linked to the exact face
+// it was meshed from.
+SdaiAppInstance* Conversion::AddFaceToSolid(TessNode node, FaceMesh& mesh) {
+  FaceMeshData& data = mesh.data;
+  data.pnindex.reserve(mesh.points.size());
+  for (const FloatPoint& point : mesh.points) data.pnindex.push_back(SharedIndex(point));
+  SdaiAppInstance* face = CreateSdaiFaceMesh(model_, "", SharedList(), data);
   SdaiAppInstance*& solid = current_.items.solid;
   if (!solid) {
     solid = current_.kind == TessNodeType::kShell ? CreateSdaiSurfacicMesh(model_, "")
@@ -271,16 +301,8 @@ void Conversion::WriteFace(TessNode node, const NodeColour& inherited) {
     if (IsKindOf(exact, "FACE") || IsKindOf(exact, "SURFACE"))
       face->PutAttr("GEOMETRIC_LINK", exact);
   }
-  current_.faces[node] = {face, std::move(points)};
-  StyleFace(face, own, inherited);
-  if (links_.for_annotations) {
-    GeometrySize size;
-    ForEachTriangle(*data, [&](std::int64_t a, std::int64_t b, std::int64_t c) {
-      size.area +=
-          Norm(Cross(corners[b - 1] - corners[a - 1], corners[c - 1] - corners[a - 1])) / 2;
-    });
-    VRNStepTools::SetGeometry(GeometryId(node), face, size);
-  }
+  current_.faces[node] = {face, std::move(mesh.points)};
+  return face;
 }
 
 // The solid takes the colour of its container, else that of its first coloured face; a face of
@@ -304,9 +326,10 @@ void Conversion::StyleFace(SdaiAppInstance* face, const NodeColour& own,
 void Conversion::WriteEdge(TessNode node) {
   const EdgeExport mode = VRNStepTools::AreEdgeInTessAuthorized();
   // A surface set has no items to hold an edge.
-  SdaiAppInstance* solid = current_.items.solid;
-  if (mode == EdgeExport::kNone || !solid || current_.kind == TessNodeType::kSurfaceSet) return;
-
+  if (mode == EdgeExport::kNone || !current_.items.solid ||
+      current_.kind == TessNodeType::kSurfaceSet) {
+    return;
+  }
   std::vector<FloatPoint> points;
   TessConnectingEdge connecting;
   if (representation_.GetConnectingEdge(node, connecting) == S_OK) {
@@ -314,26 +337,9 @@ void Conversion::WriteEdge(TessNode node) {
     const std::optional<TessIndexes> side1 = NumbersOf(connecting.offsets, face_points.size());
     if (!side1 || side1->size() < 2) return;
     for (const std::int64_t number : *side1) points.push_back(face_points[number - 1]);
-    const auto face1 = current_.faces.find(connecting.face1);
-    const auto face2 = current_.faces.find(connecting.face2);
     if (mode == EdgeExport::kConnecting) {
-      if (face1 == current_.faces.end() || face2 == current_.faces.end()) return;
-      TessIndexes side2;
-      for (const FloatPoint& point : points) {
-        const std::int64_t number = NumberInFace(face2->second, point);
-        if (number == 0) break;
-        side2.push_back(number);
-      }
-      if (side2.size() == points.size()) {
-        TessIndexes strip;
-        for (const FloatPoint& point : points) strip.push_back(SharedIndex(point));
-        solid->AddMember("ITEMS", CreateSdaiConnectingEdgeMesh(model_, "", SharedList(), strip,
-                                                               face1->second.instance, *side1,
-                                                               face2->second.instance, side2));
-        face1_length_ += LengthOf(points);
-        face2_length_ += LengthOf(points);
-        return;
-      }
+      WriteConnectingEdge(node, connecting, *side1, points);
+      return;
     }
   } else {
     std::span<const float> floats;
@@ -341,11 +347,46 @@ void Conversion::WriteEdge(TessNode node) {
     if (Failed(representation_.GetEdgePolyline(node, floats, polylines))) return;
     points = FloatPointsOf(floats);
   }
+  WritePlainEdge(node, points);
+}
+
+// Between two written faces of the current solid; a plain edge when its points are not all on the
+// second face.
+void Conversion::WriteConnectingEdge(TessNode node, const TessConnectingEdge& connecting,
+                                     const TessIndexes& side1,
+                                     const std::vector<FloatPoint>& points) {
+  const auto face1 = current_.faces.find(connecting.face1);
+  const auto face2 = current_.faces.find(connecting.face2);
+  if (face1 == current_.faces.end() || face2 == current_.faces.end()) return;
+  TessIndexes side2;
+  for (const FloatPoint& point : points) {
+    const std::int64_t number = NumberInFace(face2->second, point);
+    if (number == 0) break;
+    side2.push_back(number);
+  }
+  if (side2.size() != points.size()) {
+    WritePlainEdge(node, points);
+    return;
+  }
+  TessIndexes strip;
+  for (const FloatPoint& point : points) strip.push_back(SharedIndex(point));
+  SdaiAppInstance* edge =
+      CreateSdaiConnectingEdgeMesh(model_, "", SharedList(), strip, face1->second.instance, side1,
+                                   face2->second.instance, side2);
+  current_.items.solid->AddMember("ITEMS", edge);
+  face1_length_ += LengthOf(points);
+  face2_length_ += LengthOf(points);
+  if (links_.for_annotations) {
+    VRNStepTools::SetGeometry(GeometryId(node), edge, GeometrySize{.length = LengthOf(points)});
+  }
+}
+
+void Conversion::WritePlainEdge(TessNode node, const std::vector<FloatPoint>& points) {
   if (points.size() < 2) return;
   TessIndexes strip;
   for (const FloatPoint& point : points) strip.push_back(SharedIndex(point));
   SdaiAppInstance* edge = CreateSdaiEdgeMesh(model_, "", SharedList(), strip);
-  solid->AddMember("ITEMS", edge);
+  current_.items.solid->AddMember("ITEMS", edge);
   edge_length_ += LengthOf(points);
   if (links_.for_annotations) {
     VRNStepTools::SetGeometry(GeometryId(node), edge, GeometrySize{.length = LengthOf(points)});
@@ -377,7 +418,11 @@ void Conversion::WriteLine(TessNode node, const NodeColour& inherited) {
   SdaiAppInstance* edge = CreateSdaiEdgeMesh(
       model_, "", CreateSdaiCoordinatesList(model_, "", line), NumbersUpTo(line.size()));
   SdaiAppInstance*& wire = current_.items.wire;
-  if (!wire) wire = CreateSdaiWireMesh(model_, "");
+  if (!wire) {
+    wire = CreateSdaiWireMesh(model_, "");
+    // A wire node is told of as a whole; a line elsewhere makes a wire of its own.
+    if (!current_.wire_told) PutReport("TESSELLATED WIRE", ElementStatus::kTransferred);
+  }
   wire->AddMember("ITEMS", edge);
   for (size_t i = 1; i < line.size(); ++i) current_.items.sums.AddSegment(line[i - 1], line[i]);
   current_.items.own_points.insert(current_.items.own_points.end(), line.begin(), line.end());
@@ -405,6 +450,7 @@ void Conversion::WritePoints(TessNode node, const NodeColour& inherited) {
   if (points.empty()) return;
   current_.items.own_points.insert(current_.items.own_points.end(), points.begin(), points.end());
   SdaiAppInstance*& set = current_.items.points;
+  PutReport("TESSELLATED POINT", ElementStatus::kTransferred, static_cast<int>(points.size()));
   if (set) {
     const size_t first = PopulateSdaiCoordinatesList(*current_.point_coordinates, points);
     for (size_t i = 1; i <= points.size(); ++i) set->AddMember("POINT_LIST", first + i);
@@ -420,7 +466,7 @@ void Conversion::WritePoints(TessNode node, const NodeColour& inherited) {
   if (escapes_ && !Failed(escapes_->CallEscapeFunction(kPointStyleFunction, arguments, results)) &&
       !results.empty()) {
     if (const auto* type = std::get_if<std::uint32_t>(&results[0])) {
-      style.marker = MarkerOf(*type);
+      style.marker = PointMarkerOf(*type);
     }
   }
   AjouteEdgeWireSI(CreateSdaiStyledItem(model_, " ", CreateSdaiPSA(model_, {.point = style}), set));

@@ -10,9 +10,10 @@ namespace {
 
 constexpr std::string_view kTessellatedProperty = "tessellated validation property";
 
-// The items of one property, in the order that readers expect.
+// The items of one property, in the order that readers expect: the curve values of a wire begin
+// with its centre, those of a part end with it.
 std::vector<SdaiAppInstance*> ValueItems(SdaiModel& model, const SdaiAppInstance* context,
-                                         const VRNDXTvp& values, bool with_box) {
+                                         const VRNDXTvp& values, bool of_part) {
   std::vector<SdaiAppInstance*> items;
   if (values.facets > 0) {
     items.push_back(CreateSdaiIntegerRepresentationItem(model, "number of facets", *values.facets));
@@ -24,17 +25,22 @@ std::vector<SdaiAppInstance*> ValueItems(SdaiModel& model, const SdaiAppInstance
     }
   }
   if (values.segments > 0) {
-    items.push_back(
-        CreateSdaiIntegerRepresentationItem(model, "number of segments", *values.segments));
-    items.push_back(CreateSdaiMeasureRepresentationItem(model, context, "tessellated curve length",
-                                                        values.length.value_or(0),
-                                                        MeasureKind::kLength));
-    if (values.wire_centroid) {
-      items.push_back(
-          CreateSdaiCartesianPoint(model, "tessellated curve centre point", *values.wire_centroid));
+    SdaiAppInstance* segments =
+        CreateSdaiIntegerRepresentationItem(model, "number of segments", *values.segments);
+    SdaiAppInstance* length =
+        CreateSdaiMeasureRepresentationItem(model, context, "tessellated curve length",
+                                            values.length.value_or(0), MeasureKind::kLength);
+    SdaiAppInstance* centre =
+        values.wire_centroid ? CreateSdaiCartesianPoint(model, "tessellated curve centre point",
+                                                        *values.wire_centroid)
+                             : nullptr;
+    if (of_part) {
+      items.insert(items.end(), {segments, length, centre});
+    } else {
+      items.insert(items.end(), {centre, length, segments});
     }
   }
-  if (with_box && !values.box.IsEmpty()) {
+  if (of_part && !values.box.IsEmpty()) {
     items.push_back(CreateSdaiCartesianPoint(model, "bounding box corner point", values.box.min));
     items.push_back(CreateSdaiCartesianPoint(model, "bounding box corner point", values.box.max));
   }
@@ -43,8 +49,8 @@ std::vector<SdaiAppInstance*> ValueItems(SdaiModel& model, const SdaiAppInstance
 }
 
 void WriteValues(SdaiModel& model, const SdaiAppInstance* context, const SdaiAppInstance* owner,
-                 const VRNDXTvp& values, bool with_box) {
-  const std::vector<SdaiAppInstance*> items = ValueItems(model, context, values, with_box);
+                 const VRNDXTvp& values, bool of_part) {
+  const std::vector<SdaiAppInstance*> items = ValueItems(model, context, values, of_part);
   if (owner && !items.empty())
     WriteProperty(model, {kTessellatedProperty, "", owner}, items, context);
 }

@@ -15,6 +15,7 @@ namespace tessellation_export {
 namespace {
 
 const bool kSumsEdgeLengths = IsEnvSet("VRNDXGPEdgeInSTEPTess_Validation");
+const bool kLinksToExact = !IsEnvSet("VRNDXNoCanonicalInfo");
 
 constexpr std::string_view kSeparator = "\n======================================================";
 
@@ -124,12 +125,13 @@ void Conversion::ProcessContainer(TessNode node, ItemList& parent, NodeColour in
   std::array<float, 3> origin{};
   const bool positioned = representation_.GetNodePosition(node, axes, origin) == S_OK;
   VRNMathTransformation local;
+  const char* word = nullptr;
   if (positioned) {
     local = VRNMathTransformation(
         VRNMath3x3Matrix({axes[0], axes[1], axes[2]}, {axes[3], axes[4], axes[5]},
                          {axes[6], axes[7], axes[8]}),
         {origin[0], origin[1], origin[2]});
-    const char* word = local.IsReflection() ? "Mirroring" : local.IsScaling() ? "Scaling" : nullptr;
+    word = local.IsReflection() ? "Mirroring" : local.IsScaling() ? "Scaling" : nullptr;
     if (!local.IsFinite()) word = "Scaling";
     if (word) {
       PutMsgPars({word}, "VRNStepMsg.Exp.InvalidPositionOfComponentTess");
@@ -153,14 +155,55 @@ void Conversion::ProcessContainer(TessNode node, ItemList& parent, NodeColour in
       CreateSdaiTesselatedNode(model_, "", CreateSdaiAxis2Placement3D(model_, "", local));
   for (SdaiAppInstance* child : children.Items()) set->AddMember("CHILDREN", child);
   parent.Add(set);
-  PutReport("NODE WITH POSITION", ElementStatus::kTransferred);
+  // A node whose rotation was dropped is not what the host gave.
+  PutReport("NODE WITH POSITION", word ? ElementStatus::kDefective : ElementStatus::kTransferred);
 }
 
-std::string_view Conversion::WordOf(TessNodeType type, const WrittenItems& items) const {
-  if (items.solid) return type == TessNodeType::kShell ? "TESSELLATED SHELL" : "TESSELLATED SOLID";
-  if (items.wire) return "TESSELLATED WIRE";
-  if (items.points) return "TESSELLATED POINT";
-  return type == TessNodeType::kShell ? "TESSELLATED SHELL" : "TESSELLATED SOLID";
+// The word of the report, from the kinds of the node's children; nothing when one cannot be read.
+std::optional<std::string_view> Conversion::ReportWordOf(TessNode node, TessNodeType type) {
+  unsigned count = 0;
+  if (Failed(representation_.GetChildNodesOfRoot(node, count)) || count == 0) return std::nullopt;
+  bool face = false;
+  bool line = false;
+  bool points = false;
+  for (unsigned i = 0; i < count && !face; ++i) {
+    TessNode child = nullptr;
+    unsigned kind = static_cast<unsigned>(TessGeometry::kNone);
+    if (Failed(representation_.GetChildNode(node, i, child)) ||
+        Failed(representation_.GetGeometricLink(child, kind))) {
+      return std::nullopt;
+    }
+    face = IsFace(static_cast<TessGeometry>(kind));
+    line = line || kind == static_cast<unsigned>(TessGeometry::kLine);
+    points = points || kind == static_cast<unsigned>(TessGeometry::kPoints);
+  }
+  if (face && type == TessNodeType::kBody) return "TESSELLATED SOLID";
+  if (face && type == TessNodeType::kShell) return "TESSELLATED SHELL";
+  if (!face && !line && points) return "TESSELLATED POINT";
+  if (!face && line) return "TESSELLATED WIRE";
+  return "TESSELLATED ITEM";
+}
+
+// The items of a node, where its parent has them, counted once more for the part.
+void Conversion::Place(const WrittenItems& items, ItemList& parent,
+                       const VRNMathTransformation& placement) {
+  part_.AddPlaced(items.sums, placement, items.own_points);
+  parent.Add(items.solid);
+  parent.Add(items.wire);
+  parent.Add(items.points);
+}
+
+// Of a node written before, the item that is used twice in one place: its point set, else its
+// wire, else its solid.
+void Conversion::ReportDuplication(const WrittenItems& items) {
+  const auto [word, item] = items.points ? std::pair{"point", items.points}
+                            : items.wire ? std::pair{"wire", items.wire}
+                                         : std::pair{"solid", items.solid};
+  if (VRNReport* report = StaticReport()) {
+    report->PutReportMsg(ElementStatus::kNotTransferred, Concat(word, " duplication"),
+                         item->GetInstanceTypeName());
+  }
+  PutMsgPars({word, item->GetInstanceLabel()}, "VRNStepMsg.Exp.Duplication");
 }
 
 // A node is keyed by its handle, which the host keeps the same wherever the node is used.
@@ -171,22 +214,17 @@ void Conversion::ProcessSolidLike(TessNode node, TessNodeType type, ItemList& pa
     const WrittenItems& items = known->second;
     for (const SdaiAppInstance* item : {items.solid, items.wire, items.points}) {
       if (item && parent.Has(item)) {
-        PutMsgPars({items.solid  ? "solid"
-                    : items.wire ? "wire"
-                                 : "point",
-                    item->GetInstanceLabel()},
-                   "VRNStepMsg.Exp.Duplication");
+        ReportDuplication(items);
         return;
       }
     }
-    part_.AddPlaced(items.sums, placement, items.own_points);
-    parent.Add(items.solid);
-    parent.Add(items.wire);
-    parent.Add(items.points);
+    Place(items, parent, placement);
     return;
   }
 
-  const Current outer = std::exchange(current_, Current{.kind = type});
+  const std::optional<std::string_view> word = ReportWordOf(node, type);
+  const Current outer = std::exchange(
+      current_, Current{.kind = type, .wire_told = word == std::string_view("TESSELLATED WIRE")});
   const bool was_in_item = std::exchange(in_item_, true);
   for (const TessNode child : ChildrenOf(node)) ProcessLeaf(child, parent, inherited, placement);
   if (current_.coordinates) {
@@ -198,17 +236,17 @@ void Conversion::ProcessSolidLike(TessNode node, TessNodeType type, ItemList& pa
   current_ = outer;
   in_item_ = was_in_item;
 
-  const std::string_view word = WordOf(type, items);
   if (items.IsEmpty()) {
-    PutMsgPars({VRNUnicodeString(word)}, "VRNStepMsg.Exp.MeshCorrupted");
+    PutMsgPars({VRNUnicodeString(word.value_or("TESSELLATED ITEM"))},
+               "VRNStepMsg.Exp.MeshCorrupted");
     return;
   }
   if (validating_) WriteItemProperties(items);
-  part_.AddPlaced(items.sums, placement, items.own_points);
-  parent.Add(items.solid);
-  parent.Add(items.wire);
-  parent.Add(items.points);
-  if (word != "TESSELLATED POINT") PutReport(word, ElementStatus::kTransferred);
+  Place(items, parent, placement);
+  if (word && *word != "TESSELLATED POINT") {
+    PutReport(*word, items.solid || items.wire ? ElementStatus::kTransferred
+                                               : ElementStatus::kNotTransferred);
+  }
   written_.emplace(node, std::move(items));
 }
 
@@ -230,10 +268,7 @@ void Conversion::ProcessLeaf(TessNode node, ItemList& parent, const NodeColour& 
     current_ = outer;
     if (items.IsEmpty()) return;
     if (validating_) WriteItemProperties(items);
-    part_.AddPlaced(items.sums, placement, items.own_points);
-    parent.Add(items.solid);
-    parent.Add(items.wire);
-    parent.Add(items.points);
+    Place(items, parent, placement);
     return;
   }
 
@@ -255,7 +290,7 @@ int QVEXTessToStepTess::Convert(const VRNIExchangeTessellatedRepresentation_var&
                                 const SdaiAppInstance* shape_representation,
                                 const SdaiAppInstance* shape, TessellationLinks links) {
   if (representation) {
-    links.to_exact = links.to_exact && !IsEnvSet("VRNDXNoCanonicalInfo");
+    links.to_exact = links.to_exact && tessellation_export::kLinksToExact;
     links.for_annotations =
         links.for_annotations && VRNStepTools::AreAnnotationsExported() != AnnotationLevel::kNone;
     tessellation_export::Conversion conversion(*representation, context, model,

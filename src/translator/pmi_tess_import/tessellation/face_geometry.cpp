@@ -6,10 +6,6 @@
 namespace pelorin {
 namespace {
 
-const SdaiAppInstance* AsInstance(TessNode node) {
-  return static_cast<const SdaiAppInstance*>(node);
-}
-
 // The 1-based indexes of an aggregate; nothing when one is no integer from 1 to `count`.
 std::optional<std::vector<std::uint32_t>> Indexes(SdaiAggrInstance aggregate, size_t count) {
   std::vector<std::uint32_t> indexes;
@@ -102,18 +98,20 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetGeometricLink(TessNode node, unsi
   return found == TessGeometry::kNone ? E_FAIL : S_OK;
 }
 
-std::optional<std::vector<float>> VRNDXSTEPTessellatedRepresentation::PointsAt(
-    const SdaiAppInstance* coordinates, SdaiAggrInstance indexes) const {
+std::vector<float> VRNDXSTEPTessellatedRepresentation::PointsUpTo(
+    const SdaiAppInstance* coordinates, SdaiAggrInstance indexes, bool& complete) const {
   const SdaiAggrInstance positions = Attr(coordinates, "POSITION_COORDS").AsAggregate();
   std::vector<float> floats;
   floats.reserve(3 * indexes.size());
+  complete = false;
   for (const SdaiPrimitiveH& member : indexes) {
     const std::optional<int> index = member.AsInteger();
-    if (!index || *index < 1 || static_cast<size_t>(*index) > positions.size()) return std::nullopt;
+    if (!index || *index < 1 || static_cast<size_t>(*index) > positions.size()) return floats;
     const std::optional<VRNMathVector> point = Triple(positions[*index - 1]);
-    if (!point) return std::nullopt;
+    if (!point) return floats;
     AppendScaled(*point, length_factor_, floats);
   }
+  complete = true;
   return floats;
 }
 
@@ -123,7 +121,12 @@ std::optional<std::vector<float>> VRNDXSTEPTessellatedRepresentation::ReadCoordi
   const SdaiAggrInstance positions = Attr(coordinates, "POSITION_COORDS").AsAggregate();
   if (positions.empty()) return std::nullopt;
   const SdaiAggrInstance selection = node.GetAttr("PNINDEX").AsAggregate();
-  if (!selection.empty()) return PointsAt(coordinates, selection);
+  if (!selection.empty()) {
+    bool complete = false;
+    std::vector<float> floats = PointsUpTo(coordinates, selection, complete);
+    if (!complete) return std::nullopt;
+    return floats;
+  }
   std::vector<float> floats;
   floats.reserve(3 * positions.size());
   for (const SdaiPrimitiveH& position : positions) {
@@ -303,11 +306,11 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetEdgePolyline(TessNode node,
   polylines = 1;
   const SdaiAggrInstance strip = instance->GetAttr("LINE_STRIP").AsAggregate();
   if (strip.size() < 2) return E_FAIL;
-  // Only the points that the strip names are converted.
-  std::optional<std::vector<float>> read =
-      PointsAt(instance->GetAttr("COORDINATES").AsInstance(), strip);
-  if (!read) return E_FAIL;
-  buffers_.points = std::move(*read);
+  // Only the points that the strip names are converted; the line ends before an index that names
+  // none.
+  bool complete = false;
+  buffers_.points = PointsUpTo(instance->GetAttr("COORDINATES").AsInstance(), strip, complete);
+  if (buffers_.points.empty()) return E_FAIL;
   points = View(buffers_.points);
   if (SumsTessellatedEdgeLengths() && measured_edges_.insert(instance->GetInstanceId()).second) {
     MeasureEdge(buffers_.points, {}, edge_length_);
@@ -324,15 +327,16 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetPointSet(TessNode node,
   const HRESULT result = GetGeometricLink(node, kind);
   if (kind != static_cast<unsigned>(TessGeometry::kPoints)) return result;
   const SdaiAppInstance* coordinates = instance->GetAttr("COORDINATES").AsInstance();
-  std::optional<std::vector<float>> read;
+  // The points end before an index that names none.
+  bool complete = false;
   if (instance->IsKindOf("TESSELLATED_VERTEX")) {
     const SdaiPrimitiveH index = instance->GetAttr("POINT_INDEX");
-    read = PointsAt(coordinates, SdaiAggrInstance(std::span(&index, 1)));
+    buffers_.points = PointsUpTo(coordinates, SdaiAggrInstance(std::span(&index, 1)), complete);
   } else {
-    read = PointsAt(coordinates, instance->GetAttr("POINT_LIST").AsAggregate());
+    buffers_.points =
+        PointsUpTo(coordinates, instance->GetAttr("POINT_LIST").AsAggregate(), complete);
   }
-  if (!read || read->empty()) return E_FAIL;
-  buffers_.points = std::move(*read);
+  if (buffers_.points.empty()) return E_FAIL;
   points = View(buffers_.points);
   return S_OK;
 }

@@ -11,10 +11,6 @@
 namespace pelorin {
 namespace {
 
-const SdaiAppInstance* AsInstance(TessNode node) {
-  return static_cast<const SdaiAppInstance*>(node);
-}
-
 // Halves go up.
 unsigned ToByte(double fraction) {
   return static_cast<unsigned>(std::floor(std::clamp(fraction, 0.0, 1.0) * 255 + 0.5));
@@ -141,15 +137,20 @@ HRESULT VRNDXSTEPTessellatedRepresentation::CallEscapeFunction(std::string_view 
   return E_FAIL;
 }
 
+std::optional<VRNDXTvp> VRNDXSTEPTessellatedRepresentation::StatedValues(const void* node) const {
+  const SdaiAppInstance* instance = AsInstance(node);
+  if (!HasValidationValues(instance) || !source_.model) return std::nullopt;
+  return VRNStepImpGVP::GetTVP(*source_.model, instance);
+}
+
 HRESULT VRNDXSTEPTessellatedRepresentation::GetValidationProperty(const void* node,
                                                                   ValidationProperty kind,
                                                                   VRNMathPoint& value) {
-  const SdaiAppInstance* instance = AsInstance(node);
-  if (!HasValidationValues(instance) || !source_.model) return E_FAIL;
-  const VRNDXTvp stated = VRNStepImpGVP::GetTVP(*source_.model, instance);
+  const std::optional<VRNDXTvp> stated = StatedValues(node);
+  if (!stated) return E_FAIL;
   const std::optional<VRNMathPoint>* centre =
-      kind == ValidationProperty::kCentroid       ? &stated.centroid
-      : kind == ValidationProperty::kWireCentroid ? &stated.wire_centroid
+      kind == ValidationProperty::kCentroid       ? &stated->centroid
+      : kind == ValidationProperty::kWireCentroid ? &stated->wire_centroid
                                                   : nullptr;
   if (!centre || !*centre) return E_FAIL;
   value = **centre;
@@ -159,25 +160,23 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetValidationProperty(const void* no
 HRESULT VRNDXSTEPTessellatedRepresentation::GetValidationProperty(const void* node,
                                                                   ValidationProperty kind,
                                                                   double& value) {
-  const SdaiAppInstance* instance = AsInstance(node);
-  if (!HasValidationValues(instance) || !source_.model) return E_FAIL;
+  const std::optional<VRNDXTvp> stated = StatedValues(node);
+  if (!stated) return E_FAIL;
   if (kind != ValidationProperty::kArea && kind != ValidationProperty::kLength) return E_FAIL;
-  const VRNDXTvp stated = VRNStepImpGVP::GetTVP(*source_.model, instance);
-  value = (kind == ValidationProperty::kArea ? stated.area : stated.length).value_or(0);
+  value = (kind == ValidationProperty::kArea ? stated->area : stated->length).value_or(0);
   return S_OK;
 }
 
 HRESULT VRNDXSTEPTessellatedRepresentation::GetValidationProperty(const void* node,
                                                                   ValidationProperty kind,
                                                                   int& value) {
-  const SdaiAppInstance* instance = AsInstance(node);
-  if (!HasValidationValues(instance) || !source_.model) return E_FAIL;
+  const std::optional<VRNDXTvp> stated = StatedValues(node);
+  if (!stated) return E_FAIL;
   if (kind != ValidationProperty::kFacetCount && kind != ValidationProperty::kSegmentCount) {
     return E_FAIL;
   }
-  const VRNDXTvp stated = VRNStepImpGVP::GetTVP(*source_.model, instance);
   const std::int64_t count =
-      (kind == ValidationProperty::kFacetCount ? stated.facets : stated.segments).value_or(0);
+      (kind == ValidationProperty::kFacetCount ? stated->facets : stated->segments).value_or(0);
   value = static_cast<int>(std::clamp<std::int64_t>(count, 0, INT32_MAX));
   return value >= 1 ? S_OK : S_FALSE;
 }

@@ -13,10 +13,6 @@ namespace {
 const bool kFacetedAsTessellated = IsEnvSet("VRNDXSTEPFacetedAsTess");
 const bool kSumsEdgeLengths = IsEnvSet("VRNDXGPEdgeInSTEPTess_Validation");
 
-const SdaiAppInstance* AsInstance(TessNode node) {
-  return static_cast<const SdaiAppInstance*>(node);
-}
-
 constexpr std::array<std::string_view, 4> kGroupTypes = {
     "TESSELLATED_SHAPE_REPRESENTATION", "FACETED_BREP_SHAPE_REPRESENTATION",
     "TESSELLATED_SHAPE_REPRESENTATION_WITH_ACCURACY_PARAMETERS", "TESSELLATED_GEOMETRIC_SET"};
@@ -119,11 +115,10 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetNodeType(TessNode node, unsigned&
 
 HRESULT VRNDXSTEPTessellatedRepresentation::GetChildNodesOfRoot(TessNode node, unsigned& count) {
   count = 0;
-  const SdaiAppInstance* instance = AsInstance(node);
-  if (!instance) return E_FAIL;
   unsigned type = 0;
-  const HRESULT result = GetNodeType(node, type);
+  const HRESULT result = GetNodeType(node, type);  // fails for a null node
   if (Failed(result)) return result;
+  const SdaiAppInstance* instance = AsInstance(node);
   switch (static_cast<TessNodeType>(type)) {
     case TessNodeType::kGroup:
       count = static_cast<unsigned>(MembersOfGroup(*instance).size());
@@ -162,11 +157,10 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetChildNodesOfRoot(TessNode node, u
 HRESULT VRNDXSTEPTessellatedRepresentation::GetChildNode(TessNode node, unsigned index,
                                                          TessNode& child) {
   child = nullptr;
-  const SdaiAppInstance* instance = AsInstance(node);
-  if (!instance) return E_FAIL;
   unsigned type = 0;
-  const HRESULT result = GetNodeType(node, type);
+  const HRESULT result = GetNodeType(node, type);  // fails for a null node
   if (Failed(result)) return result;
+  const SdaiAppInstance* instance = AsInstance(node);
   switch (static_cast<TessNodeType>(type)) {
     case TessNodeType::kGroup: {
       const SdaiAggrInstance members = MembersOfGroup(*instance);

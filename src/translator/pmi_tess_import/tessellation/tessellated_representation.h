@@ -75,12 +75,19 @@ class VRNDXSTEPTessellatedRepresentation final
   HRESULT GetEntityName(const void* node, VRNUnicodeString& name) override;
 
  private:
+  // Nodes are the model's instances.
+  static const SdaiAppInstance* AsInstance(TessNode node) {
+    return static_cast<const SdaiAppInstance*>(node);
+  }
+  // What the file states of a solid, shell or wire; nothing for another node.
+  std::optional<VRNDXTvp> StatedValues(const void* node) const;
   bool IsChildOfCurrent(const SdaiAppInstance* node) const;
   // The points that a face or set numbers, scaled; nothing when it has none, or one is missing.
   std::optional<std::vector<float>> ReadCoordinates(const SdaiAppInstance& node) const;
-  // The points of a coordinates list at those 1-based indexes; nothing when one is missing.
-  std::optional<std::vector<float>> PointsAt(const SdaiAppInstance* coordinates,
-                                             SdaiAggrInstance indexes) const;
+  // The points of a coordinates list at those 1-based indexes, up to the first index that names
+  // no sound point; `complete` says whether every index did.
+  std::vector<float> PointsUpTo(const SdaiAppInstance* coordinates, SdaiAggrInstance indexes,
+                                bool& complete) const;
   HRESULT ReadFacetedFace(const SdaiAppInstance& face, TessFaceTriangulation& result);
   const std::vector<float>* CachedFacePoints(const SdaiAppInstance& face);
   HRESULT ReadSurface(TessNode node, SdaiString entity, TessTriple* location, TessTriple* axis,

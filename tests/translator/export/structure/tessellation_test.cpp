@@ -154,12 +154,61 @@ TEST_F(TessellationExport, DuplicatesMirrorsAndEmptySolidsAreToldAndLeftOut) {
   EXPECT_THAT(Said("InvalidPositionOfComponentTess"), ElementsAre(HasSubstr("Mirroring")));
   EXPECT_THAT(Said("MeshCorrupted"),
               ElementsAre(HasSubstr("TESSELLATED_FACE"), HasSubstr("TESSELLATED SOLID")));
+  // The duplicate's line, and the mirrored node counted as defective.
+  EXPECT_THAT(journal.report, HasSubstr("TESSELLATED_SOLID: solid duplication (not transferred)"));
+  EXPECT_THAT(journal.report, HasSubstr("NODE WITH POSITION: 1 defective"));
   const WrittenFile file = Read();
   EXPECT_EQ(file.Count("TESSELLATED_SOLID"), 1);
   // Moved, and no longer mirrored.
   const VRNDocument_var back = Reopen();
   EXPECT_EQ(CountContent(*back).triangles, 24);
   EXPECT_EQ(MeshBack(*back)->Measured().box.max, (VRNMathPoint{6, 1, 1}));
+}
+
+// The report names an item by the kinds of its children: a surface set is an item.
+TEST_F(TessellationExport, TheReportNamesSolidsShellsAndOtherItems) {
+  auto tree = Shown(UnitCube(), {At(0)});
+  for (const MeshBodyKind kind : {MeshBodyKind::kShell, MeshBodyKind::kSurfaceSet}) {
+    MeshBody body = UnitCube();
+    body.kind = kind;
+    tree->bodies.push_back(std::move(body));
+    tree->nodes[0].children.push_back(static_cast<std::uint32_t>(tree->nodes.size()));
+    tree->nodes.push_back({.body = static_cast<std::uint32_t>(tree->bodies.size() - 1)});
+  }
+  ASSERT_EQ(Export(MeshPart(tree)), S_OK);
+  for (const char* word : {"TESSELLATED SOLID", "TESSELLATED SHELL", "TESSELLATED ITEM"}) {
+    EXPECT_THAT(journal.report, HasSubstr(Concat("  ", word, ": 1 transferred")));
+  }
+}
+
+// A wire tells its centre first; the part, last. A point set counts its points.
+TEST_F(TessellationExport, WiresAndPointSetsAreToldAndStateTheirCurveValuesInOrder) {
+  MeshBody wire{.kind = MeshBodyKind::kWire};
+  wire.lines.push_back({.points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}});
+  auto tree = Shown(std::move(wire), {At(0)});
+  tree->bodies.push_back(
+      {.kind = MeshBodyKind::kPoints, .points = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}});
+  tree->nodes[0].children.push_back(static_cast<std::uint32_t>(tree->nodes.size()));
+  tree->nodes.push_back({.body = 1});
+  ASSERT_EQ(Export(MeshPart(tree)), S_OK);
+  ExpectConformance();
+  EXPECT_THAT(journal.report, HasSubstr("  TESSELLATED WIRE: 1 transferred"));
+  EXPECT_THAT(journal.report, HasSubstr("  TESSELLATED POINT: 3 transferred"));
+
+  const WrittenFile file = Read();
+  std::vector<Texts> stated;
+  for (const SdaiAppInstance* representation : file.All("REPRESENTATION")) {
+    Texts names;
+    for (const SdaiAppInstance* item : representation->GetAttr("ITEMS").AsAggregate().Instances())
+      names.push_back(std::string(item->GetAttr("NAME").AsString().value_or("")));
+    stated.push_back(names);
+  }
+  EXPECT_THAT(stated, Contains(ElementsAre("tessellated curve centre point",
+                                           "tessellated curve length", "number of segments")));
+  EXPECT_THAT(stated,
+              Contains(ElementsAre("number of segments", "tessellated curve length",
+                                   "tessellated curve centre point", "bounding box corner point",
+                                   "bounding box corner point")));
 }
 
 // The bracket of the corpus, written as meshes and read back, as a user would.

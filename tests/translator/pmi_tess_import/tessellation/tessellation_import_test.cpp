@@ -155,6 +155,28 @@ TEST(TessellationImport, UnsoundFacesAndSetsAreReportedAndTheSoundOnesArrive) {
   EXPECT_THAT(said, Contains("MeshContainsItself"));
 }
 
+// A line or a point set ends before the first index that names no point; one that names none is
+// reported.
+TEST(TessellationImport, LinesAndPointSetsEndBeforeAnIndexOutOfRange) {
+  const Scratch folder;
+  const std::string items =
+      "#100=TESSELLATED_EDGE('',#18,$,(1,2,99,3));\n"
+      "#101=TESSELLATED_WIRE('',(#100),$);\n"
+      "#102=TESSELLATED_POINT_SET('',#18,(1,3,99,4));\n"
+      "#103=TESSELLATED_POINT_SET('none',#18,(99));\n";
+  const Imported imported(folder.Write("ends.stp", PartWith(items, "#101,#102,#103")));
+  ASSERT_TRUE(imported.document);
+  const MeshTree& mesh = MeshOf(imported);
+  ASSERT_EQ(mesh.bodies.size(), 2);
+  ASSERT_EQ(mesh.bodies[0].lines.size(), 1);
+  EXPECT_EQ(mesh.bodies[0].lines[0].points.size(), 2);
+  EXPECT_NEAR(mesh.Measured().length, kInch, 1e-4);
+  const std::vector<VRNMathPoint>& points = mesh.bodies[1].points;
+  ASSERT_EQ(points.size(), 2);
+  EXPECT_NEAR(Distance(points[1], {kInch, kInch, 0}), 0, 1e-5);
+  EXPECT_EQ(std::ranges::count(imported.Said(), "MeshItemLost"), 1);
+}
+
 // Thirty levels of sets that hold the next one twice would place a shell 2^30 times.
 TEST(TessellationImport, SetsThatMultiplyBeyondAnyUseAreCut) {
   const Scratch folder;
