@@ -1,5 +1,6 @@
 #include "host/exchange/validation_report.h"
 
+#include "host/exchange/messages.h"
 #include "host/exchange/report.h"
 
 namespace pelorin {
@@ -76,7 +77,10 @@ void PutMsgVerdict(std::string_view kind, bool passed, std::string_view subject)
   VRNReport* report = StaticReport();
   if (!report) return;
   report->PutCharMsg(Concat("  ", kind, " check of ", subject, passed ? ": passed" : ": FAILED"));
-  report->UpdatePropertiesStatus(kind, passed, subject);
+  report->UpdatePropertiesStatus(kind, passed);
+  if (!passed) {
+    PutMsgPars({VRNUnicodeString(subject), VRNUnicodeString(kind)}, "VRNStepMsg.ValidationFailed");
+  }
 }
 
 void PutMsgGeometricProperties(ValueOrigin origin, const VRNDXGvp& properties) {

@@ -1,6 +1,7 @@
 #include "host/step/brep/step_interface.h"
 
 #include "host/base/registry.h"
+#include "host/exchange/messages.h"
 #include "host/exchange/validation_settings.h"
 #include "host/step/brep/body_reading.h"
 #include "host/step/brep/body_writing.h"
