@@ -128,6 +128,12 @@ void PutMsgCheckProperties(std::string_view subject, const Comparison& compariso
   }
 }
 
+ValidationStatus VRNDXTvp::Compare(const VRNDXTvp& stated, std::string_view subject) const {
+  const Comparison comparison = Equivalent(stated);
+  PutMsgCheckProperties(subject, comparison, "TVP");
+  return comparison.Status();
+}
+
 void PutMsgCheckProperties(std::string_view subject, const Deviation& deviation,
                            const VRNMathPoint& measured, const VRNMathPoint& stated) {
   PutMsgCheckProperties(subject, {.centroid = deviation});
