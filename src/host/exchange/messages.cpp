@@ -5,7 +5,6 @@
 #include <map>
 #include <new>
 
-#include "host/base/trace.h"
 #include "host/exchange/journal.h"
 #include "host/exchange/report.h"
 
@@ -42,10 +41,6 @@ Message VRNMsgCatalog::BuildMessage(std::string_view key,
 HRESULT VRNExchangeErr::PutMessage(const Message& message) {
   pelorin::PutMessage(message);
   return S_OK;
-}
-
-int VRNExchangeErr::GetCurLevel() {
-  return StepTrace().IsOn(kInformationLevel) ? kInformationLevel : 0;
 }
 
 VRNExchangeErr* GetExchangeErr() {

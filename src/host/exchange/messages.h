@@ -39,11 +39,7 @@ using VRNIExchangeLogError_var = Var<VRNIExchangeLogError>;
 // The error object of a conversion. It hands each message to the report and to the journal.
 class VRNExchangeErr final : public Implements<VRNExchangeErr, VRNIExchangeLogError> {
  public:
-  static constexpr int kInformationLevel = 2;
-
   HRESULT PutMessage(const Message& message) override;
-  // From kInformationLevel on, a running commentary is wanted. It follows the trace level.
-  static int GetCurLevel();
 };
 
 // Null outside a conversion.
