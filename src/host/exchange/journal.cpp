@@ -1,6 +1,7 @@
 #include "host/exchange/journal.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pelorin {
 namespace {
@@ -36,11 +37,6 @@ VRNListValVRNUnicodeString Journal::Texts(std::string_view key) const {
 
 void CreateReportBox(const VRNUnicodeString& file_name) {
   if (current_journal) current_journal->boxes.push_back(file_name);
-}
-
-void CreateReportBoxErr(const VRNUnicodeString& file_name, std::string_view key,
-                        std::string_view catalog) {
-  PutMsgPars({file_name}, key, catalog);
 }
 
 }  // namespace pelorin

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "host/exchange/messages.h"
+#include "host/base/text.h"
+#include "host/exchange/message.h"
 
 namespace pelorin {
 
@@ -42,8 +43,5 @@ class Journal {
 
 // Offers the report of a file's conversion to the user.
 void CreateReportBox(const VRNUnicodeString& file_name);
-// Tells the user that a file could not be used.
-void CreateReportBoxErr(const VRNUnicodeString& file_name, std::string_view key,
-                        std::string_view catalog);
 
 }  // namespace pelorin

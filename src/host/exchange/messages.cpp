@@ -69,6 +69,11 @@ void PutMsgPars(const VRNListValVRNUnicodeString& parameters, std::string_view k
   PutMessage(VRNMsgCatalog::BuildMessage(key, parameters, catalog));
 }
 
+void CreateReportBoxErr(const VRNUnicodeString& file_name, std::string_view key,
+                        std::string_view catalog) {
+  PutMsgPars({file_name}, key, catalog);
+}
+
 void PutUnicodeMessage(VRNUnicodeString text, Severity severity) {
   PutMessage({severity, std::move(text)});
 }

@@ -1,28 +1,15 @@
 // Messages to the user: the catalogs that word them, and the error object that receives them.
 #pragma once
 
-#include <cstdint>
 #include <exception>
 #include <initializer_list>
 #include <type_traits>
 #include <utility>
 
 #include "host/base/object.h"
+#include "host/exchange/message.h"
 
 namespace pelorin {
-
-enum class Severity : std::uint8_t {
-  kInformation,  // for the report alone
-  kWarning,      // the result is whole, as far as the system goes
-  kDefect,       // there is a result, but it lacks geometry or a file, or it failed a check
-  kError,        // the operation failed
-};
-
-struct Message {
-  Severity severity = Severity::kInformation;
-  VRNUnicodeString text;
-  VRNString key;  // empty when the text comes from no catalog
-};
 
 constexpr std::string_view kStepCatalog = "VRNStepMsg";
 
@@ -68,6 +55,9 @@ void PutMsg(std::string_view key, std::string_view catalog = kStepCatalog);
 void PutMsgPars(const VRNListValVRNUnicodeString& parameters, std::string_view key,
                 std::string_view catalog = kStepCatalog);
 void PutUnicodeMessage(VRNUnicodeString text, Severity severity);
+// Tells the user that a file could not be used.
+void CreateReportBoxErr(const VRNUnicodeString& file_name, std::string_view key,
+                        std::string_view catalog);
 // For the handlers that stop a host error: the user learns what it was.
 void PutError(const std::exception& error);
 

@@ -1,5 +1,7 @@
 #include "host/exchange/report.h"
 
+#include <utility>
+
 #include "host/base/version.h"
 
 namespace pelorin {
@@ -86,17 +88,13 @@ void VRNReport::PutReport(std::string_view element, ElementStatus status, int co
   elements_[{VRNUnicodeString(element), status}] += count;
 }
 
-void VRNReport::UpdatePropertiesStatus(std::string_view kind, bool passed,
-                                       std::string_view subject) {
+void VRNReport::UpdatePropertiesStatus(std::string_view kind, bool passed) {
   Checks& checks = checks_[VRNUnicodeString(kind)];
   ++(passed ? checks.passed : checks.failed);
   checks_summed_up_ = false;
   if (Journal* journal = Journal::Current()) {
     journal->validation =
         journal->validation & (passed ? ValidationStatus::kPassed : ValidationStatus::kFailed);
-  }
-  if (!passed) {
-    PutMsgPars({VRNUnicodeString(subject), VRNUnicodeString(kind)}, "VRNStepMsg.ValidationFailed");
   }
 }
 

@@ -53,8 +53,8 @@ class VRNReport {
   void PutReport(std::string_view element, ElementStatus status, int count = 1);
 
   // The outcome of one check of a kind of validation properties ("GVP", "TVP"...). It decides the
-  // journal's validation status, and a failure is told to the user with the subject's name.
-  void UpdatePropertiesStatus(std::string_view kind, bool passed, std::string_view subject);
+  // journal's validation status.
+  void UpdatePropertiesStatus(std::string_view kind, bool passed);
   // Keeps, for the summing up, the subject whose value of that quantity deviates most.
   void SetLastMaxError(std::string_view quantity, std::string_view subject, double percent);
   // Sums up the checks so far.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/exchange/validation_report.h"
 #include "host/exchange/validation_settings.h"
 #include "host/geometry/kernel/measures.h"
 
@@ -206,9 +205,9 @@ VRNDXTvp VRNDXTvp::Moved(const VRNMathTransformation& placement) const {
   return moved;
 }
 
-ValidationStatus VRNDXTvp::Compare(const VRNDXTvp& stated, std::string_view subject) const {
+Comparison VRNDXTvp::Equivalent(const VRNDXTvp& stated) const {
   const double size = box.Diagonal();
-  const Comparison comparison{
+  return {
       .facets = CountDeviation(facets, stated.facets),
       .segments = CountDeviation(segments, stated.segments),
       .area = AmountDeviation(area, stated.area),
@@ -217,8 +216,6 @@ ValidationStatus VRNDXTvp::Compare(const VRNDXTvp& stated, std::string_view subj
       .wire_centroid = CentreDeviation(wire_centroid, stated.wire_centroid, stated.length, size),
       .box = BoxDeviation(box, stated.box),
   };
-  PutMsgCheckProperties(subject, comparison, "TVP");
-  return comparison.Status();
 }
 
 void VRNDXTvp::SetLastTessellatedProperties(const VRNDXTvp& properties) {

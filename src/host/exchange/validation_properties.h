@@ -100,8 +100,10 @@ struct VRNDXTvp {
   VRNDXTvp& operator+=(const VRNDXTvp& other);
   VRNDXTvp Moved(const VRNMathTransformation& placement) const;
 
-  // Compares these measured values with every stated one. It writes the deviations to the report
-  // and, unless nothing is stated, calls UpdatePropertiesStatus for "TVP".
+  // Compares these measured values with every stated one. It reports nothing.
+  Comparison Equivalent(const VRNDXTvp& stated) const;
+  // The same, with the deviations written to the report: unless nothing is stated, the check
+  // counts as "TVP". It is defined with the report's other lines.
   ValidationStatus Compare(const VRNDXTvp& stated, std::string_view subject) const;
 
   // The properties of the mesh that the host read last.

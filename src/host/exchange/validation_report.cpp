@@ -1,5 +1,6 @@
 #include "host/exchange/validation_report.h"
 
+#include "host/exchange/messages.h"
 #include "host/exchange/report.h"
 
 namespace pelorin {
@@ -76,7 +77,10 @@ void PutMsgVerdict(std::string_view kind, bool passed, std::string_view subject)
   VRNReport* report = StaticReport();
   if (!report) return;
   report->PutCharMsg(Concat("  ", kind, " check of ", subject, passed ? ": passed" : ": FAILED"));
-  report->UpdatePropertiesStatus(kind, passed, subject);
+  report->UpdatePropertiesStatus(kind, passed);
+  if (!passed) {
+    PutMsgPars({VRNUnicodeString(subject), VRNUnicodeString(kind)}, "VRNStepMsg.ValidationFailed");
+  }
 }
 
 void PutMsgGeometricProperties(ValueOrigin origin, const VRNDXGvp& properties) {
@@ -122,6 +126,12 @@ void PutMsgCheckProperties(std::string_view subject, const Comparison& compariso
     if (const auto& deviation = comparison.*quantity->deviation)
       PutDeviation(subject, *quantity, *deviation);
   }
+}
+
+ValidationStatus VRNDXTvp::Compare(const VRNDXTvp& stated, std::string_view subject) const {
+  const Comparison comparison = Equivalent(stated);
+  PutMsgCheckProperties(subject, comparison, "TVP");
+  return comparison.Status();
 }
 
 void PutMsgCheckProperties(std::string_view subject, const Deviation& deviation,

@@ -21,7 +21,8 @@ void PutMsgTessellatedPropertiesWithBBox(ValueOrigin origin, const VRNDXTvp& pro
 void PutMsgGeometricProperties(std::string_view name, const VRNDXGvp& properties,
                                bool is_part = false);
 
-// The line that opens every check, with its outcome. It calls UpdatePropertiesStatus.
+// The line that opens every check, with its outcome. It calls UpdatePropertiesStatus, and tells
+// the user of a failure with the subject's name.
 void PutMsgVerdict(std::string_view kind, bool passed, std::string_view subject);
 
 // The check of a product or a body. A comparison of nothing is no check.

@@ -1,8 +1,8 @@
 #include "host/sdai/instance.h"
 
 #include "host/sdai/coercion.h"
+#include "host/sdai/error_event.h"
 #include "host/sdai/model.h"
-#include "host/sdai/session.h"
 #include "host/sdai/store.h"
 
 namespace pelorin {

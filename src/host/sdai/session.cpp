@@ -6,18 +6,6 @@
 #include "host/sdai/dictionary_repository.h"
 
 namespace pelorin {
-namespace {
-
-SdaiErrorEvent::Handler error_handler = nullptr;
-
-}  // namespace
-
-void SdaiErrorEvent::SetErrorHandler(Handler handler) { error_handler = handler; }
-
-void SdaiErrorEvent::Raise(VRNUnicodeString description) {
-  if (error_handler) error_handler({std::move(description)});
-}
-
 void DefaultErrorHandler(const SdaiErrorEvent& event) {
   SdaiSession& session = *SdaiSession::CurrentSession();
   if (session.logging_depth_ > 0 && std::ranges::count(session.events_, event.description) == 0)

@@ -5,20 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "host/sdai/error_event.h"
 #include "host/sdai/model.h"
 
 namespace pelorin {
-
-// An operation that the runtime refused, where its caller only learns that it failed.
-struct SdaiErrorEvent {
-  using Handler = void (*)(const SdaiErrorEvent&);
-
-  // Null removes the handler; errors then go unrecorded.
-  static void SetErrorHandler(Handler handler);
-  static void Raise(VRNUnicodeString description);
-
-  VRNUnicodeString description;
-};
 
 // Enters the error in the session's log, if that is being kept.
 void DefaultErrorHandler(const SdaiErrorEvent& event);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "host/exchange/journal.h"
+#include "host/exchange/messages.h"
 
 namespace pelorin {
 namespace {

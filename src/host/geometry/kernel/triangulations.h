@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/geometry/kernel/face_builder.h"
-#include "host/geometry/kernel/meshing.h"
+#include "host/geometry/kernel/shape_mesh.h"
 
 // Reads what the kernel's mesher has left on faces and edges.
 namespace pelorin::geometry {

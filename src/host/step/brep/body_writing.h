@@ -5,6 +5,10 @@
 
 #include "host/step/brep/written_geometry.h"
 
+namespace pelorin {
+class SdaiModel;
+}
+
 namespace pelorin::brep {
 
 // Each kind of body goes into a representation of its own kind, related to `shape_representation`;

@@ -2,7 +2,11 @@
 #pragma once
 
 #include "host/document/exact_part.h"
-#include "host/step/brep/step_interface.h"
+#include "host/step/brep/step_elements.h"
+
+namespace pelorin {
+class SdaiModel;
+}
 
 namespace pelorin::brep {
 

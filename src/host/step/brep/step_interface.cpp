@@ -2,6 +2,7 @@
 
 #include "host/base/registry.h"
 #include "host/exchange/exchange_options.h"
+#include "host/exchange/messages.h"
 #include "host/exchange/validation_settings.h"
 #include "host/step/brep/body_reading.h"
 #include "host/step/brep/body_writing.h"

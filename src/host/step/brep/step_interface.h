@@ -1,12 +1,11 @@
 // The host's reader and writer of exact geometry in a STEP model.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <span>
-#include <unordered_map>
 
 #include "host/exchange/boundary.h"
+#include "host/step/brep/step_elements.h"
 
 namespace pelorin {
 
@@ -15,32 +14,6 @@ class SdaiModel;
 namespace brep {
 struct ReadGeometry;
 }
-
-// An instance of a model, as an element of an exchange. It is valid while its model lives.
-class VRNStepElement final : public Implements<VRNStepElement> {
- public:
-  explicit VRNStepElement(SdaiAppInstance* instance) : instance_(instance) {}
-
-  SdaiAppInstance* GetSdaiInstance() const { return instance_; }
-
- private:
-  SdaiAppInstance* instance_;
-};
-
-// Gathers geometry that the same saved views show. It becomes a geometrical set of the part.
-class VRNStepImpGeometricStructureElement final
-    : public Implements<VRNStepImpGeometricStructureElement> {
- public:
-  VRNStepImpGeometricStructureElement(std::uint64_t index, VRNUnicodeString name, bool visible)
-      : index(index), name(std::move(name)), visible(visible) {}
-
-  const std::uint64_t index;
-  const VRNUnicodeString name;
-  const bool visible;
-};
-
-// By the instance number of the geometry.
-using GeometryElements = std::unordered_map<std::int64_t, VRNBaseUnknown_var>;
 
 // It extends the late type "stp", and serves one part in one direction. The model is borrowed.
 class VRNSTEPInterface final : public Implements<VRNSTEPInterface, VRNIExchangeInterface> {

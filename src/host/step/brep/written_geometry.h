@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "host/document/exact_part.h"
-#include "host/step/brep/step_interface.h"
+#include "host/exchange/boundary.h"
+#include "host/step/brep/step_elements.h"
 
 namespace pelorin::brep {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "host/step/presentation/predefined.h"
-#include "host/step/presentation/style_reader.h"
 
 namespace pelorin {
 namespace {

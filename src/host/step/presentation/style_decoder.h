@@ -8,6 +8,9 @@
 
 namespace pelorin {
 
+// A COLOUR_RGB or a predefined colour; nothing for anything else, or null.
+std::optional<Colour> ReadColour(const SdaiAppInstance* colour);
+
 // Lays one style over another: what `over` leaves open stays as it was.
 void Overlay(Style& style, const Style& over);
 

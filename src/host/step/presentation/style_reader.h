@@ -18,9 +18,6 @@ const Style* GetPropertieImport(const SdaiAppInstance* instance);
 // Replaces the item's style.
 void SetPropertieImport(const SdaiAppInstance& item, const Style& style);
 
-// A COLOUR_RGB or a predefined colour; nothing for anything else, or null.
-std::optional<Colour> ReadColour(const SdaiAppInstance* colour);
-
 // Hidden is what an INVISIBILITY names, itself or by its styled item, representation or layer; and
 // an occurrence whose styled items it names.
 struct VRNStepImpVisibilityMngr {

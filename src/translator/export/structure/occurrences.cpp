@@ -1,5 +1,6 @@
 #include "translator/export/structure/occurrences.h"
 
+#include "host/exchange/messages.h"
 #include "host/exchange/report.h"
 #include "host/sdai/builder.h"
 #include "host/step/placements.h"

@@ -1,7 +1,7 @@
 #include "translator/import/commands/archive.h"
 
 #include "host/base/compression.h"
-#include "host/exchange/journal.h"
+#include "host/exchange/messages.h"
 #include "host/step/options.h"
 
 namespace pelorin {

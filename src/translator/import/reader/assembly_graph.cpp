@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/exchange/messages.h"
 #include "host/exchange/report.h"
 
 namespace pelorin {

@@ -14,8 +14,8 @@
 namespace pelorin {
 namespace {
 
-const Registered<VRNStepInputDocument> kRegistration({.extends = {"stp", "step", "Z"},
-                                                      .creation_name = "Input_stp"});
+const Registered<VRNStepInputDocument> kRegistration(
+    {.extends = {"stp", "step", "Z"}, .creation_name = VRNString(kStepInputDocument)});
 
 void CheckUserProperties(VRNStepSdaiLink& link) {
   for (int rank = 0; rank < link.GetProdSize(); ++rank) {

@@ -8,6 +8,7 @@
 #include "host/exchange/interfaces.h"
 #include "host/step/brep/step_interface.h"
 #include "host/step/options.h"
+#include "translator/import/reader/link_document.h"
 
 namespace pelorin {
 
@@ -21,10 +22,10 @@ class VRNStepFrontDocument : public virtual VRNBaseUnknown {
   virtual VRNIExchangeInputDocument_var GetInnerDocument() = 0;
 };
 
-// It extends the late types "stp", "step" and "Z", and has the creation name "Input_stp". It is
-// initialised once: on a path, which makes it a root document, or on another document's link.
+// It extends the late types "stp", "step" and "Z", and has the creation name kStepInputDocument.
+// It is initialised once: on a path, which makes it a root document, or on another document's link.
 class VRNStepInputDocument final
-    : public Implements<VRNStepInputDocument, VRNIExchangeInputDocument> {
+    : public Implements<VRNStepInputDocument, VRNIExchangeInputDocument, VRNStepLinkDocument> {
  public:
   // Who compares the file's validation properties and marks its end in the report.
   enum class Driver : bool { kItself, kImportTask };
@@ -36,8 +37,7 @@ class VRNStepInputDocument final
   // S_FALSE, after an error message, when the file cannot be read.
   HRESULT Initialize(const VRNUnicodeString& path) override;
   HRESULT Initialize(const VRNUnicodeString& path, Driver driver);
-  // For the sub-assembly or the part of that rank.
-  void Initialize(VRNStepSdaiLink& link, int rank);
+  void Initialize(VRNStepSdaiLink& link, int rank) override;
 
   HRESULT GetRepresentation(std::string_view kind,
                             VRNIExchangeRepresentation_var& representation) override;
@@ -53,8 +53,7 @@ class VRNStepInputDocument final
 
   void SetDriver(Driver driver) { driver_ = driver; }
   bool IsAnAssembly() const { return is_an_assembly_; }
-  // Null until it has been initialised.
-  VRNStepSdaiLink* GetSdaiLink() const { return link_.get(); }
+  VRNStepSdaiLink* GetSdaiLink() const override { return link_.get(); }
 
  private:
   // The product whose shape it holds; none for a root document, which reads the whole file.

@@ -1,6 +1,7 @@
 #include "translator/import/reader/occurrence_reader.h"
 
 #include "host/base/trace.h"
+#include "host/exchange/messages.h"
 #include "host/exchange/report.h"
 #include "host/step/placements.h"
 

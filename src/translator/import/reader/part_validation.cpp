@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/exchange/messages.h"
 #include "host/exchange/report.h"
 #include "host/exchange/validation_report.h"
 #include "host/step/properties/validation_reader.h"

@@ -9,7 +9,7 @@
 #include "host/exchange/report.h"
 #include "host/step/presentation/style_reader.h"
 #include "host/step/tools.h"
-#include "translator/import/reader/input_document.h"
+#include "translator/import/reader/link_document.h"
 #include "translator/import/reader/references.h"
 
 namespace pelorin {
@@ -107,7 +107,7 @@ HRESULT VRNStepProduct::GetProductDocument(VRNIExchangeInputDocument_var& docume
   if (!document_ && record_.IsExternal()) {
     document_ = OpenExternalFile();
   } else if (!document_) {
-    const auto on_this_link = New<VRNStepInputDocument>();
+    const auto on_this_link = VRNInstantiateComponent<VRNStepLinkDocument>(kStepInputDocument);
     on_this_link->Initialize(*link_, rank_);
     document_ = on_this_link;
   }
@@ -119,7 +119,7 @@ VRNIExchangeInputDocument_var VRNStepProduct::OpenExternalFile() {
   if (external_path_.empty() || link_->IsBeingRead(external_path_)) return nullptr;
   VRNIExchangeInputDocument_var document = NewReaderFor(external_path_);
   if (!document || document->Initialize(external_path_) != S_OK) return nullptr;
-  if (const auto* step = dynamic_cast<VRNStepInputDocument*>(document.get())) {
+  if (const auto* step = dynamic_cast<VRNStepLinkDocument*>(document.get())) {
     external_link_ = step->GetSdaiLink();
     external_link_->SetReferrer(*link_);
   }

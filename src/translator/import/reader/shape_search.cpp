@@ -3,6 +3,7 @@
 
 #include "host/base/environment.h"
 #include "host/base/files.h"
+#include "host/exchange/messages.h"
 #include "host/exchange/report.h"
 #include "host/step/options.h"
 #include "translator/import/reader/assembly.h"

@@ -1,4 +1,5 @@
 #include "host/step/presentation/predefined.h"
+#include "host/step/presentation/style_decoder.h"
 #include "host/step/presentation/style_reader.h"
 #include "translator/pmi_tess_import/pmi/draughting.h"
 #include "translator/pmi_tess_import/pmi/pmi_reader.h"
