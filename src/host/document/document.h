@@ -93,6 +93,9 @@ struct VRNDocumentServices {
   // Saves in the folder each document with geometry that the assembly uses, and renames it so. A
   // file with other content is never replaced: the document takes the next free name.
   static void SaveLinkedParts(VRNDocument& assembly, std::string_view folder);
+
+  // Saves in the folder, in the same manner, the document that holds a lone part's own shape.
+  static void SaveOwnShape(VRNDocument& part, std::string_view folder);
 };
 
 // The native type that the path's extension names, in any case.

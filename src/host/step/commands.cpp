@@ -84,7 +84,12 @@ HRESULT SaveAsStep(VRNDocument& document, const VRNUnicodeString& target) {
 
   const bool xml = IsXmlPath(target);
   if (ExpectsSavedParts(VRNStepTools::GetAsmForExport())) {
-    VRNDocumentServices::SaveLinkedParts(document, VRNSplitPath(target).directory);
+    const VRNUnicodeString folder = VRNSplitPath(target).directory;
+    VRNDocumentServices::SaveLinkedParts(document, folder);
+    // A Part 21 file holds a lone part's geometry itself; an XML file refers to its document.
+    if (xml && document.RootProduct().GetChildren().empty()) {
+      VRNDocumentServices::SaveOwnShape(document, folder);
+    }
   }
   // An XML file can state no other validation properties than those of assemblies.
   ValidationSettings& validation = TheValidationSettings();

@@ -46,6 +46,27 @@ TEST_P(BracketAsXml, OpensAgainWholeAndProvesIt) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, BracketAsXml, Combine(Values(2, 5, 6), Values("stpx", "stpxZ")));
 
+// In the modes of native parts a lone part's XML refers to its native document, which must be
+// saved beside it as an assembly's parts are.
+TEST_F(XmlExportTest, ALonePartKeepsItsGeometryInEveryModeOfNativeParts) {
+  REQUIRE_TEST_DATA();
+  constexpr char kNut[] = "nut_ap203.stp";
+  for (const int mode : {3, 4, 8}) {
+    SCOPED_TRACE(mode);
+    const Scratch here;
+    const std::string target = here / "nut.stpx";
+    const ProgramResult converted = RunPelorin(
+        {"convert", Corpus(kNut), target, "--assembly-mode", std::to_string(mode), "--validate"});
+    ASSERT_EQ(converted.exit_code, 0) << converted.err;
+    EXPECT_EQ(SchemaFindings(target), "");
+    const ProgramResult opened = RunPelorin({"open", target, "--json", "--validate"});
+    EXPECT_EQ(opened.exit_code, 0) << opened.err;
+    const VRNDocument_var after = OpenFile(target);
+    ASSERT_TRUE(after);
+    ExpectCorpusTotals(kNut, *after);
+  }
+}
+
 TEST_F(XmlExportTest, AFalsifiedAssemblyPropertyFailsTheCheck) {
   REQUIRE_TEST_DATA();
   const std::string target = folder / "bracket.stpx";

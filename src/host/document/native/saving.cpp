@@ -122,13 +122,16 @@ bool LinkSaver::Claim(const VRNUnicodeString& path, std::string_view bytes) {
          ReadWholeFile(path) == bytes;
 }
 
+void SaveShape(VRNDocument* shape, LinkSaver& links) {
+  if (shape && IsNative(*shape)) links.Save(*shape);
+  if (shape && !IsNative(*shape)) links.Copy(*shape);
+}
+
 void SaveShapesBelow(VRNProduct& product, LinkSaver& links,
                      std::unordered_set<const VRNProduct*>& visited) {
   for (const VRNIProduct_var& child : product.GetChildren()) {
     if (!visited.insert(child.get()).second) continue;
-    VRNDocument* const shape = child->GetShapeDocument();
-    if (shape && IsNative(*shape)) links.Save(*shape);
-    if (shape && !IsNative(*shape)) links.Copy(*shape);
+    SaveShape(child->GetShapeDocument(), links);
     SaveShapesBelow(*child, links, visited);
   }
 }
@@ -150,6 +153,11 @@ void VRNDocumentServices::SaveLinkedParts(VRNDocument& assembly, std::string_vie
   LinkSaver links(folder);
   std::unordered_set<const VRNProduct*> visited;
   SaveShapesBelow(assembly.RootProduct(), links, visited);
+}
+
+void VRNDocumentServices::SaveOwnShape(VRNDocument& part, std::string_view folder) {
+  LinkSaver links(folder);
+  SaveShape(part.RootProduct().GetShapeDocument(), links);
 }
 
 }  // namespace pelorin
