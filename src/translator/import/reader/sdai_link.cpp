@@ -54,12 +54,6 @@ struct DraughtingReferences {
   std::unordered_map<const SdaiAppInstance*, Instances> associated;
 };
 
-bool UsesContext(const VRNStpAsmProd& product, const SdaiAppInstance* context) {
-  return std::ranges::any_of(product.ShapeRep, [&](const SdaiAppInstance* representation) {
-    return Attr(representation, "CONTEXT_OF_ITEMS").AsInstance() == context;
-  });
-}
-
 // Whether a draughting model of the context refers to the product: it maps one of its shape
 // representations, or associates its annotations with aspects of the product's shape.
 bool RefersTo(const DraughtingReferences& references, const SdaiAppInstance* context,
@@ -174,16 +168,32 @@ std::shared_ptr<VRNStepSdaiQAN> VRNStepSdaiLink::FindAnnotations(int rank) {
   const SdaiAppInstance* context = Attr(representation, "CONTEXT_OF_ITEMS").AsInstance();
   // A context may serve the shapes of several products. Its annotations are then those of the
   // products that they refer to, and not of one to which none refers; else each would have them.
-  const auto& references = GetSdaiModel()->Attached<DraughtingReferences>();
-  if (context && product && !RefersTo(references, context, *product)) {
-    for (int other = 0; other < GetProdSize(); ++other) {
-      const VRNStpAsmProd& sharer = *GetProd(other);
-      if (other != rank && UsesContext(sharer, context) && RefersTo(references, context, sharer)) {
-        return nullptr;
+  if (context && product) {
+    const std::vector<int>& referred = ReferredProducts(context);
+    const bool is_referred = std::ranges::find(referred, rank) != referred.end();
+    if (!is_referred && !referred.empty()) return nullptr;
+  }
+  return reader->CreateTableAnno(GetSdaiModel(), context) > 0 ? reader : nullptr;
+}
+
+const std::vector<int>& VRNStepSdaiLink::ReferredProducts(const SdaiAppInstance* context) {
+  if (!referred_products_) {
+    const auto& references = GetSdaiModel()->Attached<DraughtingReferences>();
+    auto& by_context = referred_products_.emplace();
+    for (int rank = 0; rank < GetProdSize(); ++rank) {
+      const VRNStpAsmProd& product = *GetProd(rank);
+      for (const SdaiAppInstance* representation : product.ShapeRep) {
+        const SdaiAppInstance* used = Attr(representation, "CONTEXT_OF_ITEMS").AsInstance();
+        std::vector<int>& ranks = by_context[used];
+        if ((ranks.empty() || ranks.back() != rank) && RefersTo(references, used, product)) {
+          ranks.push_back(rank);
+        }
       }
     }
   }
-  return reader->CreateTableAnno(GetSdaiModel(), context) > 0 ? reader : nullptr;
+  static const std::vector<int> kNone;
+  const auto found = referred_products_->find(context);
+  return found == referred_products_->end() ? kNone : found->second;
 }
 
 VRNStpAsmProd* VRNStepSdaiLink::GetProd(int rank) {

@@ -3,6 +3,8 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "host/base/object.h"
 #include "translator/import/reader/assembly.h"
@@ -57,6 +59,8 @@ class VRNStepSdaiLink final : public Implements<VRNStepSdaiLink> {
  private:
   void ReadStructure();
   void StoreMemoryUsed(std::string_view phase) const;
+  // The products whose shape lies in the context and that its draughting models refer to.
+  const std::vector<int>& ReferredProducts(const SdaiAppInstance* context);
 
   VRNUnicodeString path_;
   VRNUnicodeString canonical_path_;
@@ -65,6 +69,7 @@ class VRNStepSdaiLink final : public Implements<VRNStepSdaiLink> {
   std::optional<VRNStepSdaiAssembly> assembly_;
   AssemblyKind kind_ = AssemblyKind::kPart;
   int root_rank_ = kNoRank;
+  std::optional<std::unordered_map<const SdaiAppInstance*, std::vector<int>>> referred_products_;
 };
 
 }  // namespace pelorin
