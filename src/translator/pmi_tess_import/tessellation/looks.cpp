@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "host/exchange/messages.h"
+#include "host/math/points.h"
 #include "host/step/presentation/style_reader.h"
 #include "host/step/properties/validation_reader.h"
 #include "translator/pmi_tess_import/tessellation/tessellated_representation.h"
@@ -21,22 +22,12 @@ bool HasValidationValues(const SdaiAppInstance* node) {
   return name == "TESSELLATED_SOLID" || name == "TESSELLATED_SHELL" || name == "TESSELLATED_WIRE";
 }
 
-double PolylineLength(std::span<const float> points, std::span<const std::uint32_t> offsets) {
+double LengthOf(std::span<const float> points, std::span<const std::uint32_t> offsets) {
   const size_t count = offsets.empty() ? points.size() / 3 : offsets.size();
-  const auto at = [&](size_t k) {
+  return PolylineLength(count, [&](size_t k) {
     const size_t offset = offsets.empty() ? 3 * k : offsets[k];
     return std::array{points[offset], points[offset + 1], points[offset + 2]};
-  };
-  double length = 0;
-  for (size_t k = 1; k < count; ++k) {
-    const auto a = at(k - 1);
-    const auto b = at(k);
-    const float dx = b[0] - a[0];
-    const float dy = b[1] - a[1];
-    const float dz = b[2] - a[2];
-    length += std::sqrt(dx * dx + dy * dy + dz * dz);
-  }
-  return length;
+  });
 }
 
 }  // namespace
@@ -53,7 +44,7 @@ VRNDXSTEPTessellatedRepresentation::~VRNDXSTEPTessellatedRepresentation() {
 void VRNDXSTEPTessellatedRepresentation::MeasureEdge(std::span<const float> points,
                                                      std::span<const std::uint32_t> offsets,
                                                      double& sum) {
-  sum += PolylineLength(points, offsets);
+  sum += LengthOf(points, offsets);
 }
 
 // A leaf without a colour of its own takes that of its body, shell or set; nothing else inherits.
