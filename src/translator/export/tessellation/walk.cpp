@@ -19,6 +19,16 @@ const bool kLinksToExact = !IsEnvSet("VRNDXNoCanonicalInfo");
 
 constexpr std::string_view kSeparator = "\n======================================================";
 
+// The part's block of the report, written for a part without a mesh too.
+void ReportPart(const VRNDXTvp& part) {
+  if (!StaticReport()) return;
+  PutCharMsg(kSeparator);
+  PutCharMsg("");
+  PutCharMsg(VRNMsgCatalog::BuildMessage("VRNStepMsg.Exp.TVPofPart").text);
+  PutMsgTessellatedPropertiesWithBBox(ValueOrigin::kMeasured, part);
+  PutCharMsg(kSeparator);
+}
+
 }  // namespace
 
 Conversion::Conversion(VRNIExchangeTessellatedRepresentation& representation,
@@ -60,15 +70,8 @@ void Conversion::Run() {
                       Severity::kInformation);
   }
   const VRNDXTvp part = part_.All();
-  if (!part.HasGeometry()) return;
-  if (validating_) WritePartProperties();
-  if (StaticReport()) {
-    PutCharMsg(kSeparator);
-    PutCharMsg("");
-    PutCharMsg(VRNMsgCatalog::BuildMessage("VRNStepMsg.Exp.TVPofPart").text);
-    PutMsgTessellatedPropertiesWithBBox(ValueOrigin::kMeasured, part);
-    PutCharMsg(kSeparator);
-  }
+  if (validating_ && part.HasGeometry()) WritePartProperties();
+  ReportPart(part);
 }
 
 // The placement and the inherited colour are the node's own: siblings do not see them change.
@@ -289,15 +292,17 @@ int QVEXTessToStepTess::Convert(const VRNIExchangeTessellatedRepresentation_var&
                                 const SdaiAppInstance* context, SdaiModel& model,
                                 const SdaiAppInstance* shape_representation,
                                 const SdaiAppInstance* shape, TessellationLinks links) {
-  if (representation) {
-    links.to_exact = links.to_exact && tessellation_export::kLinksToExact;
-    links.for_annotations =
-        links.for_annotations && VRNStepTools::AreAnnotationsExported() != AnnotationLevel::kNone;
-    tessellation_export::Conversion conversion(*representation, context, model,
-                                               shape_representation, shape);
-    conversion.SetLinks(links);
-    conversion.Run();
+  if (!representation) {
+    tessellation_export::ReportPart(VRNDXTvp());
+    return 1;
   }
+  links.to_exact = links.to_exact && tessellation_export::kLinksToExact;
+  links.for_annotations =
+      links.for_annotations && VRNStepTools::AreAnnotationsExported() != AnnotationLevel::kNone;
+  tessellation_export::Conversion conversion(*representation, context, model, shape_representation,
+                                             shape);
+  conversion.SetLinks(links);
+  conversion.Run();
   return 1;
 }
 
