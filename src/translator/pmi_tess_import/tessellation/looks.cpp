@@ -12,11 +12,6 @@
 namespace pelorin {
 namespace {
 
-// Halves go up.
-unsigned ToByte(double fraction) {
-  return static_cast<unsigned>(std::floor(std::clamp(fraction, 0.0, 1.0) * 255 + 0.5));
-}
-
 bool HasValidationValues(const SdaiAppInstance* node) {
   const std::string_view name = TypeNameOf(node);
   return name == "TESSELLATED_SOLID" || name == "TESSELLATED_SHELL" || name == "TESSELLATED_WIRE";
@@ -72,10 +67,10 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetNodeGraphicProperties(TessNode no
     }
     return result;
   }
-  red = ToByte(colour->red);
-  green = ToByte(colour->green);
-  blue = ToByte(colour->blue);
-  alpha = ToByte(1 - style->Transparency());
+  red = ByteOf(colour->red);
+  green = ByteOf(colour->green);
+  blue = ByteOf(colour->blue);
+  alpha = ByteOf(1 - style->Transparency());
   return S_OK;
 }
 
