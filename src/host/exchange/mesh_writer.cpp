@@ -364,14 +364,10 @@ class MeshReader {
       }
       pending_edges_.pop_back();
     }
-    std::span<const float> points;
-    unsigned polylines = 0;
-    if (Failed(representation_.GetEdgePolyline(leaf, points, polylines)) || points.size() < 6) {
-      Lost(leaf);
-      return;
-    }
+    std::optional<std::vector<VRNMathPoint>> points = PolylineOf(leaf);
+    if (!points) return;
     MeshEdge& edge = body.edges.emplace_back();
-    edge.points = PointsOf(points);
+    edge.points = std::move(*points);
     edge.id = IdOf(leaf);
   }
 
@@ -428,15 +424,22 @@ class MeshReader {
     return found;
   }
 
-  void AddLine(TessNode leaf, MeshBody& body) {
+  // The points of the leaf's polyline; none, with the leaf told as lost, below two points.
+  std::optional<std::vector<VRNMathPoint>> PolylineOf(TessNode leaf) {
     std::span<const float> points;
     unsigned polylines = 0;
     if (Failed(representation_.GetEdgePolyline(leaf, points, polylines)) || points.size() < 6) {
       Lost(leaf);
-      return;
+      return std::nullopt;
     }
+    return PointsOf(points);
+  }
+
+  void AddLine(TessNode leaf, MeshBody& body) {
+    std::optional<std::vector<VRNMathPoint>> points = PolylineOf(leaf);
+    if (!points) return;
     MeshLine& line = body.lines.emplace_back();
-    line.points = PointsOf(points);
+    line.points = std::move(*points);
     line.id = IdOf(leaf);
     line.style = CurveStyleOf(leaf);
   }

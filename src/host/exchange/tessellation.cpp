@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "host/exchange/messages.h"
+
 namespace pelorin {
 
 bool ReadCurveStyle(VRNIExchangeImplementationEscapeRepresentation* escapes, TessNode node,
@@ -31,6 +33,14 @@ std::optional<PointMarker> ReadPointMarker(VRNIExchangeImplementationEscapeRepre
   }
   const auto* type = std::get_if<std::uint32_t>(&results[0]);
   return type ? std::optional(PointMarkerOf(*type)) : std::nullopt;
+}
+
+void PutEdgeLengths(double edges, double on_face1, double on_face2) {
+  PutUnicodeMessage(Concat("Length of TESSELLATED_EDGE: ", edges), Severity::kInformation);
+  PutUnicodeMessage(Concat("Length of TESSELLATED_CONNECTING_EDGE_FROM_FACE1: ", on_face1),
+                    Severity::kInformation);
+  PutUnicodeMessage(Concat("Length of TESSELLATED_CONNECTING_EDGE_FROM_FACE2: ", on_face2),
+                    Severity::kInformation);
 }
 
 }  // namespace pelorin

@@ -164,6 +164,9 @@ constexpr std::string_view kVisibilityFunction = "GetNodeVisibilityState";
 // line continuous; a thickness that is missing or not finite leaves the width.
 bool ReadCurveStyle(VRNIExchangeImplementationEscapeRepresentation* escapes, TessNode node,
                     CurveStyle& style);
+// The sums of the lengths of plain edges and of connecting edges on their first and their second
+// face, as three information messages.
+void PutEdgeLengths(double edges, double on_face1, double on_face2);
 // The marker of the point type that the representation's escape function gives the node.
 std::optional<PointMarker> ReadPointMarker(VRNIExchangeImplementationEscapeRepresentation* escapes,
                                            TessNode node);

@@ -3,6 +3,7 @@
 #include "host/base/environment.h"
 #include "host/exchange/messages.h"
 #include "host/exchange/report.h"
+#include "host/exchange/tessellation.h"
 #include "host/exchange/validation_report.h"
 #include "host/step/placements.h"
 #include "host/step/tessellated_writers.h"
@@ -62,13 +63,7 @@ void Conversion::Run() {
           .Set("REP_2", tessellated);
     }
   }
-  if (kSumsEdgeLengths) {
-    PutUnicodeMessage(Concat("Length of TESSELLATED_EDGE: ", edge_length_), Severity::kInformation);
-    PutUnicodeMessage(Concat("Length of TESSELLATED_CONNECTING_EDGE_FROM_FACE1: ", face1_length_),
-                      Severity::kInformation);
-    PutUnicodeMessage(Concat("Length of TESSELLATED_CONNECTING_EDGE_FROM_FACE2: ", face2_length_),
-                      Severity::kInformation);
-  }
+  if (kSumsEdgeLengths) PutEdgeLengths(edge_length_, face1_length_, face2_length_);
   const VRNDXTvp part = part_.All();
   if (validating_ && part.HasGeometry()) WritePartProperties();
   ReportPart(part);

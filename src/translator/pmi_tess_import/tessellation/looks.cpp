@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "host/exchange/messages.h"
+#include "host/exchange/tessellation.h"
 #include "host/math/points.h"
 #include "host/step/presentation/style_reader.h"
 #include "host/step/properties/validation_reader.h"
@@ -29,11 +30,7 @@ double LengthOf(std::span<const float> points, std::span<const std::uint32_t> of
 
 VRNDXSTEPTessellatedRepresentation::~VRNDXSTEPTessellatedRepresentation() {
   if (!SumsTessellatedEdgeLengths()) return;
-  PutUnicodeMessage(Concat("Length of TESSELLATED_EDGE: ", edge_length_), Severity::kInformation);
-  PutUnicodeMessage(Concat("Length of TESSELLATED_CONNECTING_EDGE_FROM_FACE1: ", face1_length_),
-                    Severity::kInformation);
-  PutUnicodeMessage(Concat("Length of TESSELLATED_CONNECTING_EDGE_FROM_FACE2: ", face2_length_),
-                    Severity::kInformation);
+  PutEdgeLengths(edge_length_, face1_length_, face2_length_);
 }
 
 void VRNDXSTEPTessellatedRepresentation::MeasureEdge(std::span<const float> points,
