@@ -139,7 +139,7 @@ TEST(PartGeometry, GeometricalSetsAreReadAsATreeEvenWhenTheyFormACycle) {
   const Refs faces = s.CubeFaces(0, 1);
   const Ref shape = s.Product(s.Representation({s.Solid(faces)}));
   const auto set = [&](const char* name, const Refs& items) {
-    const Ref aspect = s.Add("SHAPE_ASPECT('", name, "','Varnel Geometric Set',", shape, ",.F.)");
+    Ref aspect = s.Add("SHAPE_ASPECT('", name, "','Varnel Geometric Set',", shape, ",.F.)");
     const Ref property = s.Add("PROPERTY_DEFINITION('','',", aspect, ")");
     s.Add("SHAPE_DEFINITION_REPRESENTATION(", property, ',', s.Representation(items), ")");
     return aspect;
