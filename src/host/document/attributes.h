@@ -1,6 +1,8 @@
 // Small values that products and parts carry.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <tuple>
 #include <vector>
@@ -18,6 +20,11 @@ struct Colour {
   bool operator==(const Colour&) const = default;
   auto Fields() { return std::tie(red, green, blue); }
 };
+
+// A component as a byte, 0 to 255; halves go up.
+inline unsigned ByteOf(double component) {
+  return static_cast<unsigned>(std::floor(std::clamp(component, 0.0, 1.0) * 255 + 0.5));
+}
 
 // A user-defined attribute.
 struct VRNDXProperty {

@@ -27,14 +27,6 @@ Severity Journal::Worst() const {
   return worst;
 }
 
-VRNListValVRNUnicodeString Journal::Texts(std::string_view key) const {
-  VRNListValVRNUnicodeString texts;
-  for (const Message& message : messages) {
-    if (message.key == key) texts.push_back(message.text);
-  }
-  return texts;
-}
-
 void CreateReportBox(const VRNUnicodeString& file_name) {
   if (current_journal) current_journal->boxes.push_back(file_name);
 }

@@ -28,8 +28,6 @@ class Journal {
 
   // The gravest of the messages.
   Severity Worst() const;
-  // The texts of the messages with that key.
-  VRNListValVRNUnicodeString Texts(std::string_view key) const;
 
   std::vector<Message> messages;
   VRNUnicodeString report;           // of every conversion that has ended

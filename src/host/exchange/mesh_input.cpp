@@ -39,13 +39,10 @@ TessTriple TripleOf(const VRNMathVector& v) { return {v.x, v.y, v.z}; }
 // Alpha, on this side, is the transparency.
 void Channels(const SurfaceStyle& style, unsigned& red, unsigned& green, unsigned& blue,
               unsigned& alpha) {
-  const auto byte = [](double value) {
-    return static_cast<unsigned>(std::lround(std::clamp(value, 0.0, 1.0) * 255));
-  };
-  red = byte(style.colour.red);
-  green = byte(style.colour.green);
-  blue = byte(style.colour.blue);
-  alpha = byte(style.transparency);
+  red = ByteOf(style.colour.red);
+  green = ByteOf(style.colour.green);
+  blue = ByteOf(style.colour.blue);
+  alpha = ByteOf(style.transparency);
 }
 
 class MeshRepresentation final

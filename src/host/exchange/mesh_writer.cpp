@@ -1,6 +1,5 @@
 // Builds a "wvr" document from the tessellated representation of any input document.
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <unordered_map>
 #include <unordered_set>
@@ -12,6 +11,7 @@
 #include "host/exchange/tessellation.h"
 #include "host/exchange/validation_properties.h"
 #include "host/exchange/validation_settings.h"
+#include "host/math/points.h"
 
 namespace pelorin {
 namespace {
@@ -82,12 +82,6 @@ std::optional<MeshFace> FaceOf(const TessFaceTriangulation& triangulation) {
 }
 
 VRNMathVector Vector(const TessTriple& triple) { return {triple[0], triple[1], triple[2]}; }
-
-LineType LineTypeFrom(const std::vector<EscapeValue>& results) {
-  const auto* bits = std::get_if<std::uint16_t>(&results[0]);
-  const auto* factor = std::get_if<std::uint16_t>(&results[1]);
-  return bits && factor ? LineTypeOf({*bits, *factor}) : LineType::kContinuous;
-}
 
 VRNDXTvp TvpOf(const MeshMeasures& measures) {
   VRNDXTvp tvp;
@@ -370,14 +364,10 @@ class MeshReader {
       }
       pending_edges_.pop_back();
     }
-    std::span<const float> points;
-    unsigned polylines = 0;
-    if (Failed(representation_.GetEdgePolyline(leaf, points, polylines)) || points.size() < 6) {
-      Lost(leaf);
-      return;
-    }
+    std::optional<std::vector<VRNMathPoint>> points = PolylineOf(leaf);
+    if (!points) return;
     MeshEdge& edge = body.edges.emplace_back();
-    edge.points = PointsOf(points);
+    edge.points = std::move(*points);
     edge.id = IdOf(leaf);
   }
 
@@ -403,13 +393,7 @@ class MeshReader {
 
   struct PointHash {
     size_t operator()(const VRNMathPoint& p) const {
-      std::uint64_t hash = 0x9E3779B97F4A7C15ULL;
-      for (const double coordinate : {p.x, p.y, p.z}) {
-        hash ^= std::bit_cast<std::uint64_t>(coordinate == 0 ? 0.0 : coordinate);
-        hash *= 0xFF51AFD7ED558CCDULL;
-        hash ^= hash >> 33;
-      }
-      return static_cast<size_t>(hash);
+      return HashOfPoint(std::array{p.x, p.y, p.z});
     }
   };
   using PointIndexes = std::unordered_map<VRNMathPoint, std::uint32_t, PointHash>;
@@ -440,15 +424,22 @@ class MeshReader {
     return found;
   }
 
-  void AddLine(TessNode leaf, MeshBody& body) {
+  // The points of the leaf's polyline; none, with the leaf told as lost, below two points.
+  std::optional<std::vector<VRNMathPoint>> PolylineOf(TessNode leaf) {
     std::span<const float> points;
     unsigned polylines = 0;
     if (Failed(representation_.GetEdgePolyline(leaf, points, polylines)) || points.size() < 6) {
       Lost(leaf);
-      return;
+      return std::nullopt;
     }
+    return PointsOf(points);
+  }
+
+  void AddLine(TessNode leaf, MeshBody& body) {
+    std::optional<std::vector<VRNMathPoint>> points = PolylineOf(leaf);
+    if (!points) return;
     MeshLine& line = body.lines.emplace_back();
-    line.points = PointsOf(points);
+    line.points = std::move(*points);
     line.id = IdOf(leaf);
     line.style = CurveStyleOf(leaf);
   }
@@ -486,16 +477,9 @@ class MeshReader {
     if (const std::optional<SurfaceStyle> colour = SurfaceStyleOf(node)) {
       style.emplace().colour = colour->colour;
     }
-    std::vector<EscapeValue> results;
-    const std::array arguments{node};
-    if (escapes_ &&
-        !Failed(escapes_->CallEscapeFunction(kCurveStyleFunction, arguments, results)) &&
-        results.size() == 3) {
-      CurveStyle& curve = style ? *style : style.emplace();
-      curve.font = LineTypeFrom(results);
-      if (const auto* width = std::get_if<float>(&results[2]); width && std::isfinite(*width)) {
-        curve.width = *width;
-      }
+    if (CurveStyle escaped = style.value_or(CurveStyle{});
+        ReadCurveStyle(escapes_, node, escaped)) {
+      style = escaped;
     }
     return style;
   }
@@ -505,14 +489,8 @@ class MeshReader {
     if (const std::optional<SurfaceStyle> colour = SurfaceStyleOf(node)) {
       style.emplace().colour = colour->colour;
     }
-    std::vector<EscapeValue> results;
-    const std::array arguments{node};
-    if (escapes_ &&
-        !Failed(escapes_->CallEscapeFunction(kPointStyleFunction, arguments, results)) &&
-        results.size() == 1) {
-      if (const auto* type = std::get_if<std::uint32_t>(&results[0])) {
-        (style ? *style : style.emplace()).marker = PointMarkerOf(*type);
-      }
+    if (const std::optional<PointMarker> marker = ReadPointMarker(escapes_, node)) {
+      (style ? *style : style.emplace()).marker = *marker;
     }
     return style;
   }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <variant>
 #include <vector>
@@ -157,5 +158,17 @@ class VRNIExchangeImplementationEscapeRepresentation : public virtual VRNBaseUnk
 constexpr std::string_view kCurveStyleFunction = "GetNodeCurveStyle";
 constexpr std::string_view kPointStyleFunction = "GetNodePointStyle";
 constexpr std::string_view kVisibilityFunction = "GetNodeVisibilityState";
+
+// The curve style that the representation's escape function gives the node, laid over `style`;
+// false, with `style` untouched, when it gives none. A pattern or ratio that is missing makes the
+// line continuous; a thickness that is missing or not finite leaves the width.
+bool ReadCurveStyle(VRNIExchangeImplementationEscapeRepresentation* escapes, TessNode node,
+                    CurveStyle& style);
+// The sums of the lengths of plain edges and of connecting edges on their first and their second
+// face, as three information messages.
+void PutEdgeLengths(double edges, double on_face1, double on_face2);
+// The marker of the point type that the representation's escape function gives the node.
+std::optional<PointMarker> ReadPointMarker(VRNIExchangeImplementationEscapeRepresentation* escapes,
+                                           TessNode node);
 
 }  // namespace pelorin

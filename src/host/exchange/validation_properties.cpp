@@ -31,13 +31,6 @@ void Add(Amount& sum, const Amount& more) {
   if (more) sum = sum.value_or(0) + *more;
 }
 
-// Shared sub-assemblies can multiply a count beyond any integer.
-void Add(std::optional<std::int64_t>& sum, const std::optional<std::int64_t>& more) {
-  if (!more) return;
-  const std::int64_t before = sum.value_or(0);
-  sum = before + std::min(*more, INT64_MAX - before);
-}
-
 void AddWeighted(Amount& amount, Centre& centre, const Amount& more, const Centre& more_centre) {
   const bool had_weight = centre && !IsZero(amount);
   Add(amount, more);
@@ -187,23 +180,6 @@ void VRNDXGvp::UpdateLastPropertiesStatus(ValidationStatus status) {
 }
 
 ValidationStatus VRNDXGvp::LastPropertiesStatus() { return last_properties_status; }
-
-VRNDXTvp& VRNDXTvp::operator+=(const VRNDXTvp& other) {
-  Add(facets, other.facets);
-  AddWeighted(area, centroid, other.area, other.centroid);
-  Add(segments, other.segments);
-  AddWeighted(length, wire_centroid, other.length, other.wire_centroid);
-  box.Add(other.box);
-  return *this;
-}
-
-VRNDXTvp VRNDXTvp::Moved(const VRNMathTransformation& placement) const {
-  VRNDXTvp moved = *this;
-  Move(moved.centroid, placement);
-  Move(moved.wire_centroid, placement);
-  moved.box = placement * box;
-  return moved;
-}
 
 Comparison VRNDXTvp::Equivalent(const VRNDXTvp& stated) const {
   const double size = box.Diagonal();

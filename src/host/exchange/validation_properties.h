@@ -96,10 +96,6 @@ struct VRNDXTvp {
   bool IsInitialized() const { return *this != VRNDXTvp(); }
   bool HasGeometry() const { return facets > 0 || segments > 0; }
 
-  // As those of VRNDXGvp.
-  VRNDXTvp& operator+=(const VRNDXTvp& other);
-  VRNDXTvp Moved(const VRNMathTransformation& placement) const;
-
   // Compares these measured values with every stated one. It reports nothing.
   Comparison Equivalent(const VRNDXTvp& stated) const;
   // The same, with the deviations written to the report: unless nothing is stated, the check

@@ -4,6 +4,7 @@
 
 #include "host/exchange/report.h"
 #include "host/exchange/validation_report.h"
+#include "support/journal_texts.h"
 #include "support/settings.h"
 
 namespace pelorin {
@@ -95,7 +96,7 @@ TEST(ValidationReport, OneFailedCheckFailsTheConversionAndNamesItsSubject) {
     PutMsgCheckProperties("nut", kCube.Equivalent(kCube));
   }
   EXPECT_EQ(journal.validation, kFailed);
-  EXPECT_THAT(journal.Texts("VRNStepMsg.ValidationFailed"),
+  EXPECT_THAT(MessageTexts(journal, "VRNStepMsg.ValidationFailed"),
               testing::ElementsAre(HasSubstr("bolt")));
   EXPECT_THAT(journal.report, HasSubstr("GVP: 1 passed, 1 failed"));
   EXPECT_THAT(journal.report, HasSubstr("Volume: 20 % in bolt"));

@@ -8,6 +8,7 @@
 #include "host/exchange/progress.h"
 #include "host/step/commands.h"
 #include "support/imported.h"
+#include "support/journal_texts.h"
 #include "support/settings.h"
 #include "support/test_files.h"
 
@@ -145,7 +146,7 @@ TEST(Structure, EveryRelatedRepresentationIsKept) {
   file.Place(file.Product("top"), part);
   const Imported imported(file);
   EXPECT_EQ(imported.Solids(), 12);
-  EXPECT_THAT(imported.journal.Texts("VRNStepMsg.SimpleMsg"),
+  EXPECT_THAT(MessageTexts(imported.journal, "VRNStepMsg.SimpleMsg"),
               ElementsAre(HasSubstr("pointing directly to geometry : " + part.representation)));
 }
 
@@ -277,7 +278,7 @@ TEST(Damage, ACycleIsCutAndTheFileIsReadAsAPart) {
       EXPECT_EQ(imported.document->GetType(), kPartType);
       EXPECT_EQ(imported.Solids(), 1);
       EXPECT_THAT(imported.Said(), ElementsAre("AssemblyCycle", "AssemblyAsPart"));
-      EXPECT_THAT(imported.journal.Texts("VRNStepMsg.Imp.AssemblyCycle"),
+      EXPECT_THAT(MessageTexts(imported.journal, "VRNStepMsg.Imp.AssemblyCycle"),
                   ElementsAre("The product A contains itself, through its occurrence in B."));
     }
   }

@@ -4,6 +4,7 @@
 #include "host/exchange/interfaces.h"
 #include "host/exchange/report.h"
 #include "host/step/commands.h"
+#include "support/journal_texts.h"
 #include "xml_fixture.h"
 
 namespace pelorin {
@@ -32,7 +33,7 @@ class WalkTest : public XmlExportTest {
     }
     return keys;
   }
-  Texts TextsOf(std::string_view key) const { return journal.Texts(Concat(kWalk, key)); }
+  Texts TextsOf(std::string_view key) const { return MessageTexts(journal, Concat(kWalk, key)); }
 };
 
 TEST_F(WalkTest, EachProductIsStoredOnceAndFoundAgainByItsOtherOccurrences) {
@@ -49,7 +50,7 @@ TEST_F(WalkTest, EachProductIsStoredOnceAndFoundAgainByItsOtherOccurrences) {
   const Texts said = WalkSaid();
   ASSERT_GE(said.size(), 2u);
   EXPECT_THAT(Texts(said.end() - 2, said.end()), ElementsAre("Info.PSOK", "Info.GeomOK"));
-  EXPECT_THAT(journal.Texts("VRNProductStructureTranslator.Info.ProductProcessing"),
+  EXPECT_THAT(MessageTexts(journal, "VRNProductStructureTranslator.Info.ProductProcessing"),
               ElementsAre(HasSubstr("top.VRNProduct")));
 }
 
@@ -57,7 +58,8 @@ TEST_F(WalkTest, WithoutCommentaryOnlyTheDocumentWalkedIsNamed) {
   const VRNDocument_var top = BoltsAndSub();
   ASSERT_EQ(Save(*top), S_OK);
   EXPECT_THAT(WalkSaid(), IsEmpty());
-  EXPECT_THAT(journal.Texts("VRNProductStructureTranslator.Info.ProductProcessing"), SizeIs(1));
+  EXPECT_THAT(MessageTexts(journal, "VRNProductStructureTranslator.Info.ProductProcessing"),
+              SizeIs(1));
 }
 
 TEST_F(WalkTest, TheWritersOptionsLookForMeshesFirstAndLeaveHiddenOccurrencesOut) {
@@ -107,8 +109,8 @@ TEST_F(WalkTest, AChildLeftOutCostsOnlyItsOccurrenceWhereverItStands) {
     EXPECT_THAT(here.Files(), ElementsAre("A_Rep.stp", "top.stpx"));
     EXPECT_EQ(XPath(here / "top.stpx", "count(//Occurrence)"), "1");
     EXPECT_EQ(own.Worst(), Severity::kDefect);
-    EXPECT_THAT(own.Texts(missing ? "VRNStepMsg.Exp.MissingDocument"
-                                  : "VRNStepMsg.Exp.stpx.DuplicatedProduct"),
+    EXPECT_THAT(MessageTexts(own, missing ? "VRNStepMsg.Exp.MissingDocument"
+                                          : "VRNStepMsg.Exp.stpx.DuplicatedProduct"),
                 SizeIs(1));
   }
 }

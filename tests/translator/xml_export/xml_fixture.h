@@ -5,6 +5,7 @@
 
 #include "host/document/document.h"
 #include "host/exchange/journal.h"
+#include "support/journal_texts.h"
 #include "support/settings.h"
 #include "support/test_files.h"
 
@@ -41,7 +42,9 @@ class XmlExportTest : public ::testing::Test {
   // Saves as the host's save command does.
   HRESULT Save(VRNDocument& document, const std::string& name = "top.stpx");
   VRNDocument_var Reopen(const std::string& name = "top.stpx") const;
-  Texts Said(std::string_view key) const { return journal.Texts(Concat("VRNStepMsg.Exp.", key)); }
+  Texts Said(std::string_view key) const {
+    return MessageTexts(journal, Concat("VRNStepMsg.Exp.", key));
+  }
 
   TestSettings settings;
   ExportSettings& writing = settings.step.writing;

@@ -95,6 +95,11 @@ void WriteTessellatedShape(const PartToWrite& part) {
     if (mesh_only || (exact && !exact->shape.IsEmpty())) {
       PutMsgPars({part.name}, "VRNStepMsg.Exp.MeshNotMade");
     }
+    // A part that is a mesh still has its block in the report, which measured nothing.
+    if (mesh_only) {
+      QVEXTessToStepTess::Convert(nullptr, part.instances.context, part.file.Model(),
+                                  part.instances.representation, part.instances.shape, {});
+    }
     return;
   }
   const auto representation =

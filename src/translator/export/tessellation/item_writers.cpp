@@ -2,12 +2,13 @@
 // one solid or shell share its coordinates list; a surface set, a line and a point set have their
 // own. Every offset that the host gives is tested before it is followed.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "host/base/environment.h"
 #include "host/exchange/messages.h"
 #include "host/exchange/report.h"
+#include "host/exchange/tessellation.h"
+#include "host/math/points.h"
 #include "host/step/presentation/export_tables.h"
 #include "host/step/presentation/style_writer.h"
 #include "host/step/tessellated_writers.h"
@@ -126,14 +127,7 @@ bool SameColour(const SurfaceStyle& a, const SurfaceStyle& b) {
 }
 
 double LengthOf(const std::vector<FloatPoint>& points) {
-  double length = 0;
-  for (size_t i = 1; i < points.size(); ++i) {
-    const float dx = points[i][0] - points[i - 1][0];
-    const float dy = points[i][1] - points[i - 1][1];
-    const float dz = points[i][2] - points[i - 1][2];
-    length += std::sqrt(dx * dx + dy * dy + dz * dz);
-  }
-  return length;
+  return PolylineLength(points.size(), [&](size_t k) { return points[k]; });
 }
 
 TessIndexes NumbersUpTo(size_t count) {
@@ -159,17 +153,7 @@ std::int64_t NumberInFace(WrittenFace& face, const FloatPoint& point) {
 
 }  // namespace
 
-// Equal points, -0 and 0 among them, hash alike; the bits are mixed, as grids of small integers
-// would crowd a plain combination.
-size_t FloatPointHash::operator()(const FloatPoint& p) const {
-  std::uint64_t hash = 0x9E3779B97F4A7C15ULL;
-  for (const float coordinate : p) {
-    hash ^= std::bit_cast<std::uint32_t>(coordinate == 0 ? 0.0F : coordinate);
-    hash *= 0xFF51AFD7ED558CCDULL;
-    hash ^= hash >> 33;
-  }
-  return static_cast<size_t>(hash);
-}
+size_t FloatPointHash::operator()(const FloatPoint& p) const { return HashOfPoint(p); }
 
 NodeColour Conversion::ColourOf(TessNode node) {
   if (SurfaceStyle style; plus_ && !Failed(plus_->GetNodeSurfaceStyle(node, style))) return style;
@@ -395,16 +379,7 @@ void Conversion::WritePlainEdge(TessNode node, const std::vector<FloatPoint>& po
 
 std::optional<CurveStyle> Conversion::CurveStyleOf(TessNode node, const NodeColour& colour) {
   CurveStyle style{.colour = colour ? std::optional(colour->colour) : std::nullopt};
-  std::vector<EscapeValue> results;
-  const std::array arguments{node};
-  if (escapes_ && !Failed(escapes_->CallEscapeFunction(kCurveStyleFunction, arguments, results)) &&
-      results.size() == 3) {
-    const auto* bits = std::get_if<std::uint16_t>(&results[0]);
-    const auto* factor = std::get_if<std::uint16_t>(&results[1]);
-    const auto* width = std::get_if<float>(&results[2]);
-    if (bits && factor) style.font = LineTypeOf({*bits, *factor});
-    if (width && std::isfinite(*width) && *width > 0) style.width = *width;
-  }
+  ReadCurveStyle(escapes_, node, style);
   return style;
 }
 
@@ -461,13 +436,8 @@ void Conversion::WritePoints(TessNode node, const NodeColour& inherited) {
   PointStyle style;
   const NodeColour colour = inherited ? inherited : ColourOf(node);
   if (colour) style.colour = colour->colour;
-  std::vector<EscapeValue> results;
-  const std::array arguments{node};
-  if (escapes_ && !Failed(escapes_->CallEscapeFunction(kPointStyleFunction, arguments, results)) &&
-      !results.empty()) {
-    if (const auto* type = std::get_if<std::uint32_t>(&results[0])) {
-      style.marker = PointMarkerOf(*type);
-    }
+  if (const std::optional<PointMarker> marker = ReadPointMarker(escapes_, node)) {
+    style.marker = *marker;
   }
   AjouteEdgeWireSI(CreateSdaiStyledItem(model_, " ", CreateSdaiPSA(model_, {.point = style}), set));
 }

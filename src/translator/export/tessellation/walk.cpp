@@ -3,6 +3,7 @@
 #include "host/base/environment.h"
 #include "host/exchange/messages.h"
 #include "host/exchange/report.h"
+#include "host/exchange/tessellation.h"
 #include "host/exchange/validation_report.h"
 #include "host/step/placements.h"
 #include "host/step/tessellated_writers.h"
@@ -18,6 +19,16 @@ const bool kSumsEdgeLengths = IsEnvSet("VRNDXGPEdgeInSTEPTess_Validation");
 const bool kLinksToExact = !IsEnvSet("VRNDXNoCanonicalInfo");
 
 constexpr std::string_view kSeparator = "\n======================================================";
+
+// The part's block of the report, written for a part without a mesh too.
+void ReportPart(const VRNDXTvp& part) {
+  if (!StaticReport()) return;
+  PutCharMsg(kSeparator);
+  PutCharMsg("");
+  PutCharMsg(VRNMsgCatalog::BuildMessage("VRNStepMsg.Exp.TVPofPart").text);
+  PutMsgTessellatedPropertiesWithBBox(ValueOrigin::kMeasured, part);
+  PutCharMsg(kSeparator);
+}
 
 }  // namespace
 
@@ -52,23 +63,10 @@ void Conversion::Run() {
           .Set("REP_2", tessellated);
     }
   }
-  if (kSumsEdgeLengths) {
-    PutUnicodeMessage(Concat("Length of TESSELLATED_EDGE: ", edge_length_), Severity::kInformation);
-    PutUnicodeMessage(Concat("Length of TESSELLATED_CONNECTING_EDGE_FROM_FACE1: ", face1_length_),
-                      Severity::kInformation);
-    PutUnicodeMessage(Concat("Length of TESSELLATED_CONNECTING_EDGE_FROM_FACE2: ", face2_length_),
-                      Severity::kInformation);
-  }
+  if (kSumsEdgeLengths) PutEdgeLengths(edge_length_, face1_length_, face2_length_);
   const VRNDXTvp part = part_.All();
-  if (!part.HasGeometry()) return;
-  if (validating_) WritePartProperties();
-  if (StaticReport()) {
-    PutCharMsg(kSeparator);
-    PutCharMsg("");
-    PutCharMsg(VRNMsgCatalog::BuildMessage("VRNStepMsg.Exp.TVPofPart").text);
-    PutMsgTessellatedPropertiesWithBBox(ValueOrigin::kMeasured, part);
-    PutCharMsg(kSeparator);
-  }
+  if (validating_ && part.HasGeometry()) WritePartProperties();
+  ReportPart(part);
 }
 
 // The placement and the inherited colour are the node's own: siblings do not see them change.
@@ -289,15 +287,17 @@ int QVEXTessToStepTess::Convert(const VRNIExchangeTessellatedRepresentation_var&
                                 const SdaiAppInstance* context, SdaiModel& model,
                                 const SdaiAppInstance* shape_representation,
                                 const SdaiAppInstance* shape, TessellationLinks links) {
-  if (representation) {
-    links.to_exact = links.to_exact && tessellation_export::kLinksToExact;
-    links.for_annotations =
-        links.for_annotations && VRNStepTools::AreAnnotationsExported() != AnnotationLevel::kNone;
-    tessellation_export::Conversion conversion(*representation, context, model,
-                                               shape_representation, shape);
-    conversion.SetLinks(links);
-    conversion.Run();
+  if (!representation) {
+    tessellation_export::ReportPart(VRNDXTvp());
+    return 1;
   }
+  links.to_exact = links.to_exact && tessellation_export::kLinksToExact;
+  links.for_annotations =
+      links.for_annotations && VRNStepTools::AreAnnotationsExported() != AnnotationLevel::kNone;
+  tessellation_export::Conversion conversion(*representation, context, model, shape_representation,
+                                             shape);
+  conversion.SetLinks(links);
+  conversion.Run();
   return 1;
 }
 

@@ -21,10 +21,6 @@ std::array<float, 3> Floats(const VRNMathVector& v) {
   return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
 }
 
-int Byte(double component) {
-  return static_cast<int>(std::floor(std::clamp(component, 0.0, 1.0) * 255 + 0.5));
-}
-
 unsigned short KindOfPattern(unsigned short pattern) {
   switch (pattern) {
     case 0x3333:
@@ -276,9 +272,9 @@ HRESULT VRNStepTessellatedAnnotationRepresentation::GetNodeColor(AnnotationNode 
     if (!style || !style->curve || !style->curve->colour) return E_FAIL;
     colour = {style->curve->colour->red, style->curve->colour->green, style->curve->colour->blue};
   }
-  red = Byte(colour[0]);
-  green = Byte(colour[1]);
-  blue = Byte(colour[2]);
+  red = static_cast<int>(ByteOf(colour[0]));
+  green = static_cast<int>(ByteOf(colour[1]));
+  blue = static_cast<int>(ByteOf(colour[2]));
   return S_OK;
 }
 

@@ -4,6 +4,8 @@
 #include <unordered_set>
 
 #include "host/exchange/messages.h"
+#include "host/exchange/tessellation.h"
+#include "host/math/points.h"
 #include "host/step/presentation/style_reader.h"
 #include "host/step/properties/validation_reader.h"
 #include "translator/pmi_tess_import/tessellation/tessellated_representation.h"
@@ -11,49 +13,30 @@
 namespace pelorin {
 namespace {
 
-// Halves go up.
-unsigned ToByte(double fraction) {
-  return static_cast<unsigned>(std::floor(std::clamp(fraction, 0.0, 1.0) * 255 + 0.5));
-}
-
 bool HasValidationValues(const SdaiAppInstance* node) {
   const std::string_view name = TypeNameOf(node);
   return name == "TESSELLATED_SOLID" || name == "TESSELLATED_SHELL" || name == "TESSELLATED_WIRE";
 }
 
-double PolylineLength(std::span<const float> points, std::span<const std::uint32_t> offsets) {
+double LengthOf(std::span<const float> points, std::span<const std::uint32_t> offsets) {
   const size_t count = offsets.empty() ? points.size() / 3 : offsets.size();
-  const auto at = [&](size_t k) {
+  return PolylineLength(count, [&](size_t k) {
     const size_t offset = offsets.empty() ? 3 * k : offsets[k];
     return std::array{points[offset], points[offset + 1], points[offset + 2]};
-  };
-  double length = 0;
-  for (size_t k = 1; k < count; ++k) {
-    const auto a = at(k - 1);
-    const auto b = at(k);
-    const float dx = b[0] - a[0];
-    const float dy = b[1] - a[1];
-    const float dz = b[2] - a[2];
-    length += std::sqrt(dx * dx + dy * dy + dz * dz);
-  }
-  return length;
+  });
 }
 
 }  // namespace
 
 VRNDXSTEPTessellatedRepresentation::~VRNDXSTEPTessellatedRepresentation() {
   if (!SumsTessellatedEdgeLengths()) return;
-  PutUnicodeMessage(Concat("Length of TESSELLATED_EDGE: ", edge_length_), Severity::kInformation);
-  PutUnicodeMessage(Concat("Length of TESSELLATED_CONNECTING_EDGE_FROM_FACE1: ", face1_length_),
-                    Severity::kInformation);
-  PutUnicodeMessage(Concat("Length of TESSELLATED_CONNECTING_EDGE_FROM_FACE2: ", face2_length_),
-                    Severity::kInformation);
+  PutEdgeLengths(edge_length_, face1_length_, face2_length_);
 }
 
 void VRNDXSTEPTessellatedRepresentation::MeasureEdge(std::span<const float> points,
                                                      std::span<const std::uint32_t> offsets,
                                                      double& sum) {
-  sum += PolylineLength(points, offsets);
+  sum += LengthOf(points, offsets);
 }
 
 // A leaf without a colour of its own takes that of its body, shell or set; nothing else inherits.
@@ -81,10 +64,10 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetNodeGraphicProperties(TessNode no
     }
     return result;
   }
-  red = ToByte(colour->red);
-  green = ToByte(colour->green);
-  blue = ToByte(colour->blue);
-  alpha = ToByte(1 - style->Transparency());
+  red = ByteOf(colour->red);
+  green = ByteOf(colour->green);
+  blue = ByteOf(colour->blue);
+  alpha = ByteOf(1 - style->Transparency());
   return S_OK;
 }
 

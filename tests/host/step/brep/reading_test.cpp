@@ -9,6 +9,7 @@
 #include "host/step/brep/sketch.h"
 #include "host/step/brep/step_interface.h"
 #include "host/step/units.h"
+#include "support/journal_texts.h"
 #include "support/settings.h"
 #include "support/test_files.h"
 
@@ -130,7 +131,7 @@ TEST(PartGeometry, ConstructionGeometryIsCarriedButNotMeasured) {
 
   const Journal journal;
   WritePart(part, scratch / "out.stp", StepEdition::kAp203, OutputUnit::kMillimetre);
-  EXPECT_EQ(journal.Texts("VRNStepMsg.Exp.NoConstructionGeometry").size(), 1);
+  EXPECT_EQ(MessageTexts(journal, "VRNStepMsg.Exp.NoConstructionGeometry").size(), 1);
 }
 
 TEST(PartGeometry, GeometricalSetsAreReadAsATreeEvenWhenTheyFormACycle) {
@@ -138,7 +139,7 @@ TEST(PartGeometry, GeometricalSetsAreReadAsATreeEvenWhenTheyFormACycle) {
   const Refs faces = s.CubeFaces(0, 1);
   const Ref shape = s.Product(s.Representation({s.Solid(faces)}));
   const auto set = [&](const char* name, const Refs& items) {
-    const Ref aspect = s.Add("SHAPE_ASPECT('", name, "','Varnel Geometric Set',", shape, ",.F.)");
+    Ref aspect = s.Add("SHAPE_ASPECT('", name, "','Varnel Geometric Set',", shape, ",.F.)");
     const Ref property = s.Add("PROPERTY_DEFINITION('','',", aspect, ")");
     s.Add("SHAPE_DEFINITION_REPRESENTATION(", property, ',', s.Representation(items), ")");
     return aspect;
@@ -262,8 +263,10 @@ TEST(PartWriter, ReportsLossesAlwaysAndMeasuresOnlyWhenValidating) {
     ASSERT_EQ(writer->Import(source), S_OK);
     EXPECT_EQ(Var<VRNIExchangeResultDocument>(writer)->GetResultDocument()->content.exact,
               source->content.exact);
-    EXPECT_THAT(journal.Texts("VRNStepMsg.Imp.GeometryLost"), ElementsAre(HasSubstr(unknown)));
-    EXPECT_EQ(journal.Texts("VRNStepMsg.Imp.GeometryNotMeasured").size(), validating ? 1 : 0);
+    EXPECT_THAT(MessageTexts(journal, "VRNStepMsg.Imp.GeometryLost"),
+                ElementsAre(HasSubstr(unknown)));
+    EXPECT_EQ(MessageTexts(journal, "VRNStepMsg.Imp.GeometryNotMeasured").size(),
+              validating ? 1 : 0);
     EXPECT_EQ(VRNDXGvp::GetLastGeometricProperties().IsInitialized(), validating);
     EXPECT_EQ(VRNDXGvp::LastPropertiesStatus(),
               validating ? ValidationStatus::kFailed : ValidationStatus::kNone);

@@ -5,6 +5,7 @@
 #include "host/step/presentation/style_reader.h"
 #include "host/step/presentation/style_writer.h"
 #include "support/exchange_text.h"
+#include "support/journal_texts.h"
 #include "support/programs.h"
 #include "support/settings.h"
 #include "support/test_files.h"
@@ -78,7 +79,7 @@ TEST(StyleImport, OccurrenceColourLeavesThePartAndOtherOccurrencesAlone) {
     EXPECT_EQ(ColourOf(file[40]), std::nullopt);
     EXPECT_EQ(ColourOf(file[1]), kRed);
     EXPECT_EQ(ColourOf(file[2]), std::nullopt);
-    EXPECT_EQ(journal.Texts("VRNStepMsg.Imp.ContextStylesLost").size(), colour ? 0 : 1);
+    EXPECT_EQ(MessageTexts(journal, "VRNStepMsg.Imp.ContextStylesLost").size(), colour ? 0 : 1);
   }
 }
 
@@ -181,7 +182,7 @@ TEST(StyleExport, SchemaWithoutColoursSaysSoOnceForAllFiles) {
     EXPECT_EQ(Create_Colour(model, {kRed}), nullptr);
     EXPECT_EQ(model.InstanceCount(), items + 1);
   }
-  EXPECT_EQ(journal.Texts("VRNStepMsg.Exp.NoColours").size(), 1);
+  EXPECT_EQ(MessageTexts(journal, "VRNStepMsg.Exp.NoColours").size(), 1);
 }
 
 }  // namespace

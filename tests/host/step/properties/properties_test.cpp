@@ -6,6 +6,7 @@
 #include "host/step/properties/validation_reader.h"
 #include "host/step/properties/validation_writer.h"
 #include "support/exchange_text.h"
+#include "support/journal_texts.h"
 #include "support/programs.h"
 #include "support/settings.h"
 #include "support/test_files.h"
@@ -214,8 +215,8 @@ TEST(PropertyExport, SchemaWithoutPropertiesSaysWhatIsLost) {
   VRNStepWriteServices::CreeGvp(model, &out[14], &out[6], {.volume = 1}, "p", GvpOwner::kPart);
   VRNStepToolsUDA::WriteUserProperties(model, &out[14], &out[5], UdaKind::kPart, {{"a", "b"}});
   EXPECT_EQ(model.InstanceCount(), 0);
-  EXPECT_EQ(journal.Texts("VRNStepMsg.Exp.NoValidationProperties").size(), 1);
-  EXPECT_EQ(journal.Texts("VRNStepMsg.Exp.NoAttributes").size(), 1);
+  EXPECT_EQ(MessageTexts(journal, "VRNStepMsg.Exp.NoValidationProperties").size(), 1);
+  EXPECT_EQ(MessageTexts(journal, "VRNStepMsg.Exp.NoAttributes").size(), 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "host/exchange/journal.h"
 #include "host/sdai/sdai.h"
 #include "host/step/commands.h"
+#include "support/journal_texts.h"
 #include "support/settings.h"
 #include "support/test_files.h"
 
@@ -65,7 +66,9 @@ class ExportTest : public ::testing::Test {
   // The text of a file without its header, which has the time in it.
   std::string DataOf(const std::string& name) const;
   // The texts of the export's messages with that key.
-  Texts Said(std::string_view key) const { return journal.Texts(Concat("VRNStepMsg.Exp.", key)); }
+  Texts Said(std::string_view key) const {
+    return MessageTexts(journal, Concat("VRNStepMsg.Exp.", key));
+  }
   // Checks each STEP file of the folder against the published schema, if that is at hand.
   void ExpectConformance() const;
 

@@ -211,6 +211,24 @@ TEST_F(TessellationExport, WiresAndPointSetsAreToldAndStateTheirCurveValuesInOrd
                                    "bounding box corner point")));
 }
 
+// A part without a mesh, or whose mesh gives nothing, still has its block in the report, and no
+// values in the file.
+TEST_F(TessellationExport, APartWithoutAMeshIsReportedAsMeasuringNothing) {
+  MeshBody empty = UnitCube();
+  empty.faces.clear();
+  for (const std::shared_ptr<MeshTree>& tree :
+       {std::make_shared<MeshTree>(), Shown(std::move(empty), {At(0)})}) {
+    journal.report.clear();
+    ASSERT_EQ(Export(MeshPart(tree)), S_OK);
+    ExpectConformance();
+    EXPECT_THAT(journal.report, HasSubstr("Tessellated validation properties of the part:\n"
+                                          "  Measured: nothing\n"));
+    const WrittenFile file = Read();
+    EXPECT_EQ(file.Count("TESSELLATED_SOLID"), 0);
+    EXPECT_EQ(file.Count("VALUE_REPRESENTATION_ITEM"), 0);
+  }
+}
+
 // The bracket of the corpus, written as meshes and read back, as a user would.
 TEST(TessellatedBracket, EachPartIsMeshedOnceAndKeepsItsAreaAndColours) {
   REQUIRE_TEST_DATA();

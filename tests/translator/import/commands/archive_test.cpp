@@ -5,6 +5,7 @@
 #include "host/document/totals.h"
 #include "host/step/commands.h"
 #include "support/imported.h"
+#include "support/journal_texts.h"
 #include "support/programs.h"
 #include "support/settings.h"
 #include "support/test_files.h"
@@ -93,7 +94,7 @@ TEST_F(Archives, AnArchiveWithoutItsRootOpensNothingAndLeavesNothing) {
   const Journal journal;
   const std::string index = "[root files]\nNames=\"part.stp\"\n";
   EXPECT_FALSE(OpenFile(Archive("kit.stpa", {{"part.step", PartText()}, {"stpa.ini", index}})));
-  EXPECT_THAT(journal.Texts("VRNReportBox.Msg.Err.Invalid"), SizeIs(1));
+  EXPECT_THAT(MessageTexts(journal, "VRNReportBox.Msg.Err.Invalid"), SizeIs(1));
   EXPECT_EQ(journal.Worst(), Severity::kError);
   EXPECT_THAT(temporary.Files(), IsEmpty());
 }

@@ -10,6 +10,7 @@
 #include "host/exchange/interfaces.h"
 #include "host/step/commands.h"
 #include "support/imported.h"
+#include "support/journal_texts.h"
 #include "support/programs.h"
 #include "support/settings.h"
 #include "support/test_files.h"
@@ -174,7 +175,7 @@ TEST(Batch, KvdocFilesAreWrittenByTheirWriterOrNotAtAll) {
     const Journal journal;
     EXPECT_EQ(converter->ConvertFile(input, folder / "out", type), E_FAIL);
     EXPECT_EQ(type, "kvdoc");
-    EXPECT_THAT(journal.Texts("VRNStepMsg.AbsentComponent"), SizeIs(1));
+    EXPECT_THAT(MessageTexts(journal, "VRNStepMsg.AbsentComponent"), SizeIs(1));
   }
 
   kvdoc_calls.clear();

@@ -11,6 +11,7 @@
 #include "host/step/commands.h"
 #include "host/step/tools.h"
 #include "support/imported.h"
+#include "support/journal_texts.h"
 #include "support/programs.h"
 #include "support/settings.h"
 #include "support/test_files.h"
@@ -106,7 +107,7 @@ TEST_F(ExportTypes, AFailedGraphicConversionLeavesTheTargetAsItWas) {
   StepBuilder empty;
   empty.Product("top");
   EXPECT_EQ(ConvertFile(folder.Write("empty.stp", empty.Text()), target), E_FAIL);
-  EXPECT_THAT(journal.Texts("VRNStepMsg.NoGraphic"), ElementsAre(HasSubstr("empty.stp")));
+  EXPECT_THAT(MessageTexts(journal, "VRNStepMsg.NoGraphic"), ElementsAre(HasSubstr("empty.stp")));
   // A STEP document whose import never ran made no document to show.
   EXPECT_EQ(ExportType("prt_wvr")->ExportDocument(VRNDocumentServices::New("stp").get(), target),
             E_FAIL);

@@ -6,6 +6,7 @@
 #include "host/exchange/command_interfaces.h"
 #include "host/step/commands.h"
 #include "support/imported.h"
+#include "support/journal_texts.h"
 #include "support/programs.h"
 #include "support/settings.h"
 #include "support/test_files.h"
@@ -54,7 +55,8 @@ TEST(Insert, ABrokenFileIsNamedAndTheOthersArrive) {
   const Journal journal;
   EXPECT_EQ(InsertFiles(*top, {broken, folder / "drawing.igs", good}), 1U);
   EXPECT_EQ(TreeOf(top->RootProduct()), "top(cube,good)");
-  EXPECT_THAT(journal.Texts("VRNStepMsg.NotInsertable"), ElementsAre(HasSubstr("drawing.igs")));
+  EXPECT_THAT(MessageTexts(journal, "VRNStepMsg.NotInsertable"),
+              ElementsAre(HasSubstr("drawing.igs")));
   ASSERT_THAT(journal.messages, Not(IsEmpty()));
   EXPECT_EQ(journal.Worst(), Severity::kError);
   EXPECT_THAT(journal.boxes, ElementsAre("good.stp"));
@@ -111,7 +113,7 @@ TEST(Insert, MultiSystemInsertionGoesToItsSelectionOrFails) {
     EXPECT_EQ(selection->GetCurrentFiles(files), E_FAIL);
     const Journal journal;
     EXPECT_EQ(InsertFiles(*top, {"a.stp"}), 0U);
-    EXPECT_THAT(journal.Texts("VRNStepMsg.AbsentComponent"), SizeIs(1));
+    EXPECT_THAT(MessageTexts(journal, "VRNStepMsg.AbsentComponent"), SizeIs(1));
   }
 
   selection_calls.clear();
@@ -120,7 +122,7 @@ TEST(Insert, MultiSystemInsertionGoesToItsSelectionOrFails) {
   EXPECT_EQ(InsertFiles(*top, {"/d/a.stp", "/d/b.STEP", "/d/c.igs"}), 2U);
   EXPECT_THAT(selection_calls, ElementsAre("KeepFiles 2", "CreateProducts"));
   EXPECT_EQ(TreeOf(top->RootProduct()), "top(cube,a,b)");
-  EXPECT_THAT(journal.Texts("VRNStepMsg.NotInsertable"), ElementsAre(HasSubstr("c.igs")));
+  EXPECT_THAT(MessageTexts(journal, "VRNStepMsg.NotInsertable"), ElementsAre(HasSubstr("c.igs")));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "host/document/totals.h"
 #include "host/step/commands.h"
 #include "support/imported.h"
+#include "support/journal_texts.h"
 #include "support/settings.h"
 #include "support/test_files.h"
 #include "translator/import/commands/structure_only_task.h"
@@ -88,7 +89,7 @@ TEST(StructureOnly, AMissingPartLeavesAnEmptyProductOfItsNumber) {
   ASSERT_EQ(read.task->GetStatus(), Status::kBuilt);
   EXPECT_EQ(read.Tree(), "top(bolt,mesh)");
   EXPECT_FALSE(read.task->GetCreatedDocument()->RootProduct().GetChildren()[0]->GetShapeDocument());
-  EXPECT_THAT(read.journal.Texts("VRNStepMsg.Imp.MissingFile"), SizeIs(2));
+  EXPECT_THAT(MessageTexts(read.journal, "VRNStepMsg.Imp.MissingFile"), SizeIs(2));
   EXPECT_EQ(read.task->GetCreatedDocument()->StorageName(), "");
 
   // A graphic file beside it is the representation of a product of the child's number.
@@ -99,7 +100,7 @@ TEST(StructureOnly, AMissingPartLeavesAnEmptyProductOfItsNumber) {
       again.task->GetCreatedDocument()->RootProduct().GetChildren()[1]->GetShapeDocument();
   ASSERT_TRUE(mesh);
   EXPECT_EQ(mesh->GetType(), kGraphicType);
-  EXPECT_THAT(again.journal.Texts("VRNStepMsg.Imp.MissingFile"), SizeIs(1));
+  EXPECT_THAT(MessageTexts(again.journal, "VRNStepMsg.Imp.MissingFile"), SizeIs(1));
 }
 
 TEST(StructureOnly, StatusesTellWhatBecameOfAFileThatWasRead) {

@@ -1,0 +1,46 @@
+#include "host/exchange/tessellation.h"
+
+#include <cmath>
+
+#include "host/exchange/messages.h"
+
+namespace pelorin {
+
+bool ReadCurveStyle(VRNIExchangeImplementationEscapeRepresentation* escapes, TessNode node,
+                    CurveStyle& style) {
+  std::vector<EscapeValue> results;
+  const std::array arguments{node};
+  if (!escapes || Failed(escapes->CallEscapeFunction(kCurveStyleFunction, arguments, results)) ||
+      results.size() != 3) {
+    return false;
+  }
+  const auto* bits = std::get_if<std::uint16_t>(&results[0]);
+  const auto* factor = std::get_if<std::uint16_t>(&results[1]);
+  style.font = bits && factor ? LineTypeOf({*bits, *factor}) : LineType::kContinuous;
+  if (const auto* width = std::get_if<float>(&results[2]); width && std::isfinite(*width)) {
+    style.width = *width;
+  }
+  return true;
+}
+
+std::optional<PointMarker> ReadPointMarker(VRNIExchangeImplementationEscapeRepresentation* escapes,
+                                           TessNode node) {
+  std::vector<EscapeValue> results;
+  const std::array arguments{node};
+  if (!escapes || Failed(escapes->CallEscapeFunction(kPointStyleFunction, arguments, results)) ||
+      results.size() != 1) {
+    return std::nullopt;
+  }
+  const auto* type = std::get_if<std::uint32_t>(&results[0]);
+  return type ? std::optional(PointMarkerOf(*type)) : std::nullopt;
+}
+
+void PutEdgeLengths(double edges, double on_face1, double on_face2) {
+  PutUnicodeMessage(Concat("Length of TESSELLATED_EDGE: ", edges), Severity::kInformation);
+  PutUnicodeMessage(Concat("Length of TESSELLATED_CONNECTING_EDGE_FROM_FACE1: ", on_face1),
+                    Severity::kInformation);
+  PutUnicodeMessage(Concat("Length of TESSELLATED_CONNECTING_EDGE_FROM_FACE2: ", on_face2),
+                    Severity::kInformation);
+}
+
+}  // namespace pelorin
