@@ -145,14 +145,6 @@ bool HoldsPresentation(SdaiModel& model) {
   return SchemaHolds(model, "STYLED_ITEM", "VRNStepMsg.Exp.NoColours");
 }
 
-SdaiAppInstance* StoreColour(SdaiModel& model, const Colour& colour) {
-  return WriteShared(model, colour);
-}
-
-SdaiAppInstance* GetSdaiCurveFont(SdaiModel& model, LineType font) {
-  return WriteShared(model, font);
-}
-
 SdaiAppInstance* CreateSdaiPSA(SdaiModel& model, const Style& style) {
   return WriteShared(model, style);
 }

@@ -15,9 +15,6 @@ namespace pelorin {
 // Whether the schema has colours; ask only when there is something to lose.
 bool HoldsPresentation(SdaiModel& model);
 
-SdaiAppInstance* StoreColour(SdaiModel& model, const Colour& colour);
-SdaiAppInstance* GetSdaiCurveFont(SdaiModel& model, LineType font);
-
 // The PRESENTATION_STYLE_ASSIGNMENT of a style, with all that it needs: for a curve,
 // CreateSdaiPSA(model, {.curve = CurveStyle{colour, font, width}}). An empty one is a null style.
 SdaiAppInstance* CreateSdaiPSA(SdaiModel& model, const Style& style);

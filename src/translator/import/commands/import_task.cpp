@@ -27,7 +27,7 @@ void TraceHeading(int level, std::string_view text, size_t underline) {
 NamedText AnnotationsOption(const char* semantic, const char* graphic) {
   const char* level = VRNStepTools::AreSemanticAnnotationsImported() ? semantic : graphic;
   return {VRNUnicodeString(kAnnotationsOption),
-          VRNStepOptions::AnnotationsImportRequested() ? level : "FALSE"};
+          VRNStepTools::AreAnnotationsImported() != AnnotationLevel::kNone ? level : "FALSE"};
 }
 
 // Only annotations that link to geometry need the writer to track it.
