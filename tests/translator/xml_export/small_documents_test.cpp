@@ -259,6 +259,61 @@ TEST_F(XmlExportTest, ProductAttributesTravelBothWays) {
   EXPECT_EQ(ParseReal(weight->value), 2.5);
 }
 
+// The attributes that an XML file states are read as the variable says; a part's Part 21 file
+// gives its own as the import's setting says, as it would read alone.
+TEST_F(XmlExportTest, AttributesStatedInXmlAreReadOnlyWhenTheVariableAsksForThem) {
+  const VRNDocument_var part = NewPart("p");
+  part->RootProduct().Properties().user_properties = {
+      {.name = "finish", .value = "matt", .type = "string"}};
+  VRNDocument_var top = NewAssembly("top");
+  top->RootProduct().Properties().user_properties = {
+      {.name = "maker", .value = "acme", .type = "string"}};
+  Place(top->RootProduct(), part->RootProduct(), {.name = "p.1"});
+  {
+    const ScopedVariable written("VRNDXSTEPUDA", "2");
+    ASSERT_EQ(Save(*top), S_OK);
+  }
+  ASSERT_EQ(XPath(folder / "top.stpx", "count(//PropertyValue[Name/CharacterString='finish'])"),
+            "1");
+
+  struct Case {
+    const char* variable;  // null: not set
+    bool part21_attributes;
+    Texts of_top;
+    Texts of_part;
+  };
+  const std::vector<Case> cases = {
+      {nullptr, true, {}, {"finish"}},
+      {"1", true, {}, {"finish"}},
+      {"2", true, {"maker"}, {"finish"}},
+      {"+2", true, {"maker"}, {"finish"}},
+      {" 2 ", true, {"maker"}, {"finish"}},
+      {nullptr, false, {}, {}},
+      {"0", false, {}, {}},
+      {"2", false, {"maker"}, {"finish"}},
+  };
+  const auto names = [](VRNProduct& product) {
+    Texts all;
+    for (const UserProperties* properties :
+         {&product.Properties().user_properties, &product.GetDocument()->content.user_properties}) {
+      for (const VRNDXProperty& property : *properties) all.push_back(property.name);
+    }
+    return all;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Concat(c.variable ? c.variable : "unset",
+                        c.part21_attributes ? "" : ", without Part 21 attributes"));
+    std::optional<ScopedVariable> variable;
+    if (c.variable) variable.emplace("VRNDXSTEPUDA", c.variable);
+    settings.step.reading.attributes = c.part21_attributes;
+    const VRNDocument_var back = Reopen();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(names(back->RootProduct()), c.of_top);
+    ASSERT_THAT(back->RootProduct().GetChildren(), SizeIs(1));
+    EXPECT_EQ(names(*back->RootProduct().GetChildren()[0]->GetReferenceProduct()), c.of_part);
+  }
+}
+
 TEST(XmlExportCommand, ModeOneIsRefusedAndTwoIsTheDefault) {
   REQUIRE_TEST_DATA();
   const Scratch folder;
