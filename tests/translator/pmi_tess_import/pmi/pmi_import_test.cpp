@@ -455,16 +455,23 @@ TEST(PmiImport, NoAnnotationsAreReadWhenTheyAreSwitchedOff) {
   EXPECT_THAT(imported.journal.report, Not(HasSubstr("<I_QAN>")));
 }
 
-TEST(PmiImport, AStraightLineWithoutPlaneKeepsItsPlace) {
-  PmiFile pmi;
-  pmi.CurveAnnotation("upright", "note", pmi.Polyline({{1, 2, 0}, {1, 2, 10}, {1, 2, 4}}));
-  const Imported imported(pmi.Finish());
-  ASSERT_THAT(AnnotationsOf(imported).annotations, SizeIs(1));
-  const AnnotationDrawing& drawing = AnnotationsOf(imported).annotations[0].drawing;
-  ASSERT_THAT(drawing.items, SizeIs(1));
-  const auto& points = std::get<AnnotationPolyline>(drawing.items[0].shape).points;
-  ASSERT_THAT(points, SizeIs(3));
-  EXPECT_THAT(drawing.plane.EvalPoint(points[1]), IsNear(VRNMathPoint{1, 2, 10}, 1e-5));
+TEST(PmiImport, AnAnnotationWithoutPlaneKeepsItsShape) {
+  const std::vector<std::vector<VRNMathPoint>> cases = {
+      {{1, 2, 0}, {1, 2, 10}, {1, 2, 4}},               // on one line
+      {{0, 0, 5}, {0, 0, 5}, {10, 0, 5}, {10, 10, 5}},  // the first two points coincide
+  };
+  for (const std::vector<VRNMathPoint>& drawn : cases) {
+    PmiFile pmi;
+    pmi.CurveAnnotation("planeless", "note", pmi.Polyline(drawn));
+    const Imported imported(pmi.Finish());
+    ASSERT_THAT(AnnotationsOf(imported).annotations, SizeIs(1));
+    const AnnotationDrawing& drawing = AnnotationsOf(imported).annotations[0].drawing;
+    ASSERT_THAT(drawing.items, SizeIs(1));
+    const auto& points = std::get<AnnotationPolyline>(drawing.items[0].shape).points;
+    ASSERT_THAT(points, SizeIs(drawn.size()));
+    for (size_t k = 0; k < drawn.size(); ++k)
+      EXPECT_THAT(drawing.plane.EvalPoint(points[k]), IsNear(drawn[k], 1e-5)) << k;
+  }
 }
 
 TEST(PmiImport, WithoutBlocksInTheReportAnnotationsStillArrive) {
