@@ -16,13 +16,17 @@ constexpr std::string_view kNonSemantic = "QVEX_QAN_NonSemantic";
 
 bool IsReportRequested() { return StaticReport() && VRNStepOptions::InForce().annotation_report; }
 
-// The presentation item's name that decides where a datum goes.
-VRNUnicodeString OrderingName(const SdaiAppInstance* entry) {
-  if (entry->IsKindOf("DRAUGHTING_CALLOUT")) {
-    const SdaiAppInstance* first = entry->GetAttr("CONTENTS")[0].AsInstance();
-    return Attr(first, "ITEM").GetAttr("NAME").Text();
-  }
-  return entry->GetAttr("ITEM").GetAttr("NAME").Text();
+// The subtype that decides where a datum goes, as the classification gives it: from the
+// presentation of a callout's first content, or of the occurrence.
+VRNUnicodeString OrderingSubtype(const SdaiAppInstance* entry) {
+  const SdaiAppInstance* presentation =
+      entry->IsKindOf("DRAUGHTING_CALLOUT")
+          ? Attr(entry->GetAttr("CONTENTS")[0].AsInstance(), "ITEM").AsInstance()
+          : entry->GetAttr("ITEM").AsInstance();
+  VRNUnicodeString type;
+  VRNUnicodeString subtype;
+  VRNStepSdaiQAN::ComputeAnnoType(Attr(presentation, "NAME").Text(), type, subtype);
+  return subtype;
 }
 
 void Append(const SdaiAggrInstance& members, std::vector<const SdaiAppInstance*>& list) {
@@ -136,14 +140,14 @@ bool VRNStepSdaiQAN::CollectAnnotations(const SdaiAppInstance* context) {
 }
 
 void VRNStepSdaiQAN::ReorderDatums() {
-  std::vector<VRNUnicodeString> names;
-  names.reserve(annotation_list_.size());
-  for (const SdaiAppInstance* entry : annotation_list_) names.push_back(OrderingName(entry));
-  if (std::ranges::find(names, "datum target") == names.end()) return;
+  std::vector<VRNUnicodeString> subtypes;
+  subtypes.reserve(annotation_list_.size());
+  for (const SdaiAppInstance* entry : annotation_list_) subtypes.push_back(OrderingSubtype(entry));
+  if (std::ranges::find(subtypes, kDatumTarget) == subtypes.end()) return;
   std::vector<const SdaiAppInstance*> others;
   std::vector<const SdaiAppInstance*> datums;
-  for (size_t i = 0; i < names.size(); ++i) {
-    (names[i] == "datum" ? datums : others).push_back(annotation_list_[i]);
+  for (size_t i = 0; i < subtypes.size(); ++i) {
+    (subtypes[i] == kDatumSimple ? datums : others).push_back(annotation_list_[i]);
   }
   others.insert(others.end(), datums.rbegin(), datums.rend());
   annotation_list_ = std::move(others);

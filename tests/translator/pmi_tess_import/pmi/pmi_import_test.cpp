@@ -262,35 +262,40 @@ TEST(PmiImport, EveryAnnotationOfEveryModelIsReadOnce) {
 }
 
 TEST(PmiImport, DatumTargetsComeBeforeTheirDatumAndTakeOverItsLinks) {
-  PmiFile pmi;
-  const auto line = [&](double y) { return pmi.Polyline({{0, y, 0}, {5, y, 0}, {5, y + 5, 0}}); };
-  const std::string datum = pmi.Callout("A", "datum", line(0));
-  const std::string target = pmi.Callout("A1", "datum target", line(10));
-  const std::string lone = pmi.Callout("B1", "datum target", line(20));
-  const std::string unknown = pmi.Callout("X", "squiggle", line(30));
-  pmi.Link(datum, {0, 1});
-  pmi.Link(target, {2, 3, 4});
-  pmi.file.Add("DRAUGHTING_CALLOUT_RELATIONSHIP('',''," + datum + "," + target + ")");
-  const Imported imported(pmi.Finish());
+  // Names are told apart without regard to case, in the order as in the classification.
+  for (const auto& [datum_name, target_name] :
+       {std::pair{"datum", "datum target"}, std::pair{"Datum", "Datum Target"}}) {
+    PmiFile pmi;
+    const auto line = [&](double y) { return pmi.Polyline({{0, y, 0}, {5, y, 0}, {5, y + 5, 0}}); };
+    const std::string datum = pmi.Callout("A", datum_name, line(0));
+    const std::string target = pmi.Callout("A1", target_name, line(10));
+    const std::string lone = pmi.Callout("B1", target_name, line(20));
+    const std::string unknown = pmi.Callout("X", "squiggle", line(30));
+    pmi.Link(datum, {0, 1});
+    pmi.Link(target, {2, 3, 4});
+    pmi.file.Add("DRAUGHTING_CALLOUT_RELATIONSHIP('',''," + datum + "," + target + ")");
+    const Imported imported(pmi.Finish());
 
-  const AnnotationSet& set = AnnotationsOf(imported);
-  ASSERT_THAT(set.annotations, SizeIs(4));
-  const auto names = [&] {
-    std::vector<std::string> list;
-    for (const Annotation& annotation : set.annotations) list.push_back(annotation.name);
-    return list;
-  };
-  EXPECT_THAT(names(), ElementsAre("A1", "B1", "X", "A"));
-  EXPECT_THAT(set.annotations[3].datum_targets, ElementsAre(0u));
-  EXPECT_THAT(set.annotations[0].links, SizeIs(5));
-  EXPECT_EQ(set.annotations[0].type.type, "QVEX_QAN_Datum");
-  EXPECT_EQ(set.annotations[1].type.type, "QVEX_QAN_NonSemantic");
-  EXPECT_EQ(set.annotations[1].type.subtype, "QVEX_QAN_SUBTYPE_DatumTarget");
-  EXPECT_EQ(set.annotations[2].type.subtype, "QVEX_QAN_SUBTYPE_Noa");
-  EXPECT_THAT(imported.journal.report, HasSubstr("The annotation type \"squiggle\" is not known"));
-  // The report counts only the target's own links.
-  EXPECT_THAT(imported.journal.report,
-              HasSubstr("<ID>A1</ID>\n          <POL>1</POL> <LN>10</LN> <GEO>3</GEO>"));
+    const AnnotationSet& set = AnnotationsOf(imported);
+    ASSERT_THAT(set.annotations, SizeIs(4));
+    const auto names = [&] {
+      std::vector<std::string> list;
+      for (const Annotation& annotation : set.annotations) list.push_back(annotation.name);
+      return list;
+    };
+    EXPECT_THAT(names(), ElementsAre("A1", "B1", "X", "A")) << datum_name;
+    EXPECT_THAT(set.annotations[3].datum_targets, ElementsAre(0u));
+    EXPECT_THAT(set.annotations[0].links, SizeIs(5));
+    EXPECT_EQ(set.annotations[0].type.type, "QVEX_QAN_Datum");
+    EXPECT_EQ(set.annotations[1].type.type, "QVEX_QAN_NonSemantic");
+    EXPECT_EQ(set.annotations[1].type.subtype, "QVEX_QAN_SUBTYPE_DatumTarget");
+    EXPECT_EQ(set.annotations[2].type.subtype, "QVEX_QAN_SUBTYPE_Noa");
+    EXPECT_THAT(imported.journal.report,
+                HasSubstr("The annotation type \"squiggle\" is not known"));
+    // The report counts only the target's own links.
+    EXPECT_THAT(imported.journal.report,
+                HasSubstr("<ID>A1</ID>\n          <POL>1</POL> <LN>10</LN> <GEO>3</GEO>"));
+  }
 }
 
 TEST(PmiImport, DamagedAnnotationsAreLeftOutAndTheSoundOnesArrive) {
