@@ -79,12 +79,27 @@ bool VRNStepSdaiQAN::HasAnnotations() const {
          !model_->GetEntityExtent("ANNOTATION_OCCURRENCE").empty();
 }
 
-// The part's own units, else those of the first draughting model that states a context.
+// The part's own units: those of its shape's context. A part read with every context has those of
+// the first product shape that states units; only a model without any has those of the first
+// draughting model that states a context.
 void VRNStepSdaiQAN::ReadUnits(const SdaiAppInstance* context) {
-  const SdaiAppInstance* unit_context = context;
+  if (context) {
+    units_ = VRNSTEPToolsUnit::GetUnitOfContext(context).value_or(UnitFactors{});
+    return;
+  }
+  for (const SdaiAppInstance* definition :
+       model_->GetEntityExtent("SHAPE_DEFINITION_REPRESENTATION")) {
+    const SdaiAppInstance* shape = definition->GetAttr("USED_REPRESENTATION").AsInstance();
+    if (const auto units =
+            VRNSTEPToolsUnit::GetUnitOfContext(Attr(shape, "CONTEXT_OF_ITEMS").AsInstance())) {
+      units_ = *units;
+      return;
+    }
+  }
+  const SdaiAppInstance* unit_context = nullptr;
   for (const SdaiAppInstance* drawing : model_->GetEntityExtent("DRAUGHTING_MODEL")) {
-    if (unit_context) break;
     unit_context = drawing->GetAttr("CONTEXT_OF_ITEMS").AsInstance();
+    if (unit_context) break;
   }
   units_ = VRNSTEPToolsUnit::GetUnitOfContext(unit_context).value_or(UnitFactors{});
 }

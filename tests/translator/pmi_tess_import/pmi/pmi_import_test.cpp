@@ -230,16 +230,31 @@ TEST(PmiImport, AnAnnotationsTextArrivesOnlyWhileItIsAskedFor) {
   }
 }
 
-TEST(PmiImport, AnnotationsOfAPartInInchesAreReadInMillimetres) {
-  TestSettings settings;
-  settings.validation.level = ValidationSettings::kOn;
-  PmiFile pmi(StepEdition::kAp214, StepBuilder::Unit::kInch);
-  const std::string annotation =
-      pmi.CurveAnnotation("inch", "label", pmi.Polyline({{0, 0, 0}, {10, 0, 0}}));
-  pmi.State(annotation, pmi.LengthItem("polyline curve length", 254));
-  const Imported imported(pmi.Finish());
-  EXPECT_THAT(imported.journal.report, HasSubstr("<POL>1</POL> <LN>254</LN>"));
-  EXPECT_EQ(imported.journal.validation, ValidationStatus::kPassed);
+TEST(PmiImport, APartsAnnotationsAreInThePartsOwnUnit) {
+  using Unit = StepBuilder::Unit;
+  struct Case {
+    Unit part;
+    std::optional<Unit> empty_model_ahead;
+    double millimetres;  // of a line 10 long
+  };
+  for (const Case& c : {Case{Unit::kInch, {}, 254}, Case{Unit::kMillimetre, Unit::kInch, 10}}) {
+    TestSettings settings;
+    settings.validation.level = ValidationSettings::kOn;
+    PmiFile pmi(StepEdition::kAp214, c.part);
+    if (c.empty_model_ahead) {
+      // The first draughting model is empty, in a context of its own.
+      const std::string context = pmi.file.Context(*c.empty_model_ahead);
+      pmi.file.Edit(pmi.model, "(ITEMS)," + pmi.part.context, "()," + context);
+      pmi.model = pmi.file.Add("DRAUGHTING_MODEL('',(ITEMS)," + pmi.part.context + ")");
+    }
+    const std::string annotation =
+        pmi.CurveAnnotation("line", "label", pmi.Polyline({{0, 0, 0}, {10, 0, 0}}));
+    pmi.State(annotation, pmi.LengthItem("polyline curve length", c.millimetres));
+    const Imported imported(pmi.Finish());
+    EXPECT_THAT(imported.journal.report,
+                HasSubstr(Concat("<POL>1</POL> <LN>", c.millimetres, "</LN>")));
+    EXPECT_EQ(imported.journal.validation, ValidationStatus::kPassed);
+  }
 }
 
 TEST(PmiImport, EveryAnnotationOfEveryModelIsReadOnce) {
