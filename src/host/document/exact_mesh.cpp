@@ -12,8 +12,16 @@ using geometry::ItemId;
 
 class TreeMaker {
  public:
-  TreeMaker(const ExactPart& part) : part_(part), meshes_(geometry::Mesh(part.shape)) {
+  TreeMaker(const ExactPart& part, HiddenBodies hidden)
+      : part_(part), meshes_(geometry::Mesh(part.shape)) {
     for (const ItemStyle& styled : part.presentation.styles) styles_[styled.item] = &styled.style;
+    if (hidden == HiddenBodies::kShown) return;
+    const bool leaves_out = hidden == HiddenBodies::kLeftOut;
+    for (const ItemId item : part.presentation.hidden) hidden_[item] = leaves_out;
+    for (const ItemCollection& layer : part.presentation.layers) {
+      if (!layer.hidden) continue;
+      for (const ItemId item : layer.items) hidden_.try_emplace(item, false);
+    }
   }
 
   MeshTree Make() && {
@@ -31,8 +39,10 @@ class TreeMaker {
         !part_.shape.bodies.Has(id)) {
       return std::nullopt;
     }
+    const auto hidden = hidden_.find(ItemId(id));
+    if (hidden != hidden_.end() && hidden->second) return std::nullopt;
     const auto index = static_cast<std::uint32_t>(tree_.nodes.size());
-    tree_.nodes.emplace_back();
+    tree_.nodes.push_back({.shown = hidden == hidden_.end()});
     if (const auto* item = std::get_if<geometry::MappedItem>(&part_.shape[id].content)) {
       tree_.nodes[index].placement = geometry::PlacementOf(part_.shape, *item);
       if (part_.shape.maps.Has(item->map)) {
@@ -122,12 +132,15 @@ class TreeMaker {
   const ExactPart& part_;
   geometry::ShapeMesh meshes_;
   std::unordered_map<ItemId, const Style*> styles_;
+  std::unordered_map<ItemId, bool> hidden_;  // whether the body is left out
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> bodies_;
   MeshTree tree_;
 };
 
 }  // namespace
 
-MeshTree MeshOfExactPart(const ExactPart& part) { return TreeMaker(part).Make(); }
+MeshTree MeshOfExactPart(const ExactPart& part, HiddenBodies hidden) {
+  return TreeMaker(part, hidden).Make();
+}
 
 }  // namespace pelorin

@@ -28,6 +28,8 @@ const VRNMsgCatalog kExport(
         {"VRNStepMsg.Exp.MeshNotWritten", kDefect,
          "{0} is written without geometry: it has only a mesh, which needs AP242 with "
          "tessellation on."},
+        {"VRNStepMsg.Exp.MeshNeedsAp242", kWarning,
+         "{0} is written with its exact geometry alone: the mesh that was asked for needs AP242."},
         {"VRNStepMsg.Exp.UnsavedPart", kDefect,
          "{0} has never been saved, so the file that the assembly names for it does not exist."},
         {"VRNStepMsg.Exp.NoModelConverter", kDefect,

@@ -6,6 +6,8 @@
 #include "host/exchange/tessellation.h"
 #include "host/exchange/validation_report.h"
 #include "host/step/placements.h"
+#include "host/step/presentation/export_tables.h"
+#include "host/step/presentation/style_writer.h"
 #include "host/step/tessellated_writers.h"
 #include "host/step/tools.h"
 #include "translator/export/tessellation/conversion.h"
@@ -16,7 +18,6 @@ namespace tessellation_export {
 namespace {
 
 const bool kSumsEdgeLengths = IsEnvSet("VRNDXGPEdgeInSTEPTess_Validation");
-const bool kLinksToExact = !IsEnvSet("VRNDXNoCanonicalInfo");
 
 constexpr std::string_view kSeparator = "\n======================================================";
 
@@ -90,8 +91,7 @@ void Conversion::ProcessNode(TessNode node, ItemList& parent, NodeColour inherit
 }
 
 bool Conversion::IsHidden(TessNode node) {
-  const ExportSettings& settings = VRNStepOptions::InForce().writing;
-  if (!settings.shown_only || !settings.shown_layers_only || !escapes_) return false;
+  if (!escapes_) return false;
   std::vector<EscapeValue> results;
   const std::array arguments{node};
   if (Failed(escapes_->CallEscapeFunction(kVisibilityFunction, arguments, results)) ||
@@ -117,7 +117,10 @@ std::vector<TessNode> Conversion::ChildrenOf(TessNode node) {
 void Conversion::ProcessContainer(TessNode node, ItemList& parent, NodeColour inherited,
                                   const VRNMathTransformation& placement) {
   if (!inherited) inherited = ColourOf(node);
-  if (IsHidden(node)) return;
+  // What a hidden node holds is left out, or written hidden.
+  const bool hidden = hidden_ || IsHidden(node);
+  const ExportSettings& settings = VRNStepOptions::InForce().writing;
+  if (hidden && settings.shown_only && settings.shown_layers_only) return;
 
   std::array<float, 9> axes{1, 0, 0, 0, 1, 0, 0, 0, 1};
   std::array<float, 3> origin{};
@@ -142,11 +145,13 @@ void Conversion::ProcessContainer(TessNode node, ItemList& parent, NodeColour in
   // What is current belongs to the parent's level: this container's items are its own.
   const Current outer = std::exchange(current_, Current());
   const bool was_in_item = std::exchange(in_item_, false);
+  const bool was_hidden = std::exchange(hidden_, hidden);
   ItemList children;
   ItemList& target = positioned ? children : parent;
   for (const TessNode child : ChildrenOf(node)) ProcessNode(child, target, inherited, inner);
   current_ = outer;
   in_item_ = was_in_item;
+  hidden_ = was_hidden;
 
   if (!positioned || children.empty()) return;
   SdaiAppInstance* set =
@@ -155,6 +160,22 @@ void Conversion::ProcessContainer(TessNode node, ItemList& parent, NodeColour in
   parent.Add(set);
   // A node whose rotation was dropped is not what the host gave.
   PutReport("NODE WITH POSITION", word ? ElementStatus::kDefective : ElementStatus::kTransferred);
+}
+
+// An item is hidden through its styled item, which it is given without a style when it has none.
+// An item written once is hidden wherever it is placed.
+void Conversion::HideCurrentItems() {
+  const auto hide = [&](SdaiAppInstance* item, SdaiAppInstance* styled, auto keep) {
+    if (!item) return;
+    if (!styled) {
+      styled = CreateSdaiStyledItem(model_, " ", CreateSdaiPSA(model_, {}), item);
+      keep(styled);
+    }
+    CreateSdaiInvisibility(model_, styled);
+  };
+  hide(current_.items.solid, current_.solid_style, Ajoute_ListOfSIBrep);
+  hide(current_.items.wire, current_.wire_style, AjouteEdgeWireSI);
+  hide(current_.items.points, current_.point_style, AjouteEdgeWireSI);
 }
 
 // The word of the report, from the kinds of the node's children; nothing when one cannot be read.
@@ -228,9 +249,8 @@ void Conversion::ProcessSolidLike(TessNode node, TessNodeType type, ItemList& pa
   if (current_.coordinates) {
     PopulateSdaiCoordinatesList(*current_.coordinates, current_.coordinate_points);
   }
+  if (hidden_) HideCurrentItems();
   WrittenItems items = std::move(current_.items);
-  items.own_points.insert(items.own_points.end(), current_.coordinate_points.begin(),
-                          current_.coordinate_points.end());
   current_ = outer;
   in_item_ = was_in_item;
 
@@ -262,6 +282,7 @@ void Conversion::ProcessLeaf(TessNode node, ItemList& parent, const NodeColour& 
     in_item_ = true;
     ProcessLeaf(node, parent, inherited, placement);
     in_item_ = false;
+    if (hidden_) HideCurrentItems();
     WrittenItems items = std::move(current_.items);
     current_ = outer;
     if (items.IsEmpty()) return;
@@ -291,7 +312,6 @@ int QVEXTessToStepTess::Convert(const VRNIExchangeTessellatedRepresentation_var&
     tessellation_export::ReportPart(VRNDXTvp());
     return 1;
   }
-  links.to_exact = links.to_exact && tessellation_export::kLinksToExact;
   links.for_annotations =
       links.for_annotations && VRNStepTools::AreAnnotationsExported() != AnnotationLevel::kNone;
   tessellation_export::Conversion conversion(*representation, context, model, shape_representation,
