@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 
 #include "export_fixture.h"
@@ -194,6 +195,58 @@ TEST_F(ExportTest, TheDeepestAndTheMostSharedAssembliesOpenWholeInEveryMode) {
       EXPECT_THAT(MeasureContent(*back).centroid, IsNear(kBoxCentre + VRNMathVector{shift, 0, 0}))
           << name;
     }
+  }
+}
+
+// The stated amounts of that kind over every STEP file of the folder, rounded to 1e-6, in order.
+std::vector<double> Stated(const Scratch& folder, std::string_view kind) {
+  std::vector<double> amounts;
+  for (const std::string& name : folder.Files()) {
+    if (!name.ends_with(".stp")) continue;
+    const WrittenFile file(folder / name);
+    for (const SdaiAppInstance* item : file.All("REPRESENTATION_ITEM")) {
+      if (item->GetAttr("NAME").Text() != kind) continue;
+      const bool is_integer = item->GetInstanceTypeName() == "INTEGER_REPRESENTATION_ITEM";
+      const double amount = *item->GetAttr(is_integer ? "THE_VALUE" : "VALUE_COMPONENT").AsReal();
+      amounts.push_back(std::round(amount * 1e6) / 1e6);
+    }
+  }
+  std::ranges::sort(amounts);
+  return amounts;
+}
+
+TEST_F(ExportTest, ValidationPropertiesAreWrittenWithoutColours) {
+  struct Case {
+    AssemblyMode mode;
+    bool assembly_properties;
+    std::vector<double> stated;
+  };
+  // The bolt has the box's volume, the pair two bolts' and the rig two pairs'. The bolt's own file
+  // states it once more. The rig and the pair place two children each; an inner component is
+  // stated both in its parent's file and in one of its own.
+  const Case cases[] = {
+      {kOneFile, false, {kBoxVolume, 2 * kBoxVolume, 4 * kBoxVolume}},
+      {kFilePerPart, false, {kBoxVolume, kBoxVolume, 2 * kBoxVolume, 4 * kBoxVolume}},
+      {kOneFile, true, {2, 2}},
+      {kFilePerPart, true, {2, 2}},
+      {kNested, true, {2, 2, 2}},
+      {kNestedInline, true, {2, 2}},
+      {kShattered, true, {2, 2, 2}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(Concat(static_cast<int>(test.mode), ' ', test.assembly_properties));
+    const Scratch here;
+    writing = {.assembly_mode = test.mode, .colours_and_layers = false};
+    settings.validation = {.level = ValidationSettings::kOn,
+                           .assembly_properties = test.assembly_properties};
+    ASSERT_EQ(SaveDocument(*TwoPairsOfBolts(), here / "out.stp"), S_OK);
+    EXPECT_EQ(Stated(here, test.assembly_properties ? "number of children" : "volume measure"),
+              test.stated);
+
+    journal.validation = ValidationStatus::kNone;
+    writing = {};
+    ASSERT_TRUE(OpenFile(here / "out.stp"));
+    EXPECT_EQ(journal.validation, ValidationStatus::kPassed);
   }
 }
 
