@@ -4,6 +4,7 @@
 #include "export_fixture.h"
 #include "host/base/files.h"
 #include "host/document/totals.h"
+#include "support/imported.h"
 
 namespace pelorin {
 namespace {
@@ -240,6 +241,7 @@ TEST_F(ExportTest, ValidationPropertiesAreWrittenWithoutColours) {
     settings.validation = {.level = ValidationSettings::kOn,
                            .assembly_properties = test.assembly_properties};
     ASSERT_EQ(SaveDocument(*TwoPairsOfBolts(), here / "out.stp"), S_OK);
+    ExpectConformance(here);
     EXPECT_EQ(Stated(here, test.assembly_properties ? "number of children" : "volume measure"),
               test.stated);
 
@@ -261,18 +263,43 @@ TEST_F(ExportTest, ARootWithoutChildrenIsOneFileInAnyMode) {
   EXPECT_EQ(Read().Count("MANIFOLD_SOLID_BREP"), 1);
 }
 
-TEST_F(ExportTest, NestedFilesLeaveOutTheChildrenOfASecondAssemblyOfOneNumber) {
-  writing.assembly_mode = kNestedInline;
+TEST_F(ExportTest, ASecondAssemblyOfOneNumberKeepsItsChildrenInEveryNestedMode) {
   const VRNDocument_var assembly = NewAssembly("a");
   for (const char* content : {"x", "y"}) {
     const auto component = New<VRNProduct>(*assembly, "kit");
     Place(*component, NewPart(content));
     assembly->RootProduct().AddInstance(component.get());
   }
-  ASSERT_EQ(Export(assembly), S_OK);
-  EXPECT_THAT(Read().ProductIds(), ElementsAre("a", "kit", "x", "kit_1"));
-  EXPECT_THAT(Said("DuplicatedProductKO"), SizeIs(1));
-  EXPECT_EQ(journal.Worst(), Severity::kDefect);
+  // Whether the components are written inside the root's file, or in files of their own.
+  for (const auto& [mode, inside] : {std::pair{kNested, false},
+                                     {kNestedInline, true},
+                                     {kRootOnly, true},
+                                     {kNestedNative, false},
+                                     {kShattered, false}}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    const Scratch here;
+    writing = {.assembly_mode = mode};
+    const Journal own;
+    ASSERT_EQ(SaveDocument(*assembly, here / "out.stp"), S_OK);
+    ExpectConformance(here);
+    EXPECT_THAT(MessageTexts(own, "VRNStepMsg.Exp.DuplicatedProduct"),
+                ElementsAre(HasSubstr("kit. One of them is written as kit_1.")));
+    EXPECT_EQ(own.Worst(), Severity::kWarning);
+    if (inside) {
+      EXPECT_THAT(WrittenFile(here / "out.stp").ProductIds(),
+                  ElementsAre("a", "kit", "x", "kit_1", "y"));
+    } else {
+      // In a file of its own, no other product shares its number.
+      EXPECT_THAT(WrittenFile(here / "kit_1.stp").ProductIds(), ElementsAre("kit", "y"));
+    }
+    if (mode == kRootOnly) continue;  // its parts are not written
+
+    writing = {};
+    const VRNDocument_var back = OpenFile(here / "out.stp");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(TreeOf(back->RootProduct()), "a(kit(x),kit_1(y))");
+    EXPECT_EQ(own.Worst(), Severity::kWarning);
+  }
 }
 
 TEST_F(ExportTest, TheRootsFileNamesChildrenThatAreNotLoadedByTheirPaths) {
