@@ -19,8 +19,6 @@ const VRNMsgCatalog kExport(
          "A component of {0} is left out: its document could not be loaded."},
         {"VRNStepMsg.Exp.NoPartNumber", kDefect,
          "The component {0} of {1} is left out: its product has no part number."},
-        {"VRNStepMsg.Exp.ChildrenLeftOut", kDefect,
-         "The components of {0} are left out: this assembly mode needs distinct part numbers."},
         {"VRNStepMsg.Exp.InvalidPositionOfComponent", kDefect,
          "{0}, an occurrence of {1}, has a position that STEP cannot state ({2}). It is only "
          "moved and turned."},
@@ -39,9 +37,6 @@ const VRNMsgCatalog kExport(
 
         {"VRNStepMsg.Exp.DuplicatedProduct", kWarning,
          "Several products have the part number {0}. One of them is written as {1}."},
-        {"VRNStepMsg.Exp.DuplicatedProductKO", kWarning,
-         "Several products have the part number {0}, which this assembly mode does not allow. One "
-         "of them is written with a number added."},
         {"VRNStepMsg.Exp.FlexibleProduct", kWarning,
          "A flexible occurrence of {0} is written as a product of its own."},
         {"VRNStepMsg.Exp.LightProduct", kWarning,
