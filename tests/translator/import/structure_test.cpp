@@ -5,6 +5,7 @@
 #include <set>
 
 #include "host/base/files.h"
+#include "host/document/exact_part.h"
 #include "host/exchange/progress.h"
 #include "host/step/commands.h"
 #include "support/imported.h"
@@ -148,6 +149,32 @@ TEST(Structure, EveryRelatedRepresentationIsKept) {
   EXPECT_EQ(imported.Solids(), 12);
   EXPECT_THAT(MessageTexts(imported.journal, "VRNStepMsg.SimpleMsg"),
               ElementsAre(HasSubstr("pointing directly to geometry : " + part.representation)));
+}
+
+// The used representation holds a solid itself, so it comes after those of the search.
+TEST(Structure, RepresentationsOfOneShapeComeFromAfterTheUsedOneAndThenFromBefore) {
+  StepBuilder file;
+  BuiltProduct part = file.Product("part");
+  const std::string first = file.Cube(10);
+  file.AddItem(part, first);
+  const auto add_shape = [&](const std::string& solid) {
+    const std::string representation =
+        file.Add(Concat("SHAPE_REPRESENTATION('',(", solid, "),", file.Context(), ')'));
+    file.Add(Concat("SHAPE_DEFINITION_REPRESENTATION(", part.shape, ',', representation, ')'));
+    return representation;
+  };
+  const std::string used = file.Cube(20);
+  part.representation = add_shape(used);
+  const std::string third = file.Cube(30);
+  add_shape(third);
+  file.Place(file.Product("top"), part);
+
+  const Imported imported(file);
+  const geometry::Shape& shape = imported.Instance({0}).GetShapeDocument()->content.exact->shape;
+  std::vector<std::string> solids;
+  for (const geometry::BodyId body : shape.roots)
+    solids.push_back(Concat('#', shape[body].label.source));
+  EXPECT_THAT(solids, ElementsAre(third, first, used));
 }
 
 TEST(Structure, ADraughtingModelAloneMakesNoChild) {

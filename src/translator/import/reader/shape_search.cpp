@@ -31,12 +31,11 @@ VRNListPtrSdaiAppInstance CompanionsOf(const SdaiAppInstance& representation,
                                        const ShapeIndex& shapes) {
   VRNListPtrSdaiAppInstance companions;
   InstanceSet seen{&representation};
-  for (const auto found : {shapes.ChercheShapeRepParSRR(&representation),
-                           shapes.ChercheShapeRepParPDSCommun(&representation)}) {
-    for (SdaiAppInstance* each : found) {
-      if (seen.insert(each).second) companions.push_back(each);
-    }
-  }
+  const auto add = [&](SdaiAppInstance* each) {
+    if (seen.insert(each).second) companions.push_back(each);
+  };
+  std::ranges::for_each(shapes.ChercheShapeRepParSRR(&representation), add);
+  std::ranges::for_each(shapes.ChercheShapeRepParPDSCommun(&representation), add);
   return companions;
 }
 
