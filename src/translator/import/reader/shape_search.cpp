@@ -42,9 +42,10 @@ VRNListPtrSdaiAppInstance CompanionsOf(const SdaiAppInstance& representation,
 void WarnOfDirectGeometry(const SdaiAppInstance& representation) {
   const SdaiInstanceRange items = representation.GetAttr("ITEMS").Instances();
   if (std::ranges::none_of(items, [](const auto* item) { return IsABody(*item); })) return;
-  PutMsgPars({"<W> SHAPE REPRESENTATION pointing directly to geometry : " +
-              representation.GetInstanceLabel()},
-             "VRNStepMsg.SimpleMsg");
+  // The severity of the message gives it its "<W> ".
+  PutMsgPars(
+      {"SHAPE REPRESENTATION pointing directly to geometry : " + representation.GetInstanceLabel()},
+      "VRNStepMsg.SimpleMsg");
 }
 
 void SetExternal(VRNStpAsmProd& product, SdaiAppInstance* reference, GeometryPlace place) {
