@@ -20,6 +20,7 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using Unit = StepBuilder::Unit;
 
 constexpr VRNMathVector kX{1, 0, 0}, kY{0, 1, 0}, kZ{0, 0, 1};
@@ -309,6 +310,23 @@ TEST(Damage, ACycleIsCutAndTheFileIsReadAsAPart) {
                   ElementsAre("The product A contains itself, through its occurrence in B."));
     }
   }
+}
+
+TEST(Damage, AnEnumerationItemThatTheSchemaLacksIsNamedAndNotWrittenAgain) {
+  StepBuilder file;
+  const BuiltProduct part = file.Part("cube");
+  file.Edit(part.formation, "FORMATION(", "FORMATION_WITH_SPECIFIED_SOURCE(");
+  file.Edit(part.formation, ")", ",.SIDEWAYS.)");
+  const Imported imported(file);
+  ASSERT_TRUE(imported.document);
+  EXPECT_EQ(imported.Solids(), 1);
+  EXPECT_THAT(
+      MessageTexts(imported.journal, "VRNStepMsg.ReadWarning"),
+      ElementsAre(HasSubstr("MAKE_OR_BUY holds an enumeration item that the schema lacks (" +
+                            part.formation + ").")));
+  const Scratch folder;
+  ASSERT_EQ(SaveDocument(*imported.document, folder / "again.stp"), S_OK);
+  EXPECT_THAT(ReadWholeFile(folder / "again.stp"), Not(HasSubstr("SIDEWAYS")));
 }
 
 // Two parts in an assembly; each case damages the second occurrence.
