@@ -5,6 +5,8 @@
 
 #include "host/document/exact_part.h"
 #include "host/exchange/annotation_representation.h"
+#include "host/exchange/messages.h"
+#include "host/exchange/report.h"
 
 namespace pelorin {
 namespace {
@@ -38,6 +40,28 @@ bool IsInside(const VRNMathPoint& point, const Outline& loop) {
     }
   }
   return inside;
+}
+
+// Whether an element holds no value out of range; the annotations that it refers to are not
+// looked at.
+template <class Element>
+bool IsInRange(Element& element, std::vector<Element> AnnotationSet::*where,
+               AnnotationRanks Element::*references) {
+  AnnotationSet alone;
+  AnnotationRanks refers_to = std::exchange(element.*references, {});
+  (alone.*where).push_back(std::move(element));
+  const bool in_range = !alone.FindFault();
+  element = std::move((alone.*where).front());
+  element.*references = std::move(refers_to);
+  return in_range;
+}
+
+// Says so, and takes the element back from the count of those that arrived.
+void LeaveOut(std::string_view element, std::string_view message_key,
+              const VRNUnicodeString& name) {
+  PutMsgPars({name}, message_key);
+  PutReport(element, ElementStatus::kTransferred, -1);
+  PutReport(element, ElementStatus::kNotTransferred);
 }
 
 class AnnotationReader {
@@ -85,18 +109,19 @@ class AnnotationReader {
     return set_;
   }
 
-  // Leaves out each annotation that holds a value out of range, and what refers to it.
+  // Leaves out, each alone and with a message, what holds a value out of range; what refers to an
+  // annotation left out forgets it.
   void DropUnsound() {
     std::vector<std::optional<std::uint32_t>> new_rank(set_->annotations.size());
     std::vector<Annotation> kept;
     for (size_t rank = 0; rank < set_->annotations.size(); ++rank) {
-      AnnotationSet alone;
-      alone.annotations.push_back(std::move(set_->annotations[rank]));
-      AnnotationRanks targets = std::exchange(alone.annotations[0].datum_targets, {});
-      if (alone.FindFault()) continue;
+      Annotation& annotation = set_->annotations[rank];
+      if (!IsInRange(annotation, &AnnotationSet::annotations, &Annotation::datum_targets)) {
+        LeaveOut(kAnnotationElement, "VRNStepMsg.Imp.QAN_OutOfRange", annotation.name);
+        continue;
+      }
       new_rank[rank] = static_cast<std::uint32_t>(kept.size());
-      kept.push_back(std::move(alone.annotations[0]));
-      kept.back().datum_targets = std::move(targets);
+      kept.push_back(std::move(annotation));
     }
     const auto renumber = [&](AnnotationRanks& ranks) {
       AnnotationRanks renumbered;
@@ -106,9 +131,19 @@ class AnnotationReader {
       ranks = std::move(renumbered);
     };
     for (Annotation& annotation : kept) renumber(annotation.datum_targets);
-    for (AnnotationView& view : set_->views) renumber(view.annotations);
-    for (SavedView& view : set_->saved_views) renumber(view.annotations);
     set_->annotations = std::move(kept);
+    std::erase_if(set_->views, [&](AnnotationView& view) {
+      renumber(view.annotations);
+      if (IsInRange(view, &AnnotationSet::views, &AnnotationView::annotations)) return false;
+      LeaveOut(kAnnotationPlaneElement, "VRNStepMsg.Imp.QAN_PlaneOutOfRange", view.name);
+      return true;
+    });
+    std::erase_if(set_->saved_views, [&](SavedView& view) {
+      renumber(view.annotations);
+      if (IsInRange(view, &AnnotationSet::saved_views, &SavedView::annotations)) return false;
+      LeaveOut(kSavedViewElement, "VRNStepMsg.Imp.QAN_SavedViewOutOfRange", view.name);
+      return true;
+    });
   }
 
  private:
