@@ -1,9 +1,11 @@
 #include "host/exchange/annotation_transfer.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 #include "host/document/exact_part.h"
+#include "host/document/mesh.h"
 #include "host/exchange/annotation_representation.h"
 #include "host/exchange/messages.h"
 #include "host/exchange/report.h"
@@ -64,11 +66,34 @@ void LeaveOut(std::string_view element, std::string_view message_key,
   PutReport(element, ElementStatus::kNotTransferred);
 }
 
+// The part's ids of its geometry, by the instance numbers that links name.
+using GeometryIds = std::unordered_map<geometry::InstanceNumber, int>;
+
+GeometryIds IdsOf(const ExactPart* part) {
+  GeometryIds ids;
+  if (!part) return ids;
+  for (const auto& [source, item] : part->ItemsBySource()) ids.emplace(source, item.ToInt());
+  return ids;
+}
+
+// A mesh read from a file keeps the instance numbers of its items as their ids.
+GeometryIds IdsOf(const MeshTree& mesh) {
+  GeometryIds ids;
+  const auto add = [&](std::int64_t id) {
+    if (id > 0 && id <= std::numeric_limits<int>::max()) ids.emplace(id, static_cast<int>(id));
+  };
+  for (const MeshBody& body : mesh.bodies) {
+    for (const MeshFace& face : body.faces) add(face.id);
+    for (const MeshEdge& edge : body.edges) add(edge.id);
+    for (const MeshLine& line : body.lines) add(line.id);
+  }
+  return ids;
+}
+
 class AnnotationReader {
  public:
-  AnnotationReader(Representation& annotations, const ExactPart* part) : annotations_(annotations) {
-    if (part) items_ = part->ItemsBySource();
-  }
+  AnnotationReader(Representation& annotations, GeometryIds ids)
+      : annotations_(annotations), items_(std::move(ids)) {}
 
   std::shared_ptr<const AnnotationSet> Read() {
     AnnotationNode root = nullptr;
@@ -263,8 +288,7 @@ class AnnotationReader {
   GeometryLinks ItemsOf(std::span<const int> ids) const {
     GeometryLinks links;
     for (const int id : ids) {
-      if (const auto item = items_.find(id); item != items_.end())
-        links.push_back(item->second.ToInt());
+      if (const auto item = items_.find(id); item != items_.end()) links.push_back(item->second);
     }
     return links;
   }
@@ -329,21 +353,30 @@ class AnnotationReader {
   }
 
   Representation& annotations_;
-  std::unordered_map<geometry::InstanceNumber, geometry::ItemId> items_;
+  GeometryIds items_;
   std::unordered_map<AnnotationNode, std::uint32_t> rank_of_;
   std::shared_ptr<AnnotationSet> set_ = std::make_shared<AnnotationSet>();
 };
+
+std::shared_ptr<const AnnotationSet> Pull(VRNIExchangeInputDocument& input, GeometryIds ids) {
+  const auto annotations = input.Representation<Representation>(kTessellatedAnnotationKind);
+  if (!annotations) return nullptr;
+  auto set = AnnotationReader(*annotations, std::move(ids)).Read();
+  // What would not load again is not kept.
+  if (set && set->FindFault()) return nullptr;
+  return set;
+}
 
 }  // namespace
 
 std::shared_ptr<const AnnotationSet> PullAnnotations(VRNIExchangeInputDocument& input,
                                                      const ExactPart* part) {
-  const auto annotations = input.Representation<Representation>(kTessellatedAnnotationKind);
-  if (!annotations) return nullptr;
-  auto set = AnnotationReader(*annotations, part).Read();
-  // What would not load again is not kept.
-  if (set && set->FindFault()) return nullptr;
-  return set;
+  return Pull(input, IdsOf(part));
+}
+
+std::shared_ptr<const AnnotationSet> PullAnnotations(VRNIExchangeInputDocument& input,
+                                                     const MeshTree& mesh) {
+  return Pull(input, IdsOf(mesh));
 }
 
 }  // namespace pelorin

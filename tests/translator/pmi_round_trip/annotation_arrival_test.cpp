@@ -74,5 +74,62 @@ TEST(AnnotationArrival, AValueOutOfRangeCostsOnlyTheAnnotationOrViewThatHoldsIt)
   }
 }
 
+size_t CountOf(const std::string& text, std::string_view piece) {
+  size_t count = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+    ++count;
+  return count;
+}
+
+struct Sample {
+  std::string file;
+  int annotations;
+  int saved_views;
+  int links;  // to faces: "Length 40" has two, every other annotation one
+};
+
+// A part that arrives as a mesh keeps its annotations, and their links measure on its faces the
+// areas that the exact conversion stated. The mesh has 12 triangles of a 40 x 20 x 10 block.
+TEST(AnnotationArrival, AnnotationsOfAPartThatArrivesAsAMeshPassTheirChecks) {
+  REQUIRE_TEST_DATA();
+  const Scratch scratch;
+  const std::vector<std::vector<std::string>> roads = {
+      {"--shape", "tessellated"},
+      {"--shape", "both"},
+  };
+  for (const Sample& sample :
+       {Sample{"pmi_block_ap242.stp", 4, 2, 5}, Sample{"pmi_block_ap214.stp", 2, 0, 3}}) {
+    for (const std::vector<std::string>& road : roads) {
+      SCOPED_TRACE(sample.file + ' ' + road[1]);
+      const std::string written = scratch / "written.stp";
+      std::vector<std::string> convert = {"convert", Corpus(sample.file), written, "--validate"};
+      convert.insert(convert.end(), road.begin(), road.end());
+      const ProgramResult converted = RunPelorin(convert);
+      ASSERT_EQ(converted.exit_code, 0) << converted.err;
+
+      const std::string report = scratch / "report.txt";
+      const ProgramResult opened = RunPelorin({"open", written, "--validate", "--json", "--report",
+                                               report, "--prefer-tessellation", "true"});
+      EXPECT_EQ(opened.exit_code, 0) << opened.err;
+      const nlohmann::json result = nlohmann::json::parse(opened.out);
+      EXPECT_EQ(result["validation"], "passed");
+      EXPECT_EQ(result["totals"]["solids"], 0);
+      EXPECT_EQ(result["totals"]["triangles"], 12);
+      EXPECT_EQ(result["totals"]["annotations"], sample.annotations);
+      EXPECT_EQ(result["totals"]["saved_views"], sample.saved_views);
+      const std::string text = ReadWholeFile(report);
+      EXPECT_EQ(CountOf(text, ", its geometry: passed"), sample.annotations);
+      EXPECT_EQ(CountOf(text, "FAILED"), 0);
+
+      // Written again from the mesh, the links name its faces.
+      const std::string again = scratch / "again.stp";
+      const ProgramResult rewritten =
+          RunPelorin({"convert", written, again, "--validate", "--prefer-tessellation", "true"});
+      ASSERT_EQ(rewritten.exit_code, 0) << rewritten.err;
+      EXPECT_EQ(CountOf(ReadWholeFile(again), "GEOMETRIC_ITEM_SPECIFIC_USAGE("), sample.links);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pelorin

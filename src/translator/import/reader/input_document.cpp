@@ -26,6 +26,33 @@ void CheckUserProperties(VRNStepSdaiLink& link) {
   }
 }
 
+// The tessellated faces and edges that stand for exact ones, by instance numbers.
+LinkStandIns TessellatedStandIns(const SdaiModel& model) {
+  LinkStandIns stand_ins;
+  for (const char* entity : {"TESSELLATED_FACE", "TESSELLATED_EDGE"}) {
+    for (const SdaiAppInstance* item : model.GetEntityExtent(entity)) {
+      if (const SdaiAppInstance* exact = item->GetAttr("GEOMETRIC_LINK").AsInstance()) {
+        stand_ins[static_cast<int>(exact->GetInstanceId())].push_back(
+            static_cast<int>(item->GetInstanceId()));
+      }
+    }
+  }
+  return stand_ins;
+}
+
+// Links to exact geometry become links to the tessellated items that stand for it.
+void LinkToStandIns(VRNStepSdaiQAN& reader, const LinkStandIns& stand_ins) {
+  for (VRNStpQAN& record : reader.TableAnno) {
+    const std::span<const int> links = record.LinkedEntities;
+    const size_t direct = links.size() - record.NbIndirectLinks;
+    std::vector<int> replaced = WithStandIns(links.first(direct), stand_ins);
+    const std::vector<int> indirect = WithStandIns(links.subspan(direct), stand_ins);
+    record.NbIndirectLinks = static_cast<int>(indirect.size());
+    replaced.insert(replaced.end(), indirect.begin(), indirect.end());
+    record.LinkedEntities = std::move(replaced);
+  }
+}
+
 bool HasExternalProducts(VRNStepSdaiLink& link) {
   for (int rank = 0; rank < link.GetProdSize(); ++rank) {
     if (link.GetProd(rank)->IsExternal()) return true;
@@ -157,6 +184,12 @@ VRNIExchangeRepresentation_var VRNStepInputDocument::ReadTessellatedAnnotations(
     if (annotation_checks_) scope.emplace(*annotation_checks_);
     pmi_reader_ = link_->FindAnnotations(ShapeRank());
     if (!pmi_reader_) return nullptr;
+    // The mesh is handed out for the exact shape, which the links name.
+    if (VRNStepTools::IsPreferedTessRep() && PartRepresentation(kTessellatedKind)) {
+      const LinkStandIns stand_ins = TessellatedStandIns(*link_->GetSdaiModel());
+      LinkToStandIns(*pmi_reader_, stand_ins);
+      if (annotation_checks_) annotation_checks_->ReplaceLinks(stand_ins);
+    }
   }
   pmi_reader_->CreateFakeGeometricStructureElement(*geometry_elements_);
   return New<VRNStepTessellatedAnnotationRepresentation>(pmi_reader_, link_);
