@@ -2,6 +2,7 @@
 // can be kept, counted as it arrives.
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <regex>
 
@@ -128,6 +129,36 @@ TEST(AnnotationArrival, AnnotationsOfAPartThatArrivesAsAMeshPassTheirChecks) {
       ASSERT_EQ(rewritten.exit_code, 0) << rewritten.err;
       EXPECT_EQ(CountOf(ReadWholeFile(again), "GEOMETRIC_ITEM_SPECIFIC_USAGE("), sample.links);
     }
+  }
+}
+
+// Assembly annotations go to the assembly's file where the parts have files of their own, and to
+// the part's file where the assembly has no file that holds it; either way they come back to the
+// part. The sample has 4 annotations and 2 saved views.
+TEST(AnnotationArrival, AnnotationsOfAnInsertedPartComeBackFromEveryAssemblyMode) {
+  REQUIRE_TEST_DATA();
+  const Scratch scratch;
+  const std::string board = scratch / "board.VRNProduct";
+  ASSERT_EQ(RunPelorin({"convert", Corpus("circuit_board_ap214.stp"), board}).exit_code, 0);
+  const std::string product = scratch / "with_block.VRNProduct";
+  const ProgramResult inserted =
+      RunPelorin({"insert", board, Corpus("pmi_block_ap242.stp"), "--output", product});
+  ASSERT_EQ(inserted.exit_code, 0) << inserted.err;
+  for (const char* mode : {"1", "2", "5"}) {
+    SCOPED_TRACE(Concat("mode ", mode));
+    const std::string folder = scratch / Concat("mode", mode);
+    std::filesystem::create_directory(folder);
+    const std::string written = folder + "/board.stp";
+    const ProgramResult converted =
+        RunPelorin({"convert", product, written, "--assembly-mode", mode, "--assembly-annotations",
+                    "true", "--validate"});
+    ASSERT_EQ(converted.exit_code, 0) << converted.err;
+    const ProgramResult opened = RunPelorin({"open", written, "--validate", "--json"});
+    EXPECT_EQ(opened.exit_code, 0) << opened.err;
+    const nlohmann::json result = nlohmann::json::parse(opened.out);
+    EXPECT_EQ(result["totals"]["annotations"], 4);
+    EXPECT_EQ(result["totals"]["saved_views"], 2);
+    EXPECT_EQ(result["validation"], "passed");
   }
 }
 

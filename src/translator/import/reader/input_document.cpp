@@ -182,17 +182,23 @@ VRNIExchangeRepresentation_var VRNStepInputDocument::ReadTessellatedAnnotations(
     }
     std::optional<VRNDXAnnotationSetVP::CurrentScope> scope;
     if (annotation_checks_) scope.emplace(*annotation_checks_);
+    pmi_link_ = link_;
     pmi_reader_ = link_->FindAnnotations(ShapeRank());
+    // The file of an assembly may hold the annotations of a part that has a file of its own.
+    if (!pmi_reader_ && !shares_link_ && link_->Referrer()) {
+      pmi_link_ = link_->Referrer();
+      pmi_reader_ = pmi_link_->FindAnnotationsOfReference(link_->ReferrerRank());
+    }
     if (!pmi_reader_) return nullptr;
     // The mesh is handed out for the exact shape, which the links name.
     if (VRNStepTools::IsPreferedTessRep() && PartRepresentation(kTessellatedKind)) {
-      const LinkStandIns stand_ins = TessellatedStandIns(*link_->GetSdaiModel());
+      const LinkStandIns stand_ins = TessellatedStandIns(*pmi_link_->GetSdaiModel());
       LinkToStandIns(*pmi_reader_, stand_ins);
       if (annotation_checks_) annotation_checks_->ReplaceLinks(stand_ins);
     }
   }
   pmi_reader_->CreateFakeGeometricStructureElement(*geometry_elements_);
-  return New<VRNStepTessellatedAnnotationRepresentation>(pmi_reader_, link_);
+  return New<VRNStepTessellatedAnnotationRepresentation>(pmi_reader_, pmi_link_);
 }
 
 VRNIExchangeRepresentation_var VRNStepInputDocument::ReadSemanticAnnotations() {
