@@ -58,12 +58,18 @@ bool IsInRange(Element& element, std::vector<Element> AnnotationSet::*where,
   return in_range;
 }
 
+// Counts that many of the elements as not transferred, which were counted as transferred.
+void TakeBack(std::string_view element, size_t count) {
+  if (count == 0) return;
+  PutReport(element, ElementStatus::kTransferred, -static_cast<int>(count));
+  PutReport(element, ElementStatus::kNotTransferred, static_cast<int>(count));
+}
+
 // Says so, and takes the element back from the count of those that arrived.
 void LeaveOut(std::string_view element, std::string_view message_key,
               const VRNUnicodeString& name) {
   PutMsgPars({name}, message_key);
-  PutReport(element, ElementStatus::kTransferred, -1);
-  PutReport(element, ElementStatus::kNotTransferred);
+  TakeBack(element, 1);
 }
 
 // The part's ids of its geometry, by the instance numbers that links name.
@@ -129,9 +135,15 @@ class AnnotationReader {
         set_->saved_views.push_back(ReadSavedView(node));
       }
     }
+    const bool had_annotations = !set_->annotations.empty();
     DropUnsound();
-    if (set_->annotations.empty()) return nullptr;
-    return set_;
+    if (!set_->annotations.empty()) return set_;
+    // Without an annotation there is no set, so the views that arrange them do not arrive either.
+    if (had_annotations) {
+      TakeBack(kAnnotationPlaneElement, set_->views.size());
+      TakeBack(kSavedViewElement, set_->saved_views.size());
+    }
+    return nullptr;
   }
 
   // Leaves out, each alone and with a message, what holds a value out of range; what refers to an

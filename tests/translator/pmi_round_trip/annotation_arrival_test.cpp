@@ -14,26 +14,40 @@ namespace pelorin {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
-// The hand-written sample with one text replaced; the result is the file's path.
-std::string WithReplaced(const Scratch& scratch, std::string_view name, std::string_view from,
-                         std::string_view to) {
+using Replacements = std::vector<std::pair<std::string, std::string>>;
+
+// The hand-written sample with texts replaced; the result is the file's path.
+std::string WithReplaced(const Scratch& scratch, std::string_view name,
+                         const Replacements& replacements) {
   std::string text = ReadWholeFile(Corpus("pmi_block_ap242.stp"));
-  const size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
+  for (const auto& [from, to] : replacements) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+  }
   return scratch.Write(name, text);
 }
 
 struct OutOfRange {
   std::string what;
-  std::string from;  // a text of the sample
-  std::string to;
+  Replacements replacements;
   int annotations;
   int saved_views;
-  std::string message;
+  std::vector<std::string> messages;
   std::vector<std::string> counts;  // lines of the report's summary
 };
+
+// Where the sample places its annotations, and the same out of range.
+const Replacements& FarAnnotations() {
+  static const Replacements replacements = {
+      {"#161=CARTESIAN_POINT('',(0.,-10.,10.));", "#161=CARTESIAN_POINT('',(0.,-10.,1.E300));"},
+      {"#176=CARTESIAN_POINT('',(30.,15.,10.));", "#176=CARTESIAN_POINT('',(30.,15.,1.E300));"},
+      {"#189=CARTESIAN_POINT('',(10.,0.,10.));", "#189=CARTESIAN_POINT('',(10.,0.,1.E300));"},
+      {"#202=CARTESIAN_POINT('',(20.,0.,0.));", "#202=CARTESIAN_POINT('',(20.,0.,1.E300));"}};
+  return replacements;
+}
 
 // The sample has 4 annotations, 2 annotation planes and 2 saved views.
 TEST(AnnotationArrival, AValueOutOfRangeCostsOnlyTheAnnotationOrViewThatHoldsIt) {
@@ -41,36 +55,43 @@ TEST(AnnotationArrival, AValueOutOfRangeCostsOnlyTheAnnotationOrViewThatHoldsIt)
   const Scratch scratch;
   const std::vector<OutOfRange> cases = {
       {"the camera of a saved view",
-       "#264=CARTESIAN_POINT('',(20.,10.,110.));",
-       "#264=CARTESIAN_POINT('',(20.,10.,1.E300));",
+       {{"#264=CARTESIAN_POINT('',(20.,10.,110.));", "#264=CARTESIAN_POINT('',(20.,10.,1.E300));"}},
        4,
        1,
-       "The saved view \"Top view\" is left out: it holds a value out of range.",
+       {"The saved view \"Top view\" is left out: it holds a value out of range."},
        {"DRAUGHTING_MODEL: 1 transferred", "DRAUGHTING_MODEL: 1 not transferred",
         "ANNOTATION_OCCURRENCE: 4 transferred", "ANNOTATION_PLANE: 2 transferred"}},
       {"the placement of an annotation",
-       "#161=CARTESIAN_POINT('',(0.,-10.,10.));",
-       "#161=CARTESIAN_POINT('',(0.,-10.,1.E300));",
+       {FarAnnotations().front()},
        3,
        2,
-       "The annotation \"Length 40\" is left out: it holds a value out of range.",
+       {"The annotation \"Length 40\" is left out: it holds a value out of range."},
        {"ANNOTATION_OCCURRENCE: 3 transferred", "ANNOTATION_OCCURRENCE: 1 not transferred",
         "DRAUGHTING_MODEL: 2 transferred"}},
+      // What arranges annotations does not arrive without them.
+      {"the placements of every annotation",
+       FarAnnotations(),
+       0,
+       0,
+       {"The annotation \"Length 40\" is left out", "The annotation \"Datum A\" is left out"},
+       {"ANNOTATION_OCCURRENCE: 4 not transferred", "ANNOTATION_PLANE: 2 not transferred",
+        "DRAUGHTING_MODEL: 2 not transferred"}},
   };
   for (const OutOfRange& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string path = WithReplaced(scratch, "far.stp", c.from, c.to);
+    const std::string path = WithReplaced(scratch, "far.stp", c.replacements);
     const std::string report = scratch / "report.txt";
     const ProgramResult opened =
         RunPelorin({"open", path, "--json", "--validate", "--report", report});
     // Something of the file did not arrive.
     EXPECT_EQ(opened.exit_code, 3) << opened.err;
-    EXPECT_THAT(opened.err, HasSubstr(c.message));
+    for (const std::string& message : c.messages) EXPECT_THAT(opened.err, HasSubstr(message));
     const nlohmann::json totals = nlohmann::json::parse(opened.out)["totals"];
     EXPECT_EQ(totals["annotations"], c.annotations);
     EXPECT_EQ(totals["saved_views"], c.saved_views);
     const std::string text = ReadWholeFile(report);
     for (const std::string& count : c.counts) EXPECT_THAT(text, HasSubstr("  " + count + '\n'));
+    EXPECT_THAT(text, Not(HasSubstr(" 0 transferred")));
     EXPECT_FALSE(std::regex_search(text, std::regex(R"(\b(inf|nan)\b)", std::regex::icase)));
   }
 }
@@ -128,6 +149,7 @@ TEST(AnnotationArrival, AnnotationsOfAPartThatArrivesAsAMeshPassTheirChecks) {
           RunPelorin({"convert", written, again, "--validate", "--prefer-tessellation", "true"});
       ASSERT_EQ(rewritten.exit_code, 0) << rewritten.err;
       EXPECT_EQ(CountOf(ReadWholeFile(again), "GEOMETRIC_ITEM_SPECIFIC_USAGE("), sample.links);
+      EXPECT_EQ(Part21Findings(again, "ap242e1"), "");
     }
   }
 }
