@@ -7,6 +7,7 @@
 #include "host/document/exact_part.h"
 #include "host/document/mesh.h"
 #include "host/exchange/annotation_representation.h"
+#include "host/exchange/annotation_validation.h"
 #include "host/exchange/messages.h"
 #include "host/exchange/report.h"
 
@@ -375,7 +376,9 @@ std::shared_ptr<const AnnotationSet> Pull(VRNIExchangeInputDocument& input, Geom
   if (!annotations) return nullptr;
   auto set = AnnotationReader(*annotations, std::move(ids)).Read();
   // What would not load again is not kept.
-  if (set && set->FindFault()) return nullptr;
+  if (set && set->FindFault()) set = nullptr;
+  VRNDXAnnotationSetVP::SetArrived(set ? static_cast<int>(set->annotations.size()) : 0,
+                                   set ? static_cast<int>(set->saved_views.size()) : 0);
   return set;
 }
 

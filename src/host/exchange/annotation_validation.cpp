@@ -17,6 +17,11 @@ constexpr std::string_view kKind = "PMI";
 VRNDXAnnotationSetVP* current_instance = nullptr;
 std::shared_ptr<const ExactPart> affected_part;
 std::shared_ptr<const MeshTree> affected_mesh;
+struct Arrived {
+  int annotations = 0;
+  int saved_views = 0;
+};
+std::optional<Arrived> arrived;
 
 const ValidationTolerances& Tolerances() { return TheValidationSettings().tolerances; }
 
@@ -211,6 +216,16 @@ void VRNDXAnnotationSetVP::SetAffectedMesh(std::shared_ptr<const MeshTree> mesh)
   affected_part = nullptr;
 }
 
+void VRNDXAnnotationSetVP::SetArrived(int annotations, int saved_views) {
+  arrived = Arrived{annotations, saved_views};
+}
+
+void VRNDXAnnotationSetVP::ForgetPart() {
+  affected_part = nullptr;
+  affected_mesh = nullptr;
+  arrived.reset();
+}
+
 std::vector<int> WithStandIns(std::span<const int> links, const LinkStandIns& stand_ins) {
   std::vector<int> replaced;
   for (const int link : links) {
@@ -270,8 +285,9 @@ ValidationStatus VRNDXAnnotationSetVP::CompareAllQANVP(VRNReport* report) {
       }
     }
   }
-  CompareCount("the part", "Annotations", computed_.annotations, read_.annotations, status);
-  CompareCount("the part", "Saved views", computed_.views, read_.views, status);
+  const Global found = arrived ? Global{arrived->annotations, arrived->saved_views} : computed_;
+  CompareCount("the part", "Annotations", found.annotations, read_.annotations, status);
+  CompareCount("the part", "Saved views", found.views, read_.views, status);
   return status;
 }
 

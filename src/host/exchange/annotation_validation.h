@@ -91,6 +91,12 @@ class VRNDXAnnotationSetVP {
   // The same for a part that is a mesh, whose faces, edges and lines are linked to by their ids.
   static void SetAffectedMesh(std::shared_ptr<const MeshTree> mesh);
 
+  // How many annotations and saved views of the part arrived in the host's document: the part's
+  // counts are compared with these, once they are given.
+  static void SetArrived(int annotations, int saved_views);
+  // Forgets the part's geometry and what arrived of it.
+  static void ForgetPart();
+
   // The part's geometry arrives as items that stand for those that the file links to.
   void ReplaceLinks(const LinkStandIns& stand_ins);
 

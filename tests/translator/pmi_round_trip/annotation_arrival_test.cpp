@@ -37,6 +37,7 @@ struct OutOfRange {
   int saved_views;
   std::vector<std::string> messages;
   std::vector<std::string> counts;  // lines of the report's summary
+  std::string check;                // of the part's counts, against what arrived
 };
 
 // Where the sample places its annotations, and the same out of range.
@@ -60,14 +61,16 @@ TEST(AnnotationArrival, AValueOutOfRangeCostsOnlyTheAnnotationOrViewThatHoldsIt)
        1,
        {"The saved view \"Top view\" is left out: it holds a value out of range."},
        {"DRAUGHTING_MODEL: 1 transferred", "DRAUGHTING_MODEL: 1 not transferred",
-        "ANNOTATION_OCCURRENCE: 4 transferred", "ANNOTATION_PLANE: 2 transferred"}},
+        "ANNOTATION_OCCURRENCE: 4 transferred", "ANNOTATION_PLANE: 2 transferred"},
+       "Saved views: 1 found, 2 stated"},
       {"the placement of an annotation",
        {FarAnnotations().front()},
        3,
        2,
        {"The annotation \"Length 40\" is left out: it holds a value out of range."},
        {"ANNOTATION_OCCURRENCE: 3 transferred", "ANNOTATION_OCCURRENCE: 1 not transferred",
-        "DRAUGHTING_MODEL: 2 transferred"}},
+        "DRAUGHTING_MODEL: 2 transferred"},
+       "Annotations: 3 found, 4 stated"},
       // What arranges annotations does not arrive without them.
       {"the placements of every annotation",
        FarAnnotations(),
@@ -75,7 +78,8 @@ TEST(AnnotationArrival, AValueOutOfRangeCostsOnlyTheAnnotationOrViewThatHoldsIt)
        0,
        {"The annotation \"Length 40\" is left out", "The annotation \"Datum A\" is left out"},
        {"ANNOTATION_OCCURRENCE: 4 not transferred", "ANNOTATION_PLANE: 2 not transferred",
-        "DRAUGHTING_MODEL: 2 not transferred"}},
+        "DRAUGHTING_MODEL: 2 not transferred"},
+       "Saved views: 0 found, 2 stated"},
   };
   for (const OutOfRange& c : cases) {
     SCOPED_TRACE(c.what);
@@ -86,12 +90,15 @@ TEST(AnnotationArrival, AValueOutOfRangeCostsOnlyTheAnnotationOrViewThatHoldsIt)
     // Something of the file did not arrive.
     EXPECT_EQ(opened.exit_code, 3) << opened.err;
     for (const std::string& message : c.messages) EXPECT_THAT(opened.err, HasSubstr(message));
-    const nlohmann::json totals = nlohmann::json::parse(opened.out)["totals"];
+    const nlohmann::json result = nlohmann::json::parse(opened.out);
+    EXPECT_EQ(result["validation"], "failed");
+    const nlohmann::json& totals = result["totals"];
     EXPECT_EQ(totals["annotations"], c.annotations);
     EXPECT_EQ(totals["saved_views"], c.saved_views);
     const std::string text = ReadWholeFile(report);
     for (const std::string& count : c.counts) EXPECT_THAT(text, HasSubstr("  " + count + '\n'));
     EXPECT_THAT(text, Not(HasSubstr(" 0 transferred")));
+    EXPECT_THAT(text, HasSubstr("    " + c.check + '\n'));
     EXPECT_FALSE(std::regex_search(text, std::regex(R"(\b(inf|nan)\b)", std::regex::icase)));
   }
 }

@@ -235,7 +235,7 @@ HRESULT VRNStepInputDocument::Close() {
   }
   if (tessellation_) CheckTessellatedProperties(*link_, ShapeRank());
   if (annotation_checks_ && pmi_reader_) annotation_checks_->CompareAllQANVP(StaticReport());
-  VRNDXAnnotationSetVP::SetAffectedGeometry(nullptr);
+  VRNDXAnnotationSetVP::ForgetPart();
   if (!shares_link_ && driver_ == Driver::kItself) CheckFile();
   return S_OK;
 }
