@@ -26,19 +26,22 @@ void CheckUserProperties(VRNStepSdaiLink& link) {
   }
 }
 
-// The tessellated faces and edges that stand for exact ones, by instance numbers.
-LinkStandIns TessellatedStandIns(const SdaiModel& model) {
-  LinkStandIns stand_ins;
-  for (const char* entity : {"TESSELLATED_FACE", "TESSELLATED_EDGE"}) {
-    for (const SdaiAppInstance* item : model.GetEntityExtent(entity)) {
-      if (const SdaiAppInstance* exact = item->GetAttr("GEOMETRIC_LINK").AsInstance()) {
-        stand_ins[static_cast<int>(exact->GetInstanceId())].push_back(
-            static_cast<int>(item->GetInstanceId()));
+// The tessellated faces and edges that stand for exact ones, by instance numbers. Made once for
+// each model, since every part of an assembly file asks.
+struct TessellatedStandIns {
+  explicit TessellatedStandIns(const SdaiModel& model) {
+    for (const char* entity : {"TESSELLATED_FACE", "TESSELLATED_EDGE"}) {
+      for (const SdaiAppInstance* item : model.GetEntityExtent(entity)) {
+        if (const SdaiAppInstance* exact = item->GetAttr("GEOMETRIC_LINK").AsInstance()) {
+          of[static_cast<int>(exact->GetInstanceId())].push_back(
+              static_cast<int>(item->GetInstanceId()));
+        }
       }
     }
   }
-  return stand_ins;
-}
+
+  LinkStandIns of;
+};
 
 // Links to exact geometry become links to the tessellated items that stand for it.
 void LinkToStandIns(VRNStepSdaiQAN& reader, const LinkStandIns& stand_ins) {
@@ -192,7 +195,7 @@ VRNIExchangeRepresentation_var VRNStepInputDocument::ReadTessellatedAnnotations(
     if (!pmi_reader_) return nullptr;
     // The mesh is handed out for the exact shape, which the links name.
     if (VRNStepTools::IsPreferedTessRep() && PartRepresentation(kTessellatedKind)) {
-      const LinkStandIns stand_ins = TessellatedStandIns(*pmi_link_->GetSdaiModel());
+      const LinkStandIns& stand_ins = pmi_link_->GetSdaiModel()->Attached<TessellatedStandIns>().of;
       LinkToStandIns(*pmi_reader_, stand_ins);
       if (annotation_checks_) annotation_checks_->ReplaceLinks(stand_ins);
     }
