@@ -122,23 +122,26 @@ struct Sample {
 TEST(AnnotationArrival, AnnotationsOfAPartThatArrivesAsAMeshPassTheirChecks) {
   REQUIRE_TEST_DATA();
   const Scratch scratch;
-  const std::vector<std::vector<std::string>> roads = {
-      {"--shape", "tessellated"},
-      {"--shape", "both"},
+  // How the mesh is written, and asked for when the file is opened.
+  struct Road {
+    std::string shape;
+    std::vector<std::string> opening;
   };
+  const std::vector<Road> roads = {{"tessellated", {}},
+                                   {"both", {"--prefer-tessellation", "true"}}};
   for (const Sample& sample :
        {Sample{"pmi_block_ap242.stp", 4, 2, 5}, Sample{"pmi_block_ap214.stp", 2, 0, 3}}) {
-    for (const std::vector<std::string>& road : roads) {
-      SCOPED_TRACE(sample.file + ' ' + road[1]);
+    for (const Road& road : roads) {
+      SCOPED_TRACE(sample.file + ' ' + road.shape);
       const std::string written = scratch / "written.stp";
-      std::vector<std::string> convert = {"convert", Corpus(sample.file), written, "--validate"};
-      convert.insert(convert.end(), road.begin(), road.end());
-      const ProgramResult converted = RunPelorin(convert);
+      const ProgramResult converted = RunPelorin(
+          {"convert", Corpus(sample.file), written, "--validate", "--shape", road.shape});
       ASSERT_EQ(converted.exit_code, 0) << converted.err;
 
       const std::string report = scratch / "report.txt";
-      const ProgramResult opened = RunPelorin({"open", written, "--validate", "--json", "--report",
-                                               report, "--prefer-tessellation", "true"});
+      std::vector<std::string> open = {"open", written, "--validate", "--json", "--report", report};
+      open.insert(open.end(), road.opening.begin(), road.opening.end());
+      const ProgramResult opened = RunPelorin(open);
       EXPECT_EQ(opened.exit_code, 0) << opened.err;
       const nlohmann::json result = nlohmann::json::parse(opened.out);
       EXPECT_EQ(result["validation"], "passed");
@@ -152,8 +155,9 @@ TEST(AnnotationArrival, AnnotationsOfAPartThatArrivesAsAMeshPassTheirChecks) {
 
       // Written again from the mesh, the links name its faces.
       const std::string again = scratch / "again.stp";
-      const ProgramResult rewritten =
-          RunPelorin({"convert", written, again, "--validate", "--prefer-tessellation", "true"});
+      std::vector<std::string> convert = {"convert", written, again, "--validate"};
+      convert.insert(convert.end(), road.opening.begin(), road.opening.end());
+      const ProgramResult rewritten = RunPelorin(convert);
       ASSERT_EQ(rewritten.exit_code, 0) << rewritten.err;
       EXPECT_EQ(CountOf(ReadWholeFile(again), "GEOMETRIC_ITEM_SPECIFIC_USAGE("), sample.links);
       EXPECT_EQ(Part21Findings(again, "ap242e1"), "");
