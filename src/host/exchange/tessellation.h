@@ -155,7 +155,8 @@ class VRNIExchangeImplementationEscapeRepresentation : public virtual VRNBaseUnk
 };
 
 // The names of the escape functions. A curve style gives a pattern (uint16), a ratio (uint16) and
-// a thickness (float); a point style gives a point type (uint32); a visibility a byte.
+// a thickness (float); a point style gives a point type (uint32); a visibility a byte, 0 when the
+// node is hidden.
 constexpr std::string_view kCurveStyleFunction = "GetNodeCurveStyle";
 constexpr std::string_view kPointStyleFunction = "GetNodePointStyle";
 constexpr std::string_view kVisibilityFunction = "GetNodeVisibilityState";
@@ -171,5 +172,8 @@ void PutEdgeLengths(double edges, double on_face1, double on_face2);
 // The marker of the point type that the representation's escape function gives the node.
 std::optional<PointMarker> ReadPointMarker(VRNIExchangeImplementationEscapeRepresentation* escapes,
                                            TessNode node);
+// Whether the representation's escape function says that the node is hidden; a node that it says
+// nothing of is shown.
+bool IsHiddenNode(VRNIExchangeImplementationEscapeRepresentation* escapes, TessNode node);
 
 }  // namespace pelorin
