@@ -3,8 +3,9 @@
 //
 // Every array that a representation hands out is its own: it stays valid until the
 // representation's next call that fills arrays, and the caller never frees it. Points and normals
-// are single-precision x, y, z triples in mm; an offset is the position of a point's x in the
-// float array that it refers to, so point n (from 0) has offset 3n.
+// are single-precision x, y, z triples, points in mm and normals as directions that no unit
+// scales; an offset is the position of a point's x in the float array that it refers to, so point
+// n (from 0) has offset 3n.
 #pragma once
 
 #include <array>
