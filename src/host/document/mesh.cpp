@@ -108,15 +108,20 @@ std::uint64_t MeshFace::TriangleCount() const {
   return count;
 }
 
-const MeshMeasures& MeshTree::Measured() const {
-  if (!measures_) {
-    Sums sums;
-    ForEachPlacedBody([&](const MeshBody& body, const VRNMathTransformation& placement) {
-      sums.Add(body, placement);
-    });
-    measures_ = sums.Result();
+const MeshMeasures& MeshTree::Measured(MeshScope scope) const {
+  // A tree that hides nothing is measured once for both scopes.
+  if (scope == MeshScope::kAll && std::ranges::all_of(nodes, &MeshNode::shown)) {
+    scope = MeshScope::kShown;
   }
-  return *measures_;
+  std::optional<MeshMeasures>& measures = measures_[static_cast<size_t>(scope)];
+  if (!measures) {
+    Sums sums;
+    ForEachPlacedBody([&](const MeshBody& body,
+                          const VRNMathTransformation& placement) { sums.Add(body, placement); },
+                      scope);
+    measures = sums.Result();
+  }
+  return *measures;
 }
 
 MeshMeasures MeshTree::Measure(const MeshBody& body, const VRNMathTransformation& placement) {

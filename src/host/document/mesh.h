@@ -119,6 +119,12 @@ struct MeshMeasures {
   VRNMathBox box;
 };
 
+// What a walk of a tree takes in.
+enum class MeshScope : std::uint8_t {
+  kShown,  // what is seen: nothing below a node that is not shown
+  kAll,    // hidden nodes too, as the measures of a part take in its hidden bodies
+};
+
 struct MeshTree {
   // Of the tree of nodes.
   static constexpr int kMaxDepth = 500;
@@ -129,15 +135,15 @@ struct MeshTree {
 
   bool IsEmpty() const { return roots.empty(); }
 
-  // Calls `visit` with each body and its placement, once for each place where a shown node puts
-  // it. The order is that of a depth-first walk.
+  // Calls `visit` with each body and its placement, once for each place where a node of the scope
+  // puts it. The order is that of a depth-first walk.
   template <class Visit>
-  void ForEachPlacedBody(Visit visit) const {
-    for (const std::uint32_t root : roots) VisitNode(root, VRNMathTransformation(), visit);
+  void ForEachPlacedBody(Visit visit, MeshScope scope = MeshScope::kShown) const {
+    for (const std::uint32_t root : roots) VisitNode(root, VRNMathTransformation(), scope, visit);
   }
 
-  // Of the whole tree. The first call measures.
-  const MeshMeasures& Measured() const;
+  // Of the whole tree, or of what is shown of it. The first call for a scope measures.
+  const MeshMeasures& Measured(MeshScope scope = MeshScope::kShown) const;
   // The same for one body where it stands.
   static MeshMeasures Measure(const MeshBody& body, const VRNMathTransformation& placement);
 
@@ -148,15 +154,17 @@ struct MeshTree {
 
  private:
   template <class Visit>
-  void VisitNode(std::uint32_t index, const VRNMathTransformation& outer, Visit& visit) const {
+  void VisitNode(std::uint32_t index, const VRNMathTransformation& outer, MeshScope scope,
+                 Visit& visit) const {
     const MeshNode& node = nodes[index];
-    if (!node.shown) return;
+    if (!node.shown && scope == MeshScope::kShown) return;
     const VRNMathTransformation placement = outer * node.placement;
     if (node.body) visit(bodies[*node.body], placement);
-    for (const std::uint32_t child : node.children) VisitNode(child, placement, visit);
+    for (const std::uint32_t child : node.children) VisitNode(child, placement, scope, visit);
   }
 
-  mutable std::optional<MeshMeasures> measures_;
+  // By scope.
+  mutable std::array<std::optional<MeshMeasures>, 2> measures_;
 };
 
 template <class Visit>

@@ -53,7 +53,8 @@ Counts CountsOf(const PartContent& content) {
     counts.solids = exact.solids;
     counts.faces = exact.faces;
   }
-  if (content.mesh) counts.triangles = content.mesh->Measured().facets;
+  // Hidden bodies count, as they do in exact geometry.
+  if (content.mesh) counts.triangles = content.mesh->Measured(MeshScope::kAll).facets;
   if (content.annotations) {
     counts.annotations = content.annotations->annotations.size();
     counts.saved_views = content.annotations->saved_views.size();
@@ -63,7 +64,7 @@ Counts CountsOf(const PartContent& content) {
 
 Mass MassOf(const PartContent& content) {
   if (!content.exact && content.mesh) {
-    const MeshMeasures& mesh = content.mesh->Measured();
+    const MeshMeasures& mesh = content.mesh->Measured(MeshScope::kAll);
     return {{}, Weighted::At(mesh.area, mesh.centroid), {}};
   }
   if (!content.exact) return {};

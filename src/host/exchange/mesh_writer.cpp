@@ -156,6 +156,7 @@ class MeshReader {
     }
     const auto index = static_cast<std::uint32_t>(tree_.nodes.size());
     MeshNode& made = tree_.nodes.emplace_back();
+    made.shown = !IsHiddenNode(escapes_, node);
     made.placement = PlacementOf(node);
     made.style = SurfaceStyleOf(node);
     on_path_.insert(node);
@@ -197,7 +198,8 @@ class MeshReader {
       tree_.bodies.push_back(std::move(*body));
       known = bodies_.emplace(node, tree_.bodies.size() - 1).first;
     }
-    tree_.nodes.push_back({.body = known->second});
+    // Hidden where the source hides the item, which then is hidden wherever it is placed.
+    tree_.nodes.push_back({.body = known->second, .shown = !IsHiddenNode(escapes_, node)});
     return static_cast<std::uint32_t>(tree_.nodes.size() - 1);
   }
 
@@ -565,7 +567,8 @@ class MeshWriter final
     input->GetDocumentPATH(origin);
     auto mesh = std::make_shared<MeshTree>(MeshReader(*representation, origin).Read());
     if (mesh->IsEmpty()) return E_FAIL;
-    VRNDXTvp::SetLastTessellatedProperties(TvpOf(mesh->Measured()));
+    // The import measures hidden bodies, as it does those of exact geometry.
+    VRNDXTvp::SetLastTessellatedProperties(TvpOf(mesh->Measured(MeshScope::kAll)));
     document_ = VRNDocumentServices::New(kGraphicType);
     document_->content.annotations = PullAnnotations(*input, *mesh);
     if (document_->content.annotations) VRNDXAnnotationSetVP::SetAffectedMesh(mesh);

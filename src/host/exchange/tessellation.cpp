@@ -35,6 +35,17 @@ std::optional<PointMarker> ReadPointMarker(VRNIExchangeImplementationEscapeRepre
   return type ? std::optional(PointMarkerOf(*type)) : std::nullopt;
 }
 
+bool IsHiddenNode(VRNIExchangeImplementationEscapeRepresentation* escapes, TessNode node) {
+  std::vector<EscapeValue> results;
+  const std::array arguments{node};
+  if (!escapes || Failed(escapes->CallEscapeFunction(kVisibilityFunction, arguments, results)) ||
+      results.size() != 1) {
+    return false;
+  }
+  const auto* shown = std::get_if<std::uint8_t>(&results[0]);
+  return shown && *shown == 0;
+}
+
 void PutEdgeLengths(double edges, double on_face1, double on_face2) {
   PutUnicodeMessage(Concat("Length of TESSELLATED_EDGE: ", edges), Severity::kInformation);
   PutUnicodeMessage(Concat("Length of TESSELLATED_CONNECTING_EDGE_FROM_FACE1: ", on_face1),

@@ -3,8 +3,9 @@
 //
 // Every array that a representation hands out is its own: it stays valid until the
 // representation's next call that fills arrays, and the caller never frees it. Points and normals
-// are single-precision x, y, z triples in mm; an offset is the position of a point's x in the
-// float array that it refers to, so point n (from 0) has offset 3n.
+// are single-precision x, y, z triples, points in mm and normals as directions that no unit
+// scales; an offset is the position of a point's x in the float array that it refers to, so point
+// n (from 0) has offset 3n.
 #pragma once
 
 #include <array>
@@ -155,7 +156,8 @@ class VRNIExchangeImplementationEscapeRepresentation : public virtual VRNBaseUnk
 };
 
 // The names of the escape functions. A curve style gives a pattern (uint16), a ratio (uint16) and
-// a thickness (float); a point style gives a point type (uint32); a visibility a byte.
+// a thickness (float); a point style gives a point type (uint32); a visibility a byte, 0 when the
+// node is hidden.
 constexpr std::string_view kCurveStyleFunction = "GetNodeCurveStyle";
 constexpr std::string_view kPointStyleFunction = "GetNodePointStyle";
 constexpr std::string_view kVisibilityFunction = "GetNodeVisibilityState";
@@ -171,5 +173,8 @@ void PutEdgeLengths(double edges, double on_face1, double on_face2);
 // The marker of the point type that the representation's escape function gives the node.
 std::optional<PointMarker> ReadPointMarker(VRNIExchangeImplementationEscapeRepresentation* escapes,
                                            TessNode node);
+// Whether the representation's escape function says that the node is hidden; a node that it says
+// nothing of is shown.
+bool IsHiddenNode(VRNIExchangeImplementationEscapeRepresentation* escapes, TessNode node);
 
 }  // namespace pelorin

@@ -122,7 +122,6 @@ class Conversion {
                         const NodeColour& inherited, const VRNMathTransformation& placement);
   void ProcessLeaf(TessNode node, ItemList& parent, const NodeColour& inherited,
                    const VRNMathTransformation& placement);
-  bool IsHidden(TessNode node);
   void HideCurrentItems();
   std::vector<TessNode> ChildrenOf(TessNode node);
   // The word of the report: "TESSELLATED SOLID" and the like.

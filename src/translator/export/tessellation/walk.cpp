@@ -90,18 +90,6 @@ void Conversion::ProcessNode(TessNode node, ItemList& parent, NodeColour inherit
   }
 }
 
-bool Conversion::IsHidden(TessNode node) {
-  if (!escapes_) return false;
-  std::vector<EscapeValue> results;
-  const std::array arguments{node};
-  if (Failed(escapes_->CallEscapeFunction(kVisibilityFunction, arguments, results)) ||
-      results.size() != 1) {
-    return false;
-  }
-  const auto* shown = std::get_if<std::uint8_t>(&results[0]);
-  return shown && *shown == 0;
-}
-
 // A child whose fetch fails is skipped alone.
 std::vector<TessNode> Conversion::ChildrenOf(TessNode node) {
   unsigned count = 0;
@@ -118,7 +106,7 @@ void Conversion::ProcessContainer(TessNode node, ItemList& parent, NodeColour in
                                   const VRNMathTransformation& placement) {
   if (!inherited) inherited = ColourOf(node);
   // What a hidden node holds is left out, or written hidden.
-  const bool hidden = hidden_ || IsHidden(node);
+  const bool hidden = hidden_ || IsHiddenNode(escapes_, node);
   const ExportSettings& settings = VRNStepOptions::InForce().writing;
   if (hidden && settings.shown_only && settings.shown_layers_only) return;
 

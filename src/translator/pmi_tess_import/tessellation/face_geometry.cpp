@@ -160,7 +160,7 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetFaceTriangulation(TessNode node,
   for (const SdaiPrimitiveH& normal : normals) {
     const std::optional<VRNMathVector> direction = Triple(normal);
     if (!direction) return E_FAIL;
-    AppendScaled(*direction, length_factor_, read.normals);
+    AppendScaled(*direction, 1, read.normals);  // a direction, which no unit changes
   }
   if (!ReadTriangles(instance->GetAttr("TRIANGLES").AsAggregate(), count, read.triangles) ||
       !ReadRuns(instance->GetAttr("TRIANGLE_STRIPS").AsAggregate(), count, read.strip_offsets,

@@ -75,10 +75,12 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetEscapeFunctions(
     VRNListValVRNUnicodeString& names, VRNListValVRNUnicodeString& signatures) {
   names.emplace_back(kCurveStyleFunction);
   names.emplace_back(kPointStyleFunction);
+  names.emplace_back(kVisibilityFunction);
   signatures.emplace_back(
       "GetNodeCurveStyle(const void* iNodeID, unsigned int& oPattern, unsigned int& oRatio, "
       "float& Thickness)");
   signatures.emplace_back("GetNodePointStyle(const void* iNodeID, unsigned int& oPointType");
+  signatures.emplace_back("GetNodeVisibilityState(const void* iNodeID, unsigned char& oShown)");
   return S_OK;
 }
 
@@ -115,6 +117,14 @@ HRESULT VRNDXSTEPTessellatedRepresentation::CallEscapeFunction(std::string_view 
         node && source_.model ? GetPropertieImport(*source_.model, node->GetInstanceId()) : nullptr;
     if (!style || !style->point) return E_FAIL;
     results.emplace_back(static_cast<std::uint32_t>(style->point->marker));
+    return S_OK;
+  }
+  // Hidden as the B-rep reader hides a body: by an INVISIBILITY of the item, of its styled item or
+  // representation, or of a layer that holds it.
+  if (name == kVisibilityFunction) {
+    if (!node || !source_.model) return E_FAIL;
+    results.emplace_back(static_cast<std::uint8_t>(
+        VRNStepImpVisibilityMngr::IsVisible(*source_.model, node->GetInstanceId())));
     return S_OK;
   }
   return E_FAIL;

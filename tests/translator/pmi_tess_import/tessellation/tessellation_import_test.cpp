@@ -5,8 +5,11 @@
 #include <numbers>
 
 #include "host/base/files.h"
+#include "host/base/registry.h"
 #include "host/document/mesh.h"
 #include "host/document/totals.h"
+#include "host/exchange/interfaces.h"
+#include "host/exchange/tessellation.h"
 #include "support/imported.h"
 #include "support/programs.h"
 #include "support/settings.h"
@@ -378,6 +381,160 @@ TEST(TessellationImport, WiresAndPointSetsKeepTheirStylesThroughAnExport) {
     ASSERT_TRUE(points.style.point) << path;
     EXPECT_EQ(points.style.point->marker, PointMarker::kPlus);
   }
+}
+
+// The nodes that show the bodies of these ids, in the order of the ids, shown or not.
+std::vector<bool> ShownOf(const MeshTree& mesh, const std::vector<std::int64_t>& ids) {
+  std::vector<bool> shown;
+  for (const std::int64_t id : ids) {
+    const auto node = std::ranges::find_if(mesh.nodes, [&](const MeshNode& node) {
+      return node.body && mesh.bodies.at(*node.body).id == id;
+    });
+    EXPECT_NE(node, mesh.nodes.end()) << id;
+    if (node != mesh.nodes.end()) shown.push_back(node->shown);
+  }
+  return shown;
+}
+
+// An item is hidden as an exact body is: by an INVISIBILITY of its styled item, or of a layer that
+// holds it. The square shell #111 beside it stays shown, and both are measured.
+TEST(TessellationImport, AnItemThatTheFileHidesArrivesAsAHiddenNodeAndIsStillMeasured) {
+  const std::string styled =
+      "#120=PRESENTATION_STYLE_ASSIGNMENT((NULL_STYLE(.NULL.)));\n"
+      "#121=STYLED_ITEM('',(#120),#110);\n"
+      "#122=MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_REPRESENTATION('',(#121),#17);\n";
+  const std::string by_style = styled + "#123=INVISIBILITY((#121));\n";
+  const std::string by_layer =
+      "#130=PRESENTATION_LAYER_ASSIGNMENT('hidden','',(#110));\n#131=INVISIBILITY((#130));\n";
+  struct Case {
+    std::string name;
+    std::string item;  // #110 and what it needs
+    std::string hiding;
+    std::uint64_t triangles;  // of both items
+    double length;            // of a wire
+  };
+  for (const Case& test : {
+           Case{"solid", Square(100) + "#110=TESSELLATED_SOLID('',(#100),$);\n", by_style, 4, 0},
+           Case{"shell", Square(100) + "#110=TESSELLATED_SHELL('',(#100),$);\n", by_style, 4, 0},
+           Case{"surface set",
+                "#110=TRIANGULATED_SURFACE_SET('',#18,4,((0.,0.,1.)),(),((1,2,3),(1,3,4)));\n",
+                by_style, 4, 0},
+           Case{"wire",
+                "#109=TESSELLATED_EDGE('',#18,$,(1,2,3));\n"
+                "#110=TESSELLATED_WIRE('',(#109),$);\n",
+                by_style, 2, 2 * kInch},
+           Case{"point set", "#110=TESSELLATED_POINT_SET('',#18,(1,3));\n", by_style, 2, 0},
+           Case{"solid on a hidden layer", Square(100) + "#110=TESSELLATED_SOLID('',(#100),$);\n",
+                by_layer, 4, 0},
+           Case{"solid shown", Square(100) + "#110=TESSELLATED_SOLID('',(#100),$);\n", styled, 4,
+                0},
+       }) {
+    SCOPED_TRACE(test.name);
+    const Scratch folder;
+    const std::string items =
+        test.item + Square(101) + "#111=TESSELLATED_SHELL('',(#101),$);\n" + test.hiding;
+    const Imported imported(folder.Write("hidden.stp", PartWith(items, "#110,#111")));
+    ASSERT_TRUE(imported.document);
+    const bool hidden = test.hiding != styled;
+    EXPECT_EQ(ShownOf(MeshOf(imported), {110, 111}), (std::vector{!hidden, true}));
+    EXPECT_EQ(CountContent(*imported.document).triangles, test.triangles);
+    EXPECT_NEAR(MeshOf(imported).Measured(MeshScope::kAll).length, test.length, 1e-4);
+  }
+}
+
+// A normal is a direction: the inch that scales the points leaves it as it is.
+TEST(TessellationImport, TheNormalsOfAFaceAreNotScaledByTheLengthUnit) {
+  const Scratch folder;
+  const std::string path = folder.Write(
+      "normals.stp",
+      PartWith(Square(100) + "#101=TRIANGULATED_FACE('',#18,4,((0.,0.,1.),(0.,0.,1.),(0.,0.6,0.8),"
+                             "(0.,0.,1.)),$,(),((1,2,3),(1,3,4)));\n"
+                             "#110=TESSELLATED_SHELL('',(#100,#101),$);\n",
+               "#110"));
+  const auto document = VRNInstantiateComponent<VRNIExchangeInputDocument>("Input_stp");
+  ASSERT_EQ(document->Initialize(VRNUnicodeString(path)), S_OK);
+  const auto mesh =
+      document->Representation<VRNIExchangeTessellatedRepresentation>(kTessellatedKind);
+  ASSERT_TRUE(mesh);
+  TessNode root = nullptr;
+  TessNode shell = nullptr;
+  unsigned count = 0;
+  ASSERT_EQ(mesh->GetRootNode(0, root), S_OK);
+  ASSERT_EQ(mesh->GetChildNode(root, 0, shell), S_OK);
+  ASSERT_EQ(mesh->GetChildNodesOfRoot(shell, count), S_OK);
+  ASSERT_EQ(count, 2);
+  const std::vector<std::vector<float>> expected{{0, 0, 1},
+                                                 {0, 0, 1, 0, 0, 1, 0, 0.6f, 0.8f, 0, 0, 1}};
+  for (unsigned i = 0; i < count; ++i) {
+    TessNode face = nullptr;
+    ASSERT_EQ(mesh->GetChildNode(shell, i, face), S_OK);
+    TessFaceTriangulation triangulation;
+    ASSERT_EQ(mesh->GetFaceTriangulation(face, triangulation), S_OK);
+    EXPECT_THAT(triangulation.normals, testing::ElementsAreArray(expected[i]));
+    EXPECT_EQ(triangulation.points[3], static_cast<float>(kInch));
+  }
+}
+
+// Our own files, written from a corpus file whose solid "Part 3" (#164) is hidden and from the
+// file as it stands: the mesh of that solid comes back hidden, also through a native document, and
+// the measures and checks are those of the file that hides nothing.
+TEST(TessellationImport, AHiddenBodyWrittenAsAMeshComesBackHidden) {
+  REQUIRE_TEST_DATA();
+  const Scratch folder;
+  const std::string plain = Corpus("three_bodies_ap214.stp");
+  std::string text = ReadWholeFile(plain);
+  const std::string line = "#1 = MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_REPRESENTATION( ' ', ( ";
+  ASSERT_NE(text.find(line), std::string::npos);
+  text.insert(text.find(line) + line.size(), "#9002, ");
+  text.insert(text.find("ENDSEC;", text.find("DATA;")),
+              "#9001 = PRESENTATION_STYLE_ASSIGNMENT( ( NULL_STYLE( .NULL. ) ) );\n"
+              "#9002 = STYLED_ITEM( '', ( #9001 ), #164 );\n"
+              "#9003 = INVISIBILITY( ( #9002 ) );\n");
+  const std::string hiding = folder.Write("hiding.stp", text);
+
+  const auto written = [&](const std::string& source, const std::string& name,
+                           const std::vector<std::string>& options) {
+    std::string target = folder / name;
+    std::vector<std::string> arguments{"convert", source, target, "--validate"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const ProgramResult result = RunPelorin(arguments);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    return target;
+  };
+  const auto totals = [](const std::string& path) {
+    const ProgramResult result =
+        RunPelorin({"open", path, "--json", "--validate", "--prefer-tessellation", "true"});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    const auto json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["validation"], "passed") << path;
+    return json["totals"];
+  };
+  // The numbers of nodes that show a body, shown and hidden.
+  const auto shown = [](const std::string& path) {
+    TestSettings settings;
+    settings.step.reading.prefer_tessellation = true;
+    const Imported imported(path);
+    std::pair<int, int> counts;
+    const VRNDocument* part =
+        imported.document ? imported.Instance({0}).GetShapeDocument() : nullptr;
+    if (!part || !part->content.mesh) return counts;
+    for (const MeshNode& node : part->content.mesh->nodes) {
+      if (node.body) ++(node.shown ? counts.first : counts.second);
+    }
+    return counts;
+  };
+  const std::pair one_hidden{2, 1};
+  for (const std::string shape : {"tessellated", "both"}) {
+    SCOPED_TRACE(shape);
+    const std::string meshed = written(hiding, shape + ".stp", {"--shape", shape});
+    EXPECT_EQ(shown(meshed), one_hidden);
+    const auto measured = totals(meshed);
+    const auto expected = totals(written(plain, shape + "_plain.stp", {"--shape", shape}));
+    EXPECT_EQ(measured["triangles"], expected["triangles"]);
+    EXPECT_NEAR(measured["area"].get<double>(), expected["area"].get<double>(), 1e-6);
+  }
+  const std::string native = written(folder / "tessellated.stp", "meshed.VRNProduct", {});
+  EXPECT_EQ(shown(written(native, "from_native.stp", {})), one_hidden);
 }
 
 }  // namespace
