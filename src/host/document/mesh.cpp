@@ -1,8 +1,10 @@
 #include "host/document/mesh.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "host/base/text.h"
+#include "host/document/placed_sums.h"
 
 namespace pelorin {
 namespace {
@@ -46,11 +48,43 @@ struct Sums {
     }
   }
 
+  // Those of another part of the tree, moved by `shift`. The counts stop at the largest uint64_t.
+  void Add(const Sums& other, const VRNMathVector& shift) {
+    constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
+    measures.facets += std::min(other.measures.facets, kMost - measures.facets);
+    measures.segments += std::min(other.measures.segments, kMost - measures.segments);
+    measures.area += other.measures.area;
+    measures.length += other.measures.length;
+    area_moment += other.area_moment + shift * other.measures.area;
+    length_moment += other.length_moment + shift * other.measures.length;
+    if (!other.measures.box.IsEmpty()) {
+      measures.box.Add(other.measures.box.min + shift);
+      measures.box.Add(other.measures.box.max + shift);
+    }
+  }
+
   MeshMeasures Result() const {
     MeshMeasures result = measures;
     if (result.area > 0) result.centroid = area_moment / result.area;
     if (result.length > 0) result.wire_centroid = length_moment / result.length;
     return result;
+  }
+};
+
+// A node's own body, and the children of a shown node.
+struct NodeGraph {
+  const MeshTree& tree;
+
+  Sums Own(std::uint32_t index, const VRNMath3x3Matrix& turn) const {
+    Sums sums;
+    const MeshNode& node = tree.nodes[index];
+    if (node.shown && node.body) sums.Add(tree.bodies[*node.body], VRNMathTransformation(turn, {}));
+    return sums;
+  }
+  void ForEachChild(std::uint32_t index, const auto& visit) const {
+    const MeshNode& node = tree.nodes[index];
+    if (!node.shown) return;
+    for (const std::uint32_t child : node.children) visit(child, tree.nodes[child].placement);
   }
 };
 
@@ -110,10 +144,10 @@ std::uint64_t MeshFace::TriangleCount() const {
 
 const MeshMeasures& MeshTree::Measured() const {
   if (!measures_) {
+    const NodeGraph graph{*this};
+    PlacedSums<NodeGraph, Sums> placed(graph);
     Sums sums;
-    ForEachPlacedBody([&](const MeshBody& body, const VRNMathTransformation& placement) {
-      sums.Add(body, placement);
-    });
+    for (const std::uint32_t root : roots) sums.Add(placed.Of(root, nodes[root].placement), {});
     measures_ = sums.Result();
   }
   return *measures_;
@@ -123,6 +157,16 @@ MeshMeasures MeshTree::Measure(const MeshBody& body, const VRNMathTransformation
   Sums sums;
   sums.Add(body, placement);
   return sums.Result();
+}
+
+void MeshTree::PutParentsFirst() {
+  if (nodes.empty()) return;
+  const auto last = static_cast<std::uint32_t>(nodes.size() - 1);
+  std::ranges::reverse(nodes);
+  for (MeshNode& node : nodes) {
+    for (std::uint32_t& child : node.children) child = last - child;
+  }
+  for (std::uint32_t& root : roots) root = last - root;
 }
 
 std::optional<std::string> MeshTree::FindFault() const {

@@ -90,6 +90,10 @@ void Sums::AddPlaced(const Sums& item, const VRNMathTransformation& placement,
   for (const VRNMathPoint& point : points) box.Add(placement * point);
 }
 
+void Sums::Add(const Sums& other, const VRNMathVector& shift) {
+  AddPlaced(other, VRNMathTransformation(VRNMath3x3Matrix(), shift), {});
+}
+
 VRNDXTvp Sums::Surface() const {
   VRNDXTvp values;
   if (facets == 0) return values;

@@ -1,0 +1,74 @@
+// Sums over a graph whose nodes are placed in many places, as those of a shared mesh are.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+
+#include "host/base/errors.h"
+#include "host/math/points.h"
+#include "host/math/transformation.h"
+
+namespace pelorin {
+
+// A graph that turns its nodes in more different ways than can be held.
+class TooManyPlacements : public VRNError {
+ public:
+  TooManyPlacements() : VRNError("its mesh places its nodes in too many different turns") {}
+};
+
+// A node is summed once for each distinct linear part of the placements that reach it; a
+// translation moves that sum rather than summing the node again. A graph that places each of its
+// 40 levels twice thus costs 40 sums, not 2^40, and its totals come out exact.
+//
+// `Graph` answers `Sum Own(std::uint32_t node, const VRNMath3x3Matrix& turn)`, the node's own
+// content turned, and `ForEachChild(std::uint32_t node, visit)`, which calls
+// `visit(std::uint32_t child, const VRNMathTransformation& placement)`. `Sum` answers
+// `Add(const Sum& other, const VRNMathVector& shift)`. A graph has no cycle.
+template <class Graph, class Sum>
+class PlacedSums {
+ public:
+  // Of distinct nodes and turns together.
+  static constexpr size_t kMostSums = size_t{1} << 22;
+
+  explicit PlacedSums(const Graph& graph) : graph_(graph) {}
+
+  Sum Of(std::uint32_t node, const VRNMathTransformation& placement) {
+    Sum sum;
+    sum.Add(Turned(node, placement.GetMatrix()), placement.GetVector());
+    return sum;
+  }
+
+ private:
+  struct Key {
+    std::uint32_t node;
+    VRNMath3x3Matrix::Coefficients turn;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& key) const {
+      size_t hash = key.node;
+      for (size_t row = 0; row < 9; row += 3) {
+        hash = hash * 0x9E3779B97F4A7C15ULL ^
+               HashOfPoint(std::array{key.turn[row], key.turn[row + 1], key.turn[row + 2]});
+      }
+      return hash;
+    }
+  };
+
+  Sum Turned(std::uint32_t node, const VRNMath3x3Matrix& turn) {
+    const Key key{node, turn.GetCoef()};
+    if (const auto known = sums_.find(key); known != sums_.end()) return known->second;
+    if (sums_.size() >= kMostSums) throw TooManyPlacements();
+    Sum sum = graph_.Own(node, turn);
+    graph_.ForEachChild(node, [&](std::uint32_t child, const VRNMathTransformation& placement) {
+      sum.Add(Turned(child, turn * placement.GetMatrix()), turn * placement.GetVector());
+    });
+    return sums_.emplace(key, sum).first->second;
+  }
+
+  const Graph& graph_;
+  std::unordered_map<Key, Sum, KeyHash> sums_;
+};
+
+}  // namespace pelorin
