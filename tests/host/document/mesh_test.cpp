@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "host/base/files.h"
 #include "host/document/document.h"
 #include "host/document/native/file_format.h"
@@ -39,6 +42,61 @@ TEST(Meshes, AreMeasuredAtEveryPlaceWhereTheyAreShown) {
   document->content.mesh = tree;
   EXPECT_EQ(CountContent(*document).triangles, 24);
   EXPECT_DOUBLE_EQ(MeasureContent(*document).area, 12);
+}
+
+// A shared node turned and moved by its uses is measured as if every path to it were walked.
+TEST(Meshes, ThatShareNodesAreMeasuredAsTheirExpandedTree) {
+  const double turn = std::numbers::pi / 6;
+  const std::vector<VRNMathTransformation> uses = {
+      At(20),
+      {VRNMath3x3Matrix({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}), {0, 30, 0}},
+      {VRNMath3x3Matrix({std::cos(turn), std::sin(turn), 0}, {-std::sin(turn), std::cos(turn), 0},
+                        {0, 0, 1}),
+       {5, 0, 7}}};
+  constexpr int kLevels = 7;
+  const auto tree = Nested(UnitCube(), kLevels, uses);
+
+  // Every path, walked.
+  std::vector<VRNMathTransformation> paths = {VRNMathTransformation()};
+  for (int level = 0; level < kLevels; ++level) {
+    std::vector<VRNMathTransformation> longer;
+    for (const VRNMathTransformation& path : paths) {
+      for (const VRNMathTransformation& use : uses) longer.push_back(path * use);
+    }
+    paths = std::move(longer);
+  }
+  VRNMathBox box;
+  VRNMathVector centres;
+  for (const VRNMathTransformation& path : paths) {
+    for (const int corner : {0, 1, 2, 3, 4, 5, 6, 7}) {
+      box.Add(path *
+              VRNMathPoint{double(corner & 1), double(corner >> 1 & 1), double(corner >> 2)});
+    }
+    centres += path * VRNMathPoint{0.5, 0.5, 0.5};
+  }
+
+  const MeshMeasures& measures = tree->Measured();
+  EXPECT_EQ(measures.facets, 12 * paths.size());
+  EXPECT_NEAR(measures.area, 6.0 * paths.size(), 1e-9);
+  EXPECT_NEAR(Distance(measures.centroid, centres / double(paths.size())), 0, 1e-9);
+  EXPECT_NEAR(Distance(measures.box.min, box.min), 0, 1e-9);
+  EXPECT_NEAR(Distance(measures.box.max, box.max), 0, 1e-9);
+}
+
+// Forty levels place the cube 2^40 times; the tree and its file stay small.
+TEST(Meshes, ThatShareNodesFortyDeepCountEveryPlacedTriangleFromASmallFile) {
+  const Scratch folder;
+  const VRNDocument_var document = VRNDocumentServices::New(kGraphicType);
+  document->content.mesh = Nested(UnitCube(), 40, {At(0), At(20)});
+  VRNDocumentServices::SaveAs(*document, folder / "nested.wvr");
+  EXPECT_LT(InputFile(folder / "nested.wvr").Size(), 20'000);
+
+  const VRNDocument_var loaded = VRNDocumentServices::OpenDocument(folder / "nested.wvr");
+  EXPECT_EQ(CountContent(*loaded).triangles, std::uint64_t{12} << 40);
+  const MassProperties mass = MeasureContent(*loaded);
+  EXPECT_EQ(mass.area, std::ldexp(6.0, 40));
+  // Each level moves half of its uses by 20 in x.
+  EXPECT_NEAR(Distance(mass.centroid, {40 * 10 + 0.5, 0.5, 0.5}), 0, 1e-6);
 }
 
 TEST(Meshes, StripsAndFansCountOneTriangleForEachPointAfterTheSecond) {
