@@ -145,7 +145,7 @@ std::uint64_t MeshFace::TriangleCount() const {
 const MeshMeasures& MeshTree::Measured() const {
   if (!measures_) {
     const NodeGraph graph{*this};
-    PlacedSums<NodeGraph, Sums> placed(graph);
+    PlacedSums<NodeGraph, Sums> placed(graph, nodes.size());
     Sums sums;
     for (const std::uint32_t root : roots) sums.Add(placed.Of(root, nodes[root].placement), {});
     measures_ = sums.Result();

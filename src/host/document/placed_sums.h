@@ -28,10 +28,9 @@ class TooManyPlacements : public VRNError {
 template <class Graph, class Sum>
 class PlacedSums {
  public:
-  // Of distinct nodes and turns together.
-  static constexpr size_t kMostSums = size_t{1} << 22;
-
-  explicit PlacedSums(const Graph& graph) : graph_(graph) {}
+  // A graph of `nodes` nodes may hold a few sums for each, as many as its nodes' turns need.
+  PlacedSums(const Graph& graph, size_t nodes)
+      : graph_(graph), most_sums_(kTurnsPerNode * nodes + kFewSums) {}
 
   Sum Of(std::uint32_t node, const VRNMathTransformation& placement) {
     Sum sum;
@@ -59,7 +58,7 @@ class PlacedSums {
   Sum Turned(std::uint32_t node, const VRNMath3x3Matrix& turn) {
     const Key key{node, turn.GetCoef()};
     if (const auto known = sums_.find(key); known != sums_.end()) return known->second;
-    if (sums_.size() >= kMostSums) throw TooManyPlacements();
+    if (sums_.size() >= most_sums_) throw TooManyPlacements();
     Sum sum = graph_.Own(node, turn);
     graph_.ForEachChild(node, [&](std::uint32_t child, const VRNMathTransformation& placement) {
       sum.Add(Turned(child, turn * placement.GetMatrix()), turn * placement.GetVector());
@@ -67,7 +66,11 @@ class PlacedSums {
     return sums_.emplace(key, sum).first->second;
   }
 
+  static constexpr size_t kTurnsPerNode = 4;
+  static constexpr size_t kFewSums = size_t{1} << 16;
+
   const Graph& graph_;
+  size_t most_sums_;
   std::unordered_map<Key, Sum, KeyHash> sums_;
 };
 

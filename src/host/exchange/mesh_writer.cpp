@@ -579,7 +579,7 @@ class MeshWriter final
     VRNUnicodeString origin;
     input->GetDocumentPATH(origin);
     auto mesh = std::make_shared<MeshTree>(MeshReader(*representation, origin).Read());
-    if (mesh->IsEmpty()) return E_FAIL;
+    if (mesh->IsEmpty() || SayingHostErrors([&] { mesh->Measured(); }) != S_OK) return E_FAIL;
     VRNDXTvp::SetLastTessellatedProperties(TvpOf(mesh->Measured()));
     document_ = VRNDocumentServices::New(kGraphicType);
     document_->content.mesh = std::move(mesh);

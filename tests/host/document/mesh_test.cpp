@@ -86,17 +86,35 @@ TEST(Meshes, ThatShareNodesAreMeasuredAsTheirExpandedTree) {
 // Forty levels place the cube 2^40 times; the tree and its file stay small.
 TEST(Meshes, ThatShareNodesFortyDeepCountEveryPlacedTriangleFromASmallFile) {
   const Scratch folder;
-  const VRNDocument_var document = VRNDocumentServices::New(kGraphicType);
-  document->content.mesh = Nested(UnitCube(), 40, {At(0), At(20)});
-  VRNDocumentServices::SaveAs(*document, folder / "nested.wvr");
+  {
+    const VRNDocument_var document = VRNDocumentServices::New(kGraphicType);
+    document->content.mesh = Nested(UnitCube(), 40, {At(0), At(20)});
+    VRNDocumentServices::SaveAs(*document, folder / "nested.wvr");
+  }
   EXPECT_LT(InputFile(folder / "nested.wvr").Size(), 20'000);
 
   const VRNDocument_var loaded = VRNDocumentServices::OpenDocument(folder / "nested.wvr");
+  EXPECT_EQ(loaded->content.mesh->nodes.size(), 3 * 40 + 1);
   EXPECT_EQ(CountContent(*loaded).triangles, std::uint64_t{12} << 40);
   const MassProperties mass = MeasureContent(*loaded);
   EXPECT_EQ(mass.area, std::ldexp(6.0, 40));
   // Each level moves half of its uses by 20 in x.
   EXPECT_NEAR(Distance(mass.centroid, {40 * 10 + 0.5, 0.5, 0.5}), 0, 1e-6);
+}
+
+// Two uses turned about different axes at each of 24 levels give 2^24 distinct turns.
+TEST(Meshes, ThatTurnTheirNodesInMoreWaysThanCanBeHeldAreRefusedOnLoading) {
+  const double c = std::cos(1);
+  const double s = std::sin(1);
+  const VRNMathTransformation about_z(VRNMath3x3Matrix({c, s, 0}, {-s, c, 0}, {0, 0, 1}), {});
+  const VRNMathTransformation about_x(VRNMath3x3Matrix({1, 0, 0}, {0, c, s}, {0, -s, c}), {});
+  const Scratch folder;
+  StoredDocument stored{.type = VRNString(kGraphicType), .products = {{}}};
+  stored.content.mesh = Nested(UnitCube(), 24, {about_z, about_x});
+  folder.Write("turned.wvr", EncodeNativeFile(stored));
+  EXPECT_THAT([&] { VRNDocumentServices::OpenDocument(folder / "turned.wvr"); },
+              ThrowsMessage<VRNError>(HasSubstr("turned.wvr: its mesh places its nodes in too "
+                                                "many different turns")));
 }
 
 TEST(Meshes, StripsAndFansCountOneTriangleForEachPointAfterTheSecond) {

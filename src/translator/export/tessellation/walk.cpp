@@ -82,8 +82,12 @@ void Conversion::Run() {
     }
   }
   if (kSumsEdgeLengths) PutEdgeLengths(edge_length_, face1_length_, face2_length_);
-  const WrittenGraph graph{parts_};
-  part_ = PlacedSums<WrittenGraph, Sums>(graph).Of(0, {});
+  try {
+    const WrittenGraph graph{parts_};
+    part_ = PlacedSums<WrittenGraph, Sums>(graph, parts_.size()).Of(0, {});
+  } catch (const TooManyPlacements& error) {
+    PutError(error);  // and the part states nothing that it cannot measure
+  }
   const VRNDXTvp part = part_.All();
   if (validating_ && part.HasGeometry()) WritePartProperties();
   ReportPart(part);
