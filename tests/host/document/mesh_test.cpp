@@ -7,9 +7,12 @@
 
 #include "host/base/files.h"
 #include "host/document/document.h"
+#include "host/document/exact_mesh.h"
+#include "host/document/exact_part.h"
 #include "host/document/native/file_format.h"
 #include "host/document/totals.h"
 #include "support/meshes.h"
+#include "support/sketch.h"
 #include "support/test_files.h"
 
 namespace pelorin {
@@ -115,6 +118,26 @@ TEST(Meshes, ThatTurnTheirNodesInMoreWaysThanCanBeHeldAreRefusedOnLoading) {
   EXPECT_THAT([&] { VRNDocumentServices::OpenDocument(folder / "turned.wvr"); },
               ThrowsMessage<VRNError>(HasSubstr("turned.wvr: its mesh places its nodes in too "
                                                 "many different turns")));
+}
+
+// The kernel's mesh of 40 levels of maps that each place the next twice: a node for each map.
+TEST(Meshes, OfMapsThatEachUseTheNextTwiceHoldEachMapOnce) {
+  ExactPart part;
+  geometry::Sketch sketch;
+  sketch.AddRoot(geometry::Solid{{sketch.AddBox({0, 0, 0}, {1, 2, 3})}});
+  constexpr int kLevels = 40;
+  for (int level = 0; level < kLevels; ++level) {
+    const geometry::MapId map = sketch.AddMap(sketch.shape.roots);
+    sketch.shape.roots = {sketch.AddBody(geometry::MappedItem{map}),
+                          sketch.AddBody(geometry::MappedItem{map, geometry::AtHeight(3)})};
+  }
+  part.shape = std::move(sketch.shape);
+  const MeshTree mesh = MeshOfExactPart(part);
+  EXPECT_LT(mesh.nodes.size(), 3 * kLevels);
+  const MeshMeasures& measures = mesh.Measured();
+  EXPECT_EQ(measures.facets, std::uint64_t{12} << kLevels);
+  EXPECT_NEAR(std::ldexp(measures.area, -kLevels), 22, 1e-9);
+  EXPECT_NEAR(measures.centroid.z, 1.5 + 1.5 * kLevels, 1e-6);
 }
 
 TEST(Meshes, StripsAndFansCountOneTriangleForEachPointAfterTheSecond) {
