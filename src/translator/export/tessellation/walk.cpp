@@ -1,5 +1,7 @@
 // The walk of the host's node tree: containers become repositioned sets, solid-like nodes become
 // tessellated items, and a node met again is referenced again, container or item.
+#include <algorithm>
+
 #include "host/base/environment.h"
 #include "host/document/placed_sums.h"
 #include "host/exchange/messages.h"
@@ -143,15 +145,20 @@ std::uint32_t Conversion::NewPart(const WrittenItems* items) {
 }
 
 // A container met again with the colour that it was written with is placed again: its set, or
-// the items that it put in its parent, are shared, and its subtree is not walked again.
+// the items that it put in its parent, are shared, and its subtree is not walked again. Where that
+// would put an item twice in one parent, it is walked again, which tells the duplication.
 void Conversion::ProcessContainer(TessNode node, ItemList& parent, NodeColour inherited) {
-  auto known = containers_.find(node);
+  const auto known = containers_.find(node);
   if (known == containers_.end() || known->second.inherited != inherited) {
-    known = containers_.insert_or_assign(node, WriteContainer(node, parent, inherited)).first;
+    containers_.insert_or_assign(node, WriteContainer(node, parent, inherited));
     return;
   }
   const WrittenContainer& written = known->second;
   if (!written.part) return;
+  if (std::ranges::any_of(written.offered, [&](auto* item) { return parent.Has(item); })) {
+    WriteContainer(node, parent, inherited);
+    return;
+  }
   parts_[frame_].children.emplace_back(*written.part, written.placement);
   for (SdaiAppInstance* item : written.offered) parent.Add(item);
 }

@@ -80,6 +80,21 @@ TEST_F(TessellationExport, ASharedNodeIsWrittenOnceAndPlacedWhereverItIsUsed) {
   }
 }
 
+// Two unmoved uses of one node put its solid twice in one place: once is written and counted.
+TEST_F(TessellationExport, ASharedNodeUsedTwiceInOnePlaceIsToldAndCountedOnce) {
+  auto tree = std::make_shared<MeshTree>();
+  tree->bodies = {UnitCube()};
+  tree->nodes = {{.children = {1, 2}}, {.children = {3}}, {.children = {3}}, {.body = 0}};
+  tree->roots = {0};
+  ASSERT_EQ(Export(MeshPart(tree)), S_OK);
+  ExpectConformance();
+  EXPECT_THAT(Said("Duplication"), ElementsAre(HasSubstr("solid")));
+  EXPECT_EQ(Read().Count("TESSELLATED_SOLID"), 1);
+  const VRNDocument_var back = Reopen();
+  EXPECT_EQ(CountContent(*back).triangles, 12);
+  EXPECT_LT(journal.Worst(), Severity::kDefect);
+}
+
 TEST_F(TessellationExport, FaceColoursOverRideTheColourOfTheirSolid) {
   MeshBody cube = UnitCube();
   cube.style.surface = SurfaceStyle{{1, 0, 0}};
