@@ -1,7 +1,6 @@
 #include "host/document/mesh.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "host/base/text.h"
 #include "host/document/placed_sums.h"
@@ -48,11 +47,10 @@ struct Sums {
     }
   }
 
-  // Those of another part of the tree, moved by `shift`. The counts stop at the largest uint64_t.
+  // Those of another part of the tree, moved by `shift`.
   void Add(const Sums& other, const VRNMathVector& shift) {
-    constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
-    measures.facets += std::min(other.measures.facets, kMost - measures.facets);
-    measures.segments += std::min(other.measures.segments, kMost - measures.segments);
+    measures.facets = AddCounts(measures.facets, other.measures.facets);
+    measures.segments = AddCounts(measures.segments, other.measures.segments);
     measures.area += other.measures.area;
     measures.length += other.measures.length;
     area_moment += other.area_moment + shift * other.measures.area;

@@ -1,8 +1,10 @@
 // Sums over a graph whose nodes are placed in many places, as those of a shared mesh are.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
 
 #include "host/base/errors.h"
@@ -10,6 +12,16 @@
 #include "host/math/transformation.h"
 
 namespace pelorin {
+
+// Counts of what a graph places many times stop at the largest uint64_t.
+constexpr std::uint64_t AddCounts(std::uint64_t sum, std::uint64_t more) {
+  return sum + std::min(more, std::numeric_limits<std::uint64_t>::max() - sum);
+}
+
+// Whether a count can be stated as the signed integer that a file holds.
+constexpr bool IsStatable(std::uint64_t count) {
+  return count <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+}
 
 // A graph that turns its nodes in more different ways than can be held.
 class TooManyPlacements : public VRNError {

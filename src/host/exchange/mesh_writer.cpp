@@ -1,6 +1,7 @@
 // Builds a "wvr" document from the tessellated representation of any input document.
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -86,13 +87,15 @@ VRNMathVector Vector(const TessTriple& triple) { return {triple[0], triple[1], t
 
 VRNDXTvp TvpOf(const MeshMeasures& measures) {
   VRNDXTvp tvp;
+  // Counts beyond what the properties hold stop at the largest they hold.
+  constexpr std::uint64_t kMost = std::numeric_limits<std::int64_t>::max();
   if (measures.facets > 0) {
-    tvp.facets = static_cast<std::int64_t>(measures.facets);
+    tvp.facets = static_cast<std::int64_t>(std::min(measures.facets, kMost));
     tvp.area = measures.area;
     tvp.centroid = measures.centroid;
   }
   if (measures.segments > 0) {
-    tvp.segments = static_cast<std::int64_t>(measures.segments);
+    tvp.segments = static_cast<std::int64_t>(std::min(measures.segments, kMost));
     tvp.length = measures.length;
     tvp.wire_centroid = measures.wire_centroid;
   }

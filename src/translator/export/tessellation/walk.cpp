@@ -91,7 +91,12 @@ void Conversion::Run() {
     PutError(error);  // and the part states nothing that it cannot measure
   }
   const VRNDXTvp part = part_.All();
-  if (validating_ && part.HasGeometry()) WritePartProperties();
+  // Counts beyond what a file can hold would state a falsehood.
+  if (!IsStatable(part_.facets) || !IsStatable(part_.segments)) {
+    PutMsg("VRNStepMsg.Exp.MeshTooBigToState");
+  } else if (validating_ && part.HasGeometry()) {
+    WritePartProperties();
+  }
   ReportPart(part);
 }
 

@@ -80,6 +80,19 @@ TEST_F(TessellationExport, ASharedNodeIsWrittenOnceAndPlacedWhereverItIsUsed) {
   }
 }
 
+// 12 * 2^70 facets are more than a file can state: the part states nothing, and says so.
+TEST_F(TessellationExport, ASharedNodePlacedMoreTimesThanAFileCanCountStatesNoPartTotals) {
+  ASSERT_EQ(Export(MeshPart(Nested(UnitCube(), 70, {At(0), At(20)}))), S_OK);
+  EXPECT_THAT(Said("MeshTooBigToState"), SizeIs(1));
+  const WrittenFile file = Read();
+  EXPECT_EQ(file.Count("TESSELLATED_SOLID"), 1);
+  // The solid's own.
+  EXPECT_EQ(file.Count("INTEGER_REPRESENTATION_ITEM"), 1);
+  const VRNDocument_var back = Reopen();
+  EXPECT_EQ(CountContent(*back).triangles, std::numeric_limits<std::uint64_t>::max());
+  EXPECT_LT(journal.Worst(), Severity::kDefect);
+}
+
 // Two unmoved uses of one node put its solid twice in one place: once is written and counted.
 TEST_F(TessellationExport, ASharedNodeUsedTwiceInOnePlaceIsToldAndCountedOnce) {
   auto tree = std::make_shared<MeshTree>();
