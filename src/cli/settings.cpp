@@ -130,7 +130,8 @@ void AddExportSettings(OptionGroup group) {
             {{"none", EdgeExport::kNone},
              {"connecting", EdgeExport::kConnecting},
              {"plain", EdgeExport::kPlain}});
-  group.Add("shown-only", s.shown_only, "Leave out hidden occurrences");
+  group.Add("shown-only", s.shown_only,
+            "Leave out hidden occurrences; not in AP242 XML, which keeps them");
   group.Add("shown-layers-only", s.shown_layers_only, "With shown-only, hidden meshes too");
   group.Add("scale", s.scale, "Multiplies the stated uncertainty of 0.005 mm")
       ->check(CLI::PositiveNumber.description(""));

@@ -1,5 +1,6 @@
 #include "host/base/environment.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 
@@ -15,7 +16,10 @@ bool IsEnvSet(const char* name) { return std::getenv(name) != nullptr; }
 std::optional<int> GetEnvInteger(const char* name) {
   const char* value = std::getenv(name);
   if (!value) return std::nullopt;
-  const std::string_view text = Trim(value);
+  std::string_view text = Trim(value);
+  if (text.size() > 1 && text[0] == '+' && std::isdigit(static_cast<unsigned char>(text[1]))) {
+    text.remove_prefix(1);
+  }
   int number = 0;
   std::from_chars(text.data(), text.data() + text.size(), number);
   return number;

@@ -13,8 +13,16 @@ using geometry::ItemId;
 
 class TreeMaker {
  public:
-  TreeMaker(const ExactPart& part) : part_(part), meshes_(geometry::Mesh(part.shape)) {
+  TreeMaker(const ExactPart& part, HiddenBodies hidden)
+      : part_(part), meshes_(geometry::Mesh(part.shape)) {
     for (const ItemStyle& styled : part.presentation.styles) styles_[styled.item] = &styled.style;
+    if (hidden == HiddenBodies::kShown) return;
+    const bool leaves_out = hidden == HiddenBodies::kLeftOut;
+    for (const ItemId item : part.presentation.hidden) hidden_[item] = leaves_out;
+    for (const ItemCollection& layer : part.presentation.layers) {
+      if (!layer.hidden) continue;
+      for (const ItemId item : layer.items) hidden_.try_emplace(item, false);
+    }
   }
 
   MeshTree Make() && {
@@ -30,12 +38,14 @@ class TreeMaker {
   // first.
   std::optional<std::uint32_t> NodeOf(BodyId id, int depth) {
     if (depth > MeshTree::kMaxDepth || !part_.shape.bodies.Has(id)) return std::nullopt;
+    const auto hidden = hidden_.find(ItemId(id));
+    if (hidden != hidden_.end() && hidden->second) return std::nullopt;
     if (const auto known = nodes_.find(id.value); known != nodes_.end()) {
       // Where it is used again, it must not reach deeper than a tree may.
       const auto& [index, height] = known->second;
       return depth + height <= MeshTree::kMaxDepth ? std::optional(index) : std::nullopt;
     }
-    MeshNode node;
+    MeshNode node{.shown = hidden == hidden_.end()};
     int height = 0;
     if (const auto* item = std::get_if<geometry::MappedItem>(&part_.shape[id].content)) {
       node.placement = geometry::PlacementOf(part_.shape, *item);
@@ -131,6 +141,7 @@ class TreeMaker {
   const ExactPart& part_;
   geometry::ShapeMesh meshes_;
   std::unordered_map<ItemId, const Style*> styles_;
+  std::unordered_map<ItemId, bool> hidden_;  // whether the body is left out
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> bodies_;
   // The node of each body of the shape, and the levels below it.
   std::unordered_map<std::uint32_t, std::pair<std::uint32_t, int>> nodes_;
@@ -139,6 +150,8 @@ class TreeMaker {
 
 }  // namespace
 
-MeshTree MeshOfExactPart(const ExactPart& part) { return TreeMaker(part).Make(); }
+MeshTree MeshOfExactPart(const ExactPart& part, HiddenBodies hidden) {
+  return TreeMaker(part, hidden).Make();
+}
 
 }  // namespace pelorin

@@ -28,7 +28,7 @@ struct MeshSurface {
   enum class Kind : std::uint8_t { kPlane = 1, kCylinder = 2, kCone = 3, kSphere = 4 };
 
   Kind kind = Kind::kPlane;
-  VRNMathPoint location;
+  VRNMathPoint location;  // the apex of a cone
   VRNMathVector axis{0, 0, 1};
   double radius = 0;      // of a cylinder or a sphere
   double semi_angle = 0;  // of a cone, in radians

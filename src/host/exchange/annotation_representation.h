@@ -6,6 +6,7 @@
 
 #include <array>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "host/base/object.h"
@@ -25,6 +26,12 @@ enum class AnnotationNodeStatus : int { kPolyline = 0, kFace = 1, kArc = 3 };
 constexpr HRESULT kGeometrySubset = 1;
 // GetChildNode answers this when there is no such child.
 constexpr HRESULT kNoChild = 1;
+
+// What a representation's reader counts in the report as handed out, by these names; the host
+// takes back what it leaves out.
+constexpr std::string_view kAnnotationElement = "ANNOTATION_OCCURRENCE";
+constexpr std::string_view kAnnotationPlaneElement = "ANNOTATION_PLANE";
+constexpr std::string_view kSavedViewElement = "DRAUGHTING_MODEL";
 
 class VRNIExchangeTessellatedAnnotationRepresentation : public virtual VRNBaseUnknown {
  public:

@@ -1,10 +1,15 @@
 #include "host/exchange/annotation_transfer.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 #include "host/document/exact_part.h"
+#include "host/document/mesh.h"
 #include "host/exchange/annotation_representation.h"
+#include "host/exchange/annotation_validation.h"
+#include "host/exchange/messages.h"
+#include "host/exchange/report.h"
 
 namespace pelorin {
 namespace {
@@ -40,11 +45,62 @@ bool IsInside(const VRNMathPoint& point, const Outline& loop) {
   return inside;
 }
 
+// Whether an element holds no value out of range; the annotations that it refers to are not
+// looked at.
+template <class Element>
+bool IsInRange(Element& element, std::vector<Element> AnnotationSet::*where,
+               AnnotationRanks Element::*references) {
+  AnnotationSet alone;
+  AnnotationRanks refers_to = std::exchange(element.*references, {});
+  (alone.*where).push_back(std::move(element));
+  const bool in_range = !alone.FindFault();
+  element = std::move((alone.*where).front());
+  element.*references = std::move(refers_to);
+  return in_range;
+}
+
+// Counts that many of the elements as not transferred, which were counted as transferred.
+void TakeBack(std::string_view element, size_t count) {
+  if (count == 0) return;
+  PutReport(element, ElementStatus::kTransferred, -static_cast<int>(count));
+  PutReport(element, ElementStatus::kNotTransferred, static_cast<int>(count));
+}
+
+// Says so, and takes the element back from the count of those that arrived.
+void LeaveOut(std::string_view element, std::string_view message_key,
+              const VRNUnicodeString& name) {
+  PutMsgPars({name}, message_key);
+  TakeBack(element, 1);
+}
+
+// The part's ids of its geometry, by the instance numbers that links name.
+using GeometryIds = std::unordered_map<geometry::InstanceNumber, int>;
+
+GeometryIds IdsOf(const ExactPart* part) {
+  GeometryIds ids;
+  if (!part) return ids;
+  for (const auto& [source, item] : part->ItemsBySource()) ids.emplace(source, item.ToInt());
+  return ids;
+}
+
+// A mesh read from a file keeps the instance numbers of its items as their ids.
+GeometryIds IdsOf(const MeshTree& mesh) {
+  GeometryIds ids;
+  const auto add = [&](std::int64_t id) {
+    if (id > 0 && id <= std::numeric_limits<int>::max()) ids.emplace(id, static_cast<int>(id));
+  };
+  for (const MeshBody& body : mesh.bodies) {
+    for (const MeshFace& face : body.faces) add(face.id);
+    for (const MeshEdge& edge : body.edges) add(edge.id);
+    for (const MeshLine& line : body.lines) add(line.id);
+  }
+  return ids;
+}
+
 class AnnotationReader {
  public:
-  AnnotationReader(Representation& annotations, const ExactPart* part) : annotations_(annotations) {
-    if (part) items_ = part->ItemsBySource();
-  }
+  AnnotationReader(Representation& annotations, GeometryIds ids)
+      : annotations_(annotations), items_(std::move(ids)) {}
 
   std::shared_ptr<const AnnotationSet> Read() {
     AnnotationNode root = nullptr;
@@ -80,23 +136,30 @@ class AnnotationReader {
         set_->saved_views.push_back(ReadSavedView(node));
       }
     }
+    const bool had_annotations = !set_->annotations.empty();
     DropUnsound();
-    if (set_->annotations.empty()) return nullptr;
-    return set_;
+    if (!set_->annotations.empty()) return set_;
+    // Without an annotation there is no set, so the views that arrange them do not arrive either.
+    if (had_annotations) {
+      TakeBack(kAnnotationPlaneElement, set_->views.size());
+      TakeBack(kSavedViewElement, set_->saved_views.size());
+    }
+    return nullptr;
   }
 
-  // Leaves out each annotation that holds a value out of range, and what refers to it.
+  // Leaves out, each alone and with a message, what holds a value out of range; what refers to an
+  // annotation left out forgets it.
   void DropUnsound() {
     std::vector<std::optional<std::uint32_t>> new_rank(set_->annotations.size());
     std::vector<Annotation> kept;
     for (size_t rank = 0; rank < set_->annotations.size(); ++rank) {
-      AnnotationSet alone;
-      alone.annotations.push_back(std::move(set_->annotations[rank]));
-      AnnotationRanks targets = std::exchange(alone.annotations[0].datum_targets, {});
-      if (alone.FindFault()) continue;
+      Annotation& annotation = set_->annotations[rank];
+      if (!IsInRange(annotation, &AnnotationSet::annotations, &Annotation::datum_targets)) {
+        LeaveOut(kAnnotationElement, "VRNStepMsg.Imp.QAN_OutOfRange", annotation.name);
+        continue;
+      }
       new_rank[rank] = static_cast<std::uint32_t>(kept.size());
-      kept.push_back(std::move(alone.annotations[0]));
-      kept.back().datum_targets = std::move(targets);
+      kept.push_back(std::move(annotation));
     }
     const auto renumber = [&](AnnotationRanks& ranks) {
       AnnotationRanks renumbered;
@@ -106,9 +169,19 @@ class AnnotationReader {
       ranks = std::move(renumbered);
     };
     for (Annotation& annotation : kept) renumber(annotation.datum_targets);
-    for (AnnotationView& view : set_->views) renumber(view.annotations);
-    for (SavedView& view : set_->saved_views) renumber(view.annotations);
     set_->annotations = std::move(kept);
+    std::erase_if(set_->views, [&](AnnotationView& view) {
+      renumber(view.annotations);
+      if (IsInRange(view, &AnnotationSet::views, &AnnotationView::annotations)) return false;
+      LeaveOut(kAnnotationPlaneElement, "VRNStepMsg.Imp.QAN_PlaneOutOfRange", view.name);
+      return true;
+    });
+    std::erase_if(set_->saved_views, [&](SavedView& view) {
+      renumber(view.annotations);
+      if (IsInRange(view, &AnnotationSet::saved_views, &SavedView::annotations)) return false;
+      LeaveOut(kSavedViewElement, "VRNStepMsg.Imp.QAN_SavedViewOutOfRange", view.name);
+      return true;
+    });
   }
 
  private:
@@ -228,8 +301,7 @@ class AnnotationReader {
   GeometryLinks ItemsOf(std::span<const int> ids) const {
     GeometryLinks links;
     for (const int id : ids) {
-      if (const auto item = items_.find(id); item != items_.end())
-        links.push_back(item->second.ToInt());
+      if (const auto item = items_.find(id); item != items_.end()) links.push_back(item->second);
     }
     return links;
   }
@@ -294,21 +366,32 @@ class AnnotationReader {
   }
 
   Representation& annotations_;
-  std::unordered_map<geometry::InstanceNumber, geometry::ItemId> items_;
+  GeometryIds items_;
   std::unordered_map<AnnotationNode, std::uint32_t> rank_of_;
   std::shared_ptr<AnnotationSet> set_ = std::make_shared<AnnotationSet>();
 };
+
+std::shared_ptr<const AnnotationSet> Pull(VRNIExchangeInputDocument& input, GeometryIds ids) {
+  const auto annotations = input.Representation<Representation>(kTessellatedAnnotationKind);
+  if (!annotations) return nullptr;
+  auto set = AnnotationReader(*annotations, std::move(ids)).Read();
+  // What would not load again is not kept.
+  if (set && set->FindFault()) set = nullptr;
+  VRNDXAnnotationSetVP::SetArrived(set ? static_cast<int>(set->annotations.size()) : 0,
+                                   set ? static_cast<int>(set->saved_views.size()) : 0);
+  return set;
+}
 
 }  // namespace
 
 std::shared_ptr<const AnnotationSet> PullAnnotations(VRNIExchangeInputDocument& input,
                                                      const ExactPart* part) {
-  const auto annotations = input.Representation<Representation>(kTessellatedAnnotationKind);
-  if (!annotations) return nullptr;
-  auto set = AnnotationReader(*annotations, part).Read();
-  // What would not load again is not kept.
-  if (set && set->FindFault()) return nullptr;
-  return set;
+  return Pull(input, IdsOf(part));
+}
+
+std::shared_ptr<const AnnotationSet> PullAnnotations(VRNIExchangeInputDocument& input,
+                                                     const MeshTree& mesh) {
+  return Pull(input, IdsOf(mesh));
 }
 
 }  // namespace pelorin

@@ -1,8 +1,10 @@
 #include "host/exchange/annotation_validation.h"
 
 #include <cmath>
+#include <variant>
 
 #include "host/document/exact_part.h"
+#include "host/document/mesh.h"
 #include "host/exchange/report.h"
 #include "host/exchange/validation_report.h"
 #include "host/exchange/validation_settings.h"
@@ -14,6 +16,12 @@ constexpr std::string_view kKind = "PMI";
 
 VRNDXAnnotationSetVP* current_instance = nullptr;
 std::shared_ptr<const ExactPart> affected_part;
+std::shared_ptr<const MeshTree> affected_mesh;
+struct Arrived {
+  int annotations = 0;
+  int saved_views = 0;
+};
+std::optional<Arrived> arrived;
 
 const ValidationTolerances& Tolerances() { return TheValidationSettings().tolerances; }
 
@@ -50,10 +58,40 @@ std::optional<Deviation> CentreDeviation(const std::optional<VRNMathPoint>& meas
                    near || (size > 0 && percent <= Tolerances().centroid_percent)};
 }
 
+// The area of a face, or the length of an edge or a line, of a mesh; in its body's coordinates.
+class MeshItemMeasurer {
+ public:
+  explicit MeshItemMeasurer(const MeshTree& mesh) {
+    for (const MeshBody& body : mesh.bodies) {
+      for (const MeshFace& face : body.faces) items_.try_emplace(face.id, &face);
+      for (const MeshEdge& edge : body.edges) items_.try_emplace(edge.id, &edge.points);
+      for (const MeshLine& line : body.lines) items_.try_emplace(line.id, &line.points);
+    }
+  }
+
+  // Nothing for an id that the mesh lacks.
+  std::optional<MeshMeasures> Measure(int id) const {
+    const auto item = items_.find(id);
+    if (item == items_.end()) return std::nullopt;
+    MeshBody alone;
+    if (const auto* face = std::get_if<const MeshFace*>(&item->second)) {
+      alone.faces.push_back(**face);
+    } else {
+      alone.lines.push_back({.points = *std::get<const std::vector<VRNMathPoint>*>(item->second)});
+    }
+    return MeshTree::Measure(alone, VRNMathTransformation());
+  }
+
+ private:
+  std::unordered_map<std::int64_t, std::variant<const MeshFace*, const std::vector<VRNMathPoint>*>>
+      items_;
+};
+
 // Measures the items of the affected part, each once.
 class AffectedMeasurer {
  public:
   AffectedMeasurer() {
+    if (affected_mesh) mesh_.emplace(*affected_mesh);
     if (!affected_part) return;
     items_ = affected_part->ItemsBySource();
     measurer_.emplace(affected_part->shape);
@@ -64,12 +102,19 @@ class AffectedMeasurer {
   AffectedValues MeasureShown(const CaptureValues& view);
 
  private:
+  void MeasureInMesh(int link, AffectedValues& measured) const;
+
   std::unordered_map<geometry::InstanceNumber, geometry::ItemId> items_;
   std::optional<geometry::ItemMeasurer> measurer_;
+  std::optional<MeshItemMeasurer> mesh_;
 };
 
 AffectedValues AffectedMeasurer::Measure(const std::vector<int>& links) {
   AffectedValues measured;
+  if (mesh_) {
+    for (const int link : links) MeasureInMesh(link, measured);
+    return measured;
+  }
   if (!measurer_) return measured;
   const auto& items = items_;
   geometry::ItemMeasurer& measurer = *measurer_;
@@ -85,8 +130,22 @@ AffectedValues AffectedMeasurer::Measure(const std::vector<int>& links) {
   return measured;
 }
 
+void AffectedMeasurer::MeasureInMesh(int link, AffectedValues& measured) const {
+  const std::optional<MeshMeasures> item = mesh_->Measure(link);
+  if (!item) return;
+  if (item->facets > 0) {
+    measured.area = measured.area.value_or(0) + item->area;
+  } else {
+    measured.curve_length = measured.curve_length.value_or(0) + item->length;
+  }
+}
+
 AffectedValues AffectedMeasurer::MeasureShown(const CaptureValues& view) {
   if (view.is_geometry_subset) return Measure(view.links);
+  if (affected_mesh) {
+    const MeshMeasures& whole = affected_mesh->Measured();
+    return {.area = whole.area, .curve_length = whole.length};
+  }
   if (!affected_part) return {};
   const geometry::Measures& whole = affected_part->Measured();
   return {.area = whole.area + whole.shell_area, .curve_length = whole.length};
@@ -149,6 +208,42 @@ void VRNDXAnnotationSetVP::AddRead_GlobalQANGraphic_VP(std::optional<int> annota
 
 void VRNDXAnnotationSetVP::SetAffectedGeometry(std::shared_ptr<const ExactPart> part) {
   affected_part = std::move(part);
+  affected_mesh = nullptr;
+}
+
+void VRNDXAnnotationSetVP::SetAffectedMesh(std::shared_ptr<const MeshTree> mesh) {
+  affected_mesh = std::move(mesh);
+  affected_part = nullptr;
+}
+
+void VRNDXAnnotationSetVP::SetArrived(int annotations, int saved_views) {
+  arrived = Arrived{annotations, saved_views};
+}
+
+void VRNDXAnnotationSetVP::ForgetPart() {
+  affected_part = nullptr;
+  affected_mesh = nullptr;
+  arrived.reset();
+}
+
+std::vector<int> WithStandIns(std::span<const int> links, const LinkStandIns& stand_ins) {
+  std::vector<int> replaced;
+  for (const int link : links) {
+    const auto found = stand_ins.find(link);
+    if (found == stand_ins.end()) {
+      replaced.push_back(link);
+    } else {
+      replaced.insert(replaced.end(), found->second.begin(), found->second.end());
+    }
+  }
+  return replaced;
+}
+
+void VRNDXAnnotationSetVP::ReplaceLinks(const LinkStandIns& stand_ins) {
+  for (auto& [id, entry] : entries_) {
+    entry.affected.links = WithStandIns(entry.affected.links, stand_ins);
+    if (entry.capture) entry.capture->links = WithStandIns(entry.capture->links, stand_ins);
+  }
 }
 
 ValidationStatus VRNDXAnnotationSetVP::CompareAllQANVP(VRNReport* report) {
@@ -190,8 +285,9 @@ ValidationStatus VRNDXAnnotationSetVP::CompareAllQANVP(VRNReport* report) {
       }
     }
   }
-  CompareCount("the part", "Annotations", computed_.annotations, read_.annotations, status);
-  CompareCount("the part", "Saved views", computed_.views, read_.views, status);
+  const Global found = arrived ? Global{arrived->annotations, arrived->saved_views} : computed_;
+  CompareCount("the part", "Annotations", found.annotations, read_.annotations, status);
+  CompareCount("the part", "Saved views", found.views, read_.views, status);
   return status;
 }
 

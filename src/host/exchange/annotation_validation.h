@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "host/exchange/journal.h"
@@ -16,7 +17,14 @@
 namespace pelorin {
 
 struct ExactPart;
+struct MeshTree;
 class VRNReport;
+
+// Instance numbers of geometry, and of the items that stand for it.
+using LinkStandIns = std::unordered_map<int, std::vector<int>>;
+
+// Each link to a key becomes links to its stand-ins; each link to another item stays.
+std::vector<int> WithStandIns(std::span<const int> links, const LinkStandIns& stand_ins);
 
 enum class VRNQANKind : std::uint8_t { kTessellated = 0, kPolyline = 1, kCapture = 3 };
 
@@ -80,6 +88,17 @@ class VRNDXAnnotationSetVP {
 
   // The part whose geometry the annotations link to: their affected areas and lengths are its.
   static void SetAffectedGeometry(std::shared_ptr<const ExactPart> part);
+  // The same for a part that is a mesh, whose faces, edges and lines are linked to by their ids.
+  static void SetAffectedMesh(std::shared_ptr<const MeshTree> mesh);
+
+  // How many annotations and saved views of the part arrived in the host's document: the part's
+  // counts are compared with these, once they are given.
+  static void SetArrived(int annotations, int saved_views);
+  // Forgets the part's geometry and what arrived of it.
+  static void ForgetPart();
+
+  // The part's geometry arrives as items that stand for those that the file links to.
+  void ReplaceLinks(const LinkStandIns& stand_ins);
 
   // Each comparison goes to the report, as a check of kind "PMI". kNone when nothing is stated.
   ValidationStatus CompareAllQANVP(VRNReport* report);

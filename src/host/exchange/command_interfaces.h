@@ -67,7 +67,7 @@ class VRNIProductFileSelection : public VRNIProductSelection {
   virtual size_t GetSelectionCount() = 0;
   virtual const VRNListValVRNUnicodeString& GetRecognizedPathExtensions() = 0;
   virtual HRESULT GetCurrentFiles(VRNListValVRNUnicodeString& files) = 0;
-  // Takes those files out of the list.
+  // Takes those files out of the list. A failure leaves the files that stay in it unjudged.
   virtual HRESULT KeepRecognizedFiles(VRNListValVRNUnicodeString& files) = 0;
   virtual HRESULT UnkeepAll() = 0;
 };

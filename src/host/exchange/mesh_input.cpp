@@ -511,10 +511,11 @@ VRNIExchangeRepresentation_var MeshRepresentationOf(std::shared_ptr<const MeshTr
   return New<MeshRepresentation>(std::move(tree));
 }
 
-VRNIExchangeInputDocument_var GetExchangeTessDocuFromVRNPart(VRNDocument& document) {
+VRNIExchangeInputDocument_var GetExchangeTessDocuFromVRNPart(VRNDocument& document,
+                                                             HiddenBodies hidden) {
   std::shared_ptr<const MeshTree> mesh = document.content.mesh;
   if (!mesh && document.content.exact) {
-    mesh = std::make_shared<MeshTree>(MeshOfExactPart(*document.content.exact));
+    mesh = std::make_shared<MeshTree>(MeshOfExactPart(*document.content.exact, hidden));
   }
   if (!mesh || mesh->IsEmpty()) return nullptr;
   const VRNDocument_var temporary = VRNDocumentServices::New(kGraphicType);

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "host/document/exact_mesh.h"
 #include "host/exchange/interfaces.h"
 #include "host/exchange/tessellation.h"
 
@@ -16,7 +17,9 @@ struct MeshTree;
 VRNIExchangeRepresentation_var MeshRepresentationOf(std::shared_ptr<const MeshTree> tree);
 
 // An input document on a temporary "wvr" document that holds the part's mesh: its own, or one
-// that the kernel makes of its exact geometry. Null when the part has neither.
-VRNIExchangeInputDocument_var GetExchangeTessDocuFromVRNPart(VRNDocument& document);
+// that the kernel makes of its exact geometry, with its hidden bodies as `hidden` says. Null when
+// the part has neither.
+VRNIExchangeInputDocument_var GetExchangeTessDocuFromVRNPart(
+    VRNDocument& document, HiddenBodies hidden = HiddenBodies::kHidden);
 
 }  // namespace pelorin

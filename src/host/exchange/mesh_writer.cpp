@@ -8,6 +8,8 @@
 #include "host/base/registry.h"
 #include "host/document/document.h"
 #include "host/document/mesh.h"
+#include "host/exchange/annotation_transfer.h"
+#include "host/exchange/annotation_validation.h"
 #include "host/exchange/interfaces.h"
 #include "host/exchange/progress.h"
 #include "host/exchange/tessellation.h"
@@ -585,6 +587,8 @@ class MeshWriter final
     if (mesh->IsEmpty() || SayingHostErrors([&] { mesh->Measured(); }) != S_OK) return E_FAIL;
     VRNDXTvp::SetLastTessellatedProperties(TvpOf(mesh->Measured()));
     document_ = VRNDocumentServices::New(kGraphicType);
+    document_->content.annotations = PullAnnotations(*input, *mesh);
+    if (document_->content.annotations) VRNDXAnnotationSetVP::SetAffectedMesh(mesh);
     document_->content.mesh = std::move(mesh);
     return S_OK;
   }

@@ -1,5 +1,7 @@
 #include "host/exchange/report.h"
 
+#include <cmath>
+#include <limits>
 #include <utility>
 
 #include "host/base/version.h"
@@ -100,6 +102,8 @@ void VRNReport::UpdatePropertiesStatus(std::string_view kind, bool passed) {
 
 void VRNReport::SetLastMaxError(std::string_view quantity, std::string_view subject,
                                 double percent) {
+  // A deviation that is not a number is larger than any that is.
+  if (std::isnan(percent)) percent = std::numeric_limits<double>::infinity();
   MaxError& largest = max_errors_[VRNUnicodeString(quantity)];
   if (largest.subject.empty() || percent > largest.percent)
     largest = {VRNUnicodeString(subject), percent};
@@ -113,8 +117,10 @@ void VRNReport::PutMsgPropertiesStatus() {
   }
   if (!max_errors_.empty()) PutCharMsg("Largest deviations:");
   for (const auto& [quantity, error] : max_errors_) {
-    PutCharMsg(
-        Concat("  ", quantity, ": ", FormatGeneral(error.percent, 3), " % in ", error.subject));
+    const VRNUnicodeString amount = std::isfinite(error.percent)
+                                        ? Concat(FormatGeneral(error.percent, 3), " %")
+                                        : VRNUnicodeString("out of range");
+    PutCharMsg(Concat("  ", quantity, ": ", amount, " in ", error.subject));
   }
   checks_summed_up_ = true;
 }

@@ -121,6 +121,7 @@ class VRNIExchangeTessellatedRepresentation : public virtual VRNBaseUnknown {
   virtual HRESULT GetPlaneData(TessNode node, TessTriple& location, TessTriple& axis) = 0;
   virtual HRESULT GetCylinderData(TessNode node, TessTriple& location, TessTriple& axis,
                                   double& radius) = 0;
+  // The location of a cone is its apex.
   virtual HRESULT GetConeData(TessNode node, TessTriple& location, TessTriple& axis,
                               double& semi_angle) = 0;
   virtual HRESULT GetSphereData(TessNode node, TessTriple& centre, double& radius) = 0;

@@ -1,5 +1,7 @@
 #include "host/exchange/validation_report.h"
 
+#include <cmath>
+
 #include "host/exchange/messages.h"
 #include "host/exchange/report.h"
 
@@ -59,10 +61,14 @@ void PutHeading(ValueOrigin origin, bool has_values) {
 }
 
 void PutDeviation(std::string_view subject, const Quantity& quantity, const Deviation& deviation) {
-  PutLine(quantity.label,
-          Concat("off by ", FormatGeneral(deviation.amount, kDeviationDigits), quantity.unit, " (",
-                 FormatGeneral(deviation.percent, kDeviationDigits), " %)",
-                 deviation.passed ? "" : ", out of tolerance"));
+  const VRNUnicodeString tolerance = deviation.passed ? "" : ", out of tolerance";
+  if (!std::isfinite(deviation.amount) || !std::isfinite(deviation.percent)) {
+    PutLine(quantity.label, Concat("off by an amount out of range", tolerance));
+  } else {
+    PutLine(quantity.label,
+            Concat("off by ", FormatGeneral(deviation.amount, kDeviationDigits), quantity.unit,
+                   " (", FormatGeneral(deviation.percent, kDeviationDigits), " %)", tolerance));
+  }
   StaticReport()->SetLastMaxError(quantity.label, subject, deviation.percent);
 }
 

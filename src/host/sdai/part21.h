@@ -34,6 +34,7 @@ struct Part21Warning {
     kMissingInstance,
     kParameterCount,
     kNumberOutOfRange,
+    kUnknownEnumerationItem,  // read as unset
     // The file breaks a rule, but all that it says is in the model.
     kRequiredValueUnset,
     kMisplacedAsterisk,

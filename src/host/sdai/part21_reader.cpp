@@ -70,6 +70,28 @@ HeaderSection ReadHeaderSection(Part21Lexer& lexer) {
   return section;
 }
 
+// Whether the type holds the item; nothing when no enumeration is among the choices that it has.
+std::optional<bool> HoldsItem(const SdaiType& type, std::string_view item) {
+  if (type.kind == SdaiType::Kind::kEnumeration) return std::ranges::count(type.items, item) > 0;
+  if (type.kind != SdaiType::Kind::kSelect) return std::nullopt;
+  std::optional<bool> holds;
+  for (const SdaiType* choice : type.choices) {
+    const std::optional<bool> by_choice = HoldsItem(choice->Underlying(), item);
+    if (by_choice) holds = holds.value_or(false) || *by_choice;
+  }
+  return holds;
+}
+
+// An item that the attribute's enumeration, or the type that names the value, lacks.
+bool IsUnknownItem(SdaiPrimitiveH value, const SdaiType* declared, const SdaiSchema& schema) {
+  if (value.getValue().GetKind() != Kind::kEnumeration) return false;
+  const std::string_view item = value.AsEnumeration();
+  if (const std::string_view type_name = value.SelectTypeName(); !type_name.empty()) {
+    declared = schema.Type(type_name);
+  }
+  return declared && !HoldsItem(declared->Underlying(), item).value_or(true);
+}
+
 // Few files have more instances than their size over this.
 constexpr std::uint64_t kShortInstance = 40;
 
@@ -225,15 +247,21 @@ class DataReader {
     for (size_t i = 0; i < std::min(count, values.size()); ++i) {
       const size_t position = first + i;
       instance.Values()[position] = values[i];
-      if (const auto flaw = FlawOf(values[i], *entity.Attributes()[position], derived[position]))
+      if (const auto flaw = FlawOf(instance.Values()[position], *entity.Attributes()[position],
+                                   derived[position]))
         warnings_.Add(*flaw, instance, position);
     }
   }
 
-  std::optional<Flaw> FlawOf(SdaiPrimitiveH value, const SdaiAttr& attribute, bool derived) const {
+  // Unsets an enumeration item that the schema lacks, which would be taken for a valid one.
+  std::optional<Flaw> FlawOf(SdaiPrimitiveH& value, const SdaiAttr& attribute, bool derived) const {
     const bool asterisk = value.GetKind() == Kind::kDerived;
     if (derived != asterisk) return derived ? Flaw::kValueForDerived : Flaw::kMisplacedAsterisk;
     if (value.GetKind() == Kind::kUnset && !attribute.optional) return Flaw::kRequiredValueUnset;
+    if (IsUnknownItem(value, attribute.type, *model_.Underlying_schema())) {
+      value = SdaiPrimitiveH();
+      return Flaw::kUnknownEnumerationItem;
+    }
     return std::nullopt;
   }
 

@@ -17,6 +17,8 @@ std::string_view Flaw(Kind kind) {
       return "has the wrong number of parameters";
     case Kind::kNumberOutOfRange:
       return "holds a number that is too large";
+    case Kind::kUnknownEnumerationItem:
+      return "holds an enumeration item that the schema lacks";
     case Kind::kRequiredValueUnset:
       return "is required, but has no value";
     case Kind::kMisplacedAsterisk:

@@ -175,8 +175,9 @@ HRESULT ConvertFile(const VRNUnicodeString& input, const VRNUnicodeString& targe
 size_t InsertFiles(VRNDocument& assembly, VRNListValVRNUnicodeString files) {
   return Guarded(size_t{0}, [&] {
     const auto selection = NewLateTyped<VRNIProductFileSelection>("STEPSHAPEFILESELECTION");
-    selection->KeepRecognizedFiles(files);
-    for (const VRNUnicodeString& file : files) PutMsgPars({file}, "VRNStepMsg.NotInsertable");
+    if (Succeeded(selection->KeepRecognizedFiles(files))) {
+      for (const VRNUnicodeString& file : files) PutMsgPars({file}, "VRNStepMsg.NotInsertable");
+    }
 
     VRNProduct& root = assembly.RootProduct();
     std::vector<VRNIProduct_var> created;

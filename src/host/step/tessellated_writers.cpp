@@ -107,6 +107,16 @@ void AddFaceToSurfSet(SdaiAppInstance& set, std::span<const VRNMathPoint> points
                       const FaceMeshData& face) {
   SdaiAppInstance& coordinates = *set.GetAttr("COORDINATES").AsInstance();
   const auto first = static_cast<std::int64_t>(PopulateSdaiCoordinatesList(coordinates, points));
+  // The set's normals are one a point: they go on while every face gave some, and a face without
+  // any drops them all.
+  const size_t normals = set.GetAttr("NORMALS").AsAggregate().size();
+  if (normals == static_cast<size_t>(first) && !face.normals.empty()) {
+    for (size_t i = 0; i < points.size(); ++i) {
+      set.AddMember("NORMALS", Triple(face.normals[face.normals.size() == 1 ? 0 : i]));
+    }
+  } else if (normals > 0) {
+    set.PutAttr("NORMALS", {});
+  }
   const auto shifted = [first](const TessIndexes& run) {
     TessIndexes moved(run);
     for (std::int64_t& index : moved) index += first;

@@ -1,4 +1,5 @@
 // Occurrences, their placements, and the parts that stand for other files' products.
+#include "host/base/files.h"
 #include "translator/xml_export/writer_ps.h"
 
 namespace pelorin {
@@ -92,7 +93,9 @@ HRESULT VRNStepXMLWriterPS::ReferenceSubAssembly(const VRNStepXMLWriterPS& child
   VRNIDOMElement& known = sub_assembly_views_[properties.part_number][properties.version];
   if (!known) {
     known = WritePart(*child.product_).view;
-    WriteDocumentAssignment(known, child.file_name_, "assembly");
+    // A part that has no XML file of its own is referred to by its geometry's file.
+    const bool xml = HasExtension(child.file_name_, "stpx");
+    WriteDocumentAssignment(known, child.file_name_, xml ? "assembly" : "geometry");
   }
   view = known;
   return S_OK;

@@ -33,6 +33,13 @@ int CountSteps(VRNProduct& product, std::unordered_set<VRNUnicodeString>& seen) 
   return steps;
 }
 
+// How a part's geometry file ends: "_Rep.stp" from our Part 21 export, "_Rep." and the extension
+// from the named writer. The XML files refer to the file by the name that is written.
+VRNUnicodeString PartFileEnding() {
+  return NamedPartWriter().empty() ? VRNUnicodeString("_Rep.stp")
+                                   : Concat("_Rep.", GeometryExtension());
+}
+
 const VRNUnicodeString kExtensionAtLoad = GeometryExtension();
 const VRNUnicodeString kWriterAtLoad = NamedPartWriter();
 
@@ -96,9 +103,8 @@ HRESULT VRNStepXMLOutputDocument::LoadProductDocument(VRNProduct& product, VRNDo
   }
   // A product that TranslateProduct will refuse must not take a file.
   if (names_seen_.contains(id)) return S_FALSE;
-  const VRNUnicodeString file = file_names_.Take(SafeFileName(id), "_Rep.stp");
   part_file_of_.emplace(&product, part_files_.size());
-  part_files_.push_back({&geometry, file.substr(0, file.size() - 8)});
+  part_files_.push_back({&geometry, file_names_.Take(SafeFileName(id), PartFileEnding())});
   return S_OK;
 }
 
@@ -108,7 +114,7 @@ VRNUnicodeString VRNStepXMLOutputDocument::GeometryReference(VRNProduct& product
   if (NamesNativeFiles()) return geometry->StorageName();
   const auto found = part_file_of_.find(&product);
   if (found == part_file_of_.end()) return {};
-  return Concat(part_files_[found->second].stem, "_Rep.", GeometryExtension());
+  return part_files_[found->second].file_name;
 }
 
 std::shared_ptr<VRNStepXMLWriterPS> VRNStepXMLOutputDocument::NewWriter(
@@ -124,9 +130,11 @@ std::shared_ptr<VRNStepXMLWriterPS> VRNStepXMLOutputDocument::NewWriter(
   if (SpreadsOverFiles()) {
     writer->SetProduct(&product);
     if (no_xml_for_parts_) {
-      if (const auto part = part_file_of_.find(&product); part != part_file_of_.end()) {
+      // The root's file is the target, which a lone part must fill too.
+      const auto part = part_file_of_.find(&product);
+      if (current_ != 0 && part != part_file_of_.end()) {
         writer->SetActive(false);
-        writer->SetFileName(part_files_[part->second].stem + "_Rep.stp");
+        writer->SetFileName(part_files_[part->second].file_name);
       }
     } else if (mode_ == AssemblyMode::kRootOnly && current_ != 0) {
       writer->SetActive(false);

@@ -17,8 +17,8 @@ namespace pelorin {
 
 constexpr std::string_view kXmlOutputDocument = "stpexpxml";
 
-// Read once, at load: the extension by which XML files refer to the parts' geometry files
-// ("stp"), and the output document that writes those files in place of our Part 21 export.
+// Read once, at load: the output document that writes the parts' geometry files in place of our
+// Part 21 export, and the extension of the files that it writes ("stp").
 const VRNUnicodeString& GeometryExtension();
 const VRNUnicodeString& NamedPartWriter();
 
@@ -63,7 +63,7 @@ class VRNStepXMLOutputDocument final
   };
   struct PartFile {
     VRNDocument_var document;
-    VRNUnicodeString stem;  // the file is "<stem>_Rep.stp"
+    VRNUnicodeString file_name;  // in the target's folder
   };
 
   // The modes in which the XML files name the parts' native documents, and write no part file.

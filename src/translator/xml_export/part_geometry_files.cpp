@@ -54,11 +54,10 @@ HRESULT VRNStepXMLOutputDocument::SavePartFiles(const VRNUnicodeString& director
   HRESULT result = S_OK;
   for (PartFile& part : part_files_) {
     HRESULT written = E_FAIL;
+    const VRNUnicodeString file = VRNMakePath(directory, part.file_name);
     if (!NamedPartWriter().empty()) {
-      written = WritePartWithNamedWriter(
-          part, VRNMakePath(directory, Concat(part.stem, "_Rep.", GeometryExtension())));
+      written = WritePartWithNamedWriter(part, file);
     } else {
-      const VRNUnicodeString file = VRNMakePath(directory, part.stem + "_Rep.stp");
       const EditModeScope edit(*part.document);
       const auto task = New<VRNAsmToStepMonitor>();
       task->Initialize(part.document, file);

@@ -139,6 +139,8 @@ HRESULT VRNStepXMLProduct::GetAttributes(NamedTexts& attributes) {
 }
 
 HRESULT VRNStepXMLProduct::GetUserProperties(UserProperties& properties) {
+  // Those of its Part 21 file follow the import's setting, as that file read alone would; those
+  // that the XML file states are read only while "VRNDXSTEPUDA" asks for them.
   const UserProperties of_part = AttributesIn(document_, UdaKind::kPart);
   properties.insert(properties.end(), of_part.begin(), of_part.end());
   if (GetEnvInteger("VRNDXSTEPUDA") != kProductAttributes) return of_part.empty() ? S_FALSE : S_OK;

@@ -9,6 +9,7 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::Optional;
 using testing::ThrowsMessage;
 using enum StepEdition;
@@ -122,6 +123,32 @@ TEST(Part21Reader, CountsWhatItToleratesAndReadsTheRest) {
   EXPECT_THAT(file[5].GetAttr("POINTS").Instances().ToVector(), ElementsAre(&file[3], &file[1]));
   EXPECT_EQ(file[6].GetAttr("EDGE_START").AsInstance(), &file[3]);
   EXPECT_THAT(WrittenData(*file.model, kAp214), HasSubstr("#1=WIDGET(1,\"0FF\",#2);"));
+}
+
+// An unknown item would be taken, and written again, for a valid one: it is unset and named.
+TEST(Part21Reader, NamesAnEnumerationItemThatTheSchemaLacksAndReadsItAsUnset) {
+  const ReadFile file = ReadData(
+      "#1=SURFACE_STYLE_USAGE(.SIDEWAYS.,#2);#2=SURFACE_SIDE_STYLE('',());"
+      "#3=SURFACE_STYLE_USAGE(.NEGATIVE.,#2);"
+      "#4=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.SIDEWAYS.,.METRE.));"
+      "#5=POINT_STYLE('',MARKER_TYPE(.SIDEWAYS.),$,$);#6=POINT_STYLE('',.SIDEWAYS.,$,$);"
+      "#7=POINT_STYLE('',MARKER_TYPE(.DOT.),$,$);#8=POINT_STYLE('',.RING.,$,$);");
+  EXPECT_THAT(
+      file.Warnings(),
+      ElementsAre(
+          "SURFACE_STYLE_USAGE.SIDE holds an enumeration item that the schema lacks (#1).",
+          "SI_UNIT.PREFIX holds an enumeration item that the schema lacks (#4).",
+          "POINT_STYLE.MARKER holds an enumeration item that the schema lacks (2 times, first in "
+          "#5)."));
+  for (const auto& [flawed, attribute] : std::initializer_list<std::pair<int, const char*>>{
+           {1, "SIDE"}, {4, "PREFIX"}, {5, "MARKER"}, {6, "MARKER"}}) {
+    EXPECT_FALSE(file[flawed].TestAttr(attribute)) << flawed;
+  }
+  EXPECT_EQ(file[3].GetAttr("SIDE").AsEnumeration(), "NEGATIVE");
+  EXPECT_EQ(file[4].GetAttr("NAME").AsEnumeration(), "METRE");
+  EXPECT_EQ(file[7].GetAttr("MARKER").AsEnumeration(), "DOT");
+  EXPECT_EQ(file[8].GetAttr("MARKER").AsEnumeration(), "RING");
+  EXPECT_THAT(WrittenData(*file.model), Not(HasSubstr("SIDEWAYS")));
 }
 
 TEST(Part21Reader, FailsWithFileLineAndReason) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "host/base/files.h"
+#include "host/document/exact_part.h"
 #include "host/exchange/progress.h"
 #include "host/step/commands.h"
 #include "support/imported.h"
@@ -19,6 +20,7 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using Unit = StepBuilder::Unit;
 
 constexpr VRNMathVector kX{1, 0, 0}, kY{0, 1, 0}, kZ{0, 0, 1};
@@ -148,6 +150,32 @@ TEST(Structure, EveryRelatedRepresentationIsKept) {
   EXPECT_EQ(imported.Solids(), 12);
   EXPECT_THAT(MessageTexts(imported.journal, "VRNStepMsg.SimpleMsg"),
               ElementsAre(HasSubstr("pointing directly to geometry : " + part.representation)));
+}
+
+// The used representation holds a solid itself, so it comes after those of the search.
+TEST(Structure, RepresentationsOfOneShapeComeFromAfterTheUsedOneAndThenFromBefore) {
+  StepBuilder file;
+  BuiltProduct part = file.Product("part");
+  const std::string first = file.Cube(10);
+  file.AddItem(part, first);
+  const auto add_shape = [&](const std::string& solid) {
+    const std::string representation =
+        file.Add(Concat("SHAPE_REPRESENTATION('',(", solid, "),", file.Context(), ')'));
+    file.Add(Concat("SHAPE_DEFINITION_REPRESENTATION(", part.shape, ',', representation, ')'));
+    return representation;
+  };
+  const std::string used = file.Cube(20);
+  part.representation = add_shape(used);
+  const std::string third = file.Cube(30);
+  add_shape(third);
+  file.Place(file.Product("top"), part);
+
+  const Imported imported(file);
+  const geometry::Shape& shape = imported.Instance({0}).GetShapeDocument()->content.exact->shape;
+  std::vector<std::string> solids;
+  for (const geometry::BodyId body : shape.roots)
+    solids.push_back(Concat('#', shape[body].label.source));
+  EXPECT_THAT(solids, ElementsAre(third, first, used));
 }
 
 TEST(Structure, ADraughtingModelAloneMakesNoChild) {
@@ -282,6 +310,23 @@ TEST(Damage, ACycleIsCutAndTheFileIsReadAsAPart) {
                   ElementsAre("The product A contains itself, through its occurrence in B."));
     }
   }
+}
+
+TEST(Damage, AnEnumerationItemThatTheSchemaLacksIsNamedAndNotWrittenAgain) {
+  StepBuilder file;
+  const BuiltProduct part = file.Part("cube");
+  file.Edit(part.formation, "FORMATION(", "FORMATION_WITH_SPECIFIED_SOURCE(");
+  file.Edit(part.formation, ")", ",.SIDEWAYS.)");
+  const Imported imported(file);
+  ASSERT_TRUE(imported.document);
+  EXPECT_EQ(imported.Solids(), 1);
+  EXPECT_THAT(
+      MessageTexts(imported.journal, "VRNStepMsg.ReadWarning"),
+      ElementsAre(HasSubstr("MAKE_OR_BUY holds an enumeration item that the schema lacks (" +
+                            part.formation + ").")));
+  const Scratch folder;
+  ASSERT_EQ(SaveDocument(*imported.document, folder / "again.stp"), S_OK);
+  EXPECT_THAT(ReadWholeFile(folder / "again.stp"), Not(HasSubstr("SIDEWAYS")));
 }
 
 // Two parts in an assembly; each case damages the second occurrence.

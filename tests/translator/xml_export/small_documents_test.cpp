@@ -7,6 +7,7 @@
 #include "host/document/product_extensions.h"
 #include "host/document/totals.h"
 #include "host/step/commands.h"
+#include "support/corpus_totals.h"
 #include "support/imported.h"
 #include "support/programs.h"
 #include "xml_fixture.h"
@@ -258,6 +259,61 @@ TEST_F(XmlExportTest, ProductAttributesTravelBothWays) {
   EXPECT_EQ(ParseReal(weight->value), 2.5);
 }
 
+// The attributes that an XML file states are read as the variable says; a part's Part 21 file
+// gives its own as the import's setting says, as it would read alone.
+TEST_F(XmlExportTest, AttributesStatedInXmlAreReadOnlyWhenTheVariableAsksForThem) {
+  const VRNDocument_var part = NewPart("p");
+  part->RootProduct().Properties().user_properties = {
+      {.name = "finish", .value = "matt", .type = "string"}};
+  VRNDocument_var top = NewAssembly("top");
+  top->RootProduct().Properties().user_properties = {
+      {.name = "maker", .value = "acme", .type = "string"}};
+  Place(top->RootProduct(), part->RootProduct(), {.name = "p.1"});
+  {
+    const ScopedVariable written("VRNDXSTEPUDA", "2");
+    ASSERT_EQ(Save(*top), S_OK);
+  }
+  ASSERT_EQ(XPath(folder / "top.stpx", "count(//PropertyValue[Name/CharacterString='finish'])"),
+            "1");
+
+  struct Case {
+    const char* variable;  // null: not set
+    bool part21_attributes;
+    Texts of_top;
+    Texts of_part;
+  };
+  const std::vector<Case> cases = {
+      {nullptr, true, {}, {"finish"}},
+      {"1", true, {}, {"finish"}},
+      {"2", true, {"maker"}, {"finish"}},
+      {"+2", true, {"maker"}, {"finish"}},
+      {" 2 ", true, {"maker"}, {"finish"}},
+      {nullptr, false, {}, {}},
+      {"0", false, {}, {}},
+      {"2", false, {"maker"}, {"finish"}},
+  };
+  const auto names = [](VRNProduct& product) {
+    Texts all;
+    for (const UserProperties* properties :
+         {&product.Properties().user_properties, &product.GetDocument()->content.user_properties}) {
+      for (const VRNDXProperty& property : *properties) all.push_back(property.name);
+    }
+    return all;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Concat(c.variable ? c.variable : "unset",
+                        c.part21_attributes ? "" : ", without Part 21 attributes"));
+    std::optional<ScopedVariable> variable;
+    if (c.variable) variable.emplace("VRNDXSTEPUDA", c.variable);
+    settings.step.reading.attributes = c.part21_attributes;
+    const VRNDocument_var back = Reopen();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(names(back->RootProduct()), c.of_top);
+    ASSERT_THAT(back->RootProduct().GetChildren(), SizeIs(1));
+    EXPECT_EQ(names(*back->RootProduct().GetChildren()[0]->GetReferenceProduct()), c.of_part);
+  }
+}
+
 TEST(XmlExportCommand, ModeOneIsRefusedAndTwoIsTheDefault) {
   REQUIRE_TEST_DATA();
   const Scratch folder;
@@ -282,6 +338,83 @@ TEST(XmlExportCommand, AnAbsentPartWriterFailsEachPartAndTheCommand) {
   EXPECT_THAT(result.err, HasSubstr("The part writer NoSuchWriter is not installed"));
   EXPECT_THAT(result.err, HasSubstr("bolt_Rep.stp could not be written"));
   EXPECT_THAT(folder.Files(), IsEmpty());
+}
+
+// What an XML file says of each file that it names, and whether that file was written.
+struct NamedFile {
+  std::string name;
+  std::string type;
+  std::string format;
+  std::string character_code;
+};
+
+std::vector<NamedFile> FilesNamedIn(const std::string& xml) {
+  std::vector<NamedFile> named;
+  const int count = std::stoi(XPath(xml, "count(//DataContainer/File)"));
+  for (int i = 1; i <= count; ++i) {
+    const std::string file = Concat("//DataContainer/File[", i, "]");
+    const std::string format = Concat("//FormatProperty[@uid=", file, "/FileFormat/@uidRef]");
+    named.push_back({XPath(xml, Concat("string(", file, "/Locations/ExternalItem/Id/@id)")),
+                     XPath(xml, Concat("string(", file, "/FileType/ClassString)")),
+                     XPath(xml, Concat("string(", format, "/DataFormat/ClassString)")),
+                     XPath(xml, Concat("string(", format, "/CharacterCode/ClassString)"))});
+  }
+  return named;
+}
+
+TEST(XmlExportCommand, EveryFileThatAnXmlFileNamesIsWrittenAndDescribedAsWhatItIs) {
+  REQUIRE_TEST_DATA();
+  struct Case {
+    const char* corpus;
+    int mode;
+    std::vector<std::string> variables;
+  };
+  constexpr char kNoXmlForParts[] = "VRNStepXMLExport_NoXMLForPart=1";
+  // Without a writer named for them, the parts' files are our Part 21 files whatever the
+  // extension says.
+  constexpr char kIges[] = "VRNStepXML_Writer_Extension=igs";
+  const std::vector<Case> cases = {
+      {"bracket_assembly_ap214.stp", 2, {kIges}},
+      {"bracket_assembly_ap214.stp", 5, {kNoXmlForParts}},
+      {"bracket_assembly_ap214.stp", 6, {kNoXmlForParts, kIges}},
+      {"nut_ap203.stp", 5, {kNoXmlForParts}},
+      {"nut_ap203.stp", 7, {kNoXmlForParts}},
+      {"nut_ap203.stp", 9, {kNoXmlForParts, kIges}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Concat(c.corpus, " in mode ", c.mode, " with ", PrintToString(c.variables)));
+    const Scratch folder;
+    const std::string target = folder / "a.stpx";
+    std::vector<std::string> command = {"env"};
+    command.insert(command.end(), c.variables.begin(), c.variables.end());
+    command.insert(command.end(), {PelorinProgram(), "convert", Corpus(c.corpus), target,
+                                   "--assembly-mode", std::to_string(c.mode)});
+    const ProgramResult converted = RunProgram(command);
+    ASSERT_EQ(converted.exit_code, 0) << converted.err;
+    ASSERT_THAT(folder.Files(), Contains("a.stpx"));
+    for (const std::string& xml : folder.Files()) {
+      if (!xml.ends_with(".stpx")) continue;
+      EXPECT_EQ(SchemaFindings(folder / xml), "") << xml;
+      for (const NamedFile& named : FilesNamedIn(folder / xml)) {
+        SCOPED_TRACE(Concat(xml, " names ", named.name));
+        EXPECT_THAT(folder.Files(), Contains(named.name));
+        if (named.name.ends_with(".stpx")) {
+          EXPECT_EQ(named.type, "structured product data");
+          EXPECT_EQ(named.format, "ISO 10303-242 BO Model XML");
+        } else {
+          EXPECT_THAT(named.name, EndsWith("_Rep.stp"));
+          EXPECT_EQ(named.type, "geometry");
+          EXPECT_EQ(named.format, "");
+          EXPECT_EQ(named.character_code, "ISO 8859-1");
+        }
+      }
+    }
+    const ProgramResult opened = RunPelorin({"open", target});
+    EXPECT_EQ(opened.exit_code, 0) << opened.err;
+    const VRNDocument_var back = OpenFile(target);
+    ASSERT_TRUE(back);
+    ExpectCorpusTotals(c.corpus, *back);
+  }
 }
 
 TEST(XmlExportCommand, InchesAreNamedAndMillimetresWritten) {

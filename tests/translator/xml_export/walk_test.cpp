@@ -4,7 +4,9 @@
 #include "host/exchange/interfaces.h"
 #include "host/exchange/report.h"
 #include "host/step/commands.h"
+#include "support/imported.h"
 #include "support/journal_texts.h"
+#include "support/programs.h"
 #include "xml_fixture.h"
 
 namespace pelorin {
@@ -88,6 +90,24 @@ TEST_F(WalkTest, TheWritersOptionsLookForMeshesFirstAndLeaveHiddenOccurrencesOut
   Texts search = WalkSaid();
   std::erase_if(search, [](const std::string& key) { return !key.starts_with("Info.Rep"); });
   EXPECT_THAT(search, ElementsAre("Info.RepTessellee", "Info.RepExacte"));
+}
+
+// Saving hands the writer no options, so an XML file keeps what the Part 21 export leaves out.
+TEST_F(WalkTest, SavingAsXmlKeepsHiddenOccurrencesAndTheHelpSaysSo) {
+  writing.shown_only = true;
+  const VRNDocument_var part = NewPart("p");
+  VRNDocument_var top = NewAssembly("top");
+  Place(top->RootProduct(), part->RootProduct(), {.name = "seen"});
+  Place(top->RootProduct(), part->RootProduct(), {.name = "hidden", .shown = false});
+  ASSERT_EQ(Save(*top), S_OK);
+  EXPECT_EQ(XPath(folder / "top.stpx", "count(//Occurrence)"), "2");
+  const VRNDocument_var back = Reopen();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(TreeOf(back->RootProduct()), "top(p,p)");
+
+  const ProgramResult help = RunPelorin({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_THAT(help.out, HasSubstr("not in AP242 XML, which keeps them"));
 }
 
 TEST_F(WalkTest, AChildLeftOutCostsOnlyItsOccurrenceWhereverItStands) {

@@ -16,6 +16,12 @@ const VRNMsgCatalog kAnnotations(
          "The annotation \"{0}\" is linked to no geometry."},
         {"VRNStepMsg.Imp.QAN_NoAnnotationPlane", kInformation,
          "The annotation \"{0}\" is placed in no annotation plane."},
+        {"VRNStepMsg.Imp.QAN_OutOfRange", kDefect,
+         "The annotation \"{0}\" is left out: it holds a value out of range."},
+        {"VRNStepMsg.Imp.QAN_PlaneOutOfRange", kDefect,
+         "The annotation plane \"{0}\" is left out: it holds a value out of range."},
+        {"VRNStepMsg.Imp.QAN_SavedViewOutOfRange", kDefect,
+         "The saved view \"{0}\" is left out: it holds a value out of range."},
     });
 
 }  // namespace

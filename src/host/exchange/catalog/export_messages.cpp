@@ -19,8 +19,6 @@ const VRNMsgCatalog kExport(
          "A component of {0} is left out: its document could not be loaded."},
         {"VRNStepMsg.Exp.NoPartNumber", kDefect,
          "The component {0} of {1} is left out: its product has no part number."},
-        {"VRNStepMsg.Exp.ChildrenLeftOut", kDefect,
-         "The components of {0} are left out: this assembly mode needs distinct part numbers."},
         {"VRNStepMsg.Exp.InvalidPositionOfComponent", kDefect,
          "{0}, an occurrence of {1}, has a position that STEP cannot state ({2}). It is only "
          "moved and turned."},
@@ -28,6 +26,8 @@ const VRNMsgCatalog kExport(
         {"VRNStepMsg.Exp.MeshNotWritten", kDefect,
          "{0} is written without geometry: it has only a mesh, which needs AP242 with "
          "tessellation on."},
+        {"VRNStepMsg.Exp.MeshNeedsAp242", kWarning,
+         "{0} is written with its exact geometry alone: the mesh that was asked for needs AP242."},
         {"VRNStepMsg.Exp.UnsavedPart", kDefect,
          "{0} has never been saved, so the file that the assembly names for it does not exist."},
         {"VRNStepMsg.Exp.NoModelConverter", kDefect,
@@ -37,9 +37,6 @@ const VRNMsgCatalog kExport(
 
         {"VRNStepMsg.Exp.DuplicatedProduct", kWarning,
          "Several products have the part number {0}. One of them is written as {1}."},
-        {"VRNStepMsg.Exp.DuplicatedProductKO", kWarning,
-         "Several products have the part number {0}, which this assembly mode does not allow. One "
-         "of them is written with a number added."},
         {"VRNStepMsg.Exp.FlexibleProduct", kWarning,
          "A flexible occurrence of {0} is written as a product of its own."},
         {"VRNStepMsg.Exp.LightProduct", kWarning,

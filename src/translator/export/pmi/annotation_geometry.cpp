@@ -22,7 +22,8 @@ const bool kWithoutGeometry = GetEnvInteger("VRNDXStepAP242QANMode").value_or(0)
 
 bool IsFinitePoint(const VRNMathPoint& point) { return IsFinite(point); }
 
-// Reduced to a first turn, so that no reader loops over turns; nothing for angles that are not
+// Both angles reduced to a first turn, so that no reader loops over turns: an arc over 0 ends below
+// its start. Only a whole circle ends a turn after its start. Nothing for angles that are not
 // finite.
 std::optional<PlaneArc> Reduced(const PlaneArc& arc) {
   const double sweep = arc.Sweep();
@@ -31,7 +32,9 @@ std::optional<PlaneArc> Reduced(const PlaneArc& arc) {
   }
   double start = std::fmod(arc.start, VRN2PI);
   if (start < 0) start += VRN2PI;
-  return PlaneArc{.centre = arc.centre, .radius = arc.radius, .start = start, .end = start + sweep};
+  double end = start + sweep;
+  if (sweep < VRN2PI && end >= VRN2PI) end -= VRN2PI;
+  return PlaneArc{.centre = arc.centre, .radius = arc.radius, .start = start, .end = end};
 }
 
 class ItemWriter {

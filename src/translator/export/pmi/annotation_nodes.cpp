@@ -118,7 +118,7 @@ void WriteAnnotation(Conversion& conversion, std::uint32_t rank) {
 
   std::tie(conversion.measures.affected_length, conversion.measures.affected_area) =
       conversion.MeasureLinks(annotation.links, LinkOwner::kAnnotation);
-  WriteReportBlock(conversion, annotation);
+  WriteReportBlock(conversion, annotation, plane);
   WriteAnnotationProperty(conversion, property_owner, annotation.text);
   conversion.measures = {};
 }

@@ -128,6 +128,8 @@ void WriteCaptureProperty(Conversion& conversion, SdaiAppInstance* draughting_mo
                           int annotations, std::optional<std::pair<double, double>> geometry);
 // Whether the report has a block for each annotation, which the conversion's blocks go between.
 bool WritesReportBlocks();
-void WriteReportBlock(const Conversion& conversion, const Annotation& annotation);
+// The annotation's faces are centred in model coordinates; without faces, at the plane's origin.
+void WriteReportBlock(const Conversion& conversion, const Annotation& annotation,
+                      const VRNMathPlane& plane);
 
 }  // namespace pelorin::pmi

@@ -120,7 +120,8 @@ bool WritesReportBlocks() {
          VRNStepOptions::InForce().annotation_report;
 }
 
-void WriteReportBlock(const Conversion& conversion, const Annotation& annotation) {
+void WriteReportBlock(const Conversion& conversion, const Annotation& annotation,
+                      const VRNMathPlane& plane) {
   if (!WritesReportBlocks()) return;
   const PmiMeasures& measures = conversion.measures;
   const bool ap242 = VRNStepTools::IsAP242Requested();
@@ -141,7 +142,10 @@ void WriteReportBlock(const Conversion& conversion, const Annotation& annotation
                       "</Y><Z>", Number(point.z), "</Z></CNT>\n");
     };
     centre("CNT", measures.curve_centre);
-    if (ap242) centre("CNTF", measures.surface_centre);
+    // Faces are measured in the plane, whose origin is the centre of no face.
+    if (ap242) {
+      centre("CNTF", measures.surface_area > 0 ? measures.surface_centre : plane.GetOrigin());
+    }
   }
   block += "    </QAN>";
   PutCharMsg(block);

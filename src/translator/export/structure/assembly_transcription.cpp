@@ -66,8 +66,7 @@ void WarnOfWhatIsNotCarried(ExportRun& run) {
 void CompleteMainFile(ExportRun& run, const OutputModel& file, VRNProduct& root) {
   WriteShapeOfRoot(run, file);
   GenerateUDA(file.Model(), file.Root(), root, root.GetShapeDocument());
-  if (TheValidationSettings().IsOn() && VRNStepTools::IsColorsLayersRequested() &&
-      WritesWholeAssembly(run.mode)) {
+  if (TheValidationSettings().IsOn() && WritesWholeAssembly(run.mode)) {
     ComputeGvpAssembly(file, run.tables);
   }
   if (VRNStepOptions::InstanceStyling()) GenerateInstanceStyling(file, run.tables.Nodes());

@@ -102,9 +102,7 @@ class AssemblyFile {
   }
 
   void WriteProperties(const VRNAsmStpProd& product) const {
-    if (VRNStepOptions::AssemblyPropertiesRequested() && VRNStepTools::IsColorsLayersRequested()) {
-      ComputeAssemblyProperties(file_, product);
-    }
+    if (VRNStepOptions::AssemblyPropertiesRequested()) ComputeAssemblyProperties(file_, product);
     GenerateUDA(file_.Model(), product.instances, *product.product,
                 product.product->GetShapeDocument());
   }

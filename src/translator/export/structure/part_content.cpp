@@ -24,6 +24,17 @@ bool HasOnlyAMesh(const VRNDocument& document) {
   return document.IsAKindOf(kGraphicType) || (document.content.mesh && !document.content.exact);
 }
 
+bool HasExactShape(const VRNDocument& document) {
+  const auto& exact = document.content.exact;
+  return exact && !exact->shape.IsEmpty();
+}
+
+// Whether the user asked for a mesh, which only AP242 can hold.
+bool MeshIsAsked() {
+  const ShapeExport asked = VRNStepOptions::InForce().writing.shape;
+  return asked == ShapeExport::kMeshOnly || asked == ShapeExport::kBoth;
+}
+
 bool HasAnnotations(const VRNDocument& document) {
   const auto& annotations = document.content.annotations;
   return annotations && !annotations->annotations.empty();
@@ -85,14 +96,20 @@ void WriteTessellatedShape(const PartToWrite& part) {
   const ShapeExport mode = VRNStepTools::AreStepTessExported();
   const bool mesh_only = HasOnlyAMesh(part.document);
   if (mode == ShapeExport::kExactOnly) {
-    if (mesh_only) PutMsgPars({part.name}, "VRNStepMsg.Exp.MeshNotWritten");
+    if (mesh_only) {
+      PutMsgPars({part.name}, "VRNStepMsg.Exp.MeshNotWritten");
+    } else if (MeshIsAsked() && HasExactShape(part.document)) {
+      PutMsgPars({part.name}, "VRNStepMsg.Exp.MeshNeedsAp242");
+    }
     return;
   }
   if (!mesh_only && mode == ShapeExport::kExactElseMesh) return;
-  const VRNIExchangeInputDocument_var input = GetExchangeTessDocuFromVRNPart(part.document);
+  // A user who asks for what is shown leaves hidden bodies out; all else is written as it looks.
+  const VRNIExchangeInputDocument_var input = GetExchangeTessDocuFromVRNPart(
+      part.document, VRNStepOptions::InForce().writing.shown_only ? HiddenBodies::kLeftOut
+                                                                  : HiddenBodies::kHidden);
   if (!input) {
-    const auto& exact = part.document.content.exact;
-    if (mesh_only || (exact && !exact->shape.IsEmpty())) {
+    if (mesh_only || HasExactShape(part.document)) {
       PutMsgPars({part.name}, "VRNStepMsg.Exp.MeshNotMade");
     }
     // A part that is a mesh still has its block in the report, which measured nothing.

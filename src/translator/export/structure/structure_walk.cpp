@@ -146,13 +146,7 @@ class StructureWalk {
     if (row.IsAPart()) WriteShape(row);
     GenerateUDA(file_.Model(), row.instances, *row.product, row.source.document.get());
 
-    if (is_renamed && IsNested(mode_)) {
-      if (!row.product->GetChildren().empty()) {
-        PutMsgPars({row.name}, "VRNStepMsg.Exp.ChildrenLeftOut");
-      }
-    } else if (mode_ != AssemblyMode::kRootOnly || row.is_a_component) {
-      GenerateStpR7(row);
-    }
+    if (mode_ != AssemblyMode::kRootOnly || row.is_a_component) GenerateStpR7(row);
     if (mode_ != AssemblyMode::kFilePerPart && !IsNested(mode_)) {
       VRNDisplayAdvController::EndTransferPart();
     }
@@ -161,13 +155,8 @@ class StructureWalk {
 
   VRNAsmStpProd& AddRow(const ChildProduct& child) {
     VRNAsmStpProd row{.product = child.product, .name = run_.tables.FreeName(child.name)};
-    if (row.name != child.name) {
-      if (IsNested(mode_)) {
-        PutMsgPars({child.name}, "VRNStepMsg.Exp.DuplicatedProductKO");
-      } else {
-        PutMsgPars({child.name, row.name}, "VRNStepMsg.Exp.DuplicatedProduct");
-      }
-    }
+    if (row.name != child.name)
+      PutMsgPars({child.name, row.name}, "VRNStepMsg.Exp.DuplicatedProduct");
     VRNDisplayAdvController::SetComment(row.name);
     row.source = child.is_light ? LightShapeSource(row.name) : FindShapeSource(*row.product, mode_);
     row.is_a_component =

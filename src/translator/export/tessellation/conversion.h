@@ -32,6 +32,10 @@ class ItemList {
   std::unordered_set<const SdaiAppInstance*> members_;
 };
 
+// Whether a face names the exact geometry that it shows; the environment can say no when the module
+// is loaded.
+extern const bool kAddsCanonicalInfo;
+
 // Sums of what is written, in the coordinates that it is measured in.
 struct Sums {
   std::uint64_t facets = 0;
@@ -95,8 +99,10 @@ struct WrittenItems {
   SdaiAppInstance* solid = nullptr;  // or shell, or surface set
   SdaiAppInstance* wire = nullptr;
   SdaiAppInstance* points = nullptr;
-  Sums sums;                             // in its own coordinates
-  std::vector<VRNMathPoint> own_points;  // all it has, for its box at any placement
+  Sums sums;  // in its own coordinates
+  // The corners of its triangles and the points of its lines, for its box at any placement: a
+  // reader's box takes in nothing else.
+  std::vector<VRNMathPoint> own_points;
 
   bool IsEmpty() const { return !solid && !wire && !points; }
 };
@@ -111,6 +117,7 @@ struct PlacedPart {
 // A container that was written, for its other uses.
 struct WrittenContainer {
   NodeColour inherited;                   // what it was written with
+  bool below_hidden = false;              // and whether under a hidden node
   std::optional<std::uint32_t> part;      // in the graph; none when it is hidden
   VRNMathTransformation placement;        // of that part, in the container's parent
   std::vector<SdaiAppInstance*> offered;  // to its parent: its set, or its items when unplaced
@@ -134,6 +141,7 @@ class Conversion {
                         const NodeColour& inherited);
   void ProcessLeaf(TessNode node, ItemList& parent, const NodeColour& inherited);
   bool IsHidden(TessNode node);
+  void HideCurrentItems();
   std::vector<TessNode> ChildrenOf(TessNode node);
   // The word of the report: "TESSELLATED SOLID" and the like.
   std::optional<std::string_view> ReportWordOf(TessNode node, TessNodeType type);
@@ -148,6 +156,8 @@ class Conversion {
   void AddFaceToSet(const FaceMesh& mesh, const NodeColour& own, const NodeColour& inherited);
   // The face written.
   SdaiAppInstance* AddFaceToSolid(TessNode node, FaceMesh& mesh);
+  // Null when nothing is known of it.
+  const SdaiAppInstance* ExactGeometryOf(TessNode node);
   void WriteEdge(TessNode node);
   void WriteConnectingEdge(TessNode node, const TessConnectingEdge& connecting,
                            const TessIndexes& side1, const std::vector<FloatPoint>& points);
@@ -189,10 +199,12 @@ class Conversion {
     std::optional<Colour> wire_colour;
     bool wire_told = false;  // the node is a wire, which the report counts as a whole
     SdaiAppInstance* point_coordinates = nullptr;
+    SdaiAppInstance* point_style = nullptr;
     std::unordered_map<TessNode, WrittenFace> faces;
   };
   Current current_;
   bool in_item_ = false;
+  bool hidden_ = false;  // below a hidden node
 
   // And their parts of the graph.
   std::unordered_map<TessNode, std::pair<WrittenItems, std::uint32_t>> written_;

@@ -9,10 +9,12 @@
 #include "host/exchange/report.h"
 #include "host/exchange/tessellation.h"
 #include "host/math/points.h"
+#include "host/step/placements.h"
 #include "host/step/presentation/export_tables.h"
 #include "host/step/presentation/style_writer.h"
 #include "host/step/tessellated_writers.h"
 #include "host/step/tools.h"
+#include "host/step/units.h"
 #include "translator/export/tessellation/conversion.h"
 
 namespace pelorin::tessellation_export {
@@ -153,6 +155,8 @@ std::int64_t NumberInFace(WrittenFace& face, const FloatPoint& point) {
 
 }  // namespace
 
+const bool kAddsCanonicalInfo = !IsEnvSet("VRNDXNoCanonicalInfo");
+
 size_t FloatPointHash::operator()(const FloatPoint& p) const { return HashOfPoint(p); }
 
 NodeColour Conversion::ColourOf(TessNode node) {
@@ -233,10 +237,16 @@ void Conversion::WriteFace(TessNode node, const NodeColour& inherited) {
   }
   mesh->data.normals = mesh->normals;
   const NodeColour own = ColourOf(node);
+  // A point that no triangle uses is written, but a reader's box does not take it in.
+  std::vector<bool> used(mesh->corners.size());
   ForEachTriangle(mesh->data, [&](std::int64_t a, std::int64_t b, std::int64_t c) {
     current_.items.sums.AddTriangle(mesh->corners[a - 1], mesh->corners[b - 1],
                                     mesh->corners[c - 1]);
+    for (const std::int64_t corner : {a, b, c}) used[corner - 1] = true;
   });
+  for (size_t i = 0; i < used.size(); ++i) {
+    if (used[i]) current_.items.own_points.push_back(mesh->corners[i]);
+  }
   if (current_.kind == TessNodeType::kSurfaceSet) {
     AddFaceToSet(*mesh, own, inherited);
     return;
@@ -263,8 +273,6 @@ void Conversion::AddFaceToSet(const FaceMesh& mesh, const NodeColour& own,
     StyleFace(nullptr, own, inherited);
   }
   AddFaceToSurfSet(*set, mesh.corners, mesh.data);
-  current_.items.own_points.insert(current_.items.own_points.end(), mesh.corners.begin(),
-                                   mesh.corners.end());
 }
 
 // A face of a solid or shell numbers its points on the shared list, and is linked to the exact face
@@ -280,13 +288,57 @@ SdaiAppInstance* Conversion::AddFaceToSolid(TessNode node, FaceMesh& mesh) {
                                                   : CreateSdaiSolidMesh(model_, "");
   }
   solid->AddMember("ITEMS", face);
-  if (links_.to_exact) {
-    const SdaiAppInstance* exact = VRNStepTools::GetSTEPGeoByQMKId(GeometryId(node));
-    if (IsKindOf(exact, "FACE") || IsKindOf(exact, "SURFACE"))
-      face->PutAttr("GEOMETRIC_LINK", exact);
-  }
+  if (const SdaiAppInstance* exact = ExactGeometryOf(node)) face->PutAttr("GEOMETRIC_LINK", exact);
   current_.faces[node] = {face, std::move(mesh.points)};
   return face;
+}
+
+// The exact face written beside the mesh, else the surface that the host says the face lies on.
+const SdaiAppInstance* Conversion::ExactGeometryOf(TessNode node) {
+  if (!kAddsCanonicalInfo) return nullptr;
+  if (links_.to_exact) {
+    const SdaiAppInstance* exact = VRNStepTools::GetSTEPGeoByQMKId(GeometryId(node));
+    if (IsKindOf(exact, "FACE") || IsKindOf(exact, "SURFACE")) return exact;
+  }
+  unsigned kind = static_cast<unsigned>(TessGeometry::kNone);
+  if (Failed(representation_.GetGeometricLink(node, kind))) return nullptr;
+  TessTriple location{};
+  TessTriple axis{0, 0, 1};
+  double value = 0;
+  const auto position = [&] {
+    return CreateSdaiAxis2Placement3D(model_, "",
+                                      VRNMathPoint{location[0], location[1], location[2]},
+                                      VRNMathVector{axis[0], axis[1], axis[2]}, std::nullopt);
+  };
+  const auto length = [](double mm) { return mm / MillimetresPerOutputUnit(); };
+  switch (static_cast<TessGeometry>(kind)) {
+    case TessGeometry::kFace:
+    case TessGeometry::kFlatFace:
+      if (Failed(representation_.GetPlaneData(node, location, axis))) return nullptr;
+      return Make(model_, "PLANE").Set("NAME", "").Set("POSITION", position());
+    case TessGeometry::kCylinderFace:
+      if (Failed(representation_.GetCylinderData(node, location, axis, value))) return nullptr;
+      return Make(model_, "CYLINDRICAL_SURFACE")
+          .Set("NAME", "")
+          .Set("POSITION", position())
+          .Set("RADIUS", length(value));
+    case TessGeometry::kConeFace:
+      // The location is the apex, where the cone's radius is 0.
+      if (Failed(representation_.GetConeData(node, location, axis, value))) return nullptr;
+      return Make(model_, "CONICAL_SURFACE")
+          .Set("NAME", "")
+          .Set("POSITION", position())
+          .Set("RADIUS", 0.0)
+          .Set("SEMI_ANGLE", value);
+    case TessGeometry::kSphereFace:
+      if (Failed(representation_.GetSphereData(node, location, value))) return nullptr;
+      return Make(model_, "SPHERICAL_SURFACE")
+          .Set("NAME", "")
+          .Set("POSITION", position())
+          .Set("RADIUS", length(value));
+    default:
+      return nullptr;
+  }
 }
 
 // The solid takes the colour of its container, else that of its first coloured face; a face of
@@ -423,7 +475,6 @@ void Conversion::WritePoints(TessNode node, const NodeColour& inherited) {
   if (Failed(representation_.GetPointSet(node, floats))) return;
   const std::vector<VRNMathPoint> points = ToPoints(FloatPointsOf(floats));
   if (points.empty()) return;
-  current_.items.own_points.insert(current_.items.own_points.end(), points.begin(), points.end());
   SdaiAppInstance*& set = current_.items.points;
   PutReport("TESSELLATED POINT", ElementStatus::kTransferred, static_cast<int>(points.size()));
   if (set) {
@@ -439,7 +490,9 @@ void Conversion::WritePoints(TessNode node, const NodeColour& inherited) {
   if (const std::optional<PointMarker> marker = ReadPointMarker(escapes_, node)) {
     style.marker = *marker;
   }
-  AjouteEdgeWireSI(CreateSdaiStyledItem(model_, " ", CreateSdaiPSA(model_, {.point = style}), set));
+  current_.point_style =
+      CreateSdaiStyledItem(model_, " ", CreateSdaiPSA(model_, {.point = style}), set);
+  AjouteEdgeWireSI(current_.point_style);
 }
 
 }  // namespace pelorin::tessellation_export

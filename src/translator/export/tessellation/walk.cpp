@@ -10,6 +10,8 @@
 #include "host/exchange/tessellation.h"
 #include "host/exchange/validation_report.h"
 #include "host/step/placements.h"
+#include "host/step/presentation/export_tables.h"
+#include "host/step/presentation/style_writer.h"
 #include "host/step/tessellated_writers.h"
 #include "host/step/tools.h"
 #include "translator/export/tessellation/conversion.h"
@@ -20,7 +22,6 @@ namespace tessellation_export {
 namespace {
 
 const bool kSumsEdgeLengths = IsEnvSet("VRNDXGPEdgeInSTEPTess_Validation");
-const bool kLinksToExact = !IsEnvSet("VRNDXNoCanonicalInfo");
 
 constexpr std::string_view kSeparator = "\n======================================================";
 
@@ -120,8 +121,7 @@ void Conversion::ProcessNode(TessNode node, ItemList& parent, NodeColour inherit
 }
 
 bool Conversion::IsHidden(TessNode node) {
-  const ExportSettings& settings = VRNStepOptions::InForce().writing;
-  if (!settings.shown_only || !settings.shown_layers_only || !escapes_) return false;
+  if (!escapes_) return false;
   std::vector<EscapeValue> results;
   const std::array arguments{node};
   if (Failed(escapes_->CallEscapeFunction(kVisibilityFunction, arguments, results)) ||
@@ -149,12 +149,14 @@ std::uint32_t Conversion::NewPart(const WrittenItems* items) {
   return static_cast<std::uint32_t>(parts_.size() - 1);
 }
 
-// A container met again with the colour that it was written with is placed again: its set, or
+// A container met again with the colour and below the hiding that it was written with is placed
+// again: its set, or
 // the items that it put in its parent, are shared, and its subtree is not walked again. Where that
 // would put an item twice in one parent, it is walked again, which tells the duplication.
 void Conversion::ProcessContainer(TessNode node, ItemList& parent, NodeColour inherited) {
   const auto known = containers_.find(node);
-  if (known == containers_.end() || known->second.inherited != inherited) {
+  if (known == containers_.end() || known->second.inherited != inherited ||
+      known->second.below_hidden != hidden_) {
     containers_.insert_or_assign(node, WriteContainer(node, parent, inherited));
     return;
   }
@@ -169,9 +171,12 @@ void Conversion::ProcessContainer(TessNode node, ItemList& parent, NodeColour in
 }
 
 WrittenContainer Conversion::WriteContainer(TessNode node, ItemList& parent, NodeColour inherited) {
-  WrittenContainer written{.inherited = inherited};
+  WrittenContainer written{.inherited = inherited, .below_hidden = hidden_};
   if (!inherited) inherited = ColourOf(node);
-  if (IsHidden(node)) return written;
+  // What a hidden node holds is left out, or written hidden.
+  const bool hidden = hidden_ || IsHidden(node);
+  const ExportSettings& settings = VRNStepOptions::InForce().writing;
+  if (hidden && settings.shown_only && settings.shown_layers_only) return written;
 
   std::array<float, 9> axes{1, 0, 0, 0, 1, 0, 0, 0, 1};
   std::array<float, 3> origin{};
@@ -199,6 +204,7 @@ WrittenContainer Conversion::WriteContainer(TessNode node, ItemList& parent, Nod
   const Current outer = std::exchange(current_, Current());
   const bool was_in_item = std::exchange(in_item_, false);
   const std::uint32_t outer_frame = std::exchange(frame_, *written.part);
+  const bool was_hidden = std::exchange(hidden_, hidden);
   ItemList children;
   ItemList& target = positioned ? children : parent;
   const size_t offered_before = parent.Items().size();
@@ -209,6 +215,7 @@ WrittenContainer Conversion::WriteContainer(TessNode node, ItemList& parent, Nod
   current_ = outer;
   in_item_ = was_in_item;
   frame_ = outer_frame;
+  hidden_ = was_hidden;
 
   if (!positioned) {
     written.offered.assign(parent.Items().begin() + static_cast<std::ptrdiff_t>(offered_before),
@@ -224,6 +231,22 @@ WrittenContainer Conversion::WriteContainer(TessNode node, ItemList& parent, Nod
   // A node whose rotation was dropped is not what the host gave.
   PutReport("NODE WITH POSITION", word ? ElementStatus::kDefective : ElementStatus::kTransferred);
   return written;
+}
+
+// An item is hidden through its styled item, which it is given without a style when it has none.
+// An item written once is hidden wherever it is placed.
+void Conversion::HideCurrentItems() {
+  const auto hide = [&](SdaiAppInstance* item, SdaiAppInstance* styled, auto keep) {
+    if (!item) return;
+    if (!styled) {
+      styled = CreateSdaiStyledItem(model_, " ", CreateSdaiPSA(model_, {}), item);
+      keep(styled);
+    }
+    CreateSdaiInvisibility(model_, styled);
+  };
+  hide(current_.items.solid, current_.solid_style, Ajoute_ListOfSIBrep);
+  hide(current_.items.wire, current_.wire_style, AjouteEdgeWireSI);
+  hide(current_.items.points, current_.point_style, AjouteEdgeWireSI);
 }
 
 // The word of the report, from the kinds of the node's children; nothing when one cannot be read.
@@ -295,9 +318,8 @@ void Conversion::ProcessSolidLike(TessNode node, TessNodeType type, ItemList& pa
   if (current_.coordinates) {
     PopulateSdaiCoordinatesList(*current_.coordinates, current_.coordinate_points);
   }
+  if (hidden_) HideCurrentItems();
   WrittenItems items = std::move(current_.items);
-  items.own_points.insert(items.own_points.end(), current_.coordinate_points.begin(),
-                          current_.coordinate_points.end());
   current_ = outer;
   in_item_ = was_in_item;
 
@@ -329,6 +351,7 @@ void Conversion::ProcessLeaf(TessNode node, ItemList& parent, const NodeColour& 
     in_item_ = true;
     ProcessLeaf(node, parent, inherited);
     in_item_ = false;
+    if (hidden_) HideCurrentItems();
     WrittenItems items = std::move(current_.items);
     current_ = outer;
     if (items.IsEmpty()) return;
@@ -359,7 +382,6 @@ int QVEXTessToStepTess::Convert(const VRNIExchangeTessellatedRepresentation_var&
     tessellation_export::ReportPart(VRNDXTvp());
     return 1;
   }
-  links.to_exact = links.to_exact && tessellation_export::kLinksToExact;
   links.for_annotations =
       links.for_annotations && VRNStepTools::AreAnnotationsExported() != AnnotationLevel::kNone;
   tessellation_export::Conversion conversion(*representation, context, model, shape_representation,

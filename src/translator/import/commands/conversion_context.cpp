@@ -29,7 +29,8 @@ HRESULT RunTask(VRNIExchangeProgressTask& task) {
 VRNDocument_var RunImportTask(const VRNUnicodeString& path) {
   const auto task = New<VRNStepToNyro>();
   task->Initialize(path);
-  return Succeeded(RunTask(*task)) ? task->GetCreatedDocument() : nullptr;
+  // A document survives an error that came after it, which has been said.
+  return RunTask(*task) == E_ABORT ? nullptr : task->GetCreatedDocument();
 }
 
 }  // namespace pelorin

@@ -37,7 +37,7 @@ class [[nodiscard]] CompressionSwitch {
 // Runs the task to its end under a progress controller.
 HRESULT RunTask(VRNIExchangeProgressTask& task);
 
-// Runs the import task so; null when it fails or is interrupted.
+// Runs the import task so; null when it made no document or was interrupted.
 VRNDocument_var RunImportTask(const VRNUnicodeString& path);
 
 }  // namespace pelorin

@@ -113,47 +113,47 @@ HRESULT VRNStepToNyro::PerformDXTask() {
   TraceHeading(3, "Lecture d'un fichier STEP par QVEX", 34);
   VRNStepTools::SetQVEXQANAnnotationGroupGeometry(true);
   const int errors_before = ErrorsSaid();
+  bool failed = false;
   try {
-    document_ = Import();
+    Import();
   } catch (const std::exception& error) {
     Trace(3, "<E> Exception capturee dans VRNStepToNyro::PerformDXTask\n");
     PutError(error);
-    PutMsgPars({path_}, "VRNStepMsg.Imp.NoDocument");
+    failed = true;
   }
   if (VRNDisplayAdvController::IsInterrupted()) {
     document_ = nullptr;
-  } else if (!document_ && ErrorsSaid() == errors_before) {
+  } else if (!document_ && (failed || ErrorsSaid() == errors_before)) {
     PutMsgPars({path_}, "VRNStepMsg.Imp.NoDocument");
   }
-  return document_ ? S_OK : E_FAIL;
+  return document_ && !failed ? S_OK : E_FAIL;
 }
 
-VRNDocument_var VRNStepToNyro::Import() {
-  MarkInReport(FileEvent::kStart, path_);
+void VRNStepToNyro::Import() {
   const std::optional<ImportInput> input = OpenImportInput(path_);
-  if (!input) return nullptr;
-  VRNDocument_var document = input->is_an_assembly ? ImportAssembly(*input) : ImportPart(*input);
+  if (!input) return;
+  MarkInReport(FileEvent::kStart, path_);
+  input->is_an_assembly ? ImportAssembly(*input) : ImportPart(*input);
   input->document->Close();
   MarkInReport(FileEvent::kEnd, path_);
   SumUpChecks();
-  return document;
 }
 
-VRNDocument_var VRNStepToNyro::ImportAssembly(const ImportInput& input) {
+void VRNStepToNyro::ImportAssembly(const ImportInput& input) {
   TraceHeading(2, "Le fichier contient un assemblage", 33);
   VRNProductStructureTranslator translator(DocumentPath(kProductType));
   translator.SetConversionOptions({AnnotationsOption("semantic", "graphic")});
   translator.SetNoComponents(VRNStepOptions::NoComponents());
-  if (translator.Import(*input.document) != S_OK) return nullptr;
-  if (input.link) SetGvpStatus(CheckAssembly(*input.link, translator));
-  return translator.GetNyroDocument();
+  if (translator.Import(*input.document) == S_OK) document_ = translator.GetNyroDocument();
+  input.document->Close();  // which checks the attributes, before the geometry is checked
+  if (document_ && input.link) SetGvpStatus(CheckAssembly(*input.link, translator));
 }
 
-VRNDocument_var VRNStepToNyro::ImportPart(const ImportInput& input) {
+void VRNStepToNyro::ImportPart(const ImportInput& input) {
   const PartShape shape = ShapeOfPart(*input.document);
   NamedTexts options = GraphicAnnotationOptions(*input.document);
   if (shape == PartShape::kMesh) return ImportTessellatedPart(input, std::move(options));
-  if (!input.link) return nullptr;  // the light reader serves structures and meshes only
+  if (!input.link) return;  // the light reader serves structures and meshes only
 
   TraceHeading(2, "Le fichier contient une Part", 28);
   if (const VRNIExchangeInputDocument_var kvdoc = OpenKvdocOf(input.link)) {
@@ -165,29 +165,28 @@ VRNDocument_var VRNStepToNyro::ImportPart(const ImportInput& input) {
 
   if (!output_directory_.empty()) options.push_back({"OutputDir", output_directory_});
   options.push_back(AnnotationsOption("Semantic", "Graphic"));
-  VRNDocument_var document = FinishPart(WritePart(input.document, options), input);
-  if (document && shape == PartShape::kExact) SetGvpStatus(CheckGeometricProperties(*input.link));
-  return document;
+  FinishPart(WritePart(input.document, options), input);
+  if (document_ && shape == PartShape::kExact) {
+    SetGvpStatus(CheckGeometricProperties(*input.link));
+  }
 }
 
-VRNDocument_var VRNStepToNyro::ImportEmptyPart(const ImportInput& input) {
+void VRNStepToNyro::ImportEmptyPart(const ImportInput& input) {
   const VRNStpAsmProd* product = input.link->GetProd(0);
-  if (!product) {
-    PutMsgPars({path_}, "VRNStepMsg.Imp.NothingInFile");
-    return nullptr;
-  }
+  if (!product) return PutMsgPars({path_}, "VRNStepMsg.Imp.NothingInFile");
   if (product->IsExternal()) {
     PutMsgPars({product->Name, product->ReferenceName()}, "VRNStepMsg.Imp.UnreadableFile");
   } else {
     PutMsgPars({product->Name}, "VRNStepMsg.Imp.EmptyProduct");
   }
-  return FinishPart(VRNDocumentServices::New(kPartType), input);
+  FinishPart(VRNDocumentServices::New(kPartType), input);
 }
 
 // The mesh is a document of its own, which is saved when the product that holds it is.
-VRNDocument_var VRNStepToNyro::ImportTessellatedPart(const ImportInput& input, NamedTexts options) {
-  const VRNDocument_var mesh = FinishPart(WriteMesh(input.document, std::move(options)), input);
-  if (!mesh) return nullptr;
+void VRNStepToNyro::ImportTessellatedPart(const ImportInput& input, NamedTexts options) {
+  FinishPart(WriteMesh(input.document, std::move(options)), input);
+  if (!document_) return;
+  const VRNDocument_var mesh = document_;
   VRNDocument_var document = VRNDocumentServices::New(kProductType);
   document->Rename(DocumentPath(kProductType));
   VRNProduct& root = document->RootProduct();
@@ -197,15 +196,14 @@ VRNDocument_var VRNStepToNyro::ImportTessellatedPart(const ImportInput& input, N
   VRNUnicodeString& mesh_name = mesh->RootProduct().Properties().part_number;
   if (mesh_name == root.GetPartNumber()) mesh_name += "_1";
   root.AddInstance(&mesh->RootProduct(), {.name = mesh_name + ".1"});
-  return document;
+  document_ = std::move(document);
 }
 
-VRNDocument_var VRNStepToNyro::FinishPart(VRNDocument_var document,
-                                          const ImportInput& input) const {
-  if (!document) return nullptr;
-  SetPartAttributes(*document, input.link, VRNSplitPath(path_).name);
-  document->Rename(DocumentPath(document->GetType()));
-  return document;
+void VRNStepToNyro::FinishPart(VRNDocument_var document, const ImportInput& input) {
+  document_ = std::move(document);
+  if (!document_) return;
+  SetPartAttributes(*document_, input.link, VRNSplitPath(path_).name);
+  document_->Rename(DocumentPath(document_->GetType()));
 }
 
 VRNUnicodeString VRNStepToNyro::DocumentPath(std::string_view type) const {

@@ -20,7 +20,8 @@ class VRNStepToNyro final : public Implements<VRNStepToNyro, VRNIExchangeProgres
 
   // Without an output directory, the documents are named as if they lay beside the file.
   void Initialize(const VRNUnicodeString& path, const VRNUnicodeString& output_directory = {});
-  // Throws nothing. Unless it was interrupted, a failure comes with an error message.
+  // Throws nothing. Unless it was interrupted, a failure comes with an error message. A document
+  // that was made before an error is kept, though the result is then E_FAIL.
   HRESULT PerformDXTask() override;
 
   // kSuccess only when there is a created document.
@@ -31,13 +32,14 @@ class VRNStepToNyro final : public Implements<VRNStepToNyro, VRNIExchangeProgres
   VRNUnicodeString GetExtentionFile() const;
 
  private:
-  VRNDocument_var Import();
-  VRNDocument_var ImportAssembly(const ImportInput& input);
-  VRNDocument_var ImportPart(const ImportInput& input);
-  VRNDocument_var ImportEmptyPart(const ImportInput& input);
-  VRNDocument_var ImportTessellatedPart(const ImportInput& input, NamedTexts options);
-  // Gives the part, which may be null, its attributes and its storage name.
-  VRNDocument_var FinishPart(VRNDocument_var document, const ImportInput& input) const;
+  // Each road keeps its document as soon as it is made, so that a later error leaves it.
+  void Import();
+  void ImportAssembly(const ImportInput& input);
+  void ImportPart(const ImportInput& input);
+  void ImportEmptyPart(const ImportInput& input);
+  void ImportTessellatedPart(const ImportInput& input, NamedTexts options);
+  // Keeps the part, which may be null, and gives it its attributes and its storage name.
+  void FinishPart(VRNDocument_var document, const ImportInput& input);
   void SetGvpStatus(ValidationStatus status);
   // Where the document of that type that stands for the file belongs.
   VRNUnicodeString DocumentPath(std::string_view type) const;

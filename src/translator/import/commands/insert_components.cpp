@@ -27,10 +27,11 @@ class VRNStepInsertComponent final
     }
   }
 
+  // Without the multi-system selection no file is judged: inserting says what is missing.
   HRESULT KeepRecognizedFiles(VRNListValVRNUnicodeString& files) override {
     if (!VRNStepOptions::InsertMCAD()) return Implements::KeepRecognizedFiles(files);
     const Var<VRNIHexaformFileSelection> selection = MultiSystemSelection();
-    if (!selection) return S_OK;
+    if (!selection) return E_FAIL;
     VRNListValVRNUnicodeString others = files;
     VRNListValVRNUnicodeString recognized = TakeRecognized(others);
     const HRESULT result = selection->KeepFiles(recognized);

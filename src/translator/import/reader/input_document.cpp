@@ -26,6 +26,36 @@ void CheckUserProperties(VRNStepSdaiLink& link) {
   }
 }
 
+// The tessellated faces and edges that stand for exact ones, by instance numbers. Made once for
+// each model, since every part of an assembly file asks.
+struct TessellatedStandIns {
+  explicit TessellatedStandIns(const SdaiModel& model) {
+    for (const char* entity : {"TESSELLATED_FACE", "TESSELLATED_EDGE"}) {
+      for (const SdaiAppInstance* item : model.GetEntityExtent(entity)) {
+        if (const SdaiAppInstance* exact = item->GetAttr("GEOMETRIC_LINK").AsInstance()) {
+          of[static_cast<int>(exact->GetInstanceId())].push_back(
+              static_cast<int>(item->GetInstanceId()));
+        }
+      }
+    }
+  }
+
+  LinkStandIns of;
+};
+
+// Links to exact geometry become links to the tessellated items that stand for it.
+void LinkToStandIns(VRNStepSdaiQAN& reader, const LinkStandIns& stand_ins) {
+  for (VRNStpQAN& record : reader.TableAnno) {
+    const std::span<const int> links = record.LinkedEntities;
+    const size_t direct = links.size() - record.NbIndirectLinks;
+    std::vector<int> replaced = WithStandIns(links.first(direct), stand_ins);
+    const std::vector<int> indirect = WithStandIns(links.subspan(direct), stand_ins);
+    record.NbIndirectLinks = static_cast<int>(indirect.size());
+    replaced.insert(replaced.end(), indirect.begin(), indirect.end());
+    record.LinkedEntities = std::move(replaced);
+  }
+}
+
 bool HasExternalProducts(VRNStepSdaiLink& link) {
   for (int rank = 0; rank < link.GetProdSize(); ++rank) {
     if (link.GetProd(rank)->IsExternal()) return true;
@@ -155,11 +185,23 @@ VRNIExchangeRepresentation_var VRNStepInputDocument::ReadTessellatedAnnotations(
     }
     std::optional<VRNDXAnnotationSetVP::CurrentScope> scope;
     if (annotation_checks_) scope.emplace(*annotation_checks_);
+    pmi_link_ = link_;
     pmi_reader_ = link_->FindAnnotations(ShapeRank());
+    // The file of an assembly may hold the annotations of a part that has a file of its own.
+    if (!pmi_reader_ && !shares_link_ && link_->Referrer()) {
+      pmi_link_ = link_->Referrer();
+      pmi_reader_ = pmi_link_->FindAnnotationsOfReference(link_->ReferrerRank());
+    }
     if (!pmi_reader_) return nullptr;
+    // The mesh is handed out for the exact shape, which the links name.
+    if (VRNStepTools::IsPreferedTessRep() && PartRepresentation(kTessellatedKind)) {
+      const LinkStandIns& stand_ins = pmi_link_->GetSdaiModel()->Attached<TessellatedStandIns>().of;
+      LinkToStandIns(*pmi_reader_, stand_ins);
+      if (annotation_checks_) annotation_checks_->ReplaceLinks(stand_ins);
+    }
   }
   pmi_reader_->CreateFakeGeometricStructureElement(*geometry_elements_);
-  return New<VRNStepTessellatedAnnotationRepresentation>(pmi_reader_, link_);
+  return New<VRNStepTessellatedAnnotationRepresentation>(pmi_reader_, pmi_link_);
 }
 
 VRNIExchangeRepresentation_var VRNStepInputDocument::ReadSemanticAnnotations() {
@@ -196,7 +238,7 @@ HRESULT VRNStepInputDocument::Close() {
   }
   if (tessellation_) CheckTessellatedProperties(*link_, ShapeRank());
   if (annotation_checks_ && pmi_reader_) annotation_checks_->CompareAllQANVP(StaticReport());
-  VRNDXAnnotationSetVP::SetAffectedGeometry(nullptr);
+  VRNDXAnnotationSetVP::ForgetPart();
   if (!shares_link_ && driver_ == Driver::kItself) CheckFile();
   return S_OK;
 }

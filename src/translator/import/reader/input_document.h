@@ -78,6 +78,7 @@ class VRNStepInputDocument final
   bool closed_ = false;
   std::shared_ptr<GeometryElements> geometry_elements_ = std::make_shared<GeometryElements>();
   std::shared_ptr<VRNStepSdaiQAN> pmi_reader_;
+  Var<VRNStepSdaiLink> pmi_link_;  // of the file that the reader reads
   bool annotations_sought_ = false;
   // What the file states of its annotations, when validation is on.
   std::unique_ptr<VRNDXAnnotationSetVP> annotation_checks_;

@@ -121,7 +121,7 @@ VRNIExchangeInputDocument_var VRNStepProduct::OpenExternalFile() {
   if (!document || document->Initialize(external_path_) != S_OK) return nullptr;
   if (const auto* step = dynamic_cast<VRNStepLinkDocument*>(document.get())) {
     external_link_ = step->GetSdaiLink();
-    external_link_->SetReferrer(*link_);
+    external_link_->SetReferrer(*link_, rank_);
   }
   return document;
 }

@@ -19,9 +19,11 @@ std::optional<VRNUnicodeString> FindPlainOrCompressed(const VRNUnicodeString& pa
 std::optional<VRNUnicodeString> FindReferencedFile(const VRNUnicodeString& directory,
                                                    std::string_view reference) {
   const VRNUnicodeString name = WithPlatformSeparators(reference);
+  const VRNUnicodeString bare_name = VRNSplitPath(name).FileName();
   std::optional<VRNUnicodeString> found = FindPlainOrCompressed(directory + name);
   if (!found && name.starts_with('/')) found = FindPlainOrCompressed(name);
-  if (!found) found = FindPlainOrCompressed(directory + VRNSplitPath(name).FileName());
+  if (!found) found = FindPlainOrCompressed(directory + bare_name);
+  if (!found) found = FindPlainOrCompressed(bare_name);  // in the host's search folders
   return found;
 }
 

@@ -54,6 +54,21 @@ struct DraughtingReferences {
   std::unordered_map<const SdaiAppInstance*, Instances> associated;
 };
 
+// The shape representations of each product definition, through its definition shapes. Made once
+// for each model.
+struct DefinitionShapes {
+  explicit DefinitionShapes(SdaiModel& model) {
+    for (const SdaiAppInstance* link : model.GetEntityExtent("SHAPE_DEFINITION_REPRESENTATION")) {
+      const SdaiAppInstance* definition =
+          Attr(Attr(link, "DEFINITION").AsInstance(), "DEFINITION").AsInstance();
+      const SdaiAppInstance* used = Attr(link, "USED_REPRESENTATION").AsInstance();
+      if (definition && used) of[definition].push_back(used);
+    }
+  }
+
+  std::unordered_map<const SdaiAppInstance*, std::vector<const SdaiAppInstance*>> of;
+};
+
 // Whether a draughting model of the context refers to the product: it maps one of its shape
 // representations, or associates its annotations with aspects of the product's shape.
 bool RefersTo(const DraughtingReferences& references, const SdaiAppInstance* context,
@@ -174,6 +189,32 @@ std::shared_ptr<VRNStepSdaiQAN> VRNStepSdaiLink::FindAnnotations(int rank) {
     if (!is_referred && !referred.empty()) return nullptr;
   }
   return reader->CreateTableAnno(GetSdaiModel(), context) > 0 ? reader : nullptr;
+}
+
+std::shared_ptr<VRNStepSdaiQAN> VRNStepSdaiLink::FindAnnotationsOfReference(int rank) {
+  const VRNStpAsmProd* product = GetProd(rank);
+  if (!VRNStepOptions::AnnotationsImportRequested() || !GetSdaiModel() || !product ||
+      !product->IsExternal()) {
+    return nullptr;
+  }
+  SdaiModel& model = *GetSdaiModel();
+  const auto& shapes = model.Attached<DefinitionShapes>().of;
+  const auto& mapped = model.Attached<DraughtingReferences>().mapped;
+  for (const SdaiAppInstance* definition : product->Definitions()) {
+    const auto found = shapes.find(definition);
+    if (found == shapes.end()) continue;
+    for (const SdaiAppInstance* representation : found->second) {
+      // The annotations show the shape that stands for the product, so they are the product's.
+      const SdaiAppInstance* context = Attr(representation, "CONTEXT_OF_ITEMS").AsInstance();
+      const auto drawings = mapped.find(context);
+      if (!context || drawings == mapped.end() || !drawings->second.contains(representation)) {
+        continue;
+      }
+      auto reader = std::make_shared<VRNStepSdaiQAN>();
+      if (reader->CreateTableAnno(&model, context) > 0) return reader;
+    }
+  }
+  return nullptr;
 }
 
 const std::vector<int>& VRNStepSdaiLink::ReferredProducts(const SdaiAppInstance* context) {

@@ -36,11 +36,20 @@ class VRNStepSdaiLink final : public Implements<VRNStepSdaiLink> {
   // The graphic PMI of the product of that rank, or of the whole file; null when annotations are
   // not imported or there is none.
   std::shared_ptr<VRNStepSdaiQAN> FindAnnotations(int rank);
+  // Those that this file holds for an external product of that rank, in the context of the shape
+  // that stands for the product here; null when there is none.
+  std::shared_ptr<VRNStepSdaiQAN> FindAnnotationsOfReference(int rank);
   // Nothing unless the file holds exactly one product.
   std::optional<ProductProperties> GetPartAttributes();
 
-  // Says that this file was opened for a reference in that link's.
-  void SetReferrer(VRNStepSdaiLink& link) { referrer_ = &link; }
+  // Says that this file was opened for a reference of the product of that rank in that link's.
+  void SetReferrer(VRNStepSdaiLink& link, int rank) {
+    referrer_ = &link;
+    referrer_rank_ = rank;
+  }
+  // Null unless this file was opened for a reference.
+  VRNStepSdaiLink* Referrer() const { return referrer_.get(); }
+  int ReferrerRank() const { return referrer_rank_; }
   // Whether the path names this file, or one through whose references it was reached.
   bool IsBeingRead(std::string_view path) const;
 
@@ -65,6 +74,7 @@ class VRNStepSdaiLink final : public Implements<VRNStepSdaiLink> {
   VRNUnicodeString path_;
   VRNUnicodeString canonical_path_;
   Var<VRNStepSdaiLink> referrer_;
+  int referrer_rank_ = 0;
   std::optional<ModelFile> file_;
   std::optional<VRNStepSdaiAssembly> assembly_;
   AssemblyKind kind_ = AssemblyKind::kPart;

@@ -56,8 +56,9 @@ void ShapeIndex::AddShape(const SdaiAppInstance& shape_definition) {
   SdaiAppInstance* property = shape_definition.GetAttr("DEFINITION").AsInstance();
   SdaiAppInstance* used = shape_definition.GetAttr("USED_REPRESENTATION").AsInstance();
   if (!property || !used) return;
-  properties_.emplace(used, property);
-  same_shape_[property].push_back(used);
+  VRNListPtrSdaiAppInstance& same_shape = same_shape_[property];
+  places_.try_emplace(used, ShapePlace{property, same_shape.size()});
+  same_shape.push_back(used);
 
   SdaiAppInstance* owner = property->GetAttr("DEFINITION").AsInstanceOf("PRODUCT_DEFINITION");
   if (!owner) return;
@@ -103,8 +104,14 @@ ShapeIndex::Representations ShapeIndex::ChercheShapeRepParSRR(Instance represent
   return Find(related_, representation);
 }
 
-ShapeIndex::Representations ShapeIndex::ChercheShapeRepParPDSCommun(Instance representation) const {
-  return Find(same_shape_, Find(properties_, representation));
+VRNListPtrSdaiAppInstance ShapeIndex::ChercheShapeRepParPDSCommun(Instance representation) const {
+  const auto place = places_.find(representation);
+  if (place == places_.end()) return {};
+  const VRNListPtrSdaiAppInstance& all = same_shape_.at(place->second.property);
+  const auto own = all.begin() + static_cast<std::ptrdiff_t>(place->second.position);
+  VRNListPtrSdaiAppInstance others(own + 1, all.end());
+  others.insert(others.end(), all.begin(), own);
+  return others;
 }
 
 bool ShapeIndex::IsShapeRepLinkedToPMI(Instance representation) const {

@@ -27,8 +27,9 @@ class ShapeIndex {
 
   // Those that a relationship without a transformation ties to it.
   Representations ChercheShapeRepParSRR(Instance representation) const;
-  // Those of the same product-definition shape, itself among them.
-  Representations ChercheShapeRepParPDSCommun(Instance representation) const;
+  // The others of its first product-definition shape, in the order of a walk of the shape's
+  // definitions that starts after its own and wraps round to those before it.
+  VRNListPtrSdaiAppInstance ChercheShapeRepParPDSCommun(Instance representation) const;
   // Whether a draughting model shares its context.
   bool IsShapeRepLinkedToPMI(Instance representation) const;
 
@@ -40,6 +41,10 @@ class ShapeIndex {
  private:
   using InstanceMap = std::unordered_map<Instance, SdaiAppInstance*>;
   using ListMap = std::unordered_map<Instance, VRNListPtrSdaiAppInstance>;
+  struct ShapePlace {
+    Instance property;
+    size_t position;  // among the property's representations
+  };
 
   void AddShape(const SdaiAppInstance& shape_definition);
   void AddRelationship(const SdaiAppInstance& relationship);
@@ -48,8 +53,8 @@ class ShapeIndex {
   InstanceMap first_shapes_;  // by product definition
   InstanceMap owners_;        // by representation
   std::set<std::pair<Instance, Instance>> owned_;
-  InstanceMap properties_;  // by representation
-  ListMap same_shape_;      // by property
+  std::unordered_map<Instance, ShapePlace> places_;  // by representation: its first definition
+  ListMap same_shape_;                               // by property
   ListMap related_;
   InstanceMap documents_;
   InstanceMap sources_;

@@ -31,21 +31,21 @@ VRNListPtrSdaiAppInstance CompanionsOf(const SdaiAppInstance& representation,
                                        const ShapeIndex& shapes) {
   VRNListPtrSdaiAppInstance companions;
   InstanceSet seen{&representation};
-  for (const auto found : {shapes.ChercheShapeRepParSRR(&representation),
-                           shapes.ChercheShapeRepParPDSCommun(&representation)}) {
-    for (SdaiAppInstance* each : found) {
-      if (seen.insert(each).second) companions.push_back(each);
-    }
-  }
+  const auto add = [&](SdaiAppInstance* each) {
+    if (seen.insert(each).second) companions.push_back(each);
+  };
+  std::ranges::for_each(shapes.ChercheShapeRepParSRR(&representation), add);
+  std::ranges::for_each(shapes.ChercheShapeRepParPDSCommun(&representation), add);
   return companions;
 }
 
 void WarnOfDirectGeometry(const SdaiAppInstance& representation) {
   const SdaiInstanceRange items = representation.GetAttr("ITEMS").Instances();
   if (std::ranges::none_of(items, [](const auto* item) { return IsABody(*item); })) return;
-  PutMsgPars({"<W> SHAPE REPRESENTATION pointing directly to geometry : " +
-              representation.GetInstanceLabel()},
-             "VRNStepMsg.SimpleMsg");
+  // The severity of the message gives it its "<W> ".
+  PutMsgPars(
+      {"SHAPE REPRESENTATION pointing directly to geometry : " + representation.GetInstanceLabel()},
+      "VRNStepMsg.SimpleMsg");
 }
 
 void SetExternal(VRNStpAsmProd& product, SdaiAppInstance* reference, GeometryPlace place) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "host/exchange/messages.h"
@@ -155,11 +156,16 @@ const SdaiAppInstance* VRNStepSdaiQAN::GetAxis2Plament3DRepositionItemOfAO(
   return Attr(annotation, "ITEM").GetAttr("LOCATION").AsInstance();
 }
 
+// Through the first point, the first one apart from it and the first one off their line: a
+// repeated first point leaves the annotation its plane.
 std::optional<VRNMathPlane> VRNStepSdaiQAN::ComputeAnnotationPlane(const VRNStpQAN& record) {
   const std::vector<VRNMathPoint>& points = record.PolylinePoints;
   if (points.size() < 3) return std::nullopt;
-  for (size_t k = 2; k < points.size(); ++k) {
-    if (auto plane = VRNMathPlane::Through(points[0], points[1], points[k])) return plane;
+  const auto apart = std::ranges::find_if(
+      points, [&](const VRNMathPoint& point) { return Normalized(point - points[0]).has_value(); });
+  if (apart == points.end()) return std::nullopt;
+  for (auto other = apart + 1; other != points.end(); ++other) {
+    if (auto plane = VRNMathPlane::Through(points[0], *apart, *other)) return plane;
   }
   return std::nullopt;
 }
@@ -188,7 +194,8 @@ void VRNStepSdaiQAN::SetPlane(const SdaiAppInstance* entry, VRNStpQAN& record) c
       record.Plane = *computed;
       record.PlaneKind = AnnotationPlaneKind::kRead;
     } else if (const auto along = LineThrough(record.PolylinePoints)) {
-      // Points on one line keep their places in any plane that holds the line.
+      // No plane goes through three of the points, so they are on one line, and keep their
+      // places in any plane that holds it.
       record.Plane = *along;
       record.PlaneKind = AnnotationPlaneKind::kRead;
     }

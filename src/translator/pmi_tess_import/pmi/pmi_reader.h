@@ -151,8 +151,9 @@ class VRNStepSdaiQAN {
   // Validation properties.
   void DeclareComputedValues() const;
   void ReadValidationProperties();
+  // Into the counts in all, and into the record when there is one.
   void ReadPropertyItem(const SdaiAppInstance& item, const SdaiAppInstance& representation,
-                        bool is_part, VRNStpQAN* record);
+                        VRNStpQAN* record);
   void ReadViewProperties(VRNStpQAN& view) const;
   void DeclareGlobalValues() const;
   void DeclareDefaultView(const SdaiAppInstance* view_representation) const;

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "host/exchange/report.h"
 #include "host/exchange/statistics.h"
 #include "host/step/options.h"
@@ -6,7 +8,10 @@
 namespace pelorin {
 namespace {
 
-VRNUnicodeString Number(double value) { return FormatGeneral(value); }
+// Only a value out of range gives a number that is not finite.
+VRNUnicodeString Number(double value) {
+  return std::isfinite(value) ? FormatGeneral(value) : VRNUnicodeString("out of range");
+}
 
 VRNUnicodeString Centre(std::string_view tag, std::string_view closing, const VRNMathPoint& c) {
   return Concat("          <", tag, "><X>", Number(c.x), "</X><Y>", Number(c.y), "</Y><Z>",

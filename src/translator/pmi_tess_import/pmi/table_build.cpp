@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "host/base/trace.h"
 #include "host/exchange/messages.h"
@@ -16,13 +17,17 @@ constexpr std::string_view kNonSemantic = "QVEX_QAN_NonSemantic";
 
 bool IsReportRequested() { return StaticReport() && VRNStepOptions::InForce().annotation_report; }
 
-// The presentation item's name that decides where a datum goes.
-VRNUnicodeString OrderingName(const SdaiAppInstance* entry) {
-  if (entry->IsKindOf("DRAUGHTING_CALLOUT")) {
-    const SdaiAppInstance* first = entry->GetAttr("CONTENTS")[0].AsInstance();
-    return Attr(first, "ITEM").GetAttr("NAME").Text();
-  }
-  return entry->GetAttr("ITEM").GetAttr("NAME").Text();
+// The subtype that decides where a datum goes, as the classification gives it: from the
+// presentation of a callout's first content, or of the occurrence.
+VRNUnicodeString OrderingSubtype(const SdaiAppInstance* entry) {
+  const SdaiAppInstance* presentation =
+      entry->IsKindOf("DRAUGHTING_CALLOUT")
+          ? Attr(entry->GetAttr("CONTENTS")[0].AsInstance(), "ITEM").AsInstance()
+          : entry->GetAttr("ITEM").AsInstance();
+  VRNUnicodeString type;
+  VRNUnicodeString subtype;
+  VRNStepSdaiQAN::ComputeAnnoType(Attr(presentation, "NAME").Text(), type, subtype);
+  return subtype;
 }
 
 void Append(const SdaiAggrInstance& members, std::vector<const SdaiAppInstance*>& list) {
@@ -75,12 +80,27 @@ bool VRNStepSdaiQAN::HasAnnotations() const {
          !model_->GetEntityExtent("ANNOTATION_OCCURRENCE").empty();
 }
 
-// The part's own units, else those of the first draughting model that states a context.
+// The part's own units: those of its shape's context. A part read with every context has those of
+// the first product shape that states units; only a model without any has those of the first
+// draughting model that states a context.
 void VRNStepSdaiQAN::ReadUnits(const SdaiAppInstance* context) {
-  const SdaiAppInstance* unit_context = context;
+  if (context) {
+    units_ = VRNSTEPToolsUnit::GetUnitOfContext(context).value_or(UnitFactors{});
+    return;
+  }
+  for (const SdaiAppInstance* definition :
+       model_->GetEntityExtent("SHAPE_DEFINITION_REPRESENTATION")) {
+    const SdaiAppInstance* shape = definition->GetAttr("USED_REPRESENTATION").AsInstance();
+    if (const auto units =
+            VRNSTEPToolsUnit::GetUnitOfContext(Attr(shape, "CONTEXT_OF_ITEMS").AsInstance())) {
+      units_ = *units;
+      return;
+    }
+  }
+  const SdaiAppInstance* unit_context = nullptr;
   for (const SdaiAppInstance* drawing : model_->GetEntityExtent("DRAUGHTING_MODEL")) {
-    if (unit_context) break;
     unit_context = drawing->GetAttr("CONTEXT_OF_ITEMS").AsInstance();
+    if (unit_context) break;
   }
   units_ = VRNSTEPToolsUnit::GetUnitOfContext(unit_context).value_or(UnitFactors{});
 }
@@ -112,38 +132,54 @@ void VRNStepSdaiQAN::ReportCounts() const {
 }
 
 bool VRNStepSdaiQAN::CollectAnnotations(const SdaiAppInstance* context) {
-  annotation_list_.clear();
   has_visible_list_ = GetVisiblePMIList(context);
-  // An annotation that a plane lists and the model lists too is read once.
-  std::unordered_set<const SdaiAppInstance*> listed;
-  const auto add = [&](const SdaiAppInstance* entry) {
-    if (listed.insert(entry).second) annotation_list_.push_back(entry);
-  };
+  // The first plane of a model that lists annotations starts the list again with them. What was
+  // listed before and is not listed again is set aside, not lost.
+  std::vector<const SdaiAppInstance*> listed;
+  std::vector<const SdaiAppInstance*> set_aside;
   for (const SdaiAppInstance* drawing : AnnotationModels(*model_, context)) {
+    bool restarted = false;
     for (const SdaiAppInstance* item : drawing->GetAttr("ITEMS").Instances()) {
       if (item->IsKindOf("ANNOTATION_PLANE")) {
         if (IsAnnotationPlaneOfPlaceHolder(*item)) continue;
         ++nb_annotation_planes_;
-        for (const SdaiAppInstance* element : item->GetAttr("ELEMENTS").Instances()) add(element);
+        if (!item->GetAttr("ELEMENTS").IsAggregate()) continue;
+        if (!std::exchange(restarted, true)) {
+          set_aside.insert(set_aside.end(), listed.begin(), listed.end());
+          listed.clear();
+        }
+        for (const SdaiAppInstance* element : item->GetAttr("ELEMENTS").Instances())
+          listed.push_back(element);
       } else if ((item->IsKindOf("ANNOTATION_OCCURRENCE") ||
                   item->IsKindOf("DRAUGHTING_CALLOUT")) &&
                  !IsDraughtingCalloutOfPlaceHolder(*item)) {
-        add(item);
+        listed.push_back(item);
       }
     }
+  }
+  // Each annotation is read once, at its first place: those set aside ahead of the rest.
+  annotation_list_.clear();
+  const std::unordered_set<const SdaiAppInstance*> listed_again(listed.begin(), listed.end());
+  std::unordered_set<const SdaiAppInstance*> taken;
+  for (const SdaiAppInstance* entry : set_aside) {
+    if (!listed_again.contains(entry) && taken.insert(entry).second)
+      annotation_list_.push_back(entry);
+  }
+  for (const SdaiAppInstance* entry : listed) {
+    if (taken.insert(entry).second) annotation_list_.push_back(entry);
   }
   return !annotation_list_.empty();
 }
 
 void VRNStepSdaiQAN::ReorderDatums() {
-  std::vector<VRNUnicodeString> names;
-  names.reserve(annotation_list_.size());
-  for (const SdaiAppInstance* entry : annotation_list_) names.push_back(OrderingName(entry));
-  if (std::ranges::find(names, "datum target") == names.end()) return;
+  std::vector<VRNUnicodeString> subtypes;
+  subtypes.reserve(annotation_list_.size());
+  for (const SdaiAppInstance* entry : annotation_list_) subtypes.push_back(OrderingSubtype(entry));
+  if (std::ranges::find(subtypes, kDatumTarget) == subtypes.end()) return;
   std::vector<const SdaiAppInstance*> others;
   std::vector<const SdaiAppInstance*> datums;
-  for (size_t i = 0; i < names.size(); ++i) {
-    (names[i] == "datum" ? datums : others).push_back(annotation_list_[i]);
+  for (size_t i = 0; i < subtypes.size(); ++i) {
+    (subtypes[i] == kDatumSimple ? datums : others).push_back(annotation_list_[i]);
   }
   others.insert(others.end(), datums.rbegin(), datums.rend());
   annotation_list_ = std::move(others);
@@ -178,28 +214,27 @@ void VRNStepSdaiQAN::ReadAnnotation(const SdaiAppInstance* entry,
   AddAnnotation(entry, std::move(record));
 }
 
-// The elements of the callout's own contents; a later placed tessellated set is a leader.
+// The elements of the callout's own contents; a later placed tessellated set is a leader, and the
+// callout's own drawing ends at its first leader.
 void VRNStepSdaiQAN::ReadCalloutContents(const SdaiAppInstance& callout, VRNStpQAN& record,
                                          std::vector<const SdaiAppInstance*>& elements) const {
   size_t content_index = 0;
   for (const SdaiAppInstance* content : callout.GetAttr("CONTENTS").Instances()) {
     const SdaiAppInstance* item = content->GetAttr("ITEM").AsInstance();
     if (!IsPresentationSet(item)) continue;
-    bool is_leader = false;
     if (item->IsKindOf("GEOMETRIC_CURVE_SET")) {
       record.IsTessellated = 0;
     } else {
       // A tessellated set is measured as one, placed or not.
       record.IsTessellated = 1;
-      if (content_index >= 1 && item->TestAttr("LOCATION")) {
+      // Leaders take the slots from the first on, with no empty one between them.
+      if (content_index >= 1 && item->TestAttr("LOCATION"))
         Manage3DLeader(record, record.Children.size(), item);
-        is_leader = true;
-      }
     }
     record.ItemName = item->GetAttr("NAME").Text();
-    // Contents after a leader still belong to the callout itself. One that has nothing to draw
-    // is not counted, so a leader follows the first content that has.
-    if (!is_leader) {
+    // Before the first leader, a content that has nothing to draw is not counted, so a leader
+    // follows the first content that has.
+    if (record.Children.empty()) {
       const auto members = ElementsOf(item);
       if (!members) continue;
       Append(*members, elements);

@@ -31,14 +31,15 @@ std::optional<int> IntegerValue(const SdaiAppInstance& item) {
   return value.AsInteger();
 }
 
-std::optional<int> CountValue(const SdaiAppInstance& item) {
+// A count that a file states: a value item's VALUE_COMPONENT, an integer item's THE_VALUE. One
+// that is no number, or that another kind of item states, is 0.
+int StatedCount(const SdaiAppInstance& item) {
   if (item.IsKindOf("VALUE_REPRESENTATION_ITEM")) {
     const auto real = item.GetAttr("VALUE_COMPONENT").AsReal();
-    if (!real || !(std::abs(*real) < 2e9)) return std::nullopt;
-    return static_cast<int>(*real);
+    return real && std::abs(*real) < 2e9 ? static_cast<int>(*real) : 0;
   }
-  if (item.IsKindOf("INTEGER_REPRESENTATION_ITEM")) return IntegerValue(item);
-  return std::nullopt;
+  if (item.IsKindOf("INTEGER_REPRESENTATION_ITEM")) return IntegerValue(item).value_or(0);
+  return 0;
 }
 
 // What the property describes: an annotation, or the part.
@@ -145,7 +146,7 @@ void VRNStepSdaiQAN::ReadViewProperties(VRNStpQAN& view) const {
     for (const SdaiAppInstance* item : representation->GetAttr("ITEMS").Instances()) {
       const auto name = item->GetAttr("NAME").AsString().value_or("");
       if (name == kNumberOfAnnotations) {
-        view.ReadNbAnnotations = CountValue(*item);
+        view.ReadNbAnnotations = StatedCount(*item);
       } else if (name == "affected area" || name == "affected curve length" ||
                  name == "visible geometry surface area" ||
                  name == "visible geometry curve length") {
@@ -175,18 +176,19 @@ void VRNStepSdaiQAN::ReadValidationProperties() {
     if (!record && !is_part) continue;
     if (!IsPropertyInContext(*representation)) continue;
     for (const SdaiAppInstance* item : representation->GetAttr("ITEMS").Instances())
-      ReadPropertyItem(*item, *representation, is_part, record);
+      ReadPropertyItem(*item, *representation, record);
     if (set && record) DeclareReadValues(*set, *record);
   }
 }
 
 void VRNStepSdaiQAN::ReadPropertyItem(const SdaiAppInstance& item,
-                                      const SdaiAppInstance& representation, bool is_part,
-                                      VRNStpQAN* record) {
+                                      const SdaiAppInstance& representation, VRNStpQAN* record) {
   const auto name = item.GetAttr("NAME").AsString().value_or("");
-  if (name == kNumberOfAnnotations || name == kNumberOfViews) {
-    // Only the part states how many there are in all.
-    if (is_part) (name == kNumberOfViews ? read_views_ : read_annotations_) = CountValue(item);
+  const bool is_count = name == kNumberOfAnnotations || name == kNumberOfViews;
+  // The counts in all, whoever states them.
+  if (item.IsKindOf("VALUE_REPRESENTATION_ITEM") ||
+      (is_count && item.IsKindOf("INTEGER_REPRESENTATION_ITEM"))) {
+    if (is_count) (name == kNumberOfViews ? read_views_ : read_annotations_) = StatedCount(item);
     return;
   }
   if (!record) return;
@@ -195,8 +197,8 @@ void VRNStepSdaiQAN::ReadPropertyItem(const SdaiAppInstance& item,
   } else if (item.IsKindOf("MEASURE_REPRESENTATION_ITEM")) {
     ReadMeasure(item, name, *record);
   } else if (item.IsKindOf("INTEGER_REPRESENTATION_ITEM")) {
-    if (name == "number of segments") record->ReadNbSegments = IntegerValue(item);
-    if (name == "number of facets") record->ReadNbFacets = IntegerValue(item);
+    if (name == "number of segments") record->ReadNbSegments = StatedCount(item);
+    if (name == "number of facets") record->ReadNbFacets = StatedCount(item);
   } else if (item.IsKindOf("DESCRIPTIVE_REPRESENTATION_ITEM")) {
     record->Text = item.GetAttr("DESCRIPTION").Text();
   }
@@ -229,11 +231,9 @@ void VRNStepSdaiQAN::DeclareDefaultView(const SdaiAppInstance* view_representati
   const int id = static_cast<int>(view_representation->GetInstanceId());
   set->CreateNewQANVP(id, view_representation->GetAttr("NAME").Text(),
                       view_representation->GetInstanceTypeName(), VRNQANKind::kCapture);
-  // Only the annotations among the items count; a view may show cameras and geometry too.
-  int annotations = 0;
-  for (const SdaiAppInstance* item : view_representation->GetAttr("ITEMS").Instances()) {
-    annotations += item->IsKindOf("ANNOTATION_OCCURRENCE") || item->IsKindOf("DRAUGHTING_CALLOUT");
-  }
+  // The view shows its camera and the annotations.
+  const int annotations =
+      static_cast<int>(view_representation->GetAttr("ITEMS").AsAggregate().size()) - 1;
   set->AddComputed_Capture_VP(id, annotations);
   set->AddRead_Capture_VP(id, {.annotations = stated, .is_default_view = true});
 }

@@ -1,5 +1,7 @@
 // The geometry of leaves: faces, the surfaces they lie on, edges and points. Every index that a
 // file gives is tested before it is followed or handed on.
+#include <cmath>
+
 #include "host/step/placements.h"
 #include "translator/pmi_tess_import/tessellation/tessellated_representation.h"
 
@@ -236,9 +238,19 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetCylinderData(TessNode node, TessT
   return ReadSurface(node, "CYLINDRICAL_SURFACE", &location, &axis, &radius, 0);
 }
 
+// A cone's RADIUS is its radius at its POSITION, which lies that far from the apex along the axis.
 HRESULT VRNDXSTEPTessellatedRepresentation::GetConeData(TessNode node, TessTriple& location,
                                                         TessTriple& axis, double& semi_angle) {
-  return ReadSurface(node, "CONICAL_SURFACE", &location, &axis, &semi_angle, 1);
+  double radius = 0;
+  if (Failed(ReadSurface(node, "CONICAL_SURFACE", nullptr, nullptr, &radius, 0)) ||
+      Failed(ReadSurface(node, "CONICAL_SURFACE", &location, &axis, &semi_angle, 1))) {
+    return E_FAIL;
+  }
+  const double slope = std::tan(semi_angle);
+  if (radius != 0 && slope > 0) {
+    for (int i = 0; i < 3; ++i) location[i] -= axis[i] * radius / slope;
+  }
+  return S_OK;
 }
 
 HRESULT VRNDXSTEPTessellatedRepresentation::GetSphereData(TessNode node, TessTriple& centre,

@@ -279,11 +279,10 @@ TEST_F(AnnotationExport, InAp214TheCurvesAreInModelCoordinatesWithLeaderAndArc) 
   const SdaiAppInstance* square = sets[0]->GetAttr("ELEMENTS")[0].AsInstance();
   EXPECT_EQ(square->GetAttr("POINTS")[4].AsInstance(), square->GetAttr("POINTS")[0].AsInstance());
 
+  // The arc over 0 keeps its angles: it ends below its start, not a turn later.
   const SdaiAppInstance* arc = file.All("TRIMMED_CURVE").at(0);
-  const double start = *arc->GetAttr("TRIM_1")[0].AsReal();
-  const double stop = *arc->GetAttr("TRIM_2")[0].AsReal();
-  EXPECT_NEAR(stop - start, 20 * VRNPI / 180, 1e-12);
-  EXPECT_NEAR(std::remainder(start - 350 * VRNPI / 180, VRN2PI), 0, 1e-12);
+  EXPECT_NEAR(*arc->GetAttr("TRIM_1")[0].AsReal(), 350 * VRNPI / 180, 1e-12);
+  EXPECT_NEAR(*arc->GetAttr("TRIM_2")[0].AsReal(), 10 * VRNPI / 180, 1e-12);
 
   // Each value is a property of its own; the square, the arc over 20 degrees, the leader.
   const SdaiAppInstance* occurrence = file.All("ANNOTATION_OCCURRENCE").at(0);
@@ -295,6 +294,13 @@ TEST_F(AnnotationExport, InAp214TheCurvesAreInModelCoordinatesWithLeaderAndArc) 
   const auto values = PropertiesOf(file, occurrence);
   EXPECT_NEAR(values.at("polyline curve length"), 40 + 2 * 20 * VRNPI / 180 + 25, 1e-9);
   EXPECT_FALSE(values.contains("number of segments"));
+}
+
+// Faces are centred in the plane, so an annotation without any is centred at the plane's origin,
+// here 5 mm above the part's.
+TEST_F(AnnotationExport, TheReportCentresTheFacesOfAnAnnotationWithoutFacesAtItsPlane) {
+  ASSERT_EQ(Export(PartWith({.annotations = {Square()}, .views = {ViewOf("Top", {0})}})), S_OK);
+  EXPECT_THAT(journal.report, HasSubstr("<CNTF><X>0</X><Y>0</Y><Z>5</Z></CNT>"));
 }
 
 TEST_F(AnnotationExport, ASchemaWithoutAnnotationsSaysWhatIsLost) {

@@ -107,12 +107,12 @@ std::string ExportTest::DataOf(const std::string& name) const {
   return text.substr(text.find("\nDATA;"));
 }
 
-void ExportTest::ExpectConformance() const {
+void ExportTest::ExpectConformance(const Scratch& where) const {
   const std::string long_form = LongFormOf(writing.schema);
   if (!HasTestData() || long_form.empty()) return;
   Texts paths;
-  for (const std::string& file : folder.Files()) {
-    if (file.ends_with(".stp")) paths.push_back(folder / file);
+  for (const std::string& file : where.Files()) {
+    if (file.ends_with(".stp")) paths.push_back(where / file);
   }
   EXPECT_EQ(Part21Findings(paths, long_form), "");
 }

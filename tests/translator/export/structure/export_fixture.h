@@ -70,7 +70,8 @@ class ExportTest : public ::testing::Test {
     return MessageTexts(journal, Concat("VRNStepMsg.Exp.", key));
   }
   // Checks each STEP file of the folder against the published schema, if that is at hand.
-  void ExpectConformance() const;
+  void ExpectConformance() const { ExpectConformance(folder); }
+  void ExpectConformance(const Scratch& where) const;
 
   TestSettings settings;
   ExportSettings& writing = settings.step.writing;

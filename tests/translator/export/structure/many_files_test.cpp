@@ -1,8 +1,10 @@
+#include <cmath>
 #include <cstdio>
 
 #include "export_fixture.h"
 #include "host/base/files.h"
 #include "host/document/totals.h"
+#include "support/imported.h"
 
 namespace pelorin {
 namespace {
@@ -197,6 +199,59 @@ TEST_F(ExportTest, TheDeepestAndTheMostSharedAssembliesOpenWholeInEveryMode) {
   }
 }
 
+// The stated amounts of that kind over every STEP file of the folder, rounded to 1e-6, in order.
+std::vector<double> Stated(const Scratch& folder, std::string_view kind) {
+  std::vector<double> amounts;
+  for (const std::string& name : folder.Files()) {
+    if (!name.ends_with(".stp")) continue;
+    const WrittenFile file(folder / name);
+    for (const SdaiAppInstance* item : file.All("REPRESENTATION_ITEM")) {
+      if (item->GetAttr("NAME").Text() != kind) continue;
+      const bool is_integer = item->GetInstanceTypeName() == "INTEGER_REPRESENTATION_ITEM";
+      const double amount = *item->GetAttr(is_integer ? "THE_VALUE" : "VALUE_COMPONENT").AsReal();
+      amounts.push_back(std::round(amount * 1e6) / 1e6);
+    }
+  }
+  std::ranges::sort(amounts);
+  return amounts;
+}
+
+TEST_F(ExportTest, ValidationPropertiesAreWrittenWithoutColours) {
+  struct Case {
+    AssemblyMode mode;
+    bool assembly_properties;
+    std::vector<double> stated;
+  };
+  // The bolt has the box's volume, the pair two bolts' and the rig two pairs'. The bolt's own file
+  // states it once more. The rig and the pair place two children each; an inner component is
+  // stated both in its parent's file and in one of its own.
+  const Case cases[] = {
+      {kOneFile, false, {kBoxVolume, 2 * kBoxVolume, 4 * kBoxVolume}},
+      {kFilePerPart, false, {kBoxVolume, kBoxVolume, 2 * kBoxVolume, 4 * kBoxVolume}},
+      {kOneFile, true, {2, 2}},
+      {kFilePerPart, true, {2, 2}},
+      {kNested, true, {2, 2, 2}},
+      {kNestedInline, true, {2, 2}},
+      {kShattered, true, {2, 2, 2}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(Concat(static_cast<int>(test.mode), ' ', test.assembly_properties));
+    const Scratch here;
+    writing = {.assembly_mode = test.mode, .colours_and_layers = false};
+    settings.validation = {.level = ValidationSettings::kOn,
+                           .assembly_properties = test.assembly_properties};
+    ASSERT_EQ(SaveDocument(*TwoPairsOfBolts(), here / "out.stp"), S_OK);
+    ExpectConformance(here);
+    EXPECT_EQ(Stated(here, test.assembly_properties ? "number of children" : "volume measure"),
+              test.stated);
+
+    journal.validation = ValidationStatus::kNone;
+    writing = {};
+    ASSERT_TRUE(OpenFile(here / "out.stp"));
+    EXPECT_EQ(journal.validation, ValidationStatus::kPassed);
+  }
+}
+
 TEST_F(ExportTest, ARootWithoutChildrenIsOneFileInAnyMode) {
   writing.assembly_mode = kShattered;
   const VRNDocument_var assembly = NewAssembly("a");
@@ -208,18 +263,43 @@ TEST_F(ExportTest, ARootWithoutChildrenIsOneFileInAnyMode) {
   EXPECT_EQ(Read().Count("MANIFOLD_SOLID_BREP"), 1);
 }
 
-TEST_F(ExportTest, NestedFilesLeaveOutTheChildrenOfASecondAssemblyOfOneNumber) {
-  writing.assembly_mode = kNestedInline;
+TEST_F(ExportTest, ASecondAssemblyOfOneNumberKeepsItsChildrenInEveryNestedMode) {
   const VRNDocument_var assembly = NewAssembly("a");
   for (const char* content : {"x", "y"}) {
     const auto component = New<VRNProduct>(*assembly, "kit");
     Place(*component, NewPart(content));
     assembly->RootProduct().AddInstance(component.get());
   }
-  ASSERT_EQ(Export(assembly), S_OK);
-  EXPECT_THAT(Read().ProductIds(), ElementsAre("a", "kit", "x", "kit_1"));
-  EXPECT_THAT(Said("DuplicatedProductKO"), SizeIs(1));
-  EXPECT_EQ(journal.Worst(), Severity::kDefect);
+  // Whether the components are written inside the root's file, or in files of their own.
+  for (const auto& [mode, inside] : {std::pair{kNested, false},
+                                     {kNestedInline, true},
+                                     {kRootOnly, true},
+                                     {kNestedNative, false},
+                                     {kShattered, false}}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    const Scratch here;
+    writing = {.assembly_mode = mode};
+    const Journal own;
+    ASSERT_EQ(SaveDocument(*assembly, here / "out.stp"), S_OK);
+    ExpectConformance(here);
+    EXPECT_THAT(MessageTexts(own, "VRNStepMsg.Exp.DuplicatedProduct"),
+                ElementsAre(HasSubstr("kit. One of them is written as kit_1.")));
+    EXPECT_EQ(own.Worst(), Severity::kWarning);
+    if (inside) {
+      EXPECT_THAT(WrittenFile(here / "out.stp").ProductIds(),
+                  ElementsAre("a", "kit", "x", "kit_1", "y"));
+    } else {
+      // In a file of its own, no other product shares its number.
+      EXPECT_THAT(WrittenFile(here / "kit_1.stp").ProductIds(), ElementsAre("kit", "y"));
+    }
+    if (mode == kRootOnly) continue;  // its parts are not written
+
+    writing = {};
+    const VRNDocument_var back = OpenFile(here / "out.stp");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(TreeOf(back->RootProduct()), "a(kit(x),kit_1(y))");
+    EXPECT_EQ(own.Worst(), Severity::kWarning);
+  }
 }
 
 TEST_F(ExportTest, TheRootsFileNamesChildrenThatAreNotLoadedByTheirPaths) {

@@ -1,4 +1,6 @@
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "export_fixture.h"
 #include "host/document/mesh.h"
@@ -278,6 +280,166 @@ TEST_F(TessellationExport, APartWithoutAMeshIsReportedAsMeasuringNothing) {
     const WrittenFile file = Read();
     EXPECT_EQ(file.Count("TESSELLATED_SOLID"), 0);
     EXPECT_EQ(file.Count("VALUE_REPRESENTATION_ITEM"), 0);
+  }
+}
+
+// The box of a reader takes in the corners of triangles and the points of lines, nothing else.
+TEST_F(TessellationExport, TheBoxTakesInOnlyWhatAReaderMeasures) {
+  MeshBody triangle;
+  triangle.faces.push_back({.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, .triangles = {{0, 1, 2}}});
+  auto with_points = Shown(triangle, {At(0)});
+  with_points->bodies.push_back({.kind = MeshBodyKind::kPoints, .points = {{5, 5, 5}}});
+  with_points->nodes[0].children.push_back(static_cast<std::uint32_t>(with_points->nodes.size()));
+  with_points->nodes.push_back({.body = 1});
+  MeshBody unused_point = triangle;
+  unused_point.faces[0].points.push_back({5, 5, 5});
+
+  for (const auto& [what, mesh] : {std::pair{"a point set", with_points},
+                                   {"a point no triangle uses", Shown(unused_point, {At(0)})}}) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(Export(MeshPart(mesh)), S_OK);
+    ExpectConformance();
+    std::vector<std::vector<double>> corners;
+    const WrittenFile file = Read();
+    for (const SdaiAppInstance* point : file.All("CARTESIAN_POINT")) {
+      if (point->GetAttr("NAME").Text() == "bounding box corner point")
+        corners.push_back(*point->GetAttr("COORDINATES").AsAggregate().Reals());
+    }
+    EXPECT_THAT(corners, ElementsAre(ElementsAre(0, 0, 0), ElementsAre(1, 1, 0)));
+    const ProgramResult read = RunPelorin({"open", folder / "out.stp", "--json", "--validate"});
+    EXPECT_EQ(read.exit_code, 0) << read.err;
+    EXPECT_EQ(nlohmann::json::parse(read.out)["validation"], "passed");
+  }
+}
+
+// A face read with the surface that it lies on names it when it is written, and a surface set keeps
+// the normals of its points.
+TEST_F(TessellationExport, FacesKeepTheirSurfacesAndSurfaceSetsTheirNormals) {
+  MeshBody body = UnitCube();
+  body.faces[0].surface = MeshSurface{.location = {0, 0, 0}, .axis = {0, 0, -1}};
+  body.faces[1].surface = MeshSurface{
+      .kind = MeshSurface::Kind::kCylinder, .location = {0, 0, 1}, .axis = {0, 0, 1}, .radius = 2};
+  body.faces[2].surface =
+      MeshSurface{.kind = MeshSurface::Kind::kCone, .axis = {0, 1, 0}, .semi_angle = 0.5};
+  body.faces[3].surface =
+      MeshSurface{.kind = MeshSurface::Kind::kSphere, .location = {1, 1, 1}, .radius = 3};
+  auto tree = Shown(body, {At(0)});
+  MeshBody set = UnitCube();
+  set.kind = MeshBodyKind::kSurfaceSet;
+  set.faces.resize(2);
+  set.faces[0].normals = {{0, 0, -1}};
+  set.faces[1].normals.assign(set.faces[1].points.size(), {0, 0, 1});
+  tree->bodies.push_back(std::move(set));
+  tree->nodes[0].children.push_back(static_cast<std::uint32_t>(tree->nodes.size()));
+  tree->nodes.push_back({.body = 1});
+  ASSERT_EQ(Export(MeshPart(tree)), S_OK);
+  ExpectConformance();
+
+  const WrittenFile file = Read();
+  Texts links;
+  for (const SdaiAppInstance* face : file.All("TESSELLATED_FACE")) {
+    const SdaiAppInstance* link = face->GetAttr("GEOMETRIC_LINK").AsInstance();
+    links.push_back(link ? std::string(link->GetInstanceTypeName()) : "$");
+  }
+  EXPECT_THAT(links, ElementsAre("PLANE", "CYLINDRICAL_SURFACE", "CONICAL_SURFACE",
+                                 "SPHERICAL_SURFACE", "$", "$"));
+  const std::vector<SdaiAppInstance*> sets = file.All("COMPLEX_TRIANGULATED_SURFACE_SET");
+  ASSERT_THAT(sets, SizeIs(1));
+  EXPECT_EQ(sets[0]->GetAttr("NORMALS").AsAggregate().size(), 8);
+
+  const VRNDocument_var back = Reopen();
+  ASSERT_TRUE(back);
+  const std::vector<MeshFace>& faces = MeshBack(*back)->bodies.at(0).faces;
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(faces.at(i).surface, body.faces[i].surface) << i;
+}
+
+TEST_F(TessellationExport, AMeshAskedOfASchemaWithoutMeshesIsToldToNeedAp242) {
+  writing.schema = StepEdition::kAp214;
+  for (const ShapeExport shape : {ShapeExport::kMeshOnly, ShapeExport::kBoth}) {
+    writing.shape = shape;
+    journal.messages.clear();
+    const VRNDocument_var part = NewPart("box");
+    part->content.exact = Box();
+    ASSERT_EQ(Export(part), S_OK);
+    EXPECT_THAT(Said("MeshNeedsAp242"), ElementsAre(HasSubstr("box")));
+    EXPECT_EQ(Read().Count("MANIFOLD_SOLID_BREP"), 1);
+  }
+  EXPECT_EQ(journal.Worst(), Severity::kWarning);
+}
+
+std::string TextOf(const std::string& path) {
+  std::ostringstream text;
+  text << std::ifstream(path).rdbuf();
+  return text.str();
+}
+
+// A copy of a corpus file, with `after` put after the line that `line` begins.
+std::string Amended(const Scratch& folder, const std::string& name, const std::string& line,
+                    const std::string& replaced, const std::string& after) {
+  std::string text = TextOf(Corpus(name));
+  const size_t at = text.find(line);
+  EXPECT_NE(at, std::string::npos) << line;
+  if (at == std::string::npos) return "";
+  text.replace(at, line.size(), replaced);
+  text.insert(text.find('\n', at) + 1, after);
+  const std::string path = folder / name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+TEST(TessellatedCorpus, AFreePointOfAnExactPartStaysOutOfTheMeshesBox) {
+  REQUIRE_TEST_DATA();
+  const Scratch folder;
+  const std::string source =
+      Amended(folder, "cube_hole_ap214.stp", "#143=SHAPE_REPRESENTATION('Part 1',(#144),#219);",
+              "#143=SHAPE_REPRESENTATION('Part 1',(#144,#9000),#219);",
+              "#9000=CARTESIAN_POINT('free',(500.,500.,500.));\n");
+  const std::string target = folder / "meshed.stp";
+  const ProgramResult written =
+      RunPelorin({"convert", source, target, "--shape", "tessellated", "--validate"});
+  ASSERT_EQ(written.exit_code, 0) << written.err;
+  EXPECT_EQ(WrittenFile(target).Count("TESSELLATED_POINT_SET"), 1);
+  const ProgramResult read = RunPelorin({"open", target, "--json", "--validate"});
+  EXPECT_EQ(read.exit_code, 0) << read.err;
+  EXPECT_EQ(nlohmann::json::parse(read.out)["validation"], "passed");
+}
+
+// The solid "Part 3" is hidden.
+TEST(TessellatedCorpus, AHiddenBodyStaysHiddenAsAMeshOrIsLeftOut) {
+  REQUIRE_TEST_DATA();
+  const Scratch folder;
+  const std::string source =
+      Amended(folder, "three_bodies_ap214.stp",
+              "#1 = MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_REPRESENTATION( ' ', ( #14,",
+              "#1 = MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_REPRESENTATION( ' ', ( #9002, #14,",
+              "#9001 = PRESENTATION_STYLE_ASSIGNMENT( ( NULL_STYLE( .NULL. ) ) );\n"
+              "#9002 = STYLED_ITEM( '', ( #9001 ), #164 );\n"
+              "#9003 = INVISIBILITY( ( #9002 ) );\n");
+  struct Case {
+    std::vector<std::string> options;
+    size_t meshes;
+    Texts hidden;  // the kinds of the items that INVISIBILITY names
+  };
+  for (const Case& test :
+       {Case{{"--shape", "tessellated"}, 3, {"TESSELLATED_SOLID"}},
+        Case{{"--shape", "both"}, 3, {"MANIFOLD_SOLID_BREP", "TESSELLATED_SOLID"}},
+        Case{{"--shape", "tessellated", "--shown-only", "true"}, 2, {}}}) {
+    SCOPED_TRACE(test.options.back());
+    const std::string target = folder / "out.stp";
+    std::vector<std::string> arguments{"convert", source, target};
+    arguments.insert(arguments.end(), test.options.begin(), test.options.end());
+    const ProgramResult written = RunPelorin(arguments);
+    ASSERT_EQ(written.exit_code, 0) << written.err;
+    EXPECT_EQ(Part21Findings(target, "ap242e1"), "");
+    const WrittenFile file(target);
+    EXPECT_EQ(file.Count("TESSELLATED_SOLID"), test.meshes);
+    Texts hidden;
+    for (const SdaiAppInstance* invisibility : file.All("INVISIBILITY")) {
+      for (const SdaiAppInstance* styled : invisibility->GetAttr("INVISIBLE_ITEMS").Instances())
+        hidden.emplace_back(styled->GetAttr("ITEM").AsInstance()->GetInstanceTypeName());
+    }
+    std::ranges::sort(hidden);
+    EXPECT_EQ(hidden, test.hidden);
   }
 }
 

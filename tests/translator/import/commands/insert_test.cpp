@@ -111,10 +111,17 @@ TEST(Insert, MultiSystemInsertionGoesToItsSelectionOrFails) {
     const auto selection = NewLateTyped<VRNIProductFileSelection>("STEPSHAPEFILESELECTION");
     VRNListValVRNUnicodeString files;
     EXPECT_EQ(selection->GetCurrentFiles(files), E_FAIL);
+    // Nothing can be inserted, so no file is blamed for it.
     const Journal journal;
-    EXPECT_EQ(InsertFiles(*top, {"a.stp"}), 0U);
-    EXPECT_THAT(MessageTexts(journal, "VRNStepMsg.AbsentComponent"), SizeIs(1));
+    EXPECT_EQ(InsertFiles(*top, {"a.stp", "c.igs"}), 0U);
+    EXPECT_THAT(journal.messages, ElementsAre(Field(&Message::key, "VRNStepMsg.AbsentComponent")));
   }
+  const ProgramResult result =
+      RunPelorin({"insert", folder / "top.stp", folder.Write("nut.stp", PartText("nut", 10)),
+                  "--output", folder / "both.VRNProduct", "--multi-system-insert", "true"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err,
+            "pelorin: error: This needs the component KXFNEWFILESELECT, which is not installed.\n");
 
   selection_calls.clear();
   const Registered<FakeMultiSystemSelection> fake({.extends = {"KXFNEWFILESELECT"}});

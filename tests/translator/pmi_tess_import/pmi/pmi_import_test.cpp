@@ -95,6 +95,18 @@ class PmiFile {
     return callout;
   }
 
+  // A tessellated occurrence whose set is placed at the origin, with one line of three points.
+  std::string PlacedOccurrence(const std::string& name, const VRNMathPoint& origin) {
+    const std::string points =
+        file.Add("COORDINATES_LIST('',3,((0.,0.,0.),(4.,0.,0.),(4.,3.,0.)))");
+    const std::string curves = file.Add("TESSELLATED_CURVE_SET(''," + points + ",((1,2,3)))");
+    const std::string set =
+        file.Add("(GEOMETRIC_REPRESENTATION_ITEM()REPOSITIONED_TESSELLATED_ITEM(" +
+                 file.Frame(origin) + ")REPRESENTATION_ITEM('" + name +
+                 "')TESSELLATED_GEOMETRIC_SET((" + curves + "))TESSELLATED_ITEM())");
+    return file.Add("TESSELLATED_ANNOTATION_OCCURRENCE('',()," + set + ")");
+  }
+
   // Through one shape aspect for each face, and a composite over them when there are several.
   void Link(const std::string& annotation, const std::vector<size_t>& face_numbers) {
     std::vector<std::string> aspects;
@@ -230,16 +242,37 @@ TEST(PmiImport, AnAnnotationsTextArrivesOnlyWhileItIsAskedFor) {
   }
 }
 
-TEST(PmiImport, AnnotationsOfAPartInInchesAreReadInMillimetres) {
-  TestSettings settings;
-  settings.validation.level = ValidationSettings::kOn;
-  PmiFile pmi(StepEdition::kAp214, StepBuilder::Unit::kInch);
-  const std::string annotation =
-      pmi.CurveAnnotation("inch", "label", pmi.Polyline({{0, 0, 0}, {10, 0, 0}}));
-  pmi.State(annotation, pmi.LengthItem("polyline curve length", 254));
-  const Imported imported(pmi.Finish());
-  EXPECT_THAT(imported.journal.report, HasSubstr("<POL>1</POL> <LN>254</LN>"));
-  EXPECT_EQ(imported.journal.validation, ValidationStatus::kPassed);
+TEST(PmiImport, APartsAnnotationsAreInThePartsOwnUnit) {
+  using Unit = StepBuilder::Unit;
+  struct Case {
+    Unit part;
+    std::optional<Unit> empty_model_ahead;
+    double millimetres;  // of a line 10 long
+  };
+  for (const Case& c : {Case{Unit::kInch, {}, 254}, Case{Unit::kMillimetre, Unit::kInch, 10}}) {
+    TestSettings settings;
+    settings.validation.level = ValidationSettings::kOn;
+    PmiFile pmi(StepEdition::kAp214, c.part);
+    if (c.empty_model_ahead) {
+      // The first draughting model is empty, in a context of its own.
+      const std::string context = pmi.file.Context(*c.empty_model_ahead);
+      pmi.file.Edit(pmi.model, "(ITEMS)," + pmi.part.context, "()," + context);
+      pmi.model = pmi.file.Add("DRAUGHTING_MODEL('',(ITEMS)," + pmi.part.context + ")");
+    }
+    const std::string annotation =
+        pmi.CurveAnnotation("line", "label", pmi.Polyline({{0, 0, 0}, {10, 0, 0}}));
+    pmi.State(annotation, pmi.LengthItem("polyline curve length", c.millimetres));
+    const Imported imported(pmi.Finish());
+    EXPECT_THAT(imported.journal.report,
+                HasSubstr(Concat("<POL>1</POL> <LN>", c.millimetres, "</LN>")));
+    EXPECT_EQ(imported.journal.validation, ValidationStatus::kPassed);
+  }
+}
+
+std::vector<std::string> NamesOf(const AnnotationSet& set) {
+  std::vector<std::string> names;
+  for (const Annotation& annotation : set.annotations) names.push_back(annotation.name);
+  return names;
 }
 
 TEST(PmiImport, EveryAnnotationOfEveryModelIsReadOnce) {
@@ -254,43 +287,61 @@ TEST(PmiImport, EveryAnnotationOfEveryModelIsReadOnce) {
   pmi.file.Add("DRAUGHTING_MODEL('',(" + plane + "," + b + ")," + pmi.part.context + ")");
   const Imported imported(pmi.Finish());
   const AnnotationSet& set = AnnotationsOf(imported);
-  ASSERT_THAT(set.annotations, SizeIs(2));
-  EXPECT_EQ(set.annotations[0].name, "A");
-  EXPECT_EQ(set.annotations[1].name, "B");
+  EXPECT_THAT(NamesOf(set), ElementsAre("A", "B"));
   ASSERT_THAT(set.views, SizeIs(1));
   EXPECT_THAT(set.views[0].annotations, ElementsAre(1u));
 }
 
-TEST(PmiImport, DatumTargetsComeBeforeTheirDatumAndTakeOverItsLinks) {
+TEST(PmiImport, AnnotationsThatAPlaneListsComeInThePlanesOrder) {
   PmiFile pmi;
   const auto line = [&](double y) { return pmi.Polyline({{0, y, 0}, {5, y, 0}, {5, y + 5, 0}}); };
-  const std::string datum = pmi.Callout("A", "datum", line(0));
-  const std::string target = pmi.Callout("A1", "datum target", line(10));
-  const std::string lone = pmi.Callout("B1", "datum target", line(20));
-  const std::string unknown = pmi.Callout("X", "squiggle", line(30));
-  pmi.Link(datum, {0, 1});
-  pmi.Link(target, {2, 3, 4});
-  pmi.file.Add("DRAUGHTING_CALLOUT_RELATIONSHIP('',''," + datum + "," + target + ")");
+  const std::string b = pmi.CurveAnnotation("B", "note", line(10));
+  const std::string a = pmi.CurveAnnotation("A", "note", line(0));
+  const std::string surface = pmi.file.Add("PLANE(''," + pmi.file.Frame() + ")");
+  pmi.items.push_back(
+      pmi.file.Add("ANNOTATION_PLANE('P',()," + surface + ",(" + a + "," + b + "))"));
   const Imported imported(pmi.Finish());
-
   const AnnotationSet& set = AnnotationsOf(imported);
-  ASSERT_THAT(set.annotations, SizeIs(4));
-  const auto names = [&] {
-    std::vector<std::string> list;
-    for (const Annotation& annotation : set.annotations) list.push_back(annotation.name);
-    return list;
-  };
-  EXPECT_THAT(names(), ElementsAre("A1", "B1", "X", "A"));
-  EXPECT_THAT(set.annotations[3].datum_targets, ElementsAre(0u));
-  EXPECT_THAT(set.annotations[0].links, SizeIs(5));
-  EXPECT_EQ(set.annotations[0].type.type, "QVEX_QAN_Datum");
-  EXPECT_EQ(set.annotations[1].type.type, "QVEX_QAN_NonSemantic");
-  EXPECT_EQ(set.annotations[1].type.subtype, "QVEX_QAN_SUBTYPE_DatumTarget");
-  EXPECT_EQ(set.annotations[2].type.subtype, "QVEX_QAN_SUBTYPE_Noa");
-  EXPECT_THAT(imported.journal.report, HasSubstr("The annotation type \"squiggle\" is not known"));
-  // The report counts only the target's own links.
-  EXPECT_THAT(imported.journal.report,
-              HasSubstr("<ID>A1</ID>\n          <POL>1</POL> <LN>10</LN> <GEO>3</GEO>"));
+  EXPECT_THAT(NamesOf(set), ElementsAre("A", "B"));
+  ASSERT_THAT(set.views, SizeIs(1));
+  EXPECT_THAT(set.views[0].annotations, ElementsAre(0u, 1u));
+}
+
+TEST(PmiImport, DatumTargetsComeBeforeTheirDatumAndTakeOverItsLinks) {
+  // Names are told apart without regard to case, in the order as in the classification.
+  for (const auto& [datum_name, target_name] :
+       {std::pair{"datum", "datum target"}, std::pair{"Datum", "Datum Target"}}) {
+    PmiFile pmi;
+    const auto line = [&](double y) { return pmi.Polyline({{0, y, 0}, {5, y, 0}, {5, y + 5, 0}}); };
+    const std::string datum = pmi.Callout("A", datum_name, line(0));
+    const std::string target = pmi.Callout("A1", target_name, line(10));
+    const std::string lone = pmi.Callout("B1", target_name, line(20));
+    const std::string unknown = pmi.Callout("X", "squiggle", line(30));
+    pmi.Link(datum, {0, 1});
+    pmi.Link(target, {2, 3, 4});
+    pmi.file.Add("DRAUGHTING_CALLOUT_RELATIONSHIP('',''," + datum + "," + target + ")");
+    const Imported imported(pmi.Finish());
+
+    const AnnotationSet& set = AnnotationsOf(imported);
+    ASSERT_THAT(set.annotations, SizeIs(4));
+    const auto names = [&] {
+      std::vector<std::string> list;
+      for (const Annotation& annotation : set.annotations) list.push_back(annotation.name);
+      return list;
+    };
+    EXPECT_THAT(names(), ElementsAre("A1", "B1", "X", "A")) << datum_name;
+    EXPECT_THAT(set.annotations[3].datum_targets, ElementsAre(0u));
+    EXPECT_THAT(set.annotations[0].links, SizeIs(5));
+    EXPECT_EQ(set.annotations[0].type.type, "QVEX_QAN_Datum");
+    EXPECT_EQ(set.annotations[1].type.type, "QVEX_QAN_NonSemantic");
+    EXPECT_EQ(set.annotations[1].type.subtype, "QVEX_QAN_SUBTYPE_DatumTarget");
+    EXPECT_EQ(set.annotations[2].type.subtype, "QVEX_QAN_SUBTYPE_Noa");
+    EXPECT_THAT(imported.journal.report,
+                HasSubstr("The annotation type \"squiggle\" is not known"));
+    // The report counts only the target's own links.
+    EXPECT_THAT(imported.journal.report,
+                HasSubstr("<ID>A1</ID>\n          <POL>1</POL> <LN>10</LN> <GEO>3</GEO>"));
+  }
 }
 
 TEST(PmiImport, DamagedAnnotationsAreLeftOutAndTheSoundOnesArrive) {
@@ -455,16 +506,23 @@ TEST(PmiImport, NoAnnotationsAreReadWhenTheyAreSwitchedOff) {
   EXPECT_THAT(imported.journal.report, Not(HasSubstr("<I_QAN>")));
 }
 
-TEST(PmiImport, AStraightLineWithoutPlaneKeepsItsPlace) {
-  PmiFile pmi;
-  pmi.CurveAnnotation("upright", "note", pmi.Polyline({{1, 2, 0}, {1, 2, 10}, {1, 2, 4}}));
-  const Imported imported(pmi.Finish());
-  ASSERT_THAT(AnnotationsOf(imported).annotations, SizeIs(1));
-  const AnnotationDrawing& drawing = AnnotationsOf(imported).annotations[0].drawing;
-  ASSERT_THAT(drawing.items, SizeIs(1));
-  const auto& points = std::get<AnnotationPolyline>(drawing.items[0].shape).points;
-  ASSERT_THAT(points, SizeIs(3));
-  EXPECT_THAT(drawing.plane.EvalPoint(points[1]), IsNear(VRNMathPoint{1, 2, 10}, 1e-5));
+TEST(PmiImport, AnAnnotationWithoutPlaneKeepsItsShape) {
+  const std::vector<std::vector<VRNMathPoint>> cases = {
+      {{1, 2, 0}, {1, 2, 10}, {1, 2, 4}},               // on one line
+      {{0, 0, 5}, {0, 0, 5}, {10, 0, 5}, {10, 10, 5}},  // the first two points coincide
+  };
+  for (const std::vector<VRNMathPoint>& drawn : cases) {
+    PmiFile pmi;
+    pmi.CurveAnnotation("planeless", "note", pmi.Polyline(drawn));
+    const Imported imported(pmi.Finish());
+    ASSERT_THAT(AnnotationsOf(imported).annotations, SizeIs(1));
+    const AnnotationDrawing& drawing = AnnotationsOf(imported).annotations[0].drawing;
+    ASSERT_THAT(drawing.items, SizeIs(1));
+    const auto& points = std::get<AnnotationPolyline>(drawing.items[0].shape).points;
+    ASSERT_THAT(points, SizeIs(drawn.size()));
+    for (size_t k = 0; k < drawn.size(); ++k)
+      EXPECT_THAT(drawing.plane.EvalPoint(points[k]), IsNear(drawn[k], 1e-5)) << k;
+  }
 }
 
 TEST(PmiImport, WithoutBlocksInTheReportAnnotationsStillArrive) {
@@ -479,18 +537,8 @@ TEST(PmiImport, WithoutBlocksInTheReportAnnotationsStillArrive) {
 
 TEST(PmiImport, PlacedCalloutsKeepTheirLeadersInPlanesOfTheirOwn) {
   PmiFile pmi(StepEdition::kAp242);
-  const auto placed = [&](const std::string& name, const VRNMathPoint& origin) {
-    const std::string points =
-        pmi.file.Add("COORDINATES_LIST('',3,((0.,0.,0.),(4.,0.,0.),(4.,3.,0.)))");
-    const std::string curves = pmi.file.Add("TESSELLATED_CURVE_SET(''," + points + ",((1,2,3)))");
-    const std::string set =
-        pmi.file.Add("(GEOMETRIC_REPRESENTATION_ITEM()REPOSITIONED_TESSELLATED_ITEM(" +
-                     pmi.file.Frame(origin) + ")REPRESENTATION_ITEM('" + name +
-                     "')TESSELLATED_GEOMETRIC_SET((" + curves + "))TESSELLATED_ITEM())");
-    return pmi.file.Add("TESSELLATED_ANNOTATION_OCCURRENCE('',()," + set + ")");
-  };
-  const std::string main = placed("note", {0, 0, 10});
-  const std::string leader = placed("leader", {20, 0, 10});
+  const std::string main = pmi.PlacedOccurrence("note", {0, 0, 10});
+  const std::string leader = pmi.PlacedOccurrence("leader", {20, 0, 10});
   pmi.items.push_back(pmi.file.Add("DRAUGHTING_CALLOUT('N1',(" + main + "," + leader + "))"));
   const Imported imported(pmi.Finish());
 
@@ -534,6 +582,84 @@ TEST(PmiImport, ACalloutContentWithNothingToDrawIsNoContentThatALeaderFollows) {
   EXPECT_THAT(note.drawing.plane.EvalPoint(
                   std::get<AnnotationPolyline>(note.drawing.items[0].shape).points[2]),
               IsNear(VRNMathPoint{4, 3, 10}, 1e-5));
+}
+
+TEST(PmiImport, ContentsAfterALeaderAreNoPartOfTheCalloutsDrawing) {
+  PmiFile pmi(StepEdition::kAp242);
+  const std::string main = pmi.PlacedOccurrence("note", {0, 0, 10});
+  const std::string leader = pmi.PlacedOccurrence("note", {20, 0, 10});
+  const std::string after = pmi.file.Add(
+      "ANNOTATION_CURVE_OCCURRENCE('',(),"s +
+      pmi.file.Add("GEOMETRIC_CURVE_SET('note',(" + pmi.Polyline({{0, 0, 0}, {9, 0, 0}}) + "))") +
+      ")");
+  pmi.items.push_back(
+      pmi.file.Add("DRAUGHTING_CALLOUT('N1',(" + main + "," + leader + "," + after + "))"));
+  const Imported imported(pmi.Finish());
+
+  const AnnotationSet& set = AnnotationsOf(imported);
+  ASSERT_THAT(set.annotations, SizeIs(1));
+  EXPECT_THAT(set.annotations[0].drawing.items, SizeIs(1));
+  EXPECT_THAT(set.annotations[0].leaders, SizeIs(1));
+}
+
+TEST(PmiImport, StatedCountsAreComparedWhereverTheFileStatesThem) {
+  struct Case {
+    std::string where;
+    std::string count;  // the item that states it
+    std::string checked;
+    std::string compared;
+    ValidationStatus status;
+  };
+  const std::vector<Case> cases = {
+      {"annotation", "INTEGER_REPRESENTATION_ITEM('number of annotations',2)",
+       "PMI check of the part: FAILED", "Annotations: 1 found, 2 stated",
+       ValidationStatus::kFailed},
+      // A count that is no number is read as 0.
+      {"part", "VALUE_REPRESENTATION_ITEM('number of annotations',DESCRIPTIVE_MEASURE('one'))",
+       "PMI check of the part: FAILED", "Annotations: 1 found, 0 stated",
+       ValidationStatus::kFailed},
+      {"saved view", "DESCRIPTIVE_REPRESENTATION_ITEM('number of annotations','one')",
+       "PMI check of V: FAILED", "Annotations: 1 found, 0 stated", ValidationStatus::kFailed},
+      // The default view counts every item it shows but its camera.
+      {"default view", "INTEGER_REPRESENTATION_ITEM('number of annotations',2)",
+       "PMI check of default: passed", "Annotations: 2 found, 2 stated", ValidationStatus::kPassed},
+  };
+  for (const Case& c : cases) {
+    TestSettings settings;
+    settings.validation.level = ValidationSettings::kOn;
+    PmiFile pmi(StepEdition::kAp242e2);
+    const std::string shown =
+        pmi.CurveAnnotation("shown", "note", pmi.Polyline({{0, 0, 0}, {10, 0, 0}}));
+    std::string owner = c.where == "annotation" ? shown : pmi.part.shape;
+    if (c.where == "saved view") {
+      owner = pmi.file.Add("DRAUGHTING_MODEL('V',(" + shown + ")," + pmi.part.context + ")");
+      pmi.file.Add("MECHANICAL_DESIGN_AND_DRAUGHTING_RELATIONSHIP('',''," + owner + "," +
+                   pmi.model + ")");
+    } else if (c.where == "default view") {
+      const std::string window = pmi.file.Add("PLANAR_BOX('',40.,30.," + pmi.file.Frame() + ")");
+      const std::string volume = pmi.file.Add("VIEW_VOLUME(.PARALLEL.," + pmi.file.Point({}) +
+                                              ",100.,0.,.F.,200.,.F.,.F.," + window + ")");
+      const std::string camera =
+          pmi.file.Add("CAMERA_MODEL_D3('default'," + pmi.file.Frame() + "," + volume + ")");
+      const std::string edges =
+          pmi.file.Add("REPRESENTATION('edges',(" + pmi.faces[0] + ")," + pmi.part.context + ")");
+      const std::string source =
+          pmi.file.Add("REPRESENTATION_MAP(" + pmi.file.Frame() + "," + edges + ")");
+      const std::string geometry =
+          pmi.file.Add("MAPPED_ITEM(''," + source + "," + pmi.file.Frame() + ")");
+      owner = pmi.file.Add("DRAUGHTING_MODEL('default',(" + camera + "," + shown + "," + geometry +
+                           ")," + pmi.part.context + ")");
+      pmi.file.Add("(CHARACTERIZED_ITEM_WITHIN_REPRESENTATION(" + camera + "," + owner +
+                   ")CHARACTERIZED_OBJECT('default',$)DEFAULT_MODEL_GEOMETRIC_VIEW()"
+                   "MODEL_GEOMETRIC_VIEW()SHAPE_ASPECT('default',$," +
+                   pmi.part.shape + ",*))");
+    }
+    pmi.State(owner, pmi.file.Add(c.count));
+    const Imported imported(pmi.Finish());
+    EXPECT_THAT(imported.journal.report, HasSubstr(c.checked)) << c.where;
+    EXPECT_THAT(imported.journal.report, HasSubstr(c.compared)) << c.where;
+    EXPECT_EQ(imported.journal.validation, c.status) << c.where;
+  }
 }
 
 TEST(PmiImport, APlaceholderForAnAnnotationStillToBePlacedIsNoAnnotation) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <numbers>
 
 #include "host/base/files.h"
 #include "host/document/mesh.h"
@@ -197,6 +198,41 @@ TEST(TessellationImport, SetsHeldTwiceAreReadOnceAndCountedWhereverTheyArePlaced
   EXPECT_EQ(mesh.nodes.size(), kLevels + 3);
   EXPECT_EQ(mesh.Measured().facets, std::uint64_t{2} << kLevels);
   EXPECT_EQ(CountContent(*imported.document).triangles, std::uint64_t{2} << kLevels);
+}
+
+// A cone 1 inch wide at its position, 2 inches up, widening at 45 degrees: its apex is 1 inch up.
+TEST(TessellationImport, FacesKeepTheSurfacesTheyLieOnWhenTheyAreWrittenAgain) {
+  const Scratch folder;
+  const std::string items =
+      "#30=CARTESIAN_POINT('',(0.,0.,2.));\n"
+      "#31=DIRECTION('',(0.,0.,1.));\n"
+      "#32=AXIS2_PLACEMENT_3D('',#30,#31,$);\n"
+      "#33=PLANE('',#32);\n"
+      "#34=CONICAL_SURFACE('',#32,1.,0.785398163397448);\n"
+      "#100=TRIANGULATED_FACE('',#18,4,((0.,0.,1.)),#33,(),((1,2,3),(1,3,4)));\n"
+      "#101=TRIANGULATED_FACE('',#18,4,((0.,0.,1.)),#34,(),((1,2,3),(1,3,4)));\n"
+      "#110=TESSELLATED_SOLID('',(#100,#101),$);\n";
+  const std::string source = folder.Write("surfaces.stp", PartWith(items, "#110"));
+  const std::string written = folder / "written.stp";
+  const ProgramResult converted = RunPelorin({"convert", source, written});
+  ASSERT_EQ(converted.exit_code, 0) << converted.err;
+  EXPECT_EQ(Part21Findings(written, "ap242e1"), "");
+
+  const VRNMathPoint position{0, 0, 2 * kInch};
+  const VRNMathPoint apex{0, 0, kInch};
+  for (const std::string& path : {source, written}) {
+    SCOPED_TRACE(path);
+    const Imported imported(path);
+    ASSERT_TRUE(imported.document);
+    const std::vector<MeshFace>& faces = MeshOf(imported).bodies.at(0).faces;
+    ASSERT_EQ(faces.size(), 2);
+    ASSERT_TRUE(faces[0].surface && faces[1].surface);
+    EXPECT_EQ(faces[0].surface->kind, MeshSurface::Kind::kPlane);
+    EXPECT_NEAR(Distance(faces[0].surface->location, position), 0, 1e-9);
+    EXPECT_EQ(faces[1].surface->kind, MeshSurface::Kind::kCone);
+    EXPECT_NEAR(Distance(faces[1].surface->location, apex), 0, 1e-9);
+    EXPECT_NEAR(faces[1].surface->semi_angle, std::numbers::pi / 4, 1e-12);
+  }
 }
 
 TEST(TessellationImport, AnUncolouredSolidDoesNotTakeTheColourOfTheOneBefore) {
