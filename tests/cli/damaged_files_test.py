@@ -359,15 +359,15 @@ def convert(program, path):
 
 
 def made_originals(program, data, folder):
-    """Native and .wvr files made of corpus files and of a shared nested assembly, and an AP242 XML
-    file with its part."""
+    """Native, .wvr and AP242 XML files made of corpus files and of a shared nested assembly, and
+    the corpus's AP242 XML file."""
     nesting = os.path.join(folder, "nesting.stp")
     with open(nesting, "w") as out:
         subprocess.run([sys.executable, os.path.join(REPOSITORY, "benchmarks", "make_nesting.py"),
                         "40", "2"], stdout=out, check=True)
     corpus = os.path.join(data, "corpus")
     made = []
-    sources = [(nesting, "nested.wvr"), (nesting, "nested.VRNProduct"),
+    sources = [(nesting, "nested.wvr"), (nesting, "nested.VRNProduct"), (nesting, "nested.stpx"),
                (os.path.join(corpus, "tessellated_cube_inch_ap242.stp"), "mesh.wvr"),
                (os.path.join(corpus, "pmi_block_ap242.stp"), "pmi_block.VRNPart")]
     for number, (source, target) in enumerate(sources):

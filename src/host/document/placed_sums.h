@@ -23,10 +23,11 @@ constexpr bool IsStatable(std::uint64_t count) {
   return count <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 }
 
-// A graph that turns its nodes in more different ways than can be held.
+// A graph whose placements cannot be measured: they turn its nodes in more different ways than can
+// be held, or, composed, go beyond any number.
 class TooManyPlacements : public VRNError {
  public:
-  TooManyPlacements() : VRNError("its mesh places its nodes in too many different turns") {}
+  using VRNError::VRNError;
 };
 
 // A node is summed once for each distinct linear part of the placements that reach it; a
@@ -70,7 +71,13 @@ class PlacedSums {
   Sum Turned(std::uint32_t node, const VRNMath3x3Matrix& turn) {
     const Key key{node, turn.GetCoef()};
     if (const auto known = sums_.find(key); known != sums_.end()) return known->second;
-    if (sums_.size() >= most_sums_) throw TooManyPlacements();
+    if (sums_.size() >= most_sums_) {
+      throw TooManyPlacements("its mesh places its nodes in too many different turns");
+    }
+    // A turn that is no number would never be found again.
+    if (!VRNMathTransformation(turn, {}).IsFinite()) {
+      throw TooManyPlacements("its mesh's placements, composed, go beyond any number");
+    }
     Sum sum = graph_.Own(node, turn);
     graph_.ForEachChild(node, [&](std::uint32_t child, const VRNMathTransformation& placement) {
       sum.Add(Turned(child, turn * placement.GetMatrix()), turn * placement.GetVector());

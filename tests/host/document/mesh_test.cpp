@@ -105,19 +105,29 @@ TEST(Meshes, ThatShareNodesFortyDeepCountEveryPlacedTriangleFromASmallFile) {
   EXPECT_NEAR(Distance(mass.centroid, {40 * 10 + 0.5, 0.5, 0.5}), 0, 1e-6);
 }
 
-// Two uses turned about different axes at each of 24 levels give 2^24 distinct turns.
-TEST(Meshes, ThatTurnTheirNodesInMoreWaysThanCanBeHeldAreRefusedOnLoading) {
+// Placements that cannot be measured: two uses turned about different axes at each of 24 levels
+// give 2^24 distinct turns; scalings by 10^200 at each of two levels go beyond any number.
+TEST(Meshes, WhosePlacementsCannotBeMeasuredAreRefusedOnLoading) {
   const double c = std::cos(1);
   const double s = std::sin(1);
   const VRNMathTransformation about_z(VRNMath3x3Matrix({c, s, 0}, {-s, c, 0}, {0, 0, 1}), {});
   const VRNMathTransformation about_x(VRNMath3x3Matrix({1, 0, 0}, {0, c, s}, {0, -s, c}), {});
-  const Scratch folder;
-  StoredDocument stored{.type = VRNString(kGraphicType), .products = {{}}};
-  stored.content.mesh = Nested(UnitCube(), 24, {about_z, about_x});
-  folder.Write("turned.wvr", EncodeNativeFile(stored));
-  EXPECT_THAT([&] { VRNDocumentServices::OpenDocument(folder / "turned.wvr"); },
-              ThrowsMessage<VRNError>(HasSubstr("turned.wvr: its mesh places its nodes in too "
-                                                "many different turns")));
+  const VRNMathTransformation huge(VRNMath3x3Matrix({1e200, 0, 0}, {0, 1e200, 0}, {0, 0, 1e200}),
+                                   {});
+  const struct {
+    int levels;
+    std::vector<VRNMathTransformation> uses;
+    std::string_view reason;
+  } cases[] = {{24, {about_z, about_x}, "its mesh places its nodes in too many different turns"},
+               {2, {huge}, "its mesh's placements, composed, go beyond any number"}};
+  for (const auto& [levels, uses, reason] : cases) {
+    const Scratch folder;
+    StoredDocument stored{.type = VRNString(kGraphicType), .products = {{}}};
+    stored.content.mesh = Nested(UnitCube(), levels, uses);
+    folder.Write("placed.wvr", EncodeNativeFile(stored));
+    EXPECT_THAT([&] { VRNDocumentServices::OpenDocument(folder / "placed.wvr"); },
+                ThrowsMessage<VRNError>(HasSubstr(Concat("placed.wvr: ", reason))));
+  }
 }
 
 // The kernel's mesh of 40 levels of maps that each place the next twice: a node for each map.
