@@ -1,6 +1,7 @@
 #include "host/document/mesh.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "host/base/text.h"
 #include "host/document/placed_sums.h"
@@ -70,20 +71,46 @@ struct Sums {
 };
 
 // A node's own body, and the children of a shown node.
-struct NodeGraph {
-  const MeshTree& tree;
+// The work of measuring a body: its triangles and the points of its lines.
+size_t WorkOf(const MeshBody& body) {
+  size_t work = 1;
+  for (const MeshFace& face : body.faces) work += face.TriangleCount();
+  for (const MeshLine& line : body.lines) work += line.points.size();
+  return work;
+}
 
-  Sums Own(std::uint32_t index, const VRNMath3x3Matrix& turn) const {
-    Sums sums;
-    const MeshNode& node = tree.nodes[index];
-    if (node.shown && node.body) sums.Add(tree.bodies[*node.body], VRNMathTransformation(turn, {}));
-    return sums;
+// A body that several nodes show is measured once for each turn that it stands in.
+class NodeGraph {
+ public:
+  explicit NodeGraph(const MeshTree& tree) : tree_(tree), budget_(WorkOfBodies(tree)) {}
+
+  Sums Own(std::uint32_t index, const VRNMath3x3Matrix& turn) {
+    const MeshNode& node = tree_.nodes[index];
+    if (!node.shown || !node.body) return {};
+    auto [known, added] = bodies_.try_emplace(TurnedKey{*node.body, turn.GetCoef()});
+    if (added) {
+      const MeshBody& body = tree_.bodies[*node.body];
+      budget_.Spend(WorkOf(body));
+      known->second.Add(body, VRNMathTransformation(turn, {}));
+    }
+    return known->second;
   }
   void ForEachChild(std::uint32_t index, const auto& visit) const {
-    const MeshNode& node = tree.nodes[index];
+    const MeshNode& node = tree_.nodes[index];
     if (!node.shown) return;
-    for (const std::uint32_t child : node.children) visit(child, tree.nodes[child].placement);
+    for (const std::uint32_t child : node.children) visit(child, tree_.nodes[child].placement);
   }
+
+ private:
+  static size_t WorkOfBodies(const MeshTree& tree) {
+    size_t work = 0;
+    for (const MeshBody& body : tree.bodies) work += WorkOf(body);
+    return work;
+  }
+
+  const MeshTree& tree_;
+  TurnBudget budget_;
+  std::unordered_map<TurnedKey, Sums, TurnedKeyHash> bodies_;
 };
 
 bool IsFiniteRun(const std::vector<VRNMathPoint>& points) {
@@ -142,7 +169,7 @@ std::uint64_t MeshFace::TriangleCount() const {
 
 const MeshMeasures& MeshTree::Measured() const {
   if (!measures_) {
-    const NodeGraph graph{*this};
+    NodeGraph graph(*this);
     PlacedSums<NodeGraph, Sums> placed(graph, nodes.size());
     Sums sums;
     for (const std::uint32_t root : roots) sums.Add(placed.Of(root, nodes[root].placement), {});

@@ -30,6 +30,43 @@ class TooManyPlacements : public VRNError {
   using VRNError::VRNError;
 };
 
+// A node, or anything else, under one turn: the linear part of its placement.
+struct TurnedKey {
+  std::uint32_t index;
+  VRNMath3x3Matrix::Coefficients turn;
+  bool operator==(const TurnedKey&) const = default;
+};
+struct TurnedKeyHash {
+  size_t operator()(const TurnedKey& key) const {
+    size_t hash = key.index;
+    for (size_t row = 0; row < 9; row += 3) {
+      hash = hash * 0x9E3779B97F4A7C15ULL ^
+             HashOfPoint(std::array{key.turn[row], key.turn[row + 1], key.turn[row + 2]});
+    }
+    return hash;
+  }
+};
+
+// The work of measuring things under many turns, which stops with TooManyPlacements once it is
+// several times what measuring each of them once would be.
+class TurnBudget {
+ public:
+  // `once` is the work of measuring everything once.
+  explicit TurnBudget(size_t once) : left_(kTurnsEach * once + kFewTurns) {}
+
+  void Spend(size_t work) {
+    if (work > left_)
+      throw TooManyPlacements("its mesh places its nodes in too many different turns");
+    left_ -= work;
+  }
+
+ private:
+  static constexpr size_t kTurnsEach = 4;
+  static constexpr size_t kFewTurns = size_t{1} << 16;
+
+  size_t left_;
+};
+
 // A node is summed once for each distinct linear part of the placements that reach it; a
 // translation moves that sum rather than summing the node again. A graph that places each of its
 // 40 levels twice thus costs 40 sums, not 2^40, and its totals come out exact.
@@ -42,8 +79,7 @@ template <class Graph, class Sum>
 class PlacedSums {
  public:
   // A graph of `nodes` nodes may hold a few sums for each, as many as its nodes' turns need.
-  PlacedSums(const Graph& graph, size_t nodes)
-      : graph_(graph), most_sums_(kTurnsPerNode * nodes + kFewSums) {}
+  PlacedSums(Graph& graph, size_t nodes) : graph_(graph), budget_(nodes) {}
 
   Sum Of(std::uint32_t node, const VRNMathTransformation& placement) {
     Sum sum;
@@ -52,28 +88,10 @@ class PlacedSums {
   }
 
  private:
-  struct Key {
-    std::uint32_t node;
-    VRNMath3x3Matrix::Coefficients turn;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    size_t operator()(const Key& key) const {
-      size_t hash = key.node;
-      for (size_t row = 0; row < 9; row += 3) {
-        hash = hash * 0x9E3779B97F4A7C15ULL ^
-               HashOfPoint(std::array{key.turn[row], key.turn[row + 1], key.turn[row + 2]});
-      }
-      return hash;
-    }
-  };
-
   Sum Turned(std::uint32_t node, const VRNMath3x3Matrix& turn) {
-    const Key key{node, turn.GetCoef()};
+    const TurnedKey key{node, turn.GetCoef()};
     if (const auto known = sums_.find(key); known != sums_.end()) return known->second;
-    if (sums_.size() >= most_sums_) {
-      throw TooManyPlacements("its mesh places its nodes in too many different turns");
-    }
+    budget_.Spend(1);
     // A turn that is no number would never be found again.
     if (!VRNMathTransformation(turn, {}).IsFinite()) {
       throw TooManyPlacements("its mesh's placements, composed, go beyond any number");
@@ -85,12 +103,9 @@ class PlacedSums {
     return sums_.emplace(key, sum).first->second;
   }
 
-  static constexpr size_t kTurnsPerNode = 4;
-  static constexpr size_t kFewSums = size_t{1} << 16;
-
-  const Graph& graph_;
-  size_t most_sums_;
-  std::unordered_map<Key, Sum, KeyHash> sums_;
+  Graph& graph_;
+  TurnBudget budget_;
+  std::unordered_map<TurnedKey, Sum, TurnedKeyHash> sums_;
 };
 
 }  // namespace pelorin

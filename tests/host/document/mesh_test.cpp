@@ -106,7 +106,8 @@ TEST(Meshes, ThatShareNodesFortyDeepCountEveryPlacedTriangleFromASmallFile) {
 }
 
 // Placements that cannot be measured: two uses turned about different axes at each of 24 levels
-// give 2^24 distinct turns; scalings by 10^200 at each of two levels go beyond any number.
+// give 2^24 distinct turns, and at each of 12 levels 4096 turns of a body of 10^6 triangles;
+// scalings by 10^200 at each of two levels go beyond any number.
 TEST(Meshes, WhosePlacementsCannotBeMeasuredAreRefusedOnLoading) {
   const double c = std::cos(1);
   const double s = std::sin(1);
@@ -114,16 +115,21 @@ TEST(Meshes, WhosePlacementsCannotBeMeasuredAreRefusedOnLoading) {
   const VRNMathTransformation about_x(VRNMath3x3Matrix({1, 0, 0}, {0, c, s}, {0, -s, c}), {});
   const VRNMathTransformation huge(VRNMath3x3Matrix({1e200, 0, 0}, {0, 1e200, 0}, {0, 0, 1e200}),
                                    {});
+  MeshBody big = UnitCube();
+  big.faces[0].triangles.assign(1'000'000, big.faces[0].triangles[0]);
   const struct {
+    MeshBody body;
     int levels;
     std::vector<VRNMathTransformation> uses;
     std::string_view reason;
-  } cases[] = {{24, {about_z, about_x}, "its mesh places its nodes in too many different turns"},
-               {2, {huge}, "its mesh's placements, composed, go beyond any number"}};
-  for (const auto& [levels, uses, reason] : cases) {
+  } cases[] = {
+      {UnitCube(), 24, {about_z, about_x}, "its mesh places its nodes in too many different turns"},
+      {big, 12, {about_z, about_x}, "its mesh places its nodes in too many different turns"},
+      {UnitCube(), 2, {huge}, "its mesh's placements, composed, go beyond any number"}};
+  for (const auto& [body, levels, uses, reason] : cases) {
     const Scratch folder;
     StoredDocument stored{.type = VRNString(kGraphicType), .products = {{}}};
-    stored.content.mesh = Nested(UnitCube(), levels, uses);
+    stored.content.mesh = Nested(body, levels, uses);
     folder.Write("placed.wvr", EncodeNativeFile(stored));
     EXPECT_THAT([&] { VRNDocumentServices::OpenDocument(folder / "placed.wvr"); },
                 ThrowsMessage<VRNError>(HasSubstr(Concat("placed.wvr: ", reason))));

@@ -35,20 +35,34 @@ void ReportPart(const VRNDXTvp& part) {
   PutCharMsg(kSeparator);
 }
 
-// The graph of what was written, as the part's sums take it.
-struct WrittenGraph {
-  const std::vector<PlacedPart>& parts;
+// The graph of what was written, as the part's sums take it. An item's box is measured anew for
+// each turn that it stands in.
+class WrittenGraph {
+ public:
+  explicit WrittenGraph(const std::vector<PlacedPart>& parts)
+      : parts_(parts), budget_(WorkOfItems(parts)) {}
 
-  Sums Own(std::uint32_t part, const VRNMath3x3Matrix& turn) const {
+  Sums Own(std::uint32_t part, const VRNMath3x3Matrix& turn) {
     Sums sums;
-    if (const WrittenItems* items = parts[part].items) {
+    if (const WrittenItems* items = parts_[part].items) {
+      budget_.Spend(1 + items->own_points.size());
       sums.AddPlaced(items->sums, VRNMathTransformation(turn, {}), items->own_points);
     }
     return sums;
   }
   void ForEachChild(std::uint32_t part, const auto& visit) const {
-    for (const auto& [child, placement] : parts[part].children) visit(child, placement);
+    for (const auto& [child, placement] : parts_[part].children) visit(child, placement);
   }
+
+ private:
+  static size_t WorkOfItems(const std::vector<PlacedPart>& parts) {
+    size_t work = 0;
+    for (const PlacedPart& part : parts) work += part.items ? 1 + part.items->own_points.size() : 0;
+    return work;
+  }
+
+  const std::vector<PlacedPart>& parts_;
+  TurnBudget budget_;
 };
 
 }  // namespace
@@ -86,7 +100,7 @@ void Conversion::Run() {
   }
   if (kSumsEdgeLengths) PutEdgeLengths(edge_length_, face1_length_, face2_length_);
   try {
-    const WrittenGraph graph{parts_};
+    WrittenGraph graph(parts_);
     part_ = PlacedSums<WrittenGraph, Sums>(graph, parts_.size()).Of(0, {});
   } catch (const TooManyPlacements& error) {
     PutError(error);  // and the part states nothing that it cannot measure
