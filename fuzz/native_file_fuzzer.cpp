@@ -1,7 +1,7 @@
-// Any bytes, as a native part and as a native product, are loaded and saved as STEP as a user's
-// `convert` would, or are refused: never a crash, a hang, a sanitizer finding or a file left
-// behind. The input is the content that follows the file's header; it gets a header with the right
-// checksum, so that the content is read rather than refused as damaged.
+// Any bytes, as a native part, a native product and a .wvr file, are loaded, counted and saved as
+// STEP as a user's `convert` would, or are refused: never a crash, a hang, a sanitizer finding or
+// a file left behind. The input is the content that follows the file's header; it gets a header
+// with the right checksum, so that the content is read rather than refused as damaged.
 #include <cstdint>
 
 #include "host/document/native/file_format.h"
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   }
   const std::string file = SealNativeFile(content);
 
-  for (const char* name : {"input.VRNPart", "input.VRNProduct"}) {
+  for (const char* name : {"input.VRNPart", "input.VRNProduct", "input.wvr"}) {
     fuzzing::RunInOwnFolder([&](const TemporaryDirectory& folder) {
       const Journal journal;
       const VRNUnicodeString input = folder.PathOf(name);

@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
-"""Converts damaged copies of small STEP files, and checks that each conversion ends well.
+"""Opens and converts damaged copies of small files, and checks that each ends well.
 
 usage: damaged_files_test.py PELORIN [--copies N] [--seed S] [--jobs J] [--keep DIR] [FILE...]
 
-Each copy keeps the syntax of its original, but some of its values are wrong: references point
-elsewhere (also into cycles), numbers become 0, -1 or 1.E308, values are unset, lists are emptied.
-`pelorin convert COPY OUT --validate` must end within 10 seconds with exit 0, 1 or 3, and say
-nothing of a sanitizer. Without FILEs, the small files of $PELORIN_TEST_DATA/corpus are damaged;
-without that folder, the test is skipped (exit 77). Failing copies are kept in DIR.
+Each copy of a STEP file keeps the syntax of its original, but some of its values are wrong:
+references point elsewhere (also into cycles), numbers become 0, -1 or 1.E308, values are unset,
+lists are emptied. A copy of an AP242 XML file loses, repeats or redirects some of its lines and
+values. A copy of a native or .wvr file has some of its bytes changed, moved, added or cut, under
+a header whose checksum is right again, so that its content is read. `pelorin open COPY` (for a
+native or .wvr file) and `pelorin convert COPY OUT --validate` must each end within 10 seconds
+with exit 0, 1 or 3, and say nothing of a sanitizer. Without FILEs, the small files of
+$PELORIN_TEST_DATA/corpus are damaged, with native and .wvr files that PELORIN makes of them and of
+a shared nested assembly; without that folder, the test is skipped (exit 77). Failing copies are
+kept in DIR.
 """
 import argparse
 import concurrent.futures
@@ -19,10 +24,15 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import zlib
 
 SKIPPED = 77
 TIME_LIMIT = 10
 SMALL = 160_000  # bytes
+REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+NATIVE_SIGNATURE = b"Pelorin\x1a"
+NATIVE_HEADER = len(NATIVE_SIGNATURE) + 8  # then the format's version and the body's CRC-32
+NATIVE = (".VRNPart", ".VRNProduct", ".wvr")
 GOOD_EXITS = {0, 1, 3}
 SANITIZER = re.compile(r"AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|runtime error:")
 
@@ -192,33 +202,183 @@ class Damage:
         return done
 
 
-def damaged_copy(original, text, seed, folder):
+class BytesDamage:
+    """Of a native file's body: bytes changed, moved, added or cut."""
+
+    def __init__(self, body, rng):
+        self.body = bytearray(body)
+        self.rng = rng
+
+    def at(self):
+        return self.rng.randrange(len(self.body)) if self.body else 0
+
+    def flip(self):
+        if self.body:
+            self.body[self.at()] ^= 1 << self.rng.randrange(8)
+
+    def overwrite(self):
+        """A byte, often one of a count or a size, becomes an extreme value."""
+        if self.body:
+            self.body[self.at()] = self.rng.choice([0x00, 0x01, 0x7F, 0x80, 0xFF])
+
+    def move(self):
+        """A stretch of bytes is copied over another, as a count or an index taken elsewhere."""
+        start, length = self.at(), self.rng.choice([1, 2, 4, 8, 24, 72])
+        piece = self.body[start:start + length]
+        to = self.at()
+        self.body[to:to + len(piece)] = piece
+
+    def insert(self):
+        to = self.at()
+        self.body[to:to] = bytes(self.rng.randrange(256) for _ in range(self.rng.choice([1, 4, 9])))
+
+    def cut(self):
+        start = self.at()
+        del self.body[start:start + self.rng.choice([1, 3, 8, 64, len(self.body)])]
+
+    def apply(self, count):
+        kinds = [self.flip, self.overwrite, self.move, self.insert, self.cut]
+        done = []
+        for _ in range(count):
+            kind = self.rng.choice(kinds)
+            kind()
+            done.append(kind.__name__)
+        return done
+
+
+def sealed(header, body):
+    """The header with the checksum of the body, then the body."""
+    version = header[len(NATIVE_SIGNATURE):len(NATIVE_SIGNATURE) + 4]
+    return NATIVE_SIGNATURE + version + zlib.crc32(body).to_bytes(4, "little") + bytes(body)
+
+
+class XmlDamage:
+    """Of an XML file's lines: lost, repeated or swapped; references and numbers changed."""
+    REFERENCE = re.compile(r'uidRef="[^"]*"')
+    NUMBER = re.compile(r"(?<=>)-?\d+(\.\d*)?([eE][+-]?\d+)?(?=<)")
+
+    def __init__(self, lines, rng):
+        self.lines = lines
+        self.rng = rng
+
+    def line(self):
+        return self.rng.randrange(len(self.lines))
+
+    def lose(self):
+        del self.lines[self.line()]
+
+    def repeat(self):
+        at = self.line()
+        self.lines.insert(at, self.lines[at])
+
+    def swap(self):
+        a, b = self.line(), self.line()
+        self.lines[a], self.lines[b] = self.lines[b], self.lines[a]
+
+    def redirect(self):
+        references = [(i, m.group()) for i, text in enumerate(self.lines)
+                      for m in self.REFERENCE.finditer(text)]
+        if references:
+            at, old = self.rng.choice(references)
+            uid = self.rng.choice([re.search(r'uid="[^"]*"', text) for text in self.lines
+                                   if 'uid="' in text] or [None])
+            new = f'uidRef="{uid.group()[5:-1]}"' if uid else 'uidRef="nothing"'
+            self.lines[at] = self.lines[at].replace(old, new, 1)
+
+    def renumber(self):
+        numbered = [i for i, text in enumerate(self.lines) if self.NUMBER.search(text)]
+        if numbered:
+            at = self.rng.choice(numbered)
+            self.lines[at] = self.NUMBER.sub(self.rng.choice(["0", "-1", "1E308", "x"]),
+                                             self.lines[at], count=1)
+
+    def apply(self, count):
+        kinds = [self.lose, self.repeat, self.swap, self.redirect, self.renumber]
+        done = []
+        for _ in range(count):
+            kind = self.rng.choice(kinds)
+            kind()
+            done.append(kind.__name__)
+        return done
+
+
+def damaged_copy(original, content, seed, folder):
     rng = random.Random(seed)
-    head, instances, tail = parse(text)
-    done = Damage(instances, rng).apply(rng.choice([1, 1, 2, 3, 5, 10, 30]))
-    path = os.path.join(folder, f"{os.path.basename(original)[:-4]}_{seed}.stp")
-    with open(path, "w", encoding="latin-1") as out:
-        out.write(write(head, instances, tail))
+    count = rng.choice([1, 1, 2, 3, 5, 10, 30])
+    stem, extension = os.path.splitext(os.path.basename(original))
+    # A native file that we made lies beside the documents that it links to.
+    made_here = os.path.commonpath([folder, original]) == folder
+    path = os.path.join(os.path.dirname(original) if made_here else folder,
+                        f"{stem}_{seed}{extension}")
+    if extension in NATIVE:
+        damage = BytesDamage(content[NATIVE_HEADER:], rng)
+        done = damage.apply(min(count, 10))
+        data = sealed(content[:NATIVE_HEADER], damage.body)
+    elif extension == ".stpx":
+        lines = content.decode("utf-8").splitlines(keepends=True)
+        done = XmlDamage(lines, rng).apply(count)
+        data = "".join(lines).encode("utf-8")
+        # The parts that the XML file names lie beside it.
+        for part in glob.glob(os.path.join(os.path.dirname(original), "*.stp")):
+            shutil.copy(part, folder)
+    else:
+        head, instances, tail = parse(content.decode("latin-1"))
+        done = Damage(instances, rng).apply(count)
+        data = write(head, instances, tail).encode("latin-1")
+    with open(path, "wb") as out:
+        out.write(data)
     return path, done
 
 
-def convert(program, path):
-    target = tempfile.mkdtemp(prefix="damaged-", dir=os.path.dirname(path))
+def run(program, arguments):
+    """What went wrong when pelorin ran, or None."""
     environment = dict(os.environ, ASAN_OPTIONS="detect_leaks=1:exitcode=86",
                        UBSAN_OPTIONS="print_stacktrace=1:exitcode=87",)
     try:
-        result = subprocess.run([program, "convert", path, os.path.join(target, "out.stp"),
-                                 "--validate"], capture_output=True, text=True,
+        result = subprocess.run([program, *arguments], capture_output=True, text=True,
                                 errors="replace", timeout=TIME_LIMIT, env=environment)
     except subprocess.TimeoutExpired:
-        return f"took more than {TIME_LIMIT} s"
+        return f"{arguments[0]} took more than {TIME_LIMIT} s"
+    if SANITIZER.search(result.stderr):
+        return f"{arguments[0]}: a sanitizer finding:\n" + result.stderr[-3000:]
+    if result.returncode not in GOOD_EXITS:
+        return f"{arguments[0]}: exit {result.returncode}:\n" + result.stderr[-3000:]
+    return None
+
+
+def convert(program, path):
+    if path.endswith(NATIVE):
+        finding = run(program, ["open", path, "--validate"])
+        if finding:
+            return finding
+    target = tempfile.mkdtemp(prefix="damaged-", dir=os.path.dirname(path))
+    try:
+        return run(program, ["convert", path, os.path.join(target, "out.stp"), "--validate"])
     finally:
         shutil.rmtree(target, ignore_errors=True)
-    if SANITIZER.search(result.stderr):
-        return "a sanitizer finding:\n" + result.stderr[-3000:]
-    if result.returncode not in GOOD_EXITS:
-        return f"exit {result.returncode}:\n" + result.stderr[-3000:]
-    return None
+
+
+def made_originals(program, data, folder):
+    """Native, .wvr and AP242 XML files made of corpus files and of a shared nested assembly, and
+    the corpus's AP242 XML file."""
+    nesting = os.path.join(folder, "nesting.stp")
+    with open(nesting, "w") as out:
+        subprocess.run([sys.executable, os.path.join(REPOSITORY, "benchmarks", "make_nesting.py"),
+                        "40", "2"], stdout=out, check=True)
+    corpus = os.path.join(data, "corpus")
+    made = []
+    sources = [(nesting, "nested.wvr"), (nesting, "nested.VRNProduct"), (nesting, "nested.stpx"),
+               (os.path.join(corpus, "tessellated_cube_inch_ap242.stp"), "mesh.wvr"),
+               (os.path.join(corpus, "pmi_block_ap242.stp"), "pmi_block.VRNPart")]
+    for number, (source, target) in enumerate(sources):
+        # Each in a folder of its own, with the documents that it links to.
+        own = os.path.join(folder, f"made{number}")
+        os.mkdir(own)
+        subprocess.run([program, "convert", source, os.path.join(own, target)],
+                       capture_output=True, check=True)
+        made.append(os.path.join(own, target))
+    made.append(os.path.join(corpus, "xml_assembly", "top.stpx"))
+    return made
 
 
 def main():
@@ -231,6 +391,7 @@ def main():
     parser.add_argument("--keep")
     arguments = parser.parse_intermixed_args()
 
+    folder = tempfile.mkdtemp(prefix="pelorin-damage-")
     files = arguments.files
     if not files:
         data = os.environ.get("PELORIN_TEST_DATA")
@@ -239,9 +400,9 @@ def main():
             return SKIPPED
         files = sorted(path for path in glob.glob(os.path.join(data, "corpus", "*.stp"))
                        if os.path.getsize(path) <= SMALL)
-    texts = {path: open(path, encoding="latin-1").read() for path in files}
+        files += made_originals(arguments.program, data, folder)
+    texts = {path: open(path, "rb").read() for path in files}
 
-    folder = tempfile.mkdtemp(prefix="pelorin-damage-")
     failures = 0
     try:
         copies = [damaged_copy(files[n % len(files)], texts[files[n % len(files)]],

@@ -3,6 +3,8 @@
 #include <array>
 #include <map>
 
+#include "host/base/text.h"
+
 namespace pelorin {
 
 MeshBody UnitCube(bool edges) {
@@ -46,6 +48,24 @@ std::shared_ptr<MeshTree> Shown(MeshBody body, const std::vector<VRNMathTransfor
     tree->nodes[0].children.push_back(static_cast<std::uint32_t>(tree->nodes.size()));
     tree->nodes.push_back({.placement = placement, .body = 0});
   }
+  return tree;
+}
+
+std::shared_ptr<MeshTree> Nested(MeshBody body, int levels,
+                                 const std::vector<VRNMathTransformation>& at) {
+  auto tree = std::make_shared<MeshTree>();
+  tree->bodies.push_back(std::move(body));
+  tree->roots = {0};
+  for (int level = 0; level < levels; ++level) {
+    const auto next = static_cast<std::uint32_t>(tree->nodes.size() + 1 + at.size());
+    const auto first_use = static_cast<std::uint32_t>(tree->nodes.size() + 1);
+    MeshNode& node = tree->nodes.emplace_back(MeshNode{.name = Concat("level", level)});
+    for (std::uint32_t use = 0; use < at.size(); ++use) node.children.push_back(first_use + use);
+    for (const VRNMathTransformation& placement : at) {
+      tree->nodes.push_back({.placement = placement, .children = {next}});
+    }
+  }
+  tree->nodes.push_back({.name = "body", .body = 0});
   return tree;
 }
 

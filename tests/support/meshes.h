@@ -15,4 +15,9 @@ MeshBody UnitCube(bool edges = false);
 // The body, shown once at each placement, each by a node of its own under one root.
 std::shared_ptr<MeshTree> Shown(MeshBody body, const std::vector<VRNMathTransformation>& at);
 
+// A chain of `levels` shared nodes, each placing the next at every one of `at`, down to the body:
+// the body is shown at(size)^levels times, while the tree has a node for each level and each use.
+std::shared_ptr<MeshTree> Nested(MeshBody body, int levels,
+                                 const std::vector<VRNMathTransformation>& at);
+
 }  // namespace pelorin

@@ -1,5 +1,6 @@
 #include "host/document/exact_mesh.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "host/geometry/kernel/meshing.h"
@@ -28,40 +29,48 @@ class TreeMaker {
     for (const BodyId root : part_.shape.roots) {
       if (const auto node = NodeOf(root, 0)) tree_.roots.push_back(*node);
     }
+    tree_.PutParentsFirst();
     return std::move(tree_);
   }
 
  private:
+  // A body that several maps place is one node, which each of them holds. Nodes are made children
+  // first.
   std::optional<std::uint32_t> NodeOf(BodyId id, int depth) {
-    // Maps that place other maps several times multiply their nodes with each level.
-    constexpr size_t kMostNodes = size_t{1} << 21;
-    if (depth > MeshTree::kMaxDepth || tree_.nodes.size() >= kMostNodes ||
-        !part_.shape.bodies.Has(id)) {
-      return std::nullopt;
-    }
+    if (depth > MeshTree::kMaxDepth || !part_.shape.bodies.Has(id)) return std::nullopt;
     const auto hidden = hidden_.find(ItemId(id));
     if (hidden != hidden_.end() && hidden->second) return std::nullopt;
-    const auto index = static_cast<std::uint32_t>(tree_.nodes.size());
-    tree_.nodes.push_back({.shown = hidden == hidden_.end()});
+    if (const auto known = nodes_.find(id.value); known != nodes_.end()) {
+      // Where it is used again, it must not reach deeper than a tree may.
+      const auto& [index, height] = known->second;
+      return depth + height <= MeshTree::kMaxDepth ? std::optional(index) : std::nullopt;
+    }
+    MeshNode node{.shown = hidden == hidden_.end()};
+    int height = 0;
     if (const auto* item = std::get_if<geometry::MappedItem>(&part_.shape[id].content)) {
-      tree_.nodes[index].placement = geometry::PlacementOf(part_.shape, *item);
+      node.placement = geometry::PlacementOf(part_.shape, *item);
       if (part_.shape.maps.Has(item->map)) {
         for (const BodyId mapped : part_.shape[item->map].bodies) {
           if (const auto child = NodeOf(mapped, depth + 1)) {
-            tree_.nodes[index].children.push_back(*child);
+            node.children.push_back(*child);
+            height = std::max(height, 1 + nodes_.at(mapped.value).second);
           }
         }
       }
-      return index;
-    }
-    for (const std::uint32_t body : BodiesOf(id)) {
-      if (!tree_.nodes[index].body) {
-        tree_.nodes[index].body = body;
-      } else {
-        tree_.nodes[index].children.push_back(static_cast<std::uint32_t>(tree_.nodes.size()));
-        tree_.nodes.push_back({.body = body});
+    } else {
+      for (const std::uint32_t body : BodiesOf(id)) {
+        if (!node.body) {
+          node.body = body;
+        } else {
+          node.children.push_back(static_cast<std::uint32_t>(tree_.nodes.size()));
+          tree_.nodes.push_back({.body = body});
+          height = 1;
+        }
       }
     }
+    tree_.nodes.push_back(std::move(node));
+    const auto index = static_cast<std::uint32_t>(tree_.nodes.size() - 1);
+    nodes_.emplace(id.value, std::pair{index, height});
     return index;
   }
 
@@ -134,6 +143,8 @@ class TreeMaker {
   std::unordered_map<ItemId, const Style*> styles_;
   std::unordered_map<ItemId, bool> hidden_;  // whether the body is left out
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> bodies_;
+  // The node of each body of the shape, and the levels below it.
+  std::unordered_map<std::uint32_t, std::pair<std::uint32_t, int>> nodes_;
   MeshTree tree_;
 };
 

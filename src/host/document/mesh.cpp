@@ -1,8 +1,10 @@
 #include "host/document/mesh.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "host/base/text.h"
+#include "host/document/placed_sums.h"
 
 namespace pelorin {
 namespace {
@@ -46,12 +48,73 @@ struct Sums {
     }
   }
 
+  // Those of another part of the tree, moved by `shift`.
+  void Add(const Sums& other, const VRNMathVector& shift) {
+    measures.facets = AddCounts(measures.facets, other.measures.facets);
+    measures.segments = AddCounts(measures.segments, other.measures.segments);
+    measures.area += other.measures.area;
+    measures.length += other.measures.length;
+    area_moment += other.area_moment + shift * other.measures.area;
+    length_moment += other.length_moment + shift * other.measures.length;
+    if (!other.measures.box.IsEmpty()) {
+      measures.box.Add(other.measures.box.min + shift);
+      measures.box.Add(other.measures.box.max + shift);
+    }
+  }
+
   MeshMeasures Result() const {
     MeshMeasures result = measures;
     if (result.area > 0) result.centroid = area_moment / result.area;
     if (result.length > 0) result.wire_centroid = length_moment / result.length;
     return result;
   }
+};
+
+// A node's own body, and the children of a node, as far as the scope takes them in.
+// The work of measuring a body: its triangles and the points of its lines.
+size_t WorkOf(const MeshBody& body) {
+  size_t work = 1;
+  for (const MeshFace& face : body.faces) work += face.TriangleCount();
+  for (const MeshLine& line : body.lines) work += line.points.size();
+  return work;
+}
+
+// A body that several nodes show is measured once for each turn that it stands in.
+class NodeGraph {
+ public:
+  NodeGraph(const MeshTree& tree, MeshScope scope)
+      : tree_(tree), scope_(scope), budget_(WorkOfBodies(tree)) {}
+
+  Sums Own(std::uint32_t index, const VRNMath3x3Matrix& turn) {
+    const MeshNode& node = tree_.nodes[index];
+    if (!Takes(node) || !node.body) return {};
+    auto [known, added] = bodies_.try_emplace(TurnedKey{*node.body, turn.GetCoef()});
+    if (added) {
+      const MeshBody& body = tree_.bodies[*node.body];
+      budget_.Spend(WorkOf(body));
+      known->second.Add(body, VRNMathTransformation(turn, {}));
+    }
+    return known->second;
+  }
+  void ForEachChild(std::uint32_t index, const auto& visit) const {
+    const MeshNode& node = tree_.nodes[index];
+    if (!Takes(node)) return;
+    for (const std::uint32_t child : node.children) visit(child, tree_.nodes[child].placement);
+  }
+
+ private:
+  bool Takes(const MeshNode& node) const { return node.shown || scope_ == MeshScope::kAll; }
+
+  static size_t WorkOfBodies(const MeshTree& tree) {
+    size_t work = 0;
+    for (const MeshBody& body : tree.bodies) work += WorkOf(body);
+    return work;
+  }
+
+  const MeshTree& tree_;
+  MeshScope scope_;
+  TurnBudget budget_;
+  std::unordered_map<TurnedKey, Sums, TurnedKeyHash> bodies_;
 };
 
 bool IsFiniteRun(const std::vector<VRNMathPoint>& points) {
@@ -115,10 +178,10 @@ const MeshMeasures& MeshTree::Measured(MeshScope scope) const {
   }
   std::optional<MeshMeasures>& measures = measures_[static_cast<size_t>(scope)];
   if (!measures) {
+    NodeGraph graph(*this, scope);
+    PlacedSums<NodeGraph, Sums> placed(graph, nodes.size());
     Sums sums;
-    ForEachPlacedBody([&](const MeshBody& body,
-                          const VRNMathTransformation& placement) { sums.Add(body, placement); },
-                      scope);
+    for (const std::uint32_t root : roots) sums.Add(placed.Of(root, nodes[root].placement), {});
     measures = sums.Result();
   }
   return *measures;
@@ -128,6 +191,16 @@ MeshMeasures MeshTree::Measure(const MeshBody& body, const VRNMathTransformation
   Sums sums;
   sums.Add(body, placement);
   return sums.Result();
+}
+
+void MeshTree::PutParentsFirst() {
+  if (nodes.empty()) return;
+  const auto last = static_cast<std::uint32_t>(nodes.size() - 1);
+  std::ranges::reverse(nodes);
+  for (MeshNode& node : nodes) {
+    for (std::uint32_t& child : node.children) child = last - child;
+  }
+  for (std::uint32_t& root : roots) root = last - root;
 }
 
 std::optional<std::string> MeshTree::FindFault() const {

@@ -1,5 +1,6 @@
 // Tessellated geometry: a tree of placed nodes whose leaves show bodies made of triangles, lines
-// and points. A body that several leaves show is stored once. Lengths are in mm.
+// and points. A body that several leaves show is stored once, and so is a node that several nodes
+// hold: it is placed by each of them. Lengths are in mm.
 #pragma once
 
 #include <array>
@@ -135,14 +136,9 @@ struct MeshTree {
 
   bool IsEmpty() const { return roots.empty(); }
 
-  // Calls `visit` with each body and its placement, once for each place where a node of the scope
-  // puts it. The order is that of a depth-first walk.
-  template <class Visit>
-  void ForEachPlacedBody(Visit visit, MeshScope scope = MeshScope::kShown) const {
-    for (const std::uint32_t root : roots) VisitNode(root, VRNMathTransformation(), scope, visit);
-  }
-
-  // Of the whole tree, or of what is shown of it. The first call for a scope measures.
+  // Of the whole tree, or of what is shown of it, each shared node measured once and placed where
+  // it is used. The first call for a scope measures; it throws TooManyPlacements when the tree
+  // turns its nodes in too many ways.
   const MeshMeasures& Measured(MeshScope scope = MeshScope::kShown) const;
   // The same for one body where it stands.
   static MeshMeasures Measure(const MeshBody& body, const VRNMathTransformation& placement);
@@ -152,17 +148,11 @@ struct MeshTree {
 
   auto Fields() { return std::tie(bodies, nodes, roots); }
 
- private:
-  template <class Visit>
-  void VisitNode(std::uint32_t index, const VRNMathTransformation& outer, MeshScope scope,
-                 Visit& visit) const {
-    const MeshNode& node = nodes[index];
-    if (!node.shown && scope == MeshScope::kShown) return;
-    const VRNMathTransformation placement = outer * node.placement;
-    if (node.body) visit(bodies[*node.body], placement);
-    for (const std::uint32_t child : node.children) VisitNode(child, placement, scope, visit);
-  }
+  // Turns a tree whose nodes were made children first, each after all that it holds, into one
+  // where each comes before them. Each node's children keep their order.
+  void PutParentsFirst();
 
+ private:
   // By scope.
   mutable std::array<std::optional<MeshMeasures>, 2> measures_;
 };

@@ -1,11 +1,11 @@
 #include "host/document/totals.h"
 
-#include <limits>
 #include <unordered_map>
 
 #include "host/document/annotations.h"
 #include "host/document/exact_part.h"
 #include "host/document/mesh.h"
+#include "host/document/placed_sums.h"
 
 namespace pelorin {
 namespace {
@@ -42,7 +42,7 @@ void Add(Mass& sum, const Mass& child, const VRNMathTransformation& placement) {
 void Add(Counts& sum, const Counts& child, const VRNMathTransformation& /*placement*/) {
   for (const auto count : {&Counts::solids, &Counts::faces, &Counts::triangles,
                            &Counts::annotations, &Counts::saved_views}) {
-    sum.*count += std::min(child.*count, std::numeric_limits<std::uint64_t>::max() - sum.*count);
+    sum.*count = AddCounts(sum.*count, child.*count);
   }
 }
 

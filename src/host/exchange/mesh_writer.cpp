@@ -1,6 +1,7 @@
 // Builds a "wvr" document from the tessellated representation of any input document.
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -10,6 +11,7 @@
 #include "host/exchange/annotation_transfer.h"
 #include "host/exchange/annotation_validation.h"
 #include "host/exchange/interfaces.h"
+#include "host/exchange/progress.h"
 #include "host/exchange/tessellation.h"
 #include "host/exchange/validation_properties.h"
 #include "host/exchange/validation_settings.h"
@@ -87,13 +89,15 @@ VRNMathVector Vector(const TessTriple& triple) { return {triple[0], triple[1], t
 
 VRNDXTvp TvpOf(const MeshMeasures& measures) {
   VRNDXTvp tvp;
+  // Counts beyond what the properties hold stop at the largest they hold.
+  constexpr std::uint64_t kMost = std::numeric_limits<std::int64_t>::max();
   if (measures.facets > 0) {
-    tvp.facets = static_cast<std::int64_t>(measures.facets);
+    tvp.facets = static_cast<std::int64_t>(std::min(measures.facets, kMost));
     tvp.area = measures.area;
     tvp.centroid = measures.centroid;
   }
   if (measures.segments > 0) {
-    tvp.segments = static_cast<std::int64_t>(measures.segments);
+    tvp.segments = static_cast<std::int64_t>(std::min(measures.segments, kMost));
     tvp.length = measures.length;
     tvp.wire_centroid = measures.wire_centroid;
   }
@@ -101,7 +105,8 @@ VRNDXTvp TvpOf(const MeshMeasures& measures) {
   return tvp;
 }
 
-// Walks a representation depth first into a tree of its own.
+// Walks a representation depth first into a tree of its own, in which a group or body that several
+// groups hold is read once and shared.
 class MeshReader {
  public:
   MeshReader(VRNIExchangeTessellatedRepresentation& representation, const VRNUnicodeString& origin)
@@ -113,18 +118,26 @@ class MeshReader {
   MeshTree Read() && {
     unsigned count = 0;
     if (Failed(representation_.GetRootNodes(count))) return std::move(tree_);
-    for (unsigned i = 0; i < count; ++i) {
+    for (unsigned i = 0; i < count && !VRNDisplayAdvController::IsInterrupted(); ++i) {
       TessNode root = nullptr;
       if (Failed(representation_.GetRootNode(i, root)) || !root) continue;
       if (const auto node = ReadNode(root, 0)) tree_.roots.push_back(*node);
     }
+    tree_.PutParentsFirst();
     return std::move(tree_);
   }
 
  private:
-  // The index of the node made for it; nothing when it gives nothing.
+  // The index of the node made for it; nothing when it gives nothing. Nodes are made children
+  // first.
   std::optional<std::uint32_t> ReadNode(TessNode node, int depth) {
-    // Sets that hold other sets several times multiply their nodes with each level.
+    if (VRNDisplayAdvController::IsInterrupted()) return std::nullopt;
+    if (const auto known = groups_.find(node); known != groups_.end()) {
+      // Where it is used again, it must not reach deeper than a tree may.
+      if (depth + HeightOf(known->second) <= MeshTree::kMaxDepth) return known->second;
+      PutMsgPars({origin_, Identifier(node)}, "VRNStepMsg.Imp.MeshTooDeep");
+      return std::nullopt;
+    }
     if (tree_.nodes.size() >= kMostNodes) {
       if (!too_many_) PutMsgPars({origin_, Identifier(node)}, "VRNStepMsg.Imp.MeshTooBig");
       too_many_ = true;
@@ -154,23 +167,28 @@ class MeshReader {
       PutMsgPars({origin_, Identifier(node)}, "VRNStepMsg.Imp.MeshTooDeep");
       return std::nullopt;
     }
-    const auto index = static_cast<std::uint32_t>(tree_.nodes.size());
-    MeshNode& made = tree_.nodes.emplace_back();
+    MeshNode made{.placement = PlacementOf(node), .style = SurfaceStyleOf(node)};
     made.shown = !IsHiddenNode(escapes_, node);
-    made.placement = PlacementOf(node);
-    made.style = SurfaceStyleOf(node);
     on_path_.insert(node);
     unsigned count = 0;
     representation_.GetChildNodesOfRoot(node, count);
     for (unsigned i = 0; i < count; ++i) {
       TessNode child = nullptr;
       if (Failed(representation_.GetChildNode(node, i, child)) || !child) continue;
-      if (const auto read = ReadNode(child, depth + 1))
-        tree_.nodes[index].children.push_back(*read);
+      if (const auto read = ReadNode(child, depth + 1)) made.children.push_back(*read);
     }
     on_path_.erase(node);
+    int height = 0;
+    for (const std::uint32_t child : made.children) height = std::max(height, 1 + HeightOf(child));
+    tree_.nodes.push_back(std::move(made));
+    const auto index = static_cast<std::uint32_t>(tree_.nodes.size() - 1);
+    heights_.resize(tree_.nodes.size());
+    heights_[index] = height;
+    groups_.emplace(node, index);
     return index;
   }
+
+  int HeightOf(std::uint32_t node) const { return node < heights_.size() ? heights_[node] : 0; }
 
   VRNMathTransformation PlacementOf(TessNode node) {
     std::array<float, 9> axes{1, 0, 0, 0, 1, 0, 0, 0, 1};
@@ -536,6 +554,8 @@ class MeshReader {
   VRNUnicodeString origin_;
   MeshTree tree_;
   std::unordered_set<TessNode> on_path_;
+  std::unordered_map<TessNode, std::uint32_t> groups_;  // their nodes
+  std::vector<int> heights_;  // the levels below each node made; none below a leaf
   std::unordered_map<TessNode, std::uint32_t> bodies_;
   std::unordered_map<TessNode, std::uint32_t> faces_;  // of the body being read
   std::vector<PendingEdge> pending_edges_;
@@ -566,8 +586,10 @@ class MeshWriter final
     VRNUnicodeString origin;
     input->GetDocumentPATH(origin);
     auto mesh = std::make_shared<MeshTree>(MeshReader(*representation, origin).Read());
-    if (mesh->IsEmpty()) return E_FAIL;
     // The import measures hidden bodies, as it does those of exact geometry.
+    if (mesh->IsEmpty() || SayingHostErrors([&] { mesh->Measured(MeshScope::kAll); }) != S_OK) {
+      return E_FAIL;
+    }
     VRNDXTvp::SetLastTessellatedProperties(TvpOf(mesh->Measured(MeshScope::kAll)));
     document_ = VRNDocumentServices::New(kGraphicType);
     document_->content.annotations = PullAnnotations(*input, *mesh);

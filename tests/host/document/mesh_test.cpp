@@ -2,11 +2,17 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "host/base/files.h"
 #include "host/document/document.h"
+#include "host/document/exact_mesh.h"
+#include "host/document/exact_part.h"
 #include "host/document/native/file_format.h"
 #include "host/document/totals.h"
 #include "support/meshes.h"
+#include "support/sketch.h"
 #include "support/test_files.h"
 
 namespace pelorin {
@@ -39,6 +45,115 @@ TEST(Meshes, AreMeasuredAtEveryPlaceWhereTheyAreShown) {
   document->content.mesh = tree;
   EXPECT_EQ(CountContent(*document).triangles, 24);
   EXPECT_DOUBLE_EQ(MeasureContent(*document).area, 12);
+}
+
+// A shared node turned and moved by its uses is measured as if every path to it were walked.
+TEST(Meshes, ThatShareNodesAreMeasuredAsTheirExpandedTree) {
+  const double turn = std::numbers::pi / 6;
+  const std::vector<VRNMathTransformation> uses = {
+      At(20),
+      {VRNMath3x3Matrix({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}), {0, 30, 0}},
+      {VRNMath3x3Matrix({std::cos(turn), std::sin(turn), 0}, {-std::sin(turn), std::cos(turn), 0},
+                        {0, 0, 1}),
+       {5, 0, 7}}};
+  constexpr int kLevels = 7;
+  const auto tree = Nested(UnitCube(), kLevels, uses);
+
+  // Every path, walked.
+  std::vector<VRNMathTransformation> paths = {VRNMathTransformation()};
+  for (int level = 0; level < kLevels; ++level) {
+    std::vector<VRNMathTransformation> longer;
+    for (const VRNMathTransformation& path : paths) {
+      for (const VRNMathTransformation& use : uses) longer.push_back(path * use);
+    }
+    paths = std::move(longer);
+  }
+  VRNMathBox box;
+  VRNMathVector centres;
+  for (const VRNMathTransformation& path : paths) {
+    for (const int corner : {0, 1, 2, 3, 4, 5, 6, 7}) {
+      box.Add(path *
+              VRNMathPoint{double(corner & 1), double(corner >> 1 & 1), double(corner >> 2)});
+    }
+    centres += path * VRNMathPoint{0.5, 0.5, 0.5};
+  }
+
+  const MeshMeasures& measures = tree->Measured();
+  EXPECT_EQ(measures.facets, 12 * paths.size());
+  EXPECT_NEAR(measures.area, 6.0 * paths.size(), 1e-9);
+  EXPECT_NEAR(Distance(measures.centroid, centres / double(paths.size())), 0, 1e-9);
+  EXPECT_NEAR(Distance(measures.box.min, box.min), 0, 1e-9);
+  EXPECT_NEAR(Distance(measures.box.max, box.max), 0, 1e-9);
+}
+
+// Forty levels place the cube 2^40 times; the tree and its file stay small.
+TEST(Meshes, ThatShareNodesFortyDeepCountEveryPlacedTriangleFromASmallFile) {
+  const Scratch folder;
+  {
+    const VRNDocument_var document = VRNDocumentServices::New(kGraphicType);
+    document->content.mesh = Nested(UnitCube(), 40, {At(0), At(20)});
+    VRNDocumentServices::SaveAs(*document, folder / "nested.wvr");
+  }
+  EXPECT_LT(InputFile(folder / "nested.wvr").Size(), 20'000);
+
+  const VRNDocument_var loaded = VRNDocumentServices::OpenDocument(folder / "nested.wvr");
+  EXPECT_EQ(loaded->content.mesh->nodes.size(), 3 * 40 + 1);
+  EXPECT_EQ(CountContent(*loaded).triangles, std::uint64_t{12} << 40);
+  const MassProperties mass = MeasureContent(*loaded);
+  EXPECT_EQ(mass.area, std::ldexp(6.0, 40));
+  // Each level moves half of its uses by 20 in x.
+  EXPECT_NEAR(Distance(mass.centroid, {40 * 10 + 0.5, 0.5, 0.5}), 0, 1e-6);
+}
+
+// Placements that cannot be measured: two uses turned about different axes at each of 24 levels
+// give 2^24 distinct turns, and at each of 12 levels 4096 turns of a body of 10^6 triangles;
+// scalings by 10^200 at each of two levels go beyond any number.
+TEST(Meshes, WhosePlacementsCannotBeMeasuredAreRefusedOnLoading) {
+  const double c = std::cos(1);
+  const double s = std::sin(1);
+  const VRNMathTransformation about_z(VRNMath3x3Matrix({c, s, 0}, {-s, c, 0}, {0, 0, 1}), {});
+  const VRNMathTransformation about_x(VRNMath3x3Matrix({1, 0, 0}, {0, c, s}, {0, -s, c}), {});
+  const VRNMathTransformation huge(VRNMath3x3Matrix({1e200, 0, 0}, {0, 1e200, 0}, {0, 0, 1e200}),
+                                   {});
+  MeshBody big = UnitCube();
+  big.faces[0].triangles.assign(1'000'000, big.faces[0].triangles[0]);
+  const struct {
+    MeshBody body;
+    int levels;
+    std::vector<VRNMathTransformation> uses;
+    std::string_view reason;
+  } cases[] = {
+      {UnitCube(), 24, {about_z, about_x}, "its mesh places its nodes in too many different turns"},
+      {big, 12, {about_z, about_x}, "its mesh places its nodes in too many different turns"},
+      {UnitCube(), 2, {huge}, "its mesh's placements, composed, go beyond any number"}};
+  for (const auto& [body, levels, uses, reason] : cases) {
+    const Scratch folder;
+    StoredDocument stored{.type = VRNString(kGraphicType), .products = {{}}};
+    stored.content.mesh = Nested(body, levels, uses);
+    folder.Write("placed.wvr", EncodeNativeFile(stored));
+    EXPECT_THAT([&] { VRNDocumentServices::OpenDocument(folder / "placed.wvr"); },
+                ThrowsMessage<VRNError>(HasSubstr(Concat("placed.wvr: ", reason))));
+  }
+}
+
+// The kernel's mesh of 40 levels of maps that each place the next twice: a node for each map.
+TEST(Meshes, OfMapsThatEachUseTheNextTwiceHoldEachMapOnce) {
+  ExactPart part;
+  geometry::Sketch sketch;
+  sketch.AddRoot(geometry::Solid{{sketch.AddBox({0, 0, 0}, {1, 2, 3})}});
+  constexpr int kLevels = 40;
+  for (int level = 0; level < kLevels; ++level) {
+    const geometry::MapId map = sketch.AddMap(sketch.shape.roots);
+    sketch.shape.roots = {sketch.AddBody(geometry::MappedItem{map}),
+                          sketch.AddBody(geometry::MappedItem{map, geometry::AtHeight(3)})};
+  }
+  part.shape = std::move(sketch.shape);
+  const MeshTree mesh = MeshOfExactPart(part);
+  EXPECT_LT(mesh.nodes.size(), 3 * kLevels);
+  const MeshMeasures& measures = mesh.Measured();
+  EXPECT_EQ(measures.facets, std::uint64_t{12} << kLevels);
+  EXPECT_NEAR(std::ldexp(measures.area, -kLevels), 22, 1e-9);
+  EXPECT_NEAR(measures.centroid.z, 1.5 + 1.5 * kLevels, 1e-6);
 }
 
 TEST(Meshes, StripsAndFansCountOneTriangleForEachPointAfterTheSecond) {

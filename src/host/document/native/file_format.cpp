@@ -36,7 +36,10 @@ void Check(const std::optional<std::string>& fault) {
 
 void Check(const PartContent& content) {
   if (content.exact) Check(content.exact->FindFault());
-  if (content.mesh) Check(content.mesh->FindFault());
+  if (content.mesh) {
+    Check(content.mesh->FindFault());
+    content.mesh->Measured();  // now, so that a tree too big to measure is refused with its file
+  }
   if (content.annotations) Check(content.annotations->FindFault());
 }
 

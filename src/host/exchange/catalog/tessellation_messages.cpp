@@ -22,6 +22,9 @@ const VRNMsgCatalog kTessellation(
         {"VRNStepMsg.Exp.Duplication", kWarning,
          "The tessellated {0} {1} is used twice in one place; it is written once there."},
         {"VRNStepMsg.Exp.MeshCorrupted", kDefect, "A {0} is corrupted and not exported"},
+        {"VRNStepMsg.Exp.MeshTooBigToState", kWarning,
+         "The part's tessellated validation properties are not written: it places more facets "
+         "or segments than a file can state."},
         {"VRNStepMsg.Exp.MeshNotMade", kDefect,
          "{0} is written without a mesh: it could not be made."},
     });

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -50,6 +51,8 @@ struct Sums {
   // Those of an item, where the placement puts it; `points` are the item's own.
   void AddPlaced(const Sums& item, const VRNMathTransformation& placement,
                  const std::vector<VRNMathPoint>& points);
+  // Those of another part, moved by `shift`.
+  void Add(const Sums& other, const VRNMathVector& shift);
   VRNDXTvp Surface() const;
   VRNDXTvp Curve() const;
   VRNDXTvp All() const;
@@ -104,6 +107,22 @@ struct WrittenItems {
   bool IsEmpty() const { return !solid && !wire && !points; }
 };
 
+// What was written, as a graph of the items and containers that place one another: a node that is
+// used in several places is one part, placed by each.
+struct PlacedPart {
+  const WrittenItems* items = nullptr;  // of an item; none for a container
+  std::vector<std::pair<std::uint32_t, VRNMathTransformation>> children;
+};
+
+// A container that was written, for its other uses.
+struct WrittenContainer {
+  NodeColour inherited;                   // what it was written with
+  bool below_hidden = false;              // and whether under a hidden node
+  std::optional<std::uint32_t> part;      // in the graph; none when it is hidden
+  VRNMathTransformation placement;        // of that part, in the container's parent
+  std::vector<SdaiAppInstance*> offered;  // to its parent: its set, or its items when unplaced
+};
+
 class Conversion {
  public:
   Conversion(VRNIExchangeTessellatedRepresentation& representation, const SdaiAppInstance* context,
@@ -114,20 +133,21 @@ class Conversion {
 
  private:
   // The walk.
-  void ProcessNode(TessNode node, ItemList& parent, NodeColour inherited,
-                   const VRNMathTransformation& placement);
-  void ProcessContainer(TessNode node, ItemList& parent, NodeColour inherited,
-                        const VRNMathTransformation& placement);
+  // What a node writes is placed in the frame of the container that holds it.
+  void ProcessNode(TessNode node, ItemList& parent, NodeColour inherited);
+  void ProcessContainer(TessNode node, ItemList& parent, NodeColour inherited);
+  WrittenContainer WriteContainer(TessNode node, ItemList& parent, NodeColour inherited);
   void ProcessSolidLike(TessNode node, TessNodeType type, ItemList& parent,
-                        const NodeColour& inherited, const VRNMathTransformation& placement);
-  void ProcessLeaf(TessNode node, ItemList& parent, const NodeColour& inherited,
-                   const VRNMathTransformation& placement);
+                        const NodeColour& inherited);
+  void ProcessLeaf(TessNode node, ItemList& parent, const NodeColour& inherited);
   void HideCurrentItems();
   std::vector<TessNode> ChildrenOf(TessNode node);
   // The word of the report: "TESSELLATED SOLID" and the like.
   std::optional<std::string_view> ReportWordOf(TessNode node, TessNodeType type);
   void ReportDuplication(const WrittenItems& items);
-  void Place(const WrittenItems& items, ItemList& parent, const VRNMathTransformation& placement);
+  void Place(const WrittenItems& items, std::uint32_t part, ItemList& parent);
+  // A part of the graph, placed nowhere yet.
+  std::uint32_t NewPart(const WrittenItems* items);
 
   // The writers of leaves, into the current items.
   // What they write is measured in the item's own coordinates.
@@ -185,7 +205,13 @@ class Conversion {
   bool in_item_ = false;
   bool hidden_ = false;  // below a hidden node
 
-  std::unordered_map<TessNode, WrittenItems> written_;
+  // And their parts of the graph.
+  std::unordered_map<TessNode, std::pair<WrittenItems, std::uint32_t>> written_;
+  std::deque<WrittenItems> loose_items_;  // of leaves outside any solid-like node
+  std::unordered_map<TessNode, WrittenContainer> containers_;
+  // Its first part holds the roots; frame_ is the part that is being written.
+  std::vector<PlacedPart> parts_{1};
+  std::uint32_t frame_ = 0;
   Sums part_;
   double edge_length_ = 0;
   double face1_length_ = 0;

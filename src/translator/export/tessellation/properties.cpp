@@ -1,5 +1,6 @@
 // What the export measures of what it writes, and the tessellated validation properties that
 // state it: one for each solid-like item and wire, and one for the part.
+#include "host/document/placed_sums.h"
 #include "host/step/placements.h"
 #include "host/step/properties/property_writers.h"
 #include "host/step/properties/validation_writer.h"
@@ -80,14 +81,18 @@ void Sums::AddPlaced(const Sums& item, const VRNMathTransformation& placement,
                      const std::vector<VRNMathPoint>& points) {
   const VRNMath3x3Matrix& matrix = placement.GetMatrix();
   const VRNMathVector& translation = placement.GetVector();
-  facets += item.facets;
+  facets = AddCounts(facets, item.facets);
   area += item.area;
   area_moment += matrix * item.area_moment + translation * item.area;
-  segments += item.segments;
+  segments = AddCounts(segments, item.segments);
   length += item.length;
   length_moment += matrix * item.length_moment + translation * item.length;
   if (points.empty() && !item.box.IsEmpty()) box.Add(placement * item.box);
   for (const VRNMathPoint& point : points) box.Add(placement * point);
+}
+
+void Sums::Add(const Sums& other, const VRNMathVector& shift) {
+  AddPlaced(other, VRNMathTransformation(VRNMath3x3Matrix(), shift), {});
 }
 
 VRNDXTvp Sums::Surface() const {

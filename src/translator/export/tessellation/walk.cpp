@@ -1,7 +1,11 @@
 // The walk of the host's node tree: containers become repositioned sets, solid-like nodes become
-// tessellated items, and a node met again is referenced again.
+// tessellated items, and a node met again is referenced again, container or item.
+#include <algorithm>
+
 #include "host/base/environment.h"
+#include "host/document/placed_sums.h"
 #include "host/exchange/messages.h"
+#include "host/exchange/progress.h"
 #include "host/exchange/report.h"
 #include "host/exchange/tessellation.h"
 #include "host/exchange/validation_report.h"
@@ -31,6 +35,36 @@ void ReportPart(const VRNDXTvp& part) {
   PutCharMsg(kSeparator);
 }
 
+// The graph of what was written, as the part's sums take it. An item's box is measured anew for
+// each turn that it stands in.
+class WrittenGraph {
+ public:
+  explicit WrittenGraph(const std::vector<PlacedPart>& parts)
+      : parts_(parts), budget_(WorkOfItems(parts)) {}
+
+  Sums Own(std::uint32_t part, const VRNMath3x3Matrix& turn) {
+    Sums sums;
+    if (const WrittenItems* items = parts_[part].items) {
+      budget_.Spend(1 + items->own_points.size());
+      sums.AddPlaced(items->sums, VRNMathTransformation(turn, {}), items->own_points);
+    }
+    return sums;
+  }
+  void ForEachChild(std::uint32_t part, const auto& visit) const {
+    for (const auto& [child, placement] : parts_[part].children) visit(child, placement);
+  }
+
+ private:
+  static size_t WorkOfItems(const std::vector<PlacedPart>& parts) {
+    size_t work = 0;
+    for (const PlacedPart& part : parts) work += part.items ? 1 + part.items->own_points.size() : 0;
+    return work;
+  }
+
+  const std::vector<PlacedPart>& parts_;
+  TurnBudget budget_;
+};
+
 }  // namespace
 
 Conversion::Conversion(VRNIExchangeTessellatedRepresentation& representation,
@@ -48,11 +82,11 @@ Conversion::Conversion(VRNIExchangeTessellatedRepresentation& representation,
 void Conversion::Run() {
   unsigned count = 0;
   if (!Failed(representation_.GetRootNodes(count))) {
-    for (unsigned i = 0; i < count; ++i) {
+    for (unsigned i = 0; i < count && !VRNDisplayAdvController::IsInterrupted(); ++i) {
       TessNode root = nullptr;
       if (Failed(representation_.GetRootNode(i, root)) || !root) continue;
       ItemList items;
-      ProcessNode(root, items, std::nullopt, VRNMathTransformation());
+      ProcessNode(root, items, std::nullopt);
       // A root that gave nothing gets no representation, which would hide the others on import.
       if (items.empty()) continue;
       SdaiAppInstance* tessellated = CreateSdaiTessellatedShapeRepresentation(model_, "", context_);
@@ -65,27 +99,37 @@ void Conversion::Run() {
     }
   }
   if (kSumsEdgeLengths) PutEdgeLengths(edge_length_, face1_length_, face2_length_);
+  try {
+    WrittenGraph graph(parts_);
+    part_ = PlacedSums<WrittenGraph, Sums>(graph, parts_.size()).Of(0, {});
+  } catch (const TooManyPlacements& error) {
+    PutError(error);  // and the part states nothing that it cannot measure
+  }
   const VRNDXTvp part = part_.All();
-  if (validating_ && part.HasGeometry()) WritePartProperties();
+  // Counts beyond what a file can hold would state a falsehood.
+  if (!IsStatable(part_.facets) || !IsStatable(part_.segments)) {
+    PutMsg("VRNStepMsg.Exp.MeshTooBigToState");
+  } else if (validating_ && part.HasGeometry()) {
+    WritePartProperties();
+  }
   ReportPart(part);
 }
 
-// The placement and the inherited colour are the node's own: siblings do not see them change.
-void Conversion::ProcessNode(TessNode node, ItemList& parent, NodeColour inherited,
-                             const VRNMathTransformation& placement) {
+// The inherited colour is the node's own: siblings do not see it change.
+void Conversion::ProcessNode(TessNode node, ItemList& parent, NodeColour inherited) {
   unsigned type = 0;
   if (Failed(representation_.GetNodeType(node, type))) return;
   switch (static_cast<TessNodeType>(type)) {
     case TessNodeType::kGroup:
-      ProcessContainer(node, parent, inherited, placement);
+      ProcessContainer(node, parent, inherited);
       break;
     case TessNodeType::kBody:
     case TessNodeType::kShell:
     case TessNodeType::kSurfaceSet:
-      ProcessSolidLike(node, static_cast<TessNodeType>(type), parent, inherited, placement);
+      ProcessSolidLike(node, static_cast<TessNodeType>(type), parent, inherited);
       break;
     case TessNodeType::kLeaf:
-      ProcessLeaf(node, parent, inherited, placement);
+      ProcessLeaf(node, parent, inherited);
       break;
   }
 }
@@ -102,13 +146,39 @@ std::vector<TessNode> Conversion::ChildrenOf(TessNode node) {
   return children;
 }
 
-void Conversion::ProcessContainer(TessNode node, ItemList& parent, NodeColour inherited,
-                                  const VRNMathTransformation& placement) {
+std::uint32_t Conversion::NewPart(const WrittenItems* items) {
+  parts_.push_back({.items = items});
+  return static_cast<std::uint32_t>(parts_.size() - 1);
+}
+
+// A container met again with the colour and below the hiding that it was written with is placed
+// again: its set, or
+// the items that it put in its parent, are shared, and its subtree is not walked again. Where that
+// would put an item twice in one parent, it is walked again, which tells the duplication.
+void Conversion::ProcessContainer(TessNode node, ItemList& parent, NodeColour inherited) {
+  const auto known = containers_.find(node);
+  if (known == containers_.end() || known->second.inherited != inherited ||
+      known->second.below_hidden != hidden_) {
+    containers_.insert_or_assign(node, WriteContainer(node, parent, inherited));
+    return;
+  }
+  const WrittenContainer& written = known->second;
+  if (!written.part) return;
+  if (std::ranges::any_of(written.offered, [&](auto* item) { return parent.Has(item); })) {
+    WriteContainer(node, parent, inherited);
+    return;
+  }
+  parts_[frame_].children.emplace_back(*written.part, written.placement);
+  for (SdaiAppInstance* item : written.offered) parent.Add(item);
+}
+
+WrittenContainer Conversion::WriteContainer(TessNode node, ItemList& parent, NodeColour inherited) {
+  WrittenContainer written{.inherited = inherited, .below_hidden = hidden_};
   if (!inherited) inherited = ColourOf(node);
   // What a hidden node holds is left out, or written hidden.
   const bool hidden = hidden_ || IsHiddenNode(escapes_, node);
   const ExportSettings& settings = VRNStepOptions::InForce().writing;
-  if (hidden && settings.shown_only && settings.shown_layers_only) return;
+  if (hidden && settings.shown_only && settings.shown_layers_only) return written;
 
   std::array<float, 9> axes{1, 0, 0, 0, 1, 0, 0, 0, 1};
   std::array<float, 3> origin{};
@@ -128,26 +198,41 @@ void Conversion::ProcessContainer(TessNode node, ItemList& parent, NodeColour in
                                     local.IsFinite() ? local.GetVector() : VRNMathVector());
     }
   }
-  const VRNMathTransformation inner = placement * local;
+  written.placement = local;
+  written.part = NewPart(nullptr);
+  parts_[frame_].children.emplace_back(*written.part, local);
 
   // What is current belongs to the parent's level: this container's items are its own.
   const Current outer = std::exchange(current_, Current());
   const bool was_in_item = std::exchange(in_item_, false);
+  const std::uint32_t outer_frame = std::exchange(frame_, *written.part);
   const bool was_hidden = std::exchange(hidden_, hidden);
   ItemList children;
   ItemList& target = positioned ? children : parent;
-  for (const TessNode child : ChildrenOf(node)) ProcessNode(child, target, inherited, inner);
+  const size_t offered_before = parent.Items().size();
+  for (const TessNode child : ChildrenOf(node)) {
+    if (VRNDisplayAdvController::IsInterrupted()) break;
+    ProcessNode(child, target, inherited);
+  }
   current_ = outer;
   in_item_ = was_in_item;
+  frame_ = outer_frame;
   hidden_ = was_hidden;
 
-  if (!positioned || children.empty()) return;
+  if (!positioned) {
+    written.offered.assign(parent.Items().begin() + static_cast<std::ptrdiff_t>(offered_before),
+                           parent.Items().end());
+    return written;
+  }
+  if (children.empty()) return written;
   SdaiAppInstance* set =
       CreateSdaiTesselatedNode(model_, "", CreateSdaiAxis2Placement3D(model_, "", local));
   for (SdaiAppInstance* child : children.Items()) set->AddMember("CHILDREN", child);
   parent.Add(set);
+  written.offered = {set};
   // A node whose rotation was dropped is not what the host gave.
   PutReport("NODE WITH POSITION", word ? ElementStatus::kDefective : ElementStatus::kTransferred);
+  return written;
 }
 
 // An item is hidden through its styled item, which it is given without a style when it has none.
@@ -191,10 +276,9 @@ std::optional<std::string_view> Conversion::ReportWordOf(TessNode node, TessNode
   return "TESSELLATED ITEM";
 }
 
-// The items of a node, where its parent has them, counted once more for the part.
-void Conversion::Place(const WrittenItems& items, ItemList& parent,
-                       const VRNMathTransformation& placement) {
-  part_.AddPlaced(items.sums, placement, items.own_points);
+// The items of a node, where its parent has them: their part is placed once more in the frame.
+void Conversion::Place(const WrittenItems& items, std::uint32_t part, ItemList& parent) {
+  parts_[frame_].children.emplace_back(part, VRNMathTransformation());
   parent.Add(items.solid);
   parent.Add(items.wire);
   parent.Add(items.points);
@@ -215,17 +299,16 @@ void Conversion::ReportDuplication(const WrittenItems& items) {
 
 // A node is keyed by its handle, which the host keeps the same wherever the node is used.
 void Conversion::ProcessSolidLike(TessNode node, TessNodeType type, ItemList& parent,
-                                  const NodeColour& inherited,
-                                  const VRNMathTransformation& placement) {
+                                  const NodeColour& inherited) {
   if (const auto known = written_.find(node); known != written_.end()) {
-    const WrittenItems& items = known->second;
+    const auto& [items, part] = known->second;
     for (const SdaiAppInstance* item : {items.solid, items.wire, items.points}) {
       if (item && parent.Has(item)) {
         ReportDuplication(items);
         return;
       }
     }
-    Place(items, parent, placement);
+    Place(items, part, parent);
     return;
   }
 
@@ -233,7 +316,7 @@ void Conversion::ProcessSolidLike(TessNode node, TessNodeType type, ItemList& pa
   const Current outer = std::exchange(
       current_, Current{.kind = type, .wire_told = word == std::string_view("TESSELLATED WIRE")});
   const bool was_in_item = std::exchange(in_item_, true);
-  for (const TessNode child : ChildrenOf(node)) ProcessLeaf(child, parent, inherited, placement);
+  for (const TessNode child : ChildrenOf(node)) ProcessLeaf(child, parent, inherited);
   if (current_.coordinates) {
     PopulateSdaiCoordinatesList(*current_.coordinates, current_.coordinate_points);
   }
@@ -248,16 +331,16 @@ void Conversion::ProcessSolidLike(TessNode node, TessNodeType type, ItemList& pa
     return;
   }
   if (validating_) WriteItemProperties(items);
-  Place(items, parent, placement);
   if (word && *word != "TESSELLATED POINT") {
     PutReport(*word, items.solid || items.wire ? ElementStatus::kTransferred
                                                : ElementStatus::kNotTransferred);
   }
-  written_.emplace(node, std::move(items));
+  auto& [stored, part] = written_.try_emplace(node, std::move(items), 0).first->second;
+  part = NewPart(&stored);
+  Place(stored, part, parent);
 }
 
-void Conversion::ProcessLeaf(TessNode node, ItemList& parent, const NodeColour& inherited,
-                             const VRNMathTransformation& placement) {
+void Conversion::ProcessLeaf(TessNode node, ItemList& parent, const NodeColour& inherited) {
   unsigned kind_number = static_cast<unsigned>(TessGeometry::kNone);
   if (Failed(representation_.GetGeometricLink(node, kind_number))) return;
   const auto kind = static_cast<TessGeometry>(kind_number);
@@ -268,14 +351,15 @@ void Conversion::ProcessLeaf(TessNode node, ItemList& parent, const NodeColour& 
     const Current outer = std::exchange(
         current_, Current{.kind = IsFace(kind) ? TessNodeType::kSurfaceSet : TessNodeType::kBody});
     in_item_ = true;
-    ProcessLeaf(node, parent, inherited, placement);
+    ProcessLeaf(node, parent, inherited);
     in_item_ = false;
     if (hidden_) HideCurrentItems();
     WrittenItems items = std::move(current_.items);
     current_ = outer;
     if (items.IsEmpty()) return;
     if (validating_) WriteItemProperties(items);
-    Place(items, parent, placement);
+    const WrittenItems& stored = loose_items_.emplace_back(std::move(items));
+    Place(stored, NewPart(&stored), parent);
     return;
   }
 

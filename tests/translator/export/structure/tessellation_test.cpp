@@ -58,6 +58,58 @@ TEST_F(TessellationExport, ABodyShownTwiceIsWrittenOnceAndPlacedTwice) {
   EXPECT_EQ(journal.Worst(), Severity::kInformation);
 }
 
+// Forty levels that each place the next twice: a set for each level that moves its content,
+// written once and used by both places, and validation sums over all 2^40 cubes, which the file
+// states and its import checks, turned or not.
+TEST_F(TessellationExport, ASharedNodeIsWrittenOnceAndPlacedWhereverItIsUsed) {
+  const VRNMathTransformation turned(VRNMath3x3Matrix({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}),
+                                     {0, 30, 0});
+  for (const VRNMathTransformation& second : {At(20), turned}) {
+    ASSERT_EQ(Export(MeshPart(Nested(UnitCube(), 40, {At(0), second}))), S_OK);
+    ExpectConformance();
+    const WrittenFile file = Read();
+    EXPECT_EQ(file.Count("TESSELLATED_SOLID"), 1);
+    EXPECT_EQ(file.Count("REPOSITIONED_TESSELLATED_ITEM"), 40);
+
+    const VRNDocument_var back = Reopen();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(CountContent(*back).triangles, std::uint64_t{12} << 40);
+    EXPECT_EQ(MeasureContent(*back).area, std::ldexp(6.0, 40));
+    EXPECT_EQ(journal.Worst(), Severity::kInformation);
+    if (second == At(20)) {
+      EXPECT_EQ(MeshBack(*back)->Measured().box.max, (VRNMathPoint{40 * 20 + 1, 1, 1}));
+    }
+  }
+}
+
+// 12 * 2^70 facets are more than a file can state: the part states nothing, and says so.
+TEST_F(TessellationExport, ASharedNodePlacedMoreTimesThanAFileCanCountStatesNoPartTotals) {
+  ASSERT_EQ(Export(MeshPart(Nested(UnitCube(), 70, {At(0), At(20)}))), S_OK);
+  EXPECT_THAT(Said("MeshTooBigToState"), SizeIs(1));
+  const WrittenFile file = Read();
+  EXPECT_EQ(file.Count("TESSELLATED_SOLID"), 1);
+  // The solid's own.
+  EXPECT_EQ(file.Count("INTEGER_REPRESENTATION_ITEM"), 1);
+  const VRNDocument_var back = Reopen();
+  EXPECT_EQ(CountContent(*back).triangles, std::numeric_limits<std::uint64_t>::max());
+  EXPECT_LT(journal.Worst(), Severity::kDefect);
+}
+
+// Two unmoved uses of one node put its solid twice in one place: once is written and counted.
+TEST_F(TessellationExport, ASharedNodeUsedTwiceInOnePlaceIsToldAndCountedOnce) {
+  auto tree = std::make_shared<MeshTree>();
+  tree->bodies = {UnitCube()};
+  tree->nodes = {{.children = {1, 2}}, {.children = {3}}, {.children = {3}}, {.body = 0}};
+  tree->roots = {0};
+  ASSERT_EQ(Export(MeshPart(tree)), S_OK);
+  ExpectConformance();
+  EXPECT_THAT(Said("Duplication"), ElementsAre(HasSubstr("solid")));
+  EXPECT_EQ(Read().Count("TESSELLATED_SOLID"), 1);
+  const VRNDocument_var back = Reopen();
+  EXPECT_EQ(CountContent(*back).triangles, 12);
+  EXPECT_LT(journal.Worst(), Severity::kDefect);
+}
+
 TEST_F(TessellationExport, FaceColoursOverRideTheColourOfTheirSolid) {
   MeshBody cube = UnitCube();
   cube.style.surface = SurfaceStyle{{1, 0, 0}};

@@ -20,6 +20,7 @@ namespace {
 
 using testing::Contains;
 using testing::HasSubstr;
+using testing::Not;
 
 constexpr double kInch = 25.4;
 constexpr double kSquareInch = kInch * kInch;
@@ -181,8 +182,9 @@ TEST(TessellationImport, LinesAndPointSetsEndBeforeAnIndexOutOfRange) {
   EXPECT_EQ(std::ranges::count(imported.Said(), "MeshItemLost"), 1);
 }
 
-// Thirty levels of sets that hold the next one twice would place a shell 2^30 times.
-TEST(TessellationImport, SetsThatMultiplyBeyondAnyUseAreCut) {
+// Thirty levels of sets that each hold the next one twice place a shell of two triangles 2^30
+// times: each set is read once, and placed by both of its users.
+TEST(TessellationImport, SetsHeldTwiceAreReadOnceAndCountedWhereverTheyArePlaced) {
   const Scratch folder;
   std::string items = Square(100) + "#101=TESSELLATED_SHELL('',(#100),$);\n";
   constexpr int kLevels = 30;
@@ -193,8 +195,12 @@ TEST(TessellationImport, SetsThatMultiplyBeyondAnyUseAreCut) {
   items += Concat('#', 200 + kLevels, "=TESSELLATED_GEOMETRIC_SET('',(#101));\n");
   const Imported imported(folder.Write("many.stp", PartWith(items, "#200")));
   ASSERT_TRUE(imported.document);
-  EXPECT_THAT(imported.Said(), Contains("MeshTooBig"));
-  EXPECT_GT(MeshOf(imported).Measured().facets, 0);
+  EXPECT_THAT(imported.Said(), Not(Contains("MeshTooBig")));
+  const MeshTree& mesh = MeshOf(imported);
+  // The representation, the sets and the shell.
+  EXPECT_EQ(mesh.nodes.size(), kLevels + 3);
+  EXPECT_EQ(mesh.Measured().facets, std::uint64_t{2} << kLevels);
+  EXPECT_EQ(CountContent(*imported.document).triangles, std::uint64_t{2} << kLevels);
 }
 
 // A cone 1 inch wide at its position, 2 inches up, widening at 45 degrees: its apex is 1 inch up.
