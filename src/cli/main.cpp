@@ -1,8 +1,8 @@
 // pelorin: parses the arguments, loads the STEP module and runs one command of the host.
-#include <csignal>
 #include <cstdio>
 
 #include "cli/arguments.h"
+#include "cli/signals.h"
 #include "cli/summary.h"
 #include "cli/terminal.h"
 #include "host/base/files.h"
@@ -13,15 +13,6 @@
 
 namespace pelorin::cli {
 namespace {
-
-// An interruption is only noted, so that the command can clean up after itself.
-void HandleSignals() {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    std::signal(signal, [](int) { VRNDisplayAdvController::SetInterrupted(true); });
-  }
-  // These become failed writes, which are reported.
-  for (const int signal : {SIGPIPE, SIGXFSZ}) std::signal(signal, SIG_IGN);
-}
 
 void Print(std::string_view text, Terminal& terminal) {
   terminal.ClearProgress();
@@ -114,7 +105,7 @@ ExitCode Run(const Request& request) {
 
 int main(int argc, char** argv) {
   using namespace pelorin::cli;
-  HandleSignals();
+  WatchSignals();
   try {
     const std::variant<Request, ExitCode> parsed = ParseArguments(argc, argv);
     const Request* const request = std::get_if<Request>(&parsed);
