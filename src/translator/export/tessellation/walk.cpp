@@ -1,6 +1,7 @@
 // The walk of the host's node tree: containers become repositioned sets, solid-like nodes become
 // tessellated items, and a node met again is referenced again.
 #include "host/base/environment.h"
+#include "host/base/interruption.h"
 #include "host/exchange/messages.h"
 #include "host/exchange/report.h"
 #include "host/exchange/tessellation.h"
@@ -72,6 +73,7 @@ void Conversion::Run() {
 // The placement and the inherited colour are the node's own: siblings do not see them change.
 void Conversion::ProcessNode(TessNode node, ItemList& parent, NodeColour inherited,
                              const VRNMathTransformation& placement) {
+  StopIfInterruptionAsked();  // a tree that shares its nodes may be walked for a long time
   unsigned type = 0;
   if (Failed(representation_.GetNodeType(node, type))) return;
   switch (static_cast<TessNodeType>(type)) {
