@@ -7,8 +7,13 @@ A large compressed assembly (benchmarks/make_nesting.py) is converted while the 
 SIGTERM or SIGHUP: while the input is read (its unpacked copy lies in the temporary folder) or while
 the target is written (a draft lies beside it). Each conversion must end with exit 1 and say that it
 was interrupted; it must leave an existing target as it was, make no new one, and leave no draft and
-no temporary folder. A second signal must end the process at once in the same state: the test stops
-the process, sends both signals and lets it go on, so that the second comes before any work is done.
+no temporary folder. After one signal the command unwinds, and still writes its report. A second
+signal must end the process at once, in the same state and without a report: the test stops the
+process, sends both signals and lets it go on, so that the second comes before the command can
+unwind.
+
+A small mesh file whose nodes share each other, forty levels deep, stands for the inputs that are
+short but long to walk: it is signalled half a second after it starts, unless it has ended by then.
 
 The bound on each conversion is generous: it catches a conversion that ignores a signal, not one
 that is slow on a loaded machine.
@@ -26,51 +31,66 @@ OCCURRENCES = 100_000
 MAKE_NESTING = os.path.join(os.path.dirname(__file__), "..", "..", "benchmarks", "make_nesting.py")
 OLD_TARGET = b"an existing target, which an interrupted conversion leaves as it was\n"
 
-# phase, target, the signals in the order sent, whether the target exists beforehand
+# source, phase, target, the signals in the order sent, whether the target exists beforehand
 CASES = [
-    ("reading", "out.stp", [signal.SIGINT], True),
-    ("reading", "out.stpx", [signal.SIGHUP], False),
-    ("writing", "out.stp", [signal.SIGTERM], True),
-    ("writing", "out.stpx", [signal.SIGINT], False),
-    ("reading", "out.stp", [signal.SIGINT, signal.SIGTERM], True),
-    ("writing", "out.stp", [signal.SIGINT, signal.SIGHUP], False),
-    ("writing", "out.stpZ", [signal.SIGTERM, signal.SIGINT], True),
+    ("shared", "walking", "out.stp", [signal.SIGINT], True),
+    ("large", "reading", "out.stp", [signal.SIGINT], True),
+    ("large", "reading", "out.stpx", [signal.SIGHUP], False),
+    ("large", "writing", "out.stp", [signal.SIGTERM], True),
+    ("large", "writing", "out.stpx", [signal.SIGINT], False),
+    ("large", "reading", "out.stp", [signal.SIGINT, signal.SIGTERM], True),
+    ("large", "writing", "out.stp", [signal.SIGINT, signal.SIGHUP], False),
+    ("large", "writing", "out.stpZ", [signal.SIGTERM, signal.SIGINT], True),
 ]
 
 
-def make_input(folder):
-    path = os.path.join(folder, "nesting.stpZ")
-    text = subprocess.run([sys.executable, MAKE_NESTING, "1", str(OCCURRENCES)], check=True,
+def nesting(levels, uses):
+    return subprocess.run([sys.executable, MAKE_NESTING, str(levels), str(uses)], check=True,
                           capture_output=True).stdout
-    with gzip.open(path, "wb", compresslevel=1) as compressed:
-        compressed.write(text)
-    return path
+
+
+def make_inputs(pelorin, folder):
+    large = os.path.join(folder, "large.stpZ")
+    with gzip.open(large, "wb", compresslevel=1) as compressed:
+        compressed.write(nesting(1, OCCURRENCES))
+    step, shared = os.path.join(folder, "shared.stp"), os.path.join(folder, "shared.wvr")
+    with open(step, "wb") as file:
+        file.write(nesting(40, 2))
+    subprocess.run([pelorin, "convert", step, shared], check=True, stdout=subprocess.DEVNULL)
+    return {"large": large, "shared": shared}
 
 
 def drafts(folder):
     return [name for name in os.listdir(folder) if name.startswith(".pelorin-")]
 
 
-def has_begun(phase, temporary, output):
+def has_begun(phase, temporary, output, started):
     """Whether the conversion is at work in that phase, by the files it has made."""
     if phase == "reading":
         return any(os.scandir(temporary))
-    return bool(drafts(output))
+    if phase == "writing":
+        return bool(drafts(output))
+    return time.monotonic() - started > 0.5
 
 
-def run_case(pelorin, source, folder, case):
-    phase, target_name, signals, existing = case
-    temporary = tempfile.mkdtemp(dir=folder)
-    output = tempfile.mkdtemp(dir=folder)
+def run_case(pelorin, sources, folder, case):
+    source_name, phase, target_name, signals, existing = case
+    source = sources[source_name]
+    temporary, output, reports = (tempfile.mkdtemp(dir=folder) for _ in range(3))
     target = os.path.join(output, target_name)
+    report = os.path.join(reports, "report.txt")
     if existing:
         with open(target, "wb") as old:
             old.write(OLD_TARGET)
-    process = subprocess.Popen([pelorin, "convert", source, target], stdout=subprocess.DEVNULL,
-                               stderr=subprocess.PIPE, env=dict(os.environ, VRNTemp=temporary))
-    while process.poll() is None and not has_begun(phase, temporary, output):
+    process = subprocess.Popen([pelorin, "--report", report, "convert", source, target],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               env=dict(os.environ, VRNTemp=temporary))
+    started = time.monotonic()
+    while process.poll() is None and not has_begun(phase, temporary, output, started):
         time.sleep(0.002)
     if process.poll() is not None:
+        if phase == "walking" and process.returncode == 0:
+            return None  # not long enough to interrupt
         return [f"it ended, with exit {process.returncode}, before {phase} began"]
 
     if len(signals) > 1:
@@ -97,18 +117,26 @@ def run_case(pelorin, source, folder, case):
         faults.append(f"it left {made} beside the target")
     if os.listdir(temporary):
         faults.append(f"it left {os.listdir(temporary)} in the temporary folder")
+    if drafts(reports):
+        faults.append(f"it left {drafts(reports)} beside the report")
+    if os.path.exists(report) != (len(signals) == 1):
+        faults.append("it wrote its report after two signals" if len(signals) > 1 else
+                      "it did not write its report after one signal")
     return faults
 
 
 def main(pelorin):
     with tempfile.TemporaryDirectory() as folder:
-        source = make_input(folder)
+        sources = make_inputs(pelorin, folder)
         failures = 0
         for case in CASES:
-            phase, target, signals, existing = case
-            name = (f"{'+'.join(signal.Signals(s).name for s in signals)} while {phase} "
+            source, phase, target, signals, existing = case
+            name = (f"{'+'.join(signal.Signals(s).name for s in signals)} while {phase} {source} "
                     f"{'over an existing ' if existing else 'to a new '}{target}")
-            faults = run_case(pelorin, source, folder, case)
+            faults = run_case(pelorin, sources, folder, case)
+            if faults is None:
+                print(f"skipped: {name}: it ended before it could be interrupted")
+                continue
             print(f"{'FAILED' if faults else 'ok'}: {name}" + "".join(f"\n    {f}" for f in faults))
             failures += bool(faults)
         return 1 if failures else 0
