@@ -6,6 +6,7 @@
 #include "cli/summary.h"
 #include "cli/terminal.h"
 #include "host/base/files.h"
+#include "host/base/interruption.h"
 #include "host/base/registry.h"
 #include "host/exchange/progress.h"
 #include "host/exchange/validation_settings.h"
@@ -94,6 +95,8 @@ ExitCode Run(const Request& request) {
     }
     if (VRNDisplayAdvController::IsInterrupted()) PutMsg("VRNStepMsg.Interrupted");
     if (terminal.Worst() < Severity::kError) PutMsgPars({request.input}, "VRNStepMsg.Failed");
+  } catch (const VRNInterrupted&) {
+    PutMsg("VRNStepMsg.Interrupted");
   } catch (const std::exception& error) {
     PutError(error);
   }
