@@ -1,11 +1,12 @@
 // pelorin: parses the arguments, loads the STEP module and runs one command of the host.
-#include <csignal>
 #include <cstdio>
 
 #include "cli/arguments.h"
+#include "cli/signals.h"
 #include "cli/summary.h"
 #include "cli/terminal.h"
 #include "host/base/files.h"
+#include "host/base/interruption.h"
 #include "host/base/registry.h"
 #include "host/exchange/progress.h"
 #include "host/exchange/validation_settings.h"
@@ -13,15 +14,6 @@
 
 namespace pelorin::cli {
 namespace {
-
-// An interruption is only noted, so that the command can clean up after itself.
-void HandleSignals() {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    std::signal(signal, [](int) { VRNDisplayAdvController::SetInterrupted(true); });
-  }
-  // These become failed writes, which are reported.
-  for (const int signal : {SIGPIPE, SIGXFSZ}) std::signal(signal, SIG_IGN);
-}
 
 void Print(std::string_view text, Terminal& terminal) {
   terminal.ClearProgress();
@@ -103,6 +95,8 @@ ExitCode Run(const Request& request) {
     }
     if (VRNDisplayAdvController::IsInterrupted()) PutMsg("VRNStepMsg.Interrupted");
     if (terminal.Worst() < Severity::kError) PutMsgPars({request.input}, "VRNStepMsg.Failed");
+  } catch (const VRNInterrupted&) {
+    PutMsg("VRNStepMsg.Interrupted");
   } catch (const std::exception& error) {
     PutError(error);
   }
@@ -114,7 +108,7 @@ ExitCode Run(const Request& request) {
 
 int main(int argc, char** argv) {
   using namespace pelorin::cli;
-  HandleSignals();
+  WatchSignals();
   try {
     const std::variant<Request, ExitCode> parsed = ParseArguments(argc, argv);
     const Request* const request = std::get_if<Request>(&parsed);

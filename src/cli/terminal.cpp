@@ -28,8 +28,7 @@ void Terminal::Add(const Message& message) {
   if (message.severity == Severity::kInformation) return;
   Journal::Add(message);
   ClearProgress();
-  const char* const label = message.severity == Severity::kWarning ? "warning" : "error";
-  Write(fmt::format("pelorin: {}: {}\n", label, Printable(message.text)));
+  Write(MessageLine(message));
 }
 
 void Terminal::ShowProgress(int done, int total, std::string_view comment) {
@@ -42,6 +41,16 @@ void Terminal::ShowProgress(int done, int total, std::string_view comment) {
 
 void Terminal::ClearProgress() {
   if (std::exchange(progress_shown_, false)) Write(kEraseLine);
+}
+
+std::string MessageLine(const Message& message) {
+  const char* const label = message.severity == Severity::kWarning ? "warning" : "error";
+  return fmt::format("pelorin: {}: {}\n", label, Printable(message.text));
+}
+
+std::string LineOverProgress(const Message& message) {
+  return (isatty(STDERR_FILENO) != 0 ? std::string(kEraseLine) : std::string()) +
+         MessageLine(message);
 }
 
 std::string Printable(std::string_view text) {

@@ -21,6 +21,12 @@ class Terminal final : public Journal {
   bool progress_shown_ = false;
 };
 
+// "pelorin: error: <text>" and a line break; "warning" for a warning.
+std::string MessageLine(const Message& message);
+// The same, written over a line of progress when standard error is a terminal: for a writer that
+// cannot wait for the Terminal.
+std::string LineOverProgress(const Message& message);
+
 // With control characters, which a file could use to command the terminal, made harmless.
 std::string Printable(std::string_view text);
 

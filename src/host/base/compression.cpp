@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "host/base/interruption.h"
 #include "host/base/scope_exit.h"
 
 namespace pelorin {
@@ -77,6 +78,7 @@ class ZipReader {
     OutputFile output(target);
     std::string buffer(kChunk, '\0');
     while (const zip_int64_t count = zip_fread(file.get(), buffer.data(), buffer.size())) {
+      StopIfInterruptionAsked();
       if (count < 0) FailToUnpack(path_, zip_file_strerror(file.get()));
       allowance.Spend(count);
       output.Write(std::string_view(buffer).substr(0, count));
@@ -102,6 +104,7 @@ class Pump {
   z_stream* Stream() { return &stream_; }
   // False at the end of the source.
   bool Refill() {
+    StopIfInterruptionAsked();
     if (stream_.avail_in == 0) {
       stream_.next_in = reinterpret_cast<Bytef*>(in_.data());
       stream_.avail_in = input_.Read(in_);
@@ -169,6 +172,7 @@ ExtractedFiles ExtractFilesFromArchive(std::string_view archive, const Temporary
   Allowance allowance(archive, limit);
   ExtractedFiles files;
   for (const zip_uint64_t entry : zip.Entries()) {
+    StopIfInterruptionAsked();
     const VRNUnicodeString name = zip.Name(entry);
     if (!StaysInItsFolder(name) || zip.IsLink(entry)) {
       files.refused.push_back(name);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <utility>
 
 #include "host/base/environment.h"
@@ -18,9 +19,18 @@ namespace fs = std::filesystem;
 
 OutputTransaction* current_transaction = nullptr;
 
-std::vector<VRNUnicodeString>& LiveTemporaryDirectories() {
-  static std::vector<VRNUnicodeString> paths;
-  return paths;
+// The drafts and temporary folders that this process has made and not yet removed or published,
+// which it would leave behind if it ended now. Each is made and listed, or published and struck
+// off, under the lock, so that RemoveLeftoverFiles sees no file that is not listed.
+struct Leftovers {
+  std::mutex lock;
+  std::vector<VRNUnicodeString> drafts;
+  std::vector<VRNUnicodeString> folders;
+};
+
+Leftovers& TheLeftovers() {
+  static Leftovers leftovers;
+  return leftovers;
 }
 
 [[noreturn]] void Fail(std::string_view action, std::string_view path, int code = errno) {
@@ -33,8 +43,16 @@ VRNUnicodeString NextDraftPath(const VRNUnicodeString& target) {
   return fs::path(target).replace_filename(Concat(".pelorin-", getpid(), '-', drafts++));
 }
 
+// Under the leftovers' lock.
 void Publish(const VRNUnicodeString& draft, const VRNUnicodeString& target) {
   if (rename(draft.c_str(), target.c_str()) != 0) Fail("write", target);
+  std::erase(TheLeftovers().drafts, draft);
+}
+
+void DeleteDraft(const VRNUnicodeString& draft) {
+  const std::scoped_lock lock(TheLeftovers().lock);
+  VRNDeleteFile(draft);
+  std::erase(TheLeftovers().drafts, draft);
 }
 
 }  // namespace
@@ -91,17 +109,21 @@ OutputFile::OutputFile(std::string_view target) : target_(target) {
     throw VRNError(Concat("Cannot write ", target_, ": it is not a regular file."));
   }
   if (replaces && access(target_.c_str(), W_OK) != 0) Fail("write", target_);
-  do {
-    draft_ = NextDraftPath(target_);
-    descriptor_ = open(draft_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  } while (descriptor_ < 0 && errno == EEXIST);
+  {
+    const std::scoped_lock lock(TheLeftovers().lock);
+    do {
+      draft_ = NextDraftPath(target_);
+      descriptor_ = open(draft_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (descriptor_ < 0 && errno == EEXIST);
+    if (descriptor_ >= 0) TheLeftovers().drafts.push_back(draft_);
+  }
   if (descriptor_ < 0) Fail("write", target_);
   if (replaces) fchmod(descriptor_, old.st_mode & 0777);
 }
 
 OutputFile::~OutputFile() {
   if (descriptor_ >= 0) close(descriptor_);
-  if (!draft_.empty()) VRNDeleteFile(draft_);
+  if (!draft_.empty()) DeleteDraft(draft_);
 }
 
 void OutputFile::Write(std::string_view bytes) {
@@ -118,6 +140,7 @@ void OutputFile::Close() {
 
 bool OutputFile::CommitIfNew() {
   Close();
+  const std::scoped_lock lock(TheLeftovers().lock);
   // Some file systems lack the one way, and some the other.
   if (renameat2(AT_FDCWD, draft_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0 ||
       link(draft_.c_str(), target_.c_str()) == 0) {
@@ -132,6 +155,7 @@ void OutputFile::Commit() {
   if (current_transaction && !TemporaryDirectory::Holds(target_)) {
     current_transaction->waiting_.push_back({draft_, target_});
   } else {
+    const std::scoped_lock lock(TheLeftovers().lock);
     Publish(draft_, target_);
   }
   draft_.clear();
@@ -141,13 +165,15 @@ OutputTransaction::OutputTransaction() : outer_(std::exchange(current_transactio
 
 OutputTransaction::~OutputTransaction() {
   current_transaction = outer_;
-  for (const Waiting& file : waiting_) VRNDeleteFile(file.draft);
+  for (const Waiting& file : waiting_) DeleteDraft(file.draft);
 }
 
 void OutputTransaction::Commit() {
   if (outer_) {
     outer_->waiting_.insert(outer_->waiting_.end(), waiting_.begin(), waiting_.end());
   } else {
+    // At once, as far as RemoveLeftoverFiles can tell.
+    const std::scoped_lock lock(TheLeftovers().lock);
     for (const Waiting& file : waiting_) Publish(file.draft, file.target);
   }
   waiting_.clear();
@@ -171,19 +197,30 @@ TemporaryDirectory::TemporaryDirectory() {
   if (parent.empty()) parent = VRNGetEnvValue("TMPDIR").value_or("");
   if (parent.empty()) parent = "/tmp";
   path_ = VRNMakePath(CanonicalPath(parent), "pelorin-XXXXXX");
+  const std::scoped_lock lock(TheLeftovers().lock);
   if (!mkdtemp(path_.data())) Fail("make a temporary folder in", parent);
-  LiveTemporaryDirectories().push_back(path_);
+  TheLeftovers().folders.push_back(path_);
 }
 
 TemporaryDirectory::~TemporaryDirectory() {
-  std::erase(LiveTemporaryDirectories(), path_);
+  const std::scoped_lock lock(TheLeftovers().lock);
   std::error_code ignored;
   fs::remove_all(path_, ignored);
+  std::erase(TheLeftovers().folders, path_);
 }
 
 bool TemporaryDirectory::Holds(std::string_view path) {
-  return std::ranges::any_of(LiveTemporaryDirectories(),
+  const std::scoped_lock lock(TheLeftovers().lock);
+  return std::ranges::any_of(TheLeftovers().folders,
                              [&](const auto& folder) { return path.starts_with(folder + '/'); });
+}
+
+void RemoveLeftoverFiles() {
+  Leftovers& leftovers = TheLeftovers();
+  leftovers.lock.lock();  // for good: the process ends before it could make another
+  std::error_code ignored;
+  for (const VRNUnicodeString& draft : leftovers.drafts) VRNDeleteFile(draft);
+  for (const VRNUnicodeString& folder : leftovers.folders) fs::remove_all(folder, ignored);
 }
 
 }  // namespace pelorin

@@ -147,4 +147,9 @@ class TemporaryDirectory {
   VRNUnicodeString path_;
 };
 
+// For a process that must end at once: removes every draft of an OutputFile and every
+// TemporaryDirectory that still exists, and keeps the others from making or publishing a file until
+// the process ends. Safe from any thread but one that is making or publishing a file.
+void RemoveLeftoverFiles();
+
 }  // namespace pelorin

@@ -2,8 +2,12 @@
 
 #include <malloc.h>
 
+#include "host/base/interruption.h"
+
 namespace pelorin {
 
-VRNDXMemoryManagement::~VRNDXMemoryManagement() { malloc_trim(0); }
+VRNDXMemoryManagement::~VRNDXMemoryManagement() {
+  if (!IsInterruptionAsked()) malloc_trim(0);
+}
 
 }  // namespace pelorin

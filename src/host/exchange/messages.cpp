@@ -5,6 +5,7 @@
 #include <map>
 #include <new>
 
+#include "host/base/interruption.h"
 #include "host/base/trace.h"
 #include "host/exchange/journal.h"
 #include "host/exchange/report.h"
@@ -79,6 +80,7 @@ void PutUnicodeMessage(VRNUnicodeString text, Severity severity) {
 }
 
 void PutError(const std::exception& error) {
+  if (dynamic_cast<const VRNInterrupted*>(&error)) return;
   const bool out_of_memory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
   PutMessage({Severity::kError, out_of_memory ? "There is not enough memory." : error.what()});
 }

@@ -58,7 +58,8 @@ void PutUnicodeMessage(VRNUnicodeString text, Severity severity);
 // Tells the user that a file could not be used.
 void CreateReportBoxErr(const VRNUnicodeString& file_name, std::string_view key,
                         std::string_view catalog);
-// For the handlers that stop a host error: the user learns what it was.
+// For the handlers that stop a host error: the user learns what it was. An interruption is not
+// said here: the command says it once.
 void PutError(const std::exception& error);
 
 // Runs the work, which returns a result or nothing (S_OK); a host error that it throws is said,

@@ -1,14 +1,12 @@
 #include "host/exchange/progress.h"
 
-#include <atomic>
-
+#include "host/base/interruption.h"
 #include "host/exchange/journal.h"
 
 namespace pelorin {
 namespace {
 
 VRNDisplayAdvController* current = nullptr;
-std::atomic<bool> interruption_asked = false;
 
 }  // namespace
 
@@ -41,9 +39,11 @@ void VRNDisplayAdvController::SetComment(std::string_view comment) {
   current->Show();
 }
 
-bool VRNDisplayAdvController::IsInterrupted() { return interruption_asked; }
+bool VRNDisplayAdvController::IsInterrupted() { return IsInterruptionAsked(); }
 
-void VRNDisplayAdvController::SetInterrupted(bool interrupted) { interruption_asked = interrupted; }
+void VRNDisplayAdvController::SetInterrupted(bool interrupted) {
+  SetInterruptionAsked(interrupted);
+}
 
 void VRNDisplayAdvController::Show() const {
   if (Journal* journal = Journal::Current()) journal->ShowProgress(done_, total_, comment_);

@@ -24,7 +24,7 @@ class VRNDisplayAdvController {
   static void EndTransferPart();
   static void SetComment(std::string_view comment);
 
-  // Whether the user has asked to stop. Long loops poll it.
+  // IsInterruptionAsked and SetInterruptionAsked, for the module and the host's exchange code.
   static bool IsInterrupted();
   // Safe in a signal handler.
   static void SetInterrupted(bool interrupted);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/base/errors.h"
+#include "host/base/interruption.h"
 #include "host/base/text.h"
 #include "host/sdai/editions.h"
 
@@ -60,9 +61,9 @@ struct Part21ReadResult {
 // operation with Part21Interrupted.
 using Part21Progress = std::function<bool(double share_done)>;
 
-class Part21Interrupted : public VRNError {
+class Part21Interrupted : public VRNInterrupted {
  public:
-  using VRNError::VRNError;
+  using VRNInterrupted::VRNInterrupted;
 };
 
 // Reads only the header; InfoOf(result).dictionary is the schema to create the model with. A file

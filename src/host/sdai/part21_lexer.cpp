@@ -62,8 +62,7 @@ bool Part21Lexer::Refill() {
   at_ = end_ = start_ + kept;
 
   for (size_t count = piece; at_ == end_ && count > 0;) {
-    if (progress_ && !progress_(std::min(1., double(bytes_read_) / double(FileSize() + 1))))
-      throw Part21Interrupted(Concat("Reading ", path_, " was interrupted."));
+    AskToGoOn(std::min(1., double(bytes_read_) / double(FileSize() + 1)));
     earlier_lines_ += line_starts_.size();
     line_starts_.clear();
     count = file_.Read({at_, piece});
@@ -72,6 +71,11 @@ bool Part21Lexer::Refill() {
   }
   *end_ = '\0';
   return at_ != end_;
+}
+
+void Part21Lexer::AskToGoOn(double share_done) const {
+  if (progress_ && !progress_(share_done))
+    throw Part21Interrupted(Concat("Reading ", path_, " was interrupted."));
 }
 
 char* Part21Lexer::DropLineBreaks(char* from, char* to) {

@@ -49,6 +49,8 @@ class Part21Lexer {
   }
 
   std::uint64_t FileSize() const { return file_.Size(); }
+  // Throws Part21Interrupted when the caller's progress says to stop.
+  void AskToGoOn(double share_done) const;
   [[noreturn]] void Fail(std::string_view reason) const;
   [[noreturn]] void FailExpecting(std::string_view expected) const;
 

@@ -131,6 +131,9 @@ class InstancesByNumber {
 };
 
 class DataReader {
+  // Between two questions to the progress: about as much work as a piece of the file.
+  static constexpr size_t kInstancesBetweenAsks = 16384;
+
  public:
   DataReader(Part21Lexer& lexer, SdaiModel& model, std::optional<StepEdition> edition)
       : lexer_(lexer),
@@ -143,11 +146,19 @@ class DataReader {
     model_.Reserve(lexer_.FileSize() / kShortInstance);
     // What follows the last keyword is not ours to judge: signatures, padding, mail footers.
     while (!lexer_.At("END-ISO-10303-21")) ReadSection();
-    for (SdaiAppInstance* instance : model_.Instances()) ResolveReferences(*instance);
+    ResolveAllReferences();
     return warnings_.Take();
   }
 
  private:
+  void ResolveAllReferences() {
+    const std::span<SdaiAppInstance* const> instances = model_.Instances();
+    for (size_t i = 0; i < instances.size(); ++i) {
+      if (i % kInstancesBetweenAsks == 0) lexer_.AskToGoOn(1);
+      ResolveReferences(*instances[i]);
+    }
+  }
+
   // One record of a complex instance: where its name ends in names_, and its values end.
   struct Record {
     size_t name_end;

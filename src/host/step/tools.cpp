@@ -16,7 +16,7 @@ bool Attempt(std::string_view path, std::string_view shown_path, Operation opera
   try {
     operation();
     return true;
-  } catch (const Part21Interrupted&) {
+  } catch (const VRNInterrupted&) {
     return false;  // the command says so, once
   } catch (const VRNError& error) {
     PutUnicodeMessage(ReplaceAll(error.what(), path, shown_path.empty() ? path : shown_path),

@@ -1,12 +1,14 @@
 #include "host/xml/dom.h"
 
 #include <libxml/tree.h>
+#include <libxml/xmlsave.h>
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
 #include "host/base/errors.h"
+#include "host/base/interruption.h"
 #include "host/xml/library.h"
 
 namespace pelorin {
@@ -182,13 +184,22 @@ VRNIDOMElement VRNXMLDOMDocument::Root() const {
 }
 
 std::string VRNXMLDOMDocument::Serialize() const {
-  xmlChar* bytes = nullptr;
-  int size = 0;
-  xmlDocDumpFormatMemoryEnc(document_, &bytes, &size, "UTF-8", 1);
-  const auto free_bytes = [](xmlChar* owned) { xmlFree(owned); };
-  const std::unique_ptr<xmlChar, decltype(free_bytes)> owned(bytes, free_bytes);
-  if (!bytes) throw VRNError("The XML document could not be written out.");
-  return std::string(xml::View(bytes, static_cast<size_t>(size)));
+  std::string text;
+  // libxml2 gives up writing when a write fails.
+  const auto append = [](void* into, const char* bytes, int size) {
+    if (IsInterruptionAsked()) return -1;
+    static_cast<std::string*>(into)->append(bytes, size);
+    return size;
+  };
+  // What it says of that failure is the interruption, which the command says.
+  const xml::RedirectedErrors unsaid(nullptr, [](void*, xmlError*) {});
+  xmlSaveCtxt* const writer =
+      xmlSaveToIO(append, nullptr, &text, "UTF-8", XML_SAVE_FORMAT | XML_SAVE_AS_XML);
+  const bool written = writer && xmlSaveDoc(writer, document_) >= 0;
+  const bool closed = writer && xmlSaveClose(writer) >= 0;
+  if (!closed) StopIfInterruptionAsked();
+  if (!written || !closed) throw VRNError("The XML document could not be written out.");
+  return text;
 }
 
 }  // namespace pelorin

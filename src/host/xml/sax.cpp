@@ -7,6 +7,7 @@
 #include <exception>
 #include <limits>
 
+#include "host/base/interruption.h"
 #include "host/xml/library.h"
 
 namespace pelorin {
@@ -104,6 +105,7 @@ class Parse {
   void StartElement(const xmlChar* local_name, const xmlChar* prefix, const xmlChar* /*uri*/,
                     int /*namespace_count*/, const xmlChar** /*namespaces*/, int attribute_count,
                     int defaulted_count, const xmlChar** fields) {
+    StopIfInterruptionAsked();
     attributes_.clear();
     for (int i = defaulted_count; i < attribute_count; ++i, fields += kAttributeStride) {
       attributes_.push_back(

@@ -53,6 +53,7 @@ HRESULT VRNStepXMLOutputDocument::SavePartFiles(const VRNUnicodeString& director
   if (NamesNativeFiles()) return S_OK;
   HRESULT result = S_OK;
   for (PartFile& part : part_files_) {
+    if (VRNDisplayAdvController::IsInterrupted()) return E_ABORT;
     HRESULT written = E_FAIL;
     const VRNUnicodeString file = VRNMakePath(directory, part.file_name);
     if (!NamedPartWriter().empty()) {

@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "host/base/files.h"
+#include "host/base/interruption.h"
 #include "host/document/native/file_format.h"
 
 namespace pelorin {
@@ -76,6 +77,7 @@ class Loader {
 
   void AddChildren(VRNProduct& parent, std::vector<StoredInstance>& rows, File& file) {
     for (StoredInstance& row : rows) {
+      StopIfInterruptionAsked();
       VRNProduct* reference = nullptr;
       if (const auto* index = std::get_if<std::uint32_t>(&row.reference)) {
         if (*index >= file.products.size()) Fail(file.path, "its product structure is malformed");

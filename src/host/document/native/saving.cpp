@@ -2,6 +2,7 @@
 #include <unordered_set>
 
 #include "host/base/files.h"
+#include "host/base/interruption.h"
 #include "host/document/native/file_format.h"
 
 namespace pelorin {
@@ -54,6 +55,7 @@ class Flattener {
   std::vector<StoredInstance> Children(VRNProduct& parent) {
     std::vector<StoredInstance> rows;
     for (const VRNIProduct_var& child : parent.GetChildren()) {
+      StopIfInterruptionAsked();
       StoredInstance& row = rows.emplace_back(StoredInstance{.occurrence = child->GetOccurrence()});
       VRNProduct* const reference = child->GetReferenceProduct();
       if (!reference) continue;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/base/interruption.h"
 #include "host/geometry/checks.h"
 #include "host/geometry/kernel/body_parts.h"
 #include "host/geometry/kernel/bounds.h"
@@ -144,9 +145,11 @@ class ShapeMeasurer {
       }
     }
     OSD_Parallel::For(0, static_cast<int>(tasks_.size()), [this](int index) {
+      if (IsInterruptionAsked()) return;  // nothing may be thrown through the kernel's threads
       Task& task = tasks_[index];
       task.failure = Attempt([&] { task.measure = MeasureSheet(shape_, task.item, task.origin); });
     });
+    StopIfInterruptionAsked();
     unread_tasks_ = tasks_;
   }
 

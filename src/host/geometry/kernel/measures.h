@@ -35,7 +35,8 @@ struct Measures {
   }
 };
 
-// Never throws for bad geometry. `left_out` are bodies, or members of geometric sets.
+// Never throws for bad geometry; throws VRNInterrupted when the user asks to stop. `left_out` are
+// bodies, or members of geometric sets.
 Measures Measure(const Shape& shape, std::span<const ItemId> left_out = {});
 
 // Measures single items, each once. The shape must outlive it.

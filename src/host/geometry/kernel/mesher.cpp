@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "host/base/interruption.h"
 #include "host/geometry/kernel/bounds.h"
 #include "host/geometry/kernel/conversions.h"
 
@@ -33,8 +34,8 @@ double SizeOf(double area, const VRNMathBox& box) {
   return std::clamp(std::sqrt(std::max(area, 0.0)), box.Diagonal() / kMostSlender, box.Diagonal());
 }
 
-// Stops the mesher, which asks once for each point that it inserts, when it has had its share. A
-// count, unlike a time limit, ends the same runs on every machine.
+// Stops the mesher, which asks once for each point that it inserts, when it has had its share or
+// the user asks to stop. A count, unlike a time limit, ends the same runs on every machine.
 class WorkLimit : public Message_ProgressIndicator {
  public:
   explicit WorkLimit(size_t face_count) : allowed_(kForAnyShell + kPerFace * face_count) {}
@@ -45,7 +46,7 @@ class WorkLimit : public Message_ProgressIndicator {
   static constexpr size_t kForAnyShell = 200'000;
   static constexpr size_t kPerFace = 10'000;
 
-  bool UserBreak() override { return ++asked_ > allowed_; }
+  bool UserBreak() override { return ++asked_ > allowed_ || IsInterruptionAsked(); }
   void Show(const Message_ProgressScope&, bool) override {}
 
   size_t allowed_;

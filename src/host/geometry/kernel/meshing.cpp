@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "host/base/interruption.h"
 #include "host/geometry/kernel/body_parts.h"
 #include "host/geometry/kernel/bounds.h"
 #include "host/geometry/kernel/face_builder.h"
@@ -61,6 +62,7 @@ class GroupMesher {
   // A sheet that fails is reported, and takes no further part.
   void ForEachSheet(const std::function<void(ItemId, Draft&)>& work) {
     for (size_t i = 0; i < drafts_.size(); ++i) {
+      StopIfInterruptionAsked();
       if (drafts_[i].failed) continue;
       const ItemId item = group_.sheets[i].item;
       if (!AttemptItem(shape_, item, problems_, [&] { work(item, drafts_[i]); })) {

@@ -6,7 +6,8 @@
 
 namespace pelorin::geometry {
 
-// Never throws for bad geometry. The area of the mesh is within about 0.5 % of the exact one.
+// Never throws for bad geometry; throws VRNInterrupted when the user asks to stop. The area of the
+// mesh is within about 0.5 % of the exact one.
 ShapeMesh Mesh(const Shape& shape);
 
 }  // namespace pelorin::geometry

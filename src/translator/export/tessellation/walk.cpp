@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/base/environment.h"
+#include "host/base/interruption.h"
 #include "host/document/placed_sums.h"
 #include "host/exchange/messages.h"
 #include "host/exchange/progress.h"
@@ -117,6 +118,7 @@ void Conversion::Run() {
 
 // The inherited colour is the node's own: siblings do not see it change.
 void Conversion::ProcessNode(TessNode node, ItemList& parent, NodeColour inherited) {
+  StopIfInterruptionAsked();  // a tree that shares its nodes may be walked for a long time
   unsigned type = 0;
   if (Failed(representation_.GetNodeType(node, type))) return;
   switch (static_cast<TessNodeType>(type)) {

@@ -2,6 +2,7 @@
 
 #include "host/base/environment.h"
 #include "host/base/files.h"
+#include "host/base/interruption.h"
 #include "host/base/registry.h"
 #include "host/base/trace.h"
 #include "host/exchange/annotation_representation.h"
@@ -116,6 +117,8 @@ HRESULT VRNStepToNyro::PerformDXTask() {
   bool failed = false;
   try {
     Import();
+  } catch (const VRNInterrupted&) {
+    // said once, by the command
   } catch (const std::exception& error) {
     Trace(3, "<E> Exception capturee dans VRNStepToNyro::PerformDXTask\n");
     PutError(error);

@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""Interrupts long conversions with signals, and checks that each ends well.
+
+usage: interruption_test.py PELORIN
+
+A large compressed assembly (benchmarks/make_nesting.py) is converted while the test sends SIGINT,
+SIGTERM or SIGHUP: while the input is read (its unpacked copy lies in the temporary folder) or while
+the target is written (a draft lies beside it). Each conversion must end with exit 1 and say that it
+was interrupted; it must leave an existing target as it was, make no new one, and leave no draft and
+no temporary folder. After one signal the command unwinds, and still writes its report. A second
+signal must end the process at once, in the same state and without a report: the test stops the
+process, sends both signals and lets it go on, so that the second comes before the command can
+unwind.
+
+A small mesh file whose nodes share each other, forty levels deep, stands for the inputs that are
+short but long to walk: it is signalled half a second after it starts, unless it has ended by then.
+
+The bound on each conversion is generous: it catches a conversion that ignores a signal, not one
+that is slow on a loaded machine.
+"""
+import gzip
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+BOUND = 30  # seconds
+OCCURRENCES = 100_000
+MAKE_NESTING = os.path.join(os.path.dirname(__file__), "..", "..", "benchmarks", "make_nesting.py")
+OLD_TARGET = b"an existing target, which an interrupted conversion leaves as it was\n"
+
+# source, phase, target, the signals in the order sent, whether the target exists beforehand
+CASES = [
+    ("shared", "walking", "out.stp", [signal.SIGINT], True),
+    ("large", "reading", "out.stp", [signal.SIGINT], True),
+    ("large", "reading", "out.stpx", [signal.SIGHUP], False),
+    ("large", "writing", "out.stp", [signal.SIGTERM], True),
+    ("large", "writing", "out.stpx", [signal.SIGINT], False),
+    ("large", "reading", "out.stp", [signal.SIGINT, signal.SIGTERM], True),
+    ("large", "writing", "out.stp", [signal.SIGINT, signal.SIGHUP], False),
+    ("large", "writing", "out.stpZ", [signal.SIGTERM, signal.SIGINT], True),
+]
+
+
+def nesting(levels, uses):
+    return subprocess.run([sys.executable, MAKE_NESTING, str(levels), str(uses)], check=True,
+                          capture_output=True).stdout
+
+
+def make_inputs(pelorin, folder):
+    large = os.path.join(folder, "large.stpZ")
+    with gzip.open(large, "wb", compresslevel=1) as compressed:
+        compressed.write(nesting(1, OCCURRENCES))
+    step, shared = os.path.join(folder, "shared.stp"), os.path.join(folder, "shared.wvr")
+    with open(step, "wb") as file:
+        file.write(nesting(40, 2))
+    subprocess.run([pelorin, "convert", step, shared], check=True, stdout=subprocess.DEVNULL)
+    return {"large": large, "shared": shared}
+
+
+def drafts(folder):
+    return [name for name in os.listdir(folder) if name.startswith(".pelorin-")]
+
+
+def has_begun(phase, temporary, output, started):
+    """Whether the conversion is at work in that phase, by the files it has made."""
+    if phase == "reading":
+        return any(os.scandir(temporary))
+    if phase == "writing":
+        return bool(drafts(output))
+    return time.monotonic() - started > 0.5
+
+
+def run_case(pelorin, sources, folder, case):
+    source_name, phase, target_name, signals, existing = case
+    source = sources[source_name]
+    temporary, output, reports = (tempfile.mkdtemp(dir=folder) for _ in range(3))
+    target = os.path.join(output, target_name)
+    report = os.path.join(reports, "report.txt")
+    if existing:
+        with open(target, "wb") as old:
+            old.write(OLD_TARGET)
+    process = subprocess.Popen([pelorin, "--report", report, "convert", source, target],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               env=dict(os.environ, VRNTemp=temporary))
+    started = time.monotonic()
+    while process.poll() is None and not has_begun(phase, temporary, output, started):
+        time.sleep(0.002)
+    if process.poll() is not None:
+        if phase == "walking" and process.returncode == 0:
+            return None  # not long enough to interrupt
+        return [f"it ended, with exit {process.returncode}, before {phase} began"]
+
+    if len(signals) > 1:
+        process.send_signal(signal.SIGSTOP)
+    for sent in signals:
+        process.send_signal(sent)
+    process.send_signal(signal.SIGCONT)
+    try:
+        _, errors = process.communicate(timeout=BOUND)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.communicate()
+        return [f"it did not end within {BOUND} s"]
+
+    faults = []
+    if process.returncode != 1:
+        faults.append(f"exit {process.returncode}, not 1")
+    if b"Interrupted." not in errors:
+        faults.append(f"it did not say that it was interrupted: {errors.decode(errors='replace')}")
+    if existing and open(target, "rb").read() != OLD_TARGET:
+        faults.append("the existing target was changed")
+    made = sorted(name for name in os.listdir(output) if not (existing and name == target_name))
+    if made:
+        faults.append(f"it left {made} beside the target")
+    if os.listdir(temporary):
+        faults.append(f"it left {os.listdir(temporary)} in the temporary folder")
+    if drafts(reports):
+        faults.append(f"it left {drafts(reports)} beside the report")
+    if os.path.exists(report) != (len(signals) == 1):
+        faults.append("it wrote its report after two signals" if len(signals) > 1 else
+                      "it did not write its report after one signal")
+    return faults
+
+
+def main(pelorin):
+    with tempfile.TemporaryDirectory() as folder:
+        sources = make_inputs(pelorin, folder)
+        failures = 0
+        for case in CASES:
+            source, phase, target, signals, existing = case
+            name = (f"{'+'.join(signal.Signals(s).name for s in signals)} while {phase} {source} "
+                    f"{'over an existing ' if existing else 'to a new '}{target}")
+            faults = run_case(pelorin, sources, folder, case)
+            if faults is None:
+                print(f"skipped: {name}: it ended before it could be interrupted")
+                continue
+            print(f"{'FAILED' if faults else 'ok'}: {name}" + "".join(f"\n    {f}" for f in faults))
+            failures += bool(faults)
+        return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    sys.exit(main(sys.argv[1]))
