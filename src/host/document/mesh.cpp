@@ -83,7 +83,7 @@ size_t WorkOf(const MeshBody& body) {
 class NodeGraph {
  public:
   NodeGraph(const MeshTree& tree, MeshScope scope)
-      : tree_(tree), scope_(scope), budget_(WorkOfBodies(tree)) {}
+      : tree_(tree), scope_(scope), budget_(WorkOfBodies(tree), kTurnedWorkAtLeast) {}
 
   Sums Own(std::uint32_t index, const VRNMath3x3Matrix& turn) {
     const MeshNode& node = tree_.nodes[index];

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "host/base/errors.h"
+#include "host/base/interruption.h"
 #include "host/math/points.h"
 #include "host/math/transformation.h"
 
@@ -47,17 +48,22 @@ struct TurnedKeyHash {
   }
 };
 
-// The work of measuring things under many turns, which stops with TooManyPlacements once it is
-// several times what measuring each of them once would be.
+// The work of measuring things under many turns. It stops with TooManyPlacements once it is both
+// several times what measuring each of them once would be and more than any real file asks: an
+// assembly that turns one part a thousand ways measures it a thousand times, while a graph whose
+// turns multiply at every level would go on for ever.
 class TurnBudget {
  public:
-  // `once` is the work of measuring everything once.
-  explicit TurnBudget(size_t once) : left_(kTurnsEach * once + kFewTurns) {}
+  // `once` is the work of measuring everything once; `at_least` is what any graph may spend.
+  TurnBudget(size_t once, size_t at_least)
+      : left_(std::max(kTurnsEach * once + kFewTurns, at_least)) {}
 
   void Spend(size_t work) {
     if (work > left_)
       throw TooManyPlacements("its mesh places its nodes in too many different turns");
     left_ -= work;
+    // Measuring may be long even within the budget.
+    StopIfInterruptionAsked();
   }
 
  private:
@@ -66,6 +72,11 @@ class TurnBudget {
 
   size_t left_;
 };
+
+// What measuring under many turns may spend: triangles and points, a few seconds' worth; sums kept
+// for a node under one turn, some hundreds of megabytes.
+constexpr size_t kTurnedWorkAtLeast = size_t{1} << 27;
+constexpr size_t kTurnedSumsAtLeast = size_t{1} << 20;
 
 // A node is summed once for each distinct linear part of the placements that reach it; a
 // translation moves that sum rather than summing the node again. A graph that places each of its
@@ -79,7 +90,7 @@ template <class Graph, class Sum>
 class PlacedSums {
  public:
   // A graph of `nodes` nodes may hold a few sums for each, as many as its nodes' turns need.
-  PlacedSums(Graph& graph, size_t nodes) : graph_(graph), budget_(nodes) {}
+  PlacedSums(Graph& graph, size_t nodes) : graph_(graph), budget_(nodes, kTurnedSumsAtLeast) {}
 
   Sum Of(std::uint32_t node, const VRNMathTransformation& placement) {
     Sum sum;

@@ -136,6 +136,23 @@ TEST(Meshes, WhosePlacementsCannotBeMeasuredAreRefusedOnLoading) {
   }
 }
 
+// An assembly that turns one part in many ways, each use its own, is measured every way: the
+// turns of a real file grow with the file, not with its depth.
+TEST(Meshes, ThatTurnOneBodyInManyWaysAreMeasuredEveryWay) {
+  MeshBody body = UnitCube();
+  for (MeshFace& face : body.faces) face.triangles.resize(1'000, face.triangles[0]);
+  const double area = MeshTree::Measure(body, {}).area;
+  std::vector<VRNMathTransformation> uses;
+  for (int use = 0; use < 500; ++use) {
+    const double c = std::cos(0.01 * use);
+    const double s = std::sin(0.01 * use);
+    uses.push_back({VRNMath3x3Matrix({c, s, 0}, {-s, c, 0}, {0, 0, 1}), {}});
+  }
+  const MeshMeasures& measures = Shown(body, uses)->Measured();
+  EXPECT_EQ(measures.facets, 500 * MeshTree::Measure(body, {}).facets);
+  EXPECT_NEAR(measures.area, 500 * area, 1e-6 * area);
+}
+
 // The kernel's mesh of 40 levels of maps that each place the next twice: a node for each map.
 TEST(Meshes, OfMapsThatEachUseTheNextTwiceHoldEachMapOnce) {
   ExactPart part;

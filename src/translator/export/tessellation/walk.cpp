@@ -41,7 +41,7 @@ void ReportPart(const VRNDXTvp& part) {
 class WrittenGraph {
  public:
   explicit WrittenGraph(const std::vector<PlacedPart>& parts)
-      : parts_(parts), budget_(WorkOfItems(parts)) {}
+      : parts_(parts), budget_(WorkOfItems(parts), kTurnedWorkAtLeast) {}
 
   Sums Own(std::uint32_t part, const VRNMath3x3Matrix& turn) {
     Sums sums;
