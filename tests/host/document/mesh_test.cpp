@@ -148,7 +148,8 @@ TEST(Meshes, ThatTurnOneBodyInManyWaysAreMeasuredEveryWay) {
     const double s = std::sin(0.01 * use);
     uses.push_back({VRNMath3x3Matrix({c, s, 0}, {-s, c, 0}, {0, 0, 1}), {}});
   }
-  const MeshMeasures& measures = Shown(body, uses)->Measured();
+  const auto tree = Shown(body, uses);
+  const MeshMeasures& measures = tree->Measured();
   EXPECT_EQ(measures.facets, 500 * MeshTree::Measure(body, {}).facets);
   EXPECT_NEAR(measures.area, 500 * area, 1e-6 * area);
 }
