@@ -118,7 +118,22 @@ def matching(tokens, opening):
     return len(tokens) - 1
 
 
-class Damage:
+class Damages:
+    """Applies damages of the kinds that a subclass names, chosen at random."""
+
+    KINDS = ()
+
+    def apply(self, count):
+        kinds = [getattr(self, name) for name in self.KINDS]
+        done = []
+        for _ in range(count):
+            kind = self.rng.choice(kinds)
+            kind()
+            done.append(kind.__name__)
+        return done
+
+
+class Damage(Damages):
     def __init__(self, instances, rng):
         self.instances = instances
         self.by_number = {instance.number: instance for instance in instances}
@@ -192,17 +207,10 @@ class Damage:
             instance, at = self.rng.choice(lists)
             instance.tokens[at + 1:matching(instance.tokens, at)] = []
 
-    def apply(self, count):
-        kinds = [self.redirect, self.cycle, self.renumber, self.unset, self.empty]
-        done = []
-        for _ in range(count):
-            kind = self.rng.choice(kinds)
-            kind()
-            done.append(kind.__name__)
-        return done
+    KINDS = ("redirect", "cycle", "renumber", "unset", "empty")
 
 
-class BytesDamage:
+class BytesDamage(Damages):
     """Of a native file's body: bytes changed, moved, added or cut."""
 
     def __init__(self, body, rng):
@@ -236,14 +244,7 @@ class BytesDamage:
         start = self.at()
         del self.body[start:start + self.rng.choice([1, 3, 8, 64, len(self.body)])]
 
-    def apply(self, count):
-        kinds = [self.flip, self.overwrite, self.move, self.insert, self.cut]
-        done = []
-        for _ in range(count):
-            kind = self.rng.choice(kinds)
-            kind()
-            done.append(kind.__name__)
-        return done
+    KINDS = ("flip", "overwrite", "move", "insert", "cut")
 
 
 def sealed(header, body):
@@ -252,7 +253,7 @@ def sealed(header, body):
     return NATIVE_SIGNATURE + version + zlib.crc32(body).to_bytes(4, "little") + bytes(body)
 
 
-class XmlDamage:
+class XmlDamage(Damages):
     """Of an XML file's lines: lost, repeated or swapped; references and numbers changed."""
     REFERENCE = re.compile(r'uidRef="[^"]*"')
     NUMBER = re.compile(r"(?<=>)-?\d+(\.\d*)?([eE][+-]?\d+)?(?=<)")
@@ -292,14 +293,7 @@ class XmlDamage:
             self.lines[at] = self.NUMBER.sub(self.rng.choice(["0", "-1", "1E308", "x"]),
                                              self.lines[at], count=1)
 
-    def apply(self, count):
-        kinds = [self.lose, self.repeat, self.swap, self.redirect, self.renumber]
-        done = []
-        for _ in range(count):
-            kind = self.rng.choice(kinds)
-            kind()
-            done.append(kind.__name__)
-        return done
+    KINDS = ("lose", "repeat", "swap", "redirect", "renumber")
 
 
 def damaged_copy(original, content, seed, folder):

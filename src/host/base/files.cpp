@@ -28,9 +28,10 @@ struct Leftovers {
   std::vector<VRNUnicodeString> folders;
 };
 
+// Never destroyed: a second signal may remove the leftovers while the process exits.
 Leftovers& TheLeftovers() {
-  static Leftovers leftovers;
-  return leftovers;
+  static auto* const leftovers = new Leftovers;
+  return *leftovers;
 }
 
 [[noreturn]] void Fail(std::string_view action, std::string_view path, int code = errno) {

@@ -2,8 +2,8 @@
 
 namespace pelorin {
 
-// When it ends, the memory that a conversion has freed goes back to the system; after an
-// interruption, which it must not delay, only at the end of the next conversion.
+// When it ends, the memory that a conversion has freed goes back to the system, unless the user
+// has asked to stop: ending must not wait for it then.
 class VRNDXMemoryManagement {
  public:
   VRNDXMemoryManagement() = default;

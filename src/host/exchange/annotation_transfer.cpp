@@ -375,8 +375,13 @@ std::shared_ptr<const AnnotationSet> Pull(VRNIExchangeInputDocument& input, Geom
   const auto annotations = input.Representation<Representation>(kTessellatedAnnotationKind);
   if (!annotations) return nullptr;
   auto set = AnnotationReader(*annotations, std::move(ids)).Read();
-  // What would not load again is not kept.
-  if (set && set->FindFault()) set = nullptr;
+  // What would not load again is not kept, nor counted as transferred.
+  if (set && set->FindFault()) {
+    TakeBack(kAnnotationElement, set->annotations.size());
+    TakeBack(kAnnotationPlaneElement, set->views.size());
+    TakeBack(kSavedViewElement, set->saved_views.size());
+    set = nullptr;
+  }
   VRNDXAnnotationSetVP::SetArrived(set ? static_cast<int>(set->annotations.size()) : 0,
                                    set ? static_cast<int>(set->saved_views.size()) : 0);
   return set;

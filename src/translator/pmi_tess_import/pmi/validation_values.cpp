@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "host/exchange/annotation_validation.h"
 #include "host/step/placements.h"
 #include "host/step/tools.h"
@@ -231,9 +233,9 @@ void VRNStepSdaiQAN::DeclareDefaultView(const SdaiAppInstance* view_representati
   const int id = static_cast<int>(view_representation->GetInstanceId());
   set->CreateNewQANVP(id, view_representation->GetAttr("NAME").Text(),
                       view_representation->GetInstanceTypeName(), VRNQANKind::kCapture);
-  // The view shows its camera and the annotations.
+  // The view shows its camera and the annotations; one without items shows none.
   const int annotations =
-      static_cast<int>(view_representation->GetAttr("ITEMS").AsAggregate().size()) - 1;
+      std::max(static_cast<int>(view_representation->GetAttr("ITEMS").AsAggregate().size()) - 1, 0);
   set->AddComputed_Capture_VP(id, annotations);
   set->AddRead_Capture_VP(id, {.annotations = stated, .is_default_view = true});
 }

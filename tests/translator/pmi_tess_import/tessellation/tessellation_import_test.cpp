@@ -219,7 +219,9 @@ TEST(TessellationImport, FacesKeepTheSurfacesTheyLieOnWhenTheyAreWrittenAgain) {
   const std::string written = folder / "written.stp";
   const ProgramResult converted = RunPelorin({"convert", source, written});
   ASSERT_EQ(converted.exit_code, 0) << converted.err;
-  EXPECT_EQ(Part21Findings(written, "ap242e1"), "");
+  if (HasTestData()) {
+    EXPECT_EQ(Part21Findings(written, "ap242e1"), "");
+  }
 
   const VRNMathPoint position{0, 0, 2 * kInch};
   const VRNMathPoint apex{0, 0, kInch};
