@@ -166,7 +166,7 @@ TEST(Meshes, OfMapsThatEachUseTheNextTwiceHoldEachMapOnce) {
                           sketch.AddBody(geometry::MappedItem{map, geometry::AtHeight(3)})};
   }
   part.shape = std::move(sketch.shape);
-  const MeshTree mesh = MeshOfExactPart(part);
+  const MeshTree mesh = MeshOfExactPart(part, HiddenBodies::kHidden);
   EXPECT_LT(mesh.nodes.size(), 3 * kLevels);
   const MeshMeasures& measures = mesh.Measured();
   EXPECT_EQ(measures.facets, std::uint64_t{12} << kLevels);
