@@ -95,7 +95,11 @@ class DocumentMesher {
     if (shape.content.mesh) return shape.content.mesh.get();
     if (!shape.content.exact) return nullptr;
     auto& made = made_[&shape];
-    if (!made) made = std::make_unique<MeshTree>(MeshOfExactPart(*shape.content.exact));
+    // As hidden occurrences, hidden bodies are kept in nodes that are not shown.
+    if (!made) {
+      made =
+          std::make_unique<MeshTree>(MeshOfExactPart(*shape.content.exact, HiddenBodies::kHidden));
+    }
     return made.get();
   }
 

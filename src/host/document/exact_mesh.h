@@ -16,6 +16,6 @@ enum class HiddenBodies : std::uint8_t {
 // A body of the part is one body of the tree, however often mapped items place it; its faces,
 // edges, lines and points keep the ids of the items they were made from, and their styles. What
 // cannot be meshed is left out.
-MeshTree MeshOfExactPart(const ExactPart& part, HiddenBodies hidden = HiddenBodies::kShown);
+MeshTree MeshOfExactPart(const ExactPart& part, HiddenBodies hidden);
 
 }  // namespace pelorin

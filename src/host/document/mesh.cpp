@@ -70,7 +70,6 @@ struct Sums {
   }
 };
 
-// A node's own body, and the children of a node, as far as the scope takes them in.
 // The work of measuring a body: its triangles and the points of its lines.
 size_t WorkOf(const MeshBody& body) {
   size_t work = 1;
@@ -79,7 +78,8 @@ size_t WorkOf(const MeshBody& body) {
   return work;
 }
 
-// A body that several nodes show is measured once for each turn that it stands in.
+// A node's own body, and the children of a node, as far as the scope takes them in. A body that
+// several nodes show is measured once for each turn that it stands in.
 class NodeGraph {
  public:
   NodeGraph(const MeshTree& tree, MeshScope scope)

@@ -19,7 +19,7 @@ VRNIExchangeRepresentation_var MeshRepresentationOf(std::shared_ptr<const MeshTr
 // An input document on a temporary "wvr" document that holds the part's mesh: its own, or one
 // that the kernel makes of its exact geometry, with its hidden bodies as `hidden` says. Null when
 // the part has neither.
-VRNIExchangeInputDocument_var GetExchangeTessDocuFromVRNPart(
-    VRNDocument& document, HiddenBodies hidden = HiddenBodies::kHidden);
+VRNIExchangeInputDocument_var GetExchangeTessDocuFromVRNPart(VRNDocument& document,
+                                                             HiddenBodies hidden);
 
 }  // namespace pelorin

@@ -5,13 +5,13 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "host/base/interruption.h"
 #include "host/base/registry.h"
 #include "host/document/document.h"
 #include "host/document/mesh.h"
 #include "host/exchange/annotation_transfer.h"
 #include "host/exchange/annotation_validation.h"
 #include "host/exchange/interfaces.h"
-#include "host/exchange/progress.h"
 #include "host/exchange/tessellation.h"
 #include "host/exchange/validation_properties.h"
 #include "host/exchange/validation_settings.h"
@@ -118,7 +118,7 @@ class MeshReader {
   MeshTree Read() && {
     unsigned count = 0;
     if (Failed(representation_.GetRootNodes(count))) return std::move(tree_);
-    for (unsigned i = 0; i < count && !VRNDisplayAdvController::IsInterrupted(); ++i) {
+    for (unsigned i = 0; i < count; ++i) {
       TessNode root = nullptr;
       if (Failed(representation_.GetRootNode(i, root)) || !root) continue;
       if (const auto node = ReadNode(root, 0)) tree_.roots.push_back(*node);
@@ -129,9 +129,9 @@ class MeshReader {
 
  private:
   // The index of the node made for it; nothing when it gives nothing. Nodes are made children
-  // first.
+  // first. Throws VRNInterrupted: a tree cut short is no tree to keep.
   std::optional<std::uint32_t> ReadNode(TessNode node, int depth) {
-    if (VRNDisplayAdvController::IsInterrupted()) return std::nullopt;
+    StopIfInterruptionAsked();
     if (const auto known = groups_.find(node); known != groups_.end()) {
       // Where it is used again, it must not reach deeper than a tree may.
       if (depth + HeightOf(known->second) <= MeshTree::kMaxDepth) return known->second;
@@ -585,9 +585,13 @@ class MeshWriter final
     if (!representation) return E_FAIL;
     VRNUnicodeString origin;
     input->GetDocumentPATH(origin);
-    auto mesh = std::make_shared<MeshTree>(MeshReader(*representation, origin).Read());
+    std::shared_ptr<MeshTree> mesh;
     // The import measures hidden bodies, as it does those of exact geometry.
-    if (mesh->IsEmpty() || SayingHostErrors([&] { mesh->Measured(MeshScope::kAll); }) != S_OK) {
+    if (SayingHostErrors([&] {
+          mesh = std::make_shared<MeshTree>(MeshReader(*representation, origin).Read());
+          if (!mesh->IsEmpty()) mesh->Measured(MeshScope::kAll);
+        }) != S_OK ||
+        mesh->IsEmpty()) {
       return E_FAIL;
     }
     VRNDXTvp::SetLastTessellatedProperties(TvpOf(mesh->Measured(MeshScope::kAll)));

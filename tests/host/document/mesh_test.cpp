@@ -107,7 +107,8 @@ TEST(Meshes, ThatShareNodesFortyDeepCountEveryPlacedTriangleFromASmallFile) {
 
 // Placements that cannot be measured: two uses turned about different axes at each of 24 levels
 // give 2^24 distinct turns, and at each of 12 levels 4096 turns of a body of 10^6 triangles;
-// scalings by 10^200 at each of two levels go beyond any number.
+// scalings by 10^200 at each of two levels go beyond any number. Hidden nodes count as well: the
+// part's totals measure them.
 TEST(Meshes, WhosePlacementsCannotBeMeasuredAreRefusedOnLoading) {
   const double c = std::cos(1);
   const double s = std::sin(1);
@@ -122,14 +123,22 @@ TEST(Meshes, WhosePlacementsCannotBeMeasuredAreRefusedOnLoading) {
     int levels;
     std::vector<VRNMathTransformation> uses;
     std::string_view reason;
+    bool hidden = false;  // the root node
   } cases[] = {
       {UnitCube(), 24, {about_z, about_x}, "its mesh places its nodes in too many different turns"},
       {big, 12, {about_z, about_x}, "its mesh places its nodes in too many different turns"},
-      {UnitCube(), 2, {huge}, "its mesh's placements, composed, go beyond any number"}};
-  for (const auto& [body, levels, uses, reason] : cases) {
+      {UnitCube(), 2, {huge}, "its mesh's placements, composed, go beyond any number"},
+      {UnitCube(),
+       24,
+       {about_z, about_x},
+       "its mesh places its nodes in too many different turns",
+       true}};
+  for (const auto& [body, levels, uses, reason, hidden] : cases) {
     const Scratch folder;
     StoredDocument stored{.type = VRNString(kGraphicType), .products = {{}}};
-    stored.content.mesh = Nested(body, levels, uses);
+    const auto tree = Nested(body, levels, uses);
+    tree->nodes[0].shown = !hidden;
+    stored.content.mesh = tree;
     folder.Write("placed.wvr", EncodeNativeFile(stored));
     EXPECT_THAT([&] { VRNDocumentServices::OpenDocument(folder / "placed.wvr"); },
                 ThrowsMessage<VRNError>(HasSubstr(Concat("placed.wvr: ", reason))));
@@ -166,7 +175,7 @@ TEST(Meshes, OfMapsThatEachUseTheNextTwiceHoldEachMapOnce) {
                           sketch.AddBody(geometry::MappedItem{map, geometry::AtHeight(3)})};
   }
   part.shape = std::move(sketch.shape);
-  const MeshTree mesh = MeshOfExactPart(part);
+  const MeshTree mesh = MeshOfExactPart(part, HiddenBodies::kHidden);
   EXPECT_LT(mesh.nodes.size(), 3 * kLevels);
   const MeshMeasures& measures = mesh.Measured();
   EXPECT_EQ(measures.facets, std::uint64_t{12} << kLevels);

@@ -38,7 +38,9 @@ void Check(const PartContent& content) {
   if (content.exact) Check(content.exact->FindFault());
   if (content.mesh) {
     Check(content.mesh->FindFault());
-    content.mesh->Measured();  // now, so that a tree too big to measure is refused with its file
+    // Now, as totals and the import measure it, so that a tree too big to measure is refused with
+    // its file.
+    content.mesh->Measured(MeshScope::kAll);
   }
   if (content.annotations) Check(content.annotations->FindFault());
 }

@@ -114,10 +114,21 @@ struct PlacedPart {
   std::vector<std::pair<std::uint32_t, VRNMathTransformation>> children;
 };
 
+// A node where it is met: what it is written with depends on the colour that it inherits and on
+// whether a hidden node holds it, so each such context is written once.
+struct NodeInContext {
+  TessNode node = nullptr;
+  NodeColour inherited;
+  bool below_hidden = false;
+
+  bool operator==(const NodeInContext&) const = default;
+};
+struct NodeInContextHash {
+  size_t operator()(const NodeInContext& key) const;
+};
+
 // A container that was written, for its other uses.
 struct WrittenContainer {
-  NodeColour inherited;                   // what it was written with
-  bool below_hidden = false;              // and whether under a hidden node
   std::optional<std::uint32_t> part;      // in the graph; none when it is hidden
   VRNMathTransformation placement;        // of that part, in the container's parent
   std::vector<SdaiAppInstance*> offered;  // to its parent: its set, or its items when unplaced
@@ -206,9 +217,10 @@ class Conversion {
   bool hidden_ = false;  // below a hidden node
 
   // And their parts of the graph.
-  std::unordered_map<TessNode, std::pair<WrittenItems, std::uint32_t>> written_;
+  std::unordered_map<NodeInContext, std::pair<WrittenItems, std::uint32_t>, NodeInContextHash>
+      written_;
   std::deque<WrittenItems> loose_items_;  // of leaves outside any solid-like node
-  std::unordered_map<TessNode, WrittenContainer> containers_;
+  std::unordered_map<NodeInContext, WrittenContainer, NodeInContextHash> containers_;
   // Its first part holds the roots; frame_ is the part that is being written.
   std::vector<PlacedPart> parts_{1};
   std::uint32_t frame_ = 0;

@@ -6,10 +6,10 @@
 #include "host/base/interruption.h"
 #include "host/document/placed_sums.h"
 #include "host/exchange/messages.h"
-#include "host/exchange/progress.h"
 #include "host/exchange/report.h"
 #include "host/exchange/tessellation.h"
 #include "host/exchange/validation_report.h"
+#include "host/math/points.h"
 #include "host/step/placements.h"
 #include "host/step/presentation/export_tables.h"
 #include "host/step/presentation/style_writer.h"
@@ -68,6 +68,16 @@ class WrittenGraph {
 
 }  // namespace
 
+size_t NodeInContextHash::operator()(const NodeInContext& key) const {
+  size_t hash = std::hash<TessNode>()(key.node) * 2 + (key.below_hidden ? 1 : 0);
+  if (const NodeColour& colour = key.inherited) {
+    const Colour& c = colour->colour;
+    hash = hash * 0x9E3779B97F4A7C15ULL ^ HashOfPoint(std::array{c.red, c.green, c.blue});
+    hash = hash * 0x9E3779B97F4A7C15ULL ^ std::hash<double>()(colour->transparency);
+  }
+  return hash;
+}
+
 Conversion::Conversion(VRNIExchangeTessellatedRepresentation& representation,
                        const SdaiAppInstance* context, SdaiModel& model,
                        const SdaiAppInstance* shape_representation, const SdaiAppInstance* shape)
@@ -83,7 +93,7 @@ Conversion::Conversion(VRNIExchangeTessellatedRepresentation& representation,
 void Conversion::Run() {
   unsigned count = 0;
   if (!Failed(representation_.GetRootNodes(count))) {
-    for (unsigned i = 0; i < count && !VRNDisplayAdvController::IsInterrupted(); ++i) {
+    for (unsigned i = 0; i < count; ++i) {
       TessNode root = nullptr;
       if (Failed(representation_.GetRootNode(i, root)) || !root) continue;
       ItemList items;
@@ -153,15 +163,14 @@ std::uint32_t Conversion::NewPart(const WrittenItems* items) {
   return static_cast<std::uint32_t>(parts_.size() - 1);
 }
 
-// A container met again with the colour and below the hiding that it was written with is placed
-// again: its set, or
-// the items that it put in its parent, are shared, and its subtree is not walked again. Where that
+// A container met again in the context that it was written in is placed again: its set, or the
+// items that it put in its parent, are shared, and its subtree is not walked again. Where that
 // would put an item twice in one parent, it is walked again, which tells the duplication.
 void Conversion::ProcessContainer(TessNode node, ItemList& parent, NodeColour inherited) {
-  const auto known = containers_.find(node);
-  if (known == containers_.end() || known->second.inherited != inherited ||
-      known->second.below_hidden != hidden_) {
-    containers_.insert_or_assign(node, WriteContainer(node, parent, inherited));
+  const NodeInContext context{node, inherited, hidden_};
+  const auto known = containers_.find(context);
+  if (known == containers_.end()) {
+    containers_.emplace(context, WriteContainer(node, parent, inherited));
     return;
   }
   const WrittenContainer& written = known->second;
@@ -175,7 +184,7 @@ void Conversion::ProcessContainer(TessNode node, ItemList& parent, NodeColour in
 }
 
 WrittenContainer Conversion::WriteContainer(TessNode node, ItemList& parent, NodeColour inherited) {
-  WrittenContainer written{.inherited = inherited, .below_hidden = hidden_};
+  WrittenContainer written;
   if (!inherited) inherited = ColourOf(node);
   // What a hidden node holds is left out, or written hidden.
   const bool hidden = hidden_ || IsHiddenNode(escapes_, node);
@@ -212,10 +221,7 @@ WrittenContainer Conversion::WriteContainer(TessNode node, ItemList& parent, Nod
   ItemList children;
   ItemList& target = positioned ? children : parent;
   const size_t offered_before = parent.Items().size();
-  for (const TessNode child : ChildrenOf(node)) {
-    if (VRNDisplayAdvController::IsInterrupted()) break;
-    ProcessNode(child, target, inherited);
-  }
+  for (const TessNode child : ChildrenOf(node)) ProcessNode(child, target, inherited);
   current_ = outer;
   in_item_ = was_in_item;
   frame_ = outer_frame;
@@ -299,10 +305,12 @@ void Conversion::ReportDuplication(const WrittenItems& items) {
   PutMsgPars({word, item->GetInstanceLabel()}, "VRNStepMsg.Exp.Duplication");
 }
 
-// A node is keyed by its handle, which the host keeps the same wherever the node is used.
+// A node is keyed by its handle, which the host keeps the same wherever the node is used, and by
+// its context: a body that a shown and a hidden node hold is written shown and hidden.
 void Conversion::ProcessSolidLike(TessNode node, TessNodeType type, ItemList& parent,
                                   const NodeColour& inherited) {
-  if (const auto known = written_.find(node); known != written_.end()) {
+  const NodeInContext context{node, inherited, hidden_};
+  if (const auto known = written_.find(context); known != written_.end()) {
     const auto& [items, part] = known->second;
     for (const SdaiAppInstance* item : {items.solid, items.wire, items.points}) {
       if (item && parent.Has(item)) {
@@ -337,7 +345,7 @@ void Conversion::ProcessSolidLike(TessNode node, TessNodeType type, ItemList& pa
     PutReport(*word, items.solid || items.wire ? ElementStatus::kTransferred
                                                : ElementStatus::kNotTransferred);
   }
-  auto& [stored, part] = written_.try_emplace(node, std::move(items), 0).first->second;
+  auto& [stored, part] = written_.try_emplace(context, std::move(items), 0).first->second;
   part = NewPart(&stored);
   Place(stored, part, parent);
 }

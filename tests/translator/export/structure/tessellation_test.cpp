@@ -1,4 +1,5 @@
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -108,6 +109,69 @@ TEST_F(TessellationExport, ASharedNodeUsedTwiceInOnePlaceIsToldAndCountedOnce) {
   const VRNDocument_var back = Reopen();
   EXPECT_EQ(CountContent(*back).triangles, 12);
   EXPECT_LT(journal.Worst(), Severity::kDefect);
+}
+
+// One body that a shown node and a hidden node place, in either order: it is written once shown
+// and once hidden.
+TEST_F(TessellationExport, ABodyPlacedByAShownAndAHiddenNodeIsWrittenShownAndHidden) {
+  for (const bool hidden_first : {false, true}) {
+    SCOPED_TRACE(hidden_first ? "hidden first" : "shown first");
+    auto tree = std::make_shared<MeshTree>();
+    tree->bodies = {UnitCube()};
+    tree->nodes = {
+        {.children = {1, 2}}, {.body = 0}, {.placement = At(10), .body = 0, .shown = false}};
+    if (hidden_first) tree->nodes[0].children = {2, 1};
+    tree->roots = {0};
+    ASSERT_EQ(Export(MeshPart(tree)), S_OK);
+    ExpectConformance();
+    const WrittenFile file = Read();
+    EXPECT_EQ(file.Count("TESSELLATED_SOLID"), 2);
+    EXPECT_EQ(file.Count("INVISIBILITY"), 1);
+    const VRNDocument_var back = Reopen();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(MeshBack(*back)->Measured().box.max, (VRNMathPoint{1, 1, 1}));
+    EXPECT_EQ(MeshBack(*back)->Measured(MeshScope::kAll).box.max, (VRNMathPoint{11, 1, 1}));
+  }
+}
+
+// Four nodes place one shared container, which alternates between two hidings or two colours: it
+// is written once for each and placed at its other uses, so the file holds two solids and the sets
+// of the four nodes and of the container's two copies.
+TEST_F(TessellationExport, ASharedNodeReachedInTwoContextsIsWrittenOnceForEach) {
+  const struct {
+    std::string_view name;
+    std::function<void(MeshNode&)> odd;  // what sets the first and third use apart
+    std::uint64_t shown_facets;
+  } cases[] = {
+      {"hidden", [](MeshNode& node) { node.shown = false; }, 2 * 12},
+      {"coloured",
+       [](MeshNode& node) {
+         node.style = SurfaceStyle{{1, 0, 0}};
+       },
+       4 * 12},
+  };
+  for (const auto& [name, odd, shown_facets] : cases) {
+    SCOPED_TRACE(name);
+    auto tree = std::make_shared<MeshTree>();
+    tree->bodies = {UnitCube()};
+    tree->nodes = {{.children = {1, 2, 3, 4}}};
+    for (int use = 1; use <= 4; ++use) {
+      tree->nodes.push_back({.placement = At(10 * use), .children = {5}});
+      if (use % 2 == 1) odd(tree->nodes.back());
+    }
+    tree->nodes.push_back({.placement = {{}, {0, 0, 5}}, .children = {6}});
+    tree->nodes.push_back({.body = 0});
+    tree->roots = {0};
+    ASSERT_EQ(Export(MeshPart(tree)), S_OK);
+    ExpectConformance();
+    const WrittenFile file = Read();
+    EXPECT_EQ(file.Count("TESSELLATED_SOLID"), 2);
+    EXPECT_EQ(file.Count("REPOSITIONED_TESSELLATED_ITEM"), 4 + 2);
+    const VRNDocument_var back = Reopen();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(MeshBack(*back)->Measured().facets, shown_facets);
+    EXPECT_EQ(MeshBack(*back)->Measured(MeshScope::kAll).facets, 4 * 12);
+  }
 }
 
 TEST_F(TessellationExport, FaceColoursOverRideTheColourOfTheirSolid) {
@@ -441,6 +505,12 @@ TEST(TessellatedCorpus, AHiddenBodyStaysHiddenAsAMeshOrIsLeftOut) {
     std::ranges::sort(hidden);
     EXPECT_EQ(hidden, test.hidden);
   }
+  // As a mesh file, and back.
+  const std::string mesh = folder / "three.wvr";
+  const std::string back = folder / "back.stp";
+  ASSERT_EQ(RunPelorin({"convert", source, mesh}).exit_code, 0);
+  ASSERT_EQ(RunPelorin({"convert", mesh, back, "--shape", "tessellated"}).exit_code, 0);
+  EXPECT_EQ(WrittenFile(back).Count("INVISIBILITY"), 1);
 }
 
 // The bracket of the corpus, written as meshes and read back, as a user would.
