@@ -1,23 +1,40 @@
 #include "host/exchange/tessellation.h"
 
+#include <array>
 #include <cmath>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "host/exchange/messages.h"
 
 namespace pelorin {
 
-bool ReadCurveStyle(VRNIExchangeImplementationEscapeRepresentation* escapes, TessNode node,
-                    CurveStyle& style) {
+namespace {
+
+// What an escape function answers of one node, when it answers with `count` values.
+std::optional<std::vector<EscapeValue>> AskOfNode(
+    VRNIExchangeImplementationEscapeRepresentation* escapes, std::string_view function,
+    TessNode node, size_t count) {
   std::vector<EscapeValue> results;
   const std::array arguments{node};
-  if (!escapes || Failed(escapes->CallEscapeFunction(kCurveStyleFunction, arguments, results)) ||
-      results.size() != 3) {
-    return false;
+  if (!escapes || Failed(escapes->CallEscapeFunction(function, arguments, results)) ||
+      results.size() != count) {
+    return std::nullopt;
   }
-  const auto* bits = std::get_if<std::uint16_t>(&results[0]);
-  const auto* factor = std::get_if<std::uint16_t>(&results[1]);
+  return results;
+}
+
+}  // namespace
+
+bool ReadCurveStyle(VRNIExchangeImplementationEscapeRepresentation* escapes, TessNode node,
+                    CurveStyle& style) {
+  const auto results = AskOfNode(escapes, kCurveStyleFunction, node, 3);
+  if (!results) return false;
+  const auto* bits = std::get_if<std::uint16_t>(&(*results)[0]);
+  const auto* factor = std::get_if<std::uint16_t>(&(*results)[1]);
   style.font = bits && factor ? LineTypeOf({*bits, *factor}) : LineType::kContinuous;
-  if (const auto* width = std::get_if<float>(&results[2]); width && std::isfinite(*width)) {
+  if (const auto* width = std::get_if<float>(&(*results)[2]); width && std::isfinite(*width)) {
     style.width = *width;
   }
   return true;
@@ -25,24 +42,16 @@ bool ReadCurveStyle(VRNIExchangeImplementationEscapeRepresentation* escapes, Tes
 
 std::optional<PointMarker> ReadPointMarker(VRNIExchangeImplementationEscapeRepresentation* escapes,
                                            TessNode node) {
-  std::vector<EscapeValue> results;
-  const std::array arguments{node};
-  if (!escapes || Failed(escapes->CallEscapeFunction(kPointStyleFunction, arguments, results)) ||
-      results.size() != 1) {
-    return std::nullopt;
-  }
-  const auto* type = std::get_if<std::uint32_t>(&results[0]);
+  const auto results = AskOfNode(escapes, kPointStyleFunction, node, 1);
+  if (!results) return std::nullopt;
+  const auto* type = std::get_if<std::uint32_t>(&(*results)[0]);
   return type ? std::optional(PointMarkerOf(*type)) : std::nullopt;
 }
 
 bool IsHiddenNode(VRNIExchangeImplementationEscapeRepresentation* escapes, TessNode node) {
-  std::vector<EscapeValue> results;
-  const std::array arguments{node};
-  if (!escapes || Failed(escapes->CallEscapeFunction(kVisibilityFunction, arguments, results)) ||
-      results.size() != 1) {
-    return false;
-  }
-  const auto* shown = std::get_if<std::uint8_t>(&results[0]);
+  const auto results = AskOfNode(escapes, kVisibilityFunction, node, 1);
+  if (!results) return false;
+  const auto* shown = std::get_if<std::uint8_t>(&(*results)[0]);
   return shown && *shown == 0;
 }
 
