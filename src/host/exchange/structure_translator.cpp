@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/base/files.h"
+#include "host/base/interruption.h"
 #include "host/document/exact_part.h"
 #include "host/exchange/assembly_check.h"
 #include "host/exchange/native_documents.h"
@@ -13,8 +14,7 @@
 namespace pelorin {
 namespace {
 
-// Each unwinds the walk to Import.
-struct Interrupted {};
+// Unwinds the walk to Import, as an interruption does.
 struct TooDeep {};
 
 Var<VRNIExchangeProductRepresentation> StructureOf(VRNIExchangeInputDocument& input) {
@@ -40,10 +40,6 @@ VRNDocument_var TryToWrite(PartShape shape, const VRNIExchangeInputDocument_var&
   }
 }
 
-void StopIfInterrupted() {
-  if (VRNDisplayAdvController::IsInterrupted()) throw Interrupted();
-}
-
 }  // namespace
 
 HRESULT VRNProductStructureTranslator::Import(VRNIExchangeInputDocument& input) {
@@ -64,7 +60,7 @@ HRESULT VRNProductStructureTranslator::Import(VRNIExchangeInputDocument& input) 
   } catch (const TooDeep&) {
     PutMsgPars({input_path, Concat(kMaxAssemblyDepth)}, "VRNStepMsg.Imp.AssemblyTooDeep");
     return E_FAIL;
-  } catch (const Interrupted&) {
+  } catch (const VRNInterrupted&) {
     return E_ABORT;
   }
 }
@@ -109,7 +105,7 @@ void VRNProductStructureTranslator::AddChildren(
     std::vector<VRNIExchangeProductInstance_var> instances, const Place& place) {
   std::vector<VRNMathTransformation> placements;
   for (VRNIExchangeProductInstance_var& listed : instances) {
-    StopIfInterrupted();
+    StopIfInterruptionAsked();
     const VRNIExchangeProductInstance_var instance = std::move(listed);  // may hold a whole model
     Occurrence occurrence = ReadOccurrence(*instance, holder);
     VRNIExchangeProduct_var referenced;
@@ -141,7 +137,7 @@ VRNProduct* VRNProductStructureTranslator::FollowFile(const SourceProduct& sourc
     return known->second;
   }
   const VRNIExchangeInputDocument_var input = holder.OpenDocument();
-  StopIfInterrupted();
+  StopIfInterruptionAsked();
   const auto structure = input ? StructureOf(*input) : nullptr;
   if (input && !structure) return BuildPart(source, input, {file, nullptr, depth});
   const VRNIExchangeProduct_var root = RootOf(structure);
@@ -168,7 +164,7 @@ VRNProduct* VRNProductStructureTranslator::BuildPart(const SourceProduct& source
   }
   VRNDisplayAdvController::SetComment(source.Id());
   const VRNDocument_var document = TryToWrite(shape, input, options_);
-  StopIfInterrupted();
+  StopIfInterruptionAsked();
   if (!document) return &StandIn(source, "VRNStepMsg.Imp.PartNotBuilt", place.file);
 
   created_.push_back(document);
@@ -191,6 +187,8 @@ VRNProduct& VRNProductStructureTranslator::LoadNative(const SourceProduct& sourc
   VRNDocument_var document;
   try {
     document = OpenNativeDocument(path);
+  } catch (const VRNInterrupted&) {
+    throw;  // the file is not at fault
   } catch (const VRNError& error) {
     PutUnicodeMessage(error.what(), Severity::kDefect);
     return StandIn(source, "VRNStepMsg.Imp.UnreadableFile", path);

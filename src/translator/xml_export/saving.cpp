@@ -1,6 +1,7 @@
 // Writing one output file, plain or compressed.
 #include "host/base/compression.h"
 #include "host/base/files.h"
+#include "host/base/interruption.h"
 #include "host/step/tools.h"
 #include "translator/xml_export/writer_ps.h"
 
@@ -35,6 +36,8 @@ HRESULT VRNStepXMLWriterPS::Save(std::string_view directory, std::string_view fi
     } else {
       WriteWholeFile(path, text);
     }
+  } catch (const VRNInterrupted&) {
+    return E_ABORT;  // nothing failed, and the command says so once
   } catch (const VRNError& error) {
     PutError(error);
     service_->PutMessage(VRNMsgCatalog::BuildMessage("VRNStepMsg.Exp.stpx.FailSave", {file_name_}));

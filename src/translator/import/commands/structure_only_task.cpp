@@ -4,6 +4,7 @@
 
 #include "host/base/environment.h"
 #include "host/base/files.h"
+#include "host/base/interruption.h"
 #include "host/base/registry.h"
 #include "host/base/trace.h"
 #include "host/exchange/native_documents.h"
@@ -125,6 +126,8 @@ class AssemblyBuilder {
     try {
       if (path) return OpenNativeDocument(*path);
       PutMsgPars({record.Name, directory_ + name}, "VRNStepMsg.Imp.MissingFile");
+    } catch (const VRNInterrupted&) {
+      throw;  // the file is not at fault
     } catch (const VRNError&) {
       PutMsgPars({record.Name, *path}, "VRNStepMsg.Imp.UnreadableFile");
     }
