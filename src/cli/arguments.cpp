@@ -62,13 +62,15 @@ std::variant<Request, ExitCode> ParseArguments(int argc, char** argv) {
   AddSettings(app);
   app.add_option("--report", request.report, "Write the full translation report")
       ->type_name("FILE");
-  app.set_config("--settings", "", "Read options from a file of lines `name = value`")
-      ->type_name("FILE");
+  CLI::Option* const settings =
+      app.set_config("--settings", "", "Read options from a file of lines `name = value`")
+          ->type_name("FILE");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     return app.exit(error) == 0 ? ExitCode::kDone : ExitCode::kWrongUsage;
   }
+  if (settings->count() > 0) request.settings = settings->as<std::string>();
 
   if (IsXmlPath(request.output) && app.count("--assembly-mode") == 0) {
     TheStepSettings().writing.assembly_mode = AssemblyMode::kFilePerPart;

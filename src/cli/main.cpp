@@ -2,9 +2,11 @@
 #include <cstdio>
 
 #include "cli/arguments.h"
+#include "cli/own_files.h"
 #include "cli/signals.h"
 #include "cli/summary.h"
 #include "cli/terminal.h"
+#include "host/base/file_keeping.h"
 #include "host/base/files.h"
 #include "host/base/interruption.h"
 #include "host/base/registry.h"
@@ -81,7 +83,9 @@ bool RunCommand(const Request& request, Terminal& terminal) {
 
 ExitCode Run(const Request& request) {
   Terminal terminal;
+  const FileKeeping::Run run;
   try {
+    if (!WritesOnlyItsOwnFiles(request)) return ExitCode::kWrongUsage;
     // Opened first: a report that cannot be written must not fail a finished conversion.
     std::optional<OutputFile> report;
     if (!request.report.empty()) report.emplace(request.report);

@@ -5,6 +5,7 @@
 #include <map>
 #include <new>
 
+#include "host/base/file_keeping.h"
 #include "host/base/interruption.h"
 #include "host/base/trace.h"
 #include "host/exchange/journal.h"
@@ -22,6 +23,16 @@ std::map<CatalogAndKey, VRNMsgCatalog::Entry>& Entries() {
 
 bool errors_as_defects = false;
 int errors_said = 0;
+
+// A file written beside a target that passes over an existing file says which one it kept.
+const bool kKeptFilesAreSaid = [] {
+  FileKeeping::OfRun().on_kept = [](std::string_view kept, std::string_view instead,
+                                    bool was_read) {
+    PutMsgPars({VRNUnicodeString(kept), VRNUnicodeString(instead)},
+               was_read ? "VRNStepMsg.Exp.KeptReadFile" : "VRNStepMsg.Exp.KeptOtherFile");
+  };
+  return true;
+}();
 
 }  // namespace
 

@@ -8,13 +8,18 @@
 namespace pelorin {
 namespace {
 
-// Saves linked documents in one folder, each once, beside whatever is there already.
+// Saves linked documents in one folder, each once, beside whatever is there already: a file that
+// the run may not replace keeps its name, unless it already holds the document.
 class LinkSaver {
  public:
   explicit LinkSaver(std::string_view folder)
-      : folder_(VRNGetRealPath(VRNMakePath(folder, ".")).value_or("")) {}
+      : folder_(VRNGetRealPath(VRNMakePath(folder, ".")).value_or("")), names_(folder_) {}
 
-  void Reserve(std::string_view path) { taken_.insert(VRNGetRealPath(path).value_or("")); }
+  // The main target, when it lies in the folder.
+  void Reserve(std::string_view path) {
+    const PathParts target = VRNSplitPath(VRNGetRealPath(path).value_or(""));
+    if (target.directory == VRNMakePath(folder_, "")) names_.Reserve(target.FileName());
+  }
   // The result is the document's new storage name.
   const VRNUnicodeString& Save(VRNDocument& document);
   // For a document that only stands for a file of a foreign format.
@@ -22,10 +27,9 @@ class LinkSaver {
 
  private:
   void Store(VRNDocument& document, std::string_view bytes, std::string_view extension);
-  bool Claim(const VRNUnicodeString& path, std::string_view bytes);
 
   VRNUnicodeString folder_;
-  std::unordered_set<VRNUnicodeString> taken_;
+  DistinctFileNames names_;
   std::unordered_set<const VRNDocument*> saved_;
 };
 
@@ -102,26 +106,28 @@ void LinkSaver::Copy(VRNDocument& document) {
 }
 
 void LinkSaver::Store(VRNDocument& document, std::string_view bytes, std::string_view extension) {
-  VRNUnicodeString name = VRNSplitPath(document.StorageName()).name;
-  name = SafeFileName(name.empty() ? document.RootProduct().GetPartNumber() : name);
+  const VRNUnicodeString stored = VRNSplitPath(document.StorageName()).name;
+  const VRNUnicodeString name = stored.empty() ? document.RootProduct().GetPartNumber() : stored;
+  const auto holds_bytes = [&](const VRNUnicodeString& path) {
+    return InputFile(path).Size() == bytes.size() && ReadWholeFile(path) == bytes;
+  };
   VRNCreateDirectory(folder_);
-  VRNUnicodeString path = VRNMakePath(folder_, Concat(name, '.', extension));
-  for (int number = 1; !Claim(path, bytes); ++number) {
-    path = VRNMakePath(folder_, Concat(name, '_', number, '.', extension));
+  for (;;) {
+    const VRNUnicodeString path =
+        VRNMakePath(folder_, names_.Take(name, Concat('.', extension), holds_bytes));
+    if (!IsAReadableFile(path) || !holds_bytes(path)) {
+      OutputFile file(path);
+      file.Write(bytes);
+      // A file that another process made since the name was handed out is left to it.
+      if (IsAReadableFile(path)) {
+        file.Commit();
+      } else if (!file.CommitIfNew()) {
+        continue;
+      }
+    }
+    document.SetStoredAt(path);
+    return;
   }
-  document.SetStoredAt(path);
-}
-
-// True when the path now holds these bytes, and serves no other document of this save.
-bool LinkSaver::Claim(const VRNUnicodeString& path, std::string_view bytes) {
-  if (!taken_.insert(path).second) return false;
-  if (!IsAReadableFile(path)) {
-    OutputFile file(path);
-    file.Write(bytes);
-    if (file.CommitIfNew()) return true;
-  }
-  return IsAReadableFile(path) && InputFile(path).Size() == bytes.size() &&
-         ReadWholeFile(path) == bytes;
 }
 
 void SaveShape(VRNDocument* shape, LinkSaver& links) {
