@@ -7,14 +7,17 @@ A large compressed assembly (benchmarks/make_nesting.py) is converted while the 
 SIGTERM or SIGHUP: while the input is read (its unpacked copy lies in the temporary folder) or while
 the target is written (a draft lies beside it). An assembly of many distinct parts is likewise
 interrupted on the roads that write a native document for each part: convert, insert and batch.
-Each command must end with exit 1 and say that it was interrupted; it must leave an existing target
-as it was, make no new file or folder, and leave no draft and no temporary folder. After one signal the command unwinds, and still writes its report. A second
+Each command must end with exit 1 and say that it was interrupted, once and with no other error; it
+must leave an existing target as it was, make no new file or folder, and leave no draft and no
+temporary folder. After one signal the command unwinds, and still
+writes its report, which ends with the interruption. A second
 signal must end the process at once, in the same state and without a report: the test stops the
 process, sends both signals and lets it go on, so that the second comes before the command can
 unwind.
 
 A small mesh file whose nodes share each other, forty levels deep, stands for the inputs that are
 short but long to walk: it is signalled half a second after it starts, unless it has ended by then.
+A large mesh file is signalled while it loads, a twentieth of a second after it starts.
 
 The bound on each conversion is generous: it catches a conversion that ignores a signal, not one
 that is slow on a loaded machine.
@@ -38,6 +41,7 @@ PARTS = 3000
 # beforehand. A batch's target is its output folder.
 CASES = [
     ("convert", "shared", "walking", "out.stp", [signal.SIGINT], True),
+    ("convert", "large mesh", "loading", "out.stp", [signal.SIGINT], False),
     ("convert", "large", "reading", "out.stp", [signal.SIGINT], True),
     ("convert", "large", "reading", "out.stpx", [signal.SIGHUP], False),
     ("convert", "large", "writing", "out.stp", [signal.SIGTERM], True),
@@ -59,22 +63,25 @@ def nesting(levels, uses, *style):
 
 
 def make_inputs(pelorin, folder):
-    large, parts = os.path.join(folder, "large.stpZ"), os.path.join(folder, "parts.stpZ")
+    large = os.path.join(folder, "large.stpZ")
     with gzip.open(large, "wb", compresslevel=1) as compressed:
         compressed.write(nesting(1, OCCURRENCES))
-    with gzip.open(parts, "wb", compresslevel=1) as compressed:
-        compressed.write(nesting(1, PARTS, "distinct"))
     step, shared = os.path.join(folder, "shared.stp"), os.path.join(folder, "shared.wvr")
     with open(step, "wb") as file:
         file.write(nesting(40, 2))
     subprocess.run([pelorin, "convert", step, shared], check=True, stdout=subprocess.DEVNULL)
+    mesh = os.path.join(folder, "large.wvr")
+    subprocess.run([pelorin, "convert", large, mesh], check=True, stdout=subprocess.DEVNULL)
+    parts = os.path.join(folder, "parts.stpZ")
+    with gzip.open(parts, "wb", compresslevel=1) as compressed:
+        compressed.write(nesting(1, PARTS, "distinct"))
     # The assembly that insert adds to, in a folder of its own.
     base = os.path.join(folder, "base", "base.VRNProduct")
     os.mkdir(os.path.dirname(base))
     with open(step, "wb") as file:
         file.write(nesting(1, 2))
     subprocess.run([pelorin, "convert", step, base], check=True, stdout=subprocess.DEVNULL)
-    return {"large": large, "shared": shared, "parts": parts, "base": base}
+    return {"large": large, "shared": shared, "large mesh": mesh, "parts": parts, "base": base}
 
 
 def drafts(folder):
@@ -97,7 +104,7 @@ def has_begun(phase, temporary, output, started):
         return any(os.scandir(temporary))
     if phase == "writing":
         return bool(drafts(output))
-    return time.monotonic() - started > 0.5
+    return time.monotonic() - started > (0.05 if phase == "loading" else 0.5)
 
 
 def run_case(pelorin, sources, folder, case):
@@ -116,7 +123,7 @@ def run_case(pelorin, sources, folder, case):
     while process.poll() is None and not has_begun(phase, temporary, output, started):
         time.sleep(0.002)
     if process.poll() is not None:
-        if phase == "walking" and process.returncode == 0:
+        if phase in ("walking", "loading") and process.returncode == 0:
             return None  # not long enough to interrupt
         return [f"it ended, with exit {process.returncode}, before {phase} began"]
 
@@ -135,8 +142,9 @@ def run_case(pelorin, sources, folder, case):
     faults = []
     if process.returncode != 1:
         faults.append(f"exit {process.returncode}, not 1")
-    if b"Interrupted." not in errors:
-        faults.append(f"it did not say that it was interrupted: {errors.decode(errors='replace')}")
+    said = [line for line in errors.decode(errors="replace").splitlines() if "error:" in line]
+    if said != ["pelorin: error: Interrupted."]:
+        faults.append(f"it did not say only, and once, that it was interrupted: {said}")
     if existing and open(target, "rb").read() != OLD_TARGET:
         faults.append("the existing target was changed")
     made = sorted(name for name in os.listdir(output) if not (existing and name == target_name))
@@ -149,6 +157,10 @@ def run_case(pelorin, sources, folder, case):
     if os.path.exists(report) != (len(signals) == 1):
         faults.append("it wrote its report after two signals" if len(signals) > 1 else
                       "it did not write its report after one signal")
+    elif os.path.exists(report):
+        entries = open(report, encoding="utf-8", errors="replace").read().split()
+        if entries[-2:] != ["<E>", "Interrupted."]:
+            faults.append(f"its report does not end with the interruption: {entries[-8:]}")
     return faults
 
 
