@@ -51,6 +51,8 @@ CLI::Validator OneOf(const std::vector<std::string>& words) {
       fmt::format("{{{}}}", fmt::join(words, ",")));
 }
 
+CLI::Validator FlagValue() { return OneOf({"true", "false"}).description(""); }
+
 CLI::Validator WholeNumber(long long low, long long high) {
   return Rule(Range(low, high), [low, high](const std::string& value) {
     const auto number = Bare(value) ? ParseInteger(value) : std::nullopt;
