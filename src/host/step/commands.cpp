@@ -21,6 +21,10 @@ std::optional<std::string_view> StepTypeOf(std::string_view path) {
   return std::nullopt;
 }
 
+// Throws the VRNError of a target that cannot be written. Drafts beside the target, and the parts'
+// files, lie in its folder; a folder that changes during the work is still found when writing.
+void ExpectWritable(const VRNUnicodeString& target) { static_cast<void>(OutputFile(target)); }
+
 // Runs a command. A host error or an interruption gives `failure`, and a message.
 template <class Result, class Command>
 Result Guarded(Result failure, Command command) {
@@ -99,8 +103,7 @@ bool ExpectsSavedParts(AssemblyMode mode) {
 
 HRESULT SaveAsStep(VRNDocument& document, const VRNUnicodeString& target) {
   if (document.GetType() == kGraphicType) return SaveAsStep(*AsProduct(document), target);
-  // Fails at once for a target that cannot be written, before any work is done.
-  static_cast<void>(OutputFile(target));
+  ExpectWritable(target);
 
   const bool xml = IsXmlPath(target);
   if (ExpectsSavedParts(VRNStepTools::GetAsmForExport())) {
@@ -153,8 +156,9 @@ HRESULT Convert(const VRNUnicodeString& input, const VRNUnicodeString& target) {
   const VRNDocument_var file = Load(input);
   const VRNDocument_var document = NativeOf(file);
   if (!document || VRNDisplayAdvController::IsInterrupted()) return E_FAIL;
-  const VRNUnicodeString written = WrittenPath(*document, target);
-  NoteTargets(written, {written});
+  if (const VRNUnicodeString written = WrittenPath(*document, target); written != target) {
+    NoteTargets(written, {written});
+  }
 
   const std::optional<std::string_view> native_type = NativeTypeOf(target);
   if (native_type && native_type != document->GetType()) {
@@ -196,7 +200,18 @@ HRESULT SaveDocument(VRNDocument& document, const VRNUnicodeString& target) {
 HRESULT ConvertFile(const VRNUnicodeString& input, const VRNUnicodeString& target) {
   const FileKeeping::Run run;
   FileKeeping::OfRun().NoteInput(input);
-  return Transacted([&] { return Convert(input, target); });
+  NoteTargets(target, {target});
+  return Transacted([&] {
+    ExpectWritable(target);
+    return Convert(input, target);
+  });
+}
+
+bool IsWritableTarget(const VRNUnicodeString& target) {
+  return Guarded(false, [&] {
+    ExpectWritable(target);
+    return true;
+  });
 }
 
 size_t InsertFiles(VRNDocument& assembly, VRNListValVRNUnicodeString files) {
@@ -225,8 +240,11 @@ std::optional<VRNUnicodeString> BatchConvertFile(const VRNUnicodeString& input,
   NoteTargets(WithExtension(target, kProductType),
               {WithExtension(target, kProductType), WithExtension(target, kPartType)});
   VRNUnicodeString type;
-  const HRESULT result = Transacted(
-      [&] { return NewLateTyped<VRNIDXConvert>("stp")->ConvertFile(input, directory, type); });
+  const HRESULT result = Transacted([&] {
+    if (Failed(VRNCreateDirectory(directory)))
+      throw VRNError("Cannot make the folder " + directory);
+    return NewLateTyped<VRNIDXConvert>("stp")->ConvertFile(input, directory, type);
+  });
   if (Failed(result)) return std::nullopt;
   return VRNMakePath(directory, Concat(VRNSplitPath(input).name, '.', type));
 }

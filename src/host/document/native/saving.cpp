@@ -27,6 +27,7 @@ class LinkSaver {
 
  private:
   void Store(VRNDocument& document, std::string_view bytes, std::string_view extension);
+  static bool Write(const VRNUnicodeString& path, std::string_view bytes);
 
   VRNUnicodeString folder_;
   DistinctFileNames names_;
@@ -108,26 +109,31 @@ void LinkSaver::Copy(VRNDocument& document) {
 void LinkSaver::Store(VRNDocument& document, std::string_view bytes, std::string_view extension) {
   const VRNUnicodeString stored = VRNSplitPath(document.StorageName()).name;
   const VRNUnicodeString name = stored.empty() ? document.RootProduct().GetPartNumber() : stored;
+  // A file that this command has saved but not yet published is read where it waits.
   const auto holds_bytes = [&](const VRNUnicodeString& path) {
-    return InputFile(path).Size() == bytes.size() && ReadWholeFile(path) == bytes;
+    const VRNUnicodeString content = ContentPathOf(path);
+    return IsAReadableFile(content) && InputFile(content).Size() == bytes.size() &&
+           ReadWholeFile(content) == bytes;
   };
   VRNCreateDirectory(folder_);
   for (;;) {
     const VRNUnicodeString path =
         VRNMakePath(folder_, names_.Take(name, Concat('.', extension), holds_bytes));
-    if (!IsAReadableFile(path) || !holds_bytes(path)) {
-      OutputFile file(path);
-      file.Write(bytes);
-      // A file that another process made since the name was handed out is left to it.
-      if (IsAReadableFile(path)) {
-        file.Commit();
-      } else if (!file.CommitIfNew()) {
-        continue;
-      }
+    if (holds_bytes(path) || Write(path, bytes)) {
+      document.SetStoredAt(path);
+      return;
     }
-    document.SetStoredAt(path);
-    return;
   }
+}
+
+// False when the name has been taken since it was handed out: by another process, or by a file
+// that this command waits to publish.
+bool LinkSaver::Write(const VRNUnicodeString& path, std::string_view bytes) {
+  OutputFile file(path);
+  file.Write(bytes);
+  if (!IsAReadableFile(path)) return file.CommitIfNew();
+  file.Commit();
+  return true;
 }
 
 void SaveShape(VRNDocument* shape, LinkSaver& links) {
