@@ -89,6 +89,7 @@ bool WritesOnlyItsOwnFiles(const Request& request) {
   if (!request.input.empty()) keeping.NoteInput(request.input);
   for (const std::string& file : request.files) keeping.NoteRead(file);
   keeping.NoteRead(request.settings);
+  keeping.NoteReserved(request.report);
   // Known from the start, so that an in-place target may be tried for writing at once.
   if (request.command != Command::kBatch && !request.output.empty()) {
     keeping.NoteTarget(request.output, {});

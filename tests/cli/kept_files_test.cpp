@@ -224,6 +224,17 @@ TEST_F(ReadFiles, APartFileThatTheInputRefersToKeepsItsPlace) {
   ExpectWhole(folder / "out.stp", 2, 1000 + 64);
 }
 
+TEST_F(ReadFiles, APartFileLeavesItsNameToTheReport) {
+  const std::string input = Referring();
+  const std::string report = folder / "post.stp";
+  const ProgramResult result = RunPelorin({"convert", input, folder / "out.stp", "--assembly-mode",
+                                           "2", "--validate", "--report", report});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_THAT(result.err, HasSubstr(folder / "post_1.stp is written in place of " + report));
+  EXPECT_THAT(ReadWholeFile(report), Not(HasSubstr("ISO-10303-21;")));
+  ExpectWhole(folder / "out.stp", 2, 1000 + 64);
+}
+
 TEST_F(ReadFiles, AMainTargetThatTheInputRefersToIsRefusedBeforeAnyWork) {
   const std::string input = Referring();
   const std::string before = ReadWholeFile(input);
@@ -238,6 +249,34 @@ TEST_F(ReadFiles, AMainTargetThatTheInputRefersToIsRefusedBeforeAnyWork) {
   const ProgramResult opened = RunPelorin({"open", input, "--json"});
   ASSERT_EQ(opened.exit_code, 0) << opened.err;
   EXPECT_EQ(json::parse(opened.out)["totals"]["solids"], 2);
+}
+
+TEST_F(ReadFiles, AFileThatAnEarlierResultRefersToIsNoTargetOfItsConversion) {
+  struct Case {
+    std::string result;
+    std::vector<std::string> options;
+    std::string referred;  // directly, or through a sub-assembly's file
+  };
+  for (const auto& [result, options, referred] : {
+           Case{"a.stpx", {}, "plate_Rep.stp"},
+           Case{"a.stpZ", {"--assembly-mode", "2"}, "plate.stpZ"},
+           Case{"a.VRNProduct", {}, "plate.VRNPart"},
+           Case{"a.stp", {"--assembly-mode", "5"}, "post.stp"},
+       }) {
+    SCOPED_TRACE(result);
+    const Scratch out;
+    std::vector<std::string> command = {"convert", folder.Write("stand.stp", kStand.Text()),
+                                        out / result, "--validate"};
+    command.insert(command.end(), options.begin(), options.end());
+    ASSERT_EQ(RunPelorin(command).exit_code, 0);
+    const std::string part = ReadWholeFile(out / referred);
+
+    const ProgramResult refused = RunPelorin({"convert", out / result, out / referred});
+    EXPECT_EQ(refused.exit_code, 2) << refused.err;
+    EXPECT_THAT(refused.err, AllOf(HasSubstr(out / result), HasSubstr(out / referred)));
+    EXPECT_EQ(ReadWholeFile(out / referred), part);
+    ExpectWhole(out / result, 2, kStand.Volume(), result != "a.VRNProduct");
+  }
 }
 
 TEST_F(ReadFiles, AnInPlaceConversionWritesEachPartBackToItsFile) {

@@ -27,6 +27,7 @@ FileKeeping::Run::~Run() {
   keeping.input_.clear();
   keeping.target_.clear();
   keeping.read_.clear();
+  keeping.reserved_.clear();
   keeping.referred_by_target_.clear();
 }
 
@@ -40,15 +41,15 @@ void FileKeeping::NoteRead(std::string_view path) {
   if (IsRunning() && !path.empty()) read_.insert(CanonicalPath(path));
 }
 
+void FileKeeping::NoteReserved(std::string_view path) {
+  if (IsRunning() && !path.empty()) reserved_.insert(CanonicalPath(path));
+}
+
 void FileKeeping::NoteTarget(std::string_view path, const std::vector<VRNUnicodeString>& referred) {
   if (!IsRunning()) return;
   target_ = CanonicalPath(path);
   referred_by_target_.clear();
   for (const VRNUnicodeString& file : referred) referred_by_target_.insert(CanonicalPath(file));
-}
-
-bool FileKeeping::WasRead(std::string_view path) const {
-  return read_.contains(CanonicalPath(path));
 }
 
 bool FileKeeping::MayReplace(std::string_view path) const {
@@ -60,13 +61,18 @@ bool FileKeeping::MayReplace(std::string_view path) const {
 
 bool FileKeeping::MayTakeForSideFile(std::string_view path) const {
   const VRNUnicodeString file = CanonicalPath(path);
-  if (file == target_ || file == input_) return false;
+  if (file == target_ || file == input_ || reserved_.contains(file)) return false;
   if (!IsThere(file)) return !read_.contains(file);
   return referred_by_target_.contains(file) && MayReplace(file);
 }
 
 void FileKeeping::TellKept(std::string_view kept, std::string_view instead) const {
-  if (on_kept) on_kept(kept, instead, WasRead(kept));
+  if (!on_kept) return;
+  const VRNUnicodeString file = CanonicalPath(kept);
+  on_kept(kept, instead,
+          reserved_.contains(file) ? Passed::kReserved
+          : read_.contains(file)   ? Passed::kRead
+                                   : Passed::kNotReferred);
 }
 
 }  // namespace pelorin

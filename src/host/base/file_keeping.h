@@ -7,6 +7,7 @@
 // referred to it; otherwise the part takes another name, and the user is told which file was kept.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <unordered_set>
@@ -33,19 +34,27 @@ class FileKeeping {
   // The file that the run converts; it is also read.
   void NoteInput(std::string_view path);
   void NoteRead(std::string_view path);
+  // A file that the run writes when it ends, such as its report: no file beside the target takes
+  // its name.
+  void NoteReserved(std::string_view path);
   // The main target, and the files that it referred to before the run.
   void NoteTarget(std::string_view path, const std::vector<VRNUnicodeString>& referred);
 
-  bool WasRead(std::string_view path) const;
   // Whether a file that is written at that path may take the place of the one there.
   bool MayReplace(std::string_view path) const;
   // Whether a file written beside the target may have that path: false for an existing file that
   // the replaced target did not refer to.
   bool MayTakeForSideFile(std::string_view path) const;
 
+  // Why a file beside the target did not take a name.
+  enum class Passed : std::uint8_t {
+    kRead,         // the file there is one that the run reads
+    kNotReferred,  // the file there is not one that the replaced target referred to
+    kReserved,     // the run writes another file there when it ends
+  };
   // Says that `kept` stays as it was and `instead` was written; by default nobody is told.
   void TellKept(std::string_view kept, std::string_view instead) const;
-  std::function<void(std::string_view kept, std::string_view instead, bool was_read)> on_kept;
+  std::function<void(std::string_view kept, std::string_view instead, Passed why)> on_kept;
 
  private:
   bool IsRunning() const { return runs_ > 0; }
@@ -55,6 +64,7 @@ class FileKeeping {
   VRNUnicodeString input_;
   VRNUnicodeString target_;
   std::unordered_set<VRNUnicodeString> read_;
+  std::unordered_set<VRNUnicodeString> reserved_;
   std::unordered_set<VRNUnicodeString> referred_by_target_;
 };
 

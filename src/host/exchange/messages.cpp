@@ -27,9 +27,12 @@ int errors_said = 0;
 // A file written beside a target that passes over an existing file says which one it kept.
 const bool kKeptFilesAreSaid = [] {
   FileKeeping::OfRun().on_kept = [](std::string_view kept, std::string_view instead,
-                                    bool was_read) {
+                                    FileKeeping::Passed why) {
+    using enum FileKeeping::Passed;
     PutMsgPars({VRNUnicodeString(kept), VRNUnicodeString(instead)},
-               was_read ? "VRNStepMsg.Exp.KeptReadFile" : "VRNStepMsg.Exp.KeptOtherFile");
+               why == kRead          ? "VRNStepMsg.Exp.KeptReadFile"
+               : why == kNotReferred ? "VRNStepMsg.Exp.KeptOtherFile"
+                                     : "VRNStepMsg.Exp.NameOfReport");
   };
   return true;
 }();
