@@ -24,11 +24,17 @@ std::vector<std::string> NamedInputs(const Request& request) {
   return inputs;
 }
 
-// The input that refers to the file, if one does.
-class References {
+// The files that the request reads by name, and those that they refer to, looked into only
+// when asked about a file that exists.
+class ReadFiles {
  public:
-  explicit References(const std::vector<std::string>& inputs) : inputs_(inputs) {}
+  explicit ReadFiles(std::vector<std::string> inputs) : inputs_(std::move(inputs)) {}
 
+  bool IsOne(std::string_view path) const {
+    return std::ranges::any_of(inputs_, [&](const auto& input) { return IsSameFile(input, path); });
+  }
+
+  // The input that refers to the file, if one does.
   std::optional<std::string> ReferrerOf(std::string_view path) {
     if (!IsAReadableFile(path)) return std::nullopt;
     if (referred_.empty()) {
@@ -42,44 +48,46 @@ class References {
   }
 
  private:
-  const std::vector<std::string>& inputs_;
+  std::vector<std::string> inputs_;
   std::vector<std::vector<VRNUnicodeString>> referred_;
 };
 
-bool IsTargetOwn(const Request& request, const std::vector<std::string>& inputs,
-                 References& references) {
-  const std::string& target = request.output;
-  if (request.command == Command::kBatch || target.empty() || IsSameFile(target, request.input)) {
-    return true;
-  }
-  if (std::ranges::any_of(inputs, [&](const auto& input) { return IsSameFile(input, target); })) {
-    PutMsgPars({target}, "VRNStepMsg.TargetIsRead");
+// The messages that refuse a file to write: one that the run reads, one that an input refers to.
+struct Refusals {
+  std::string_view over_read;
+  std::string_view over_referred;
+};
+
+// False, and the user told, when writing the file would replace one that the run reads.
+bool SparesReadFiles(const std::string& path, ReadFiles& read, Refusals say) {
+  if (read.IsOne(path)) {
+    PutMsgPars({path}, say.over_read);
     return false;
   }
-  if (const auto referrer = references.ReferrerOf(target)) {
-    PutMsgPars({*referrer, target}, "VRNStepMsg.TargetIsReferred");
+  if (const auto referrer = read.ReferrerOf(path)) {
+    PutMsgPars({*referrer, path}, say.over_referred);
     return false;
   }
   return true;
 }
 
-bool IsReportOwn(const Request& request, const std::vector<std::string>& inputs,
-                 References& references) {
+bool IsTargetOwn(const Request& request, ReadFiles& read) {
+  const std::string& target = request.output;
+  if (request.command == Command::kBatch || target.empty() || IsSameFile(target, request.input)) {
+    return true;
+  }
+  return SparesReadFiles(target, read, {"VRNStepMsg.TargetIsRead", "VRNStepMsg.TargetIsReferred"});
+}
+
+bool IsReportOwn(const Request& request, ReadFiles& read) {
   const std::string& report = request.report;
   if (report.empty()) return true;
-  if (std::ranges::any_of(inputs, [&](const auto& input) { return IsSameFile(input, report); })) {
-    PutMsgPars({report}, "VRNStepMsg.ReportOverInput");
-    return false;
-  }
   if (request.command != Command::kBatch && IsSameFile(report, request.output)) {
     PutMsgPars({report}, "VRNStepMsg.ReportOverTarget");
     return false;
   }
-  if (const auto referrer = references.ReferrerOf(report)) {
-    PutMsgPars({*referrer, report}, "VRNStepMsg.ReportOverReference");
-    return false;
-  }
-  return true;
+  return SparesReadFiles(report, read,
+                         {"VRNStepMsg.ReportOverInput", "VRNStepMsg.ReportOverReference"});
 }
 
 }  // namespace
@@ -95,9 +103,8 @@ bool WritesOnlyItsOwnFiles(const Request& request) {
     keeping.NoteTarget(request.output, {});
   }
 
-  const std::vector<std::string> inputs = NamedInputs(request);
-  References references(inputs);
-  return IsTargetOwn(request, inputs, references) && IsReportOwn(request, inputs, references);
+  ReadFiles read(NamedInputs(request));
+  return IsTargetOwn(request, read) && IsReportOwn(request, read);
 }
 
 }  // namespace pelorin::cli

@@ -79,7 +79,7 @@ class TwoConversionsIntoOneFolder : public TestWithParam<Road> {
     const Road& road = GetParam();
     const std::string input = inputs / (assembly.name + ".stp");
     if (!IsAReadableFile(input)) inputs.Write(assembly.name + ".stp", assembly.Text());
-    const std::string target = out / (assembly.name + road.extension);
+    std::string target = out / (assembly.name + road.extension);
     std::vector<std::string> command;
     switch (road.command) {
       case Road::Command::kConvert:
