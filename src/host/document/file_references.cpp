@@ -1,6 +1,6 @@
 #include "host/document/file_references.h"
 
-#include <array>
+#include <algorithm>
 #include <deque>
 #include <unordered_set>
 
@@ -32,33 +32,74 @@ bool IsCompressed(std::string_view path) {
   return HasExtension(path, "stpZ") || HasExtension(path, "stpxZ");
 }
 
-// Every quoted text of the file that could be a file name, each once. The texts of a Part 21
-// header name the file itself, or where another system once kept it, so they are passed over.
-std::unordered_set<VRNUnicodeString> QuotedNames(std::string_view path, Kind kind) {
-  constexpr std::string_view kHeaderEnd = "ENDSEC;";
-  const char quote = kind == Kind::kXml ? '"' : '\'';
-  std::unordered_set<VRNUnicodeString> names;
-  InputFile file(path);
-  std::array<char, 1 << 16> buffer{};
-  std::string text;
-  bool inside = false;
-  size_t header_matched = kind == Kind::kXml ? kHeaderEnd.size() : 0;
-  for (size_t count; (count = file.Read(buffer)) > 0;) {
-    StopIfInterruptionAsked();
-    for (const char c : std::string_view(buffer.data(), count)) {
-      const bool in_header = header_matched < kHeaderEnd.size();
-      if (c == quote) {
-        if (inside && !in_header && text.find('.') != std::string::npos) names.insert(text);
-        inside = !inside;
-        text.clear();
-      } else if (inside) {
-        if (text.size() < kLongestName && c != '\n' && c != '\r') text += c;
-      } else if (in_header) {
-        header_matched = c == kHeaderEnd[header_matched] ? header_matched + 1 : (c == 'E' ? 1 : 0);
-      }
+// Collects, piece by piece, the quoted texts of a file that could be file names.
+class QuotedNames {
+ public:
+  QuotedNames(char quote, bool skips_header) : quote_(quote), in_header_(skips_header) {}
+
+  void Feed(std::string_view piece) {
+    std::string after_header;
+    if (in_header_) {
+      if (!SkipHeader(piece, after_header)) return;
+      piece = after_header;
+    }
+    while (!piece.empty()) {
+      const size_t at = piece.find(quote_);
+      if (inside_) Collect(piece.substr(0, at), at != std::string_view::npos);
+      if (at == std::string_view::npos) return;
+      inside_ = !inside_;
+      piece.remove_prefix(at + 1);
     }
   }
-  return names;
+
+  std::unordered_set<VRNUnicodeString> Names() && { return std::move(names_); }
+
+ private:
+  // The texts of a Part 21 header name the file itself, or where another system once kept it.
+  bool SkipHeader(std::string_view piece, std::string& after) {
+    constexpr std::string_view kHeaderEnd = "ENDSEC;";
+    header_tail_ += piece;
+    const size_t end = header_tail_.find(kHeaderEnd);
+    if (end == std::string::npos) {
+      header_tail_.erase(0, header_tail_.size() - std::min(header_tail_.size(), kHeaderEnd.size()));
+      return false;
+    }
+    in_header_ = false;
+    after = header_tail_.substr(end + kHeaderEnd.size());
+    header_tail_.clear();
+    return true;
+  }
+
+  void Collect(std::string_view part, bool ends) {
+    if (text_.size() + part.size() <= kLongestName)
+      text_ += part;
+    else
+      too_long_ = true;
+    if (!ends) return;
+    std::erase_if(text_, [](char c) { return c == '\n' || c == '\r'; });
+    if (!too_long_ && text_.find('.') != std::string::npos) names_.insert(text_);
+    text_.clear();
+    too_long_ = false;
+  }
+
+  const char quote_;
+  bool in_header_;
+  bool inside_ = false;
+  bool too_long_ = false;
+  std::string text_;
+  std::string header_tail_;
+  std::unordered_set<VRNUnicodeString> names_;
+};
+
+std::unordered_set<VRNUnicodeString> QuotedNamesIn(std::string_view path, Kind kind) {
+  QuotedNames names(kind == Kind::kXml ? '"' : '\'', kind != Kind::kXml);
+  InputFile file(path);
+  std::vector<char> buffer(size_t{1} << 16);
+  for (size_t count; (count = file.Read(buffer)) > 0;) {
+    StopIfInterruptionAsked();
+    names.Feed({buffer.data(), count});
+  }
+  return std::move(names).Names();
 }
 
 std::vector<VRNUnicodeString> NativeLinks(std::string_view path) {
@@ -88,7 +129,7 @@ std::vector<VRNUnicodeString> NamesIn(const VRNUnicodeString& path) {
           IsCompressed(path)
               ? std::optional<UnpackedFile>(std::in_place, path, "txt", kDefaultUnpackLimit)
               : std::nullopt;
-      const auto names = QuotedNames(unpacked ? unpacked->Path() : path, KindOf(path));
+      const auto names = QuotedNamesIn(unpacked ? unpacked->Path() : path, KindOf(path));
       return {names.begin(), names.end()};
     }
     case Kind::kOther:
