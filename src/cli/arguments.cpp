@@ -34,7 +34,8 @@ void AddCommands(CLI::App& app, Request& request) {
   const CLI::Validator writable(
       [file](std::string& path) {
         if (std::string wrong = file(path); !wrong.empty() || IsSaveTarget(path)) return wrong;
-        return path + " ends in none of .stp .step .stpZ .stpx .stpxZ .VRNPart .VRNProduct .wvr";
+        return fmt::format(
+            "\"{}\" ends in none of .stp .step .stpZ .stpx .stpxZ .VRNPart .VRNProduct .wvr", path);
       },
       "");
 

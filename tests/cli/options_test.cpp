@@ -184,6 +184,8 @@ TEST(CommandLineUsage, NamesWhatIsWrongWithThePelorinPrefix) {
       {{"open", kStand, "--json=maybe"}, "--json: \"maybe\" is not true or false."},
       {{"open", ""}, "FILE: \"\" is not a file name."},
       {{"convert", kStand, ""}, "OUT: \"\" is not a file name."},
+      {{"convert", kStand, folder / "out.txt"},
+       "OUT: \"" + folder / "out.txt" + "\" ends in none of"},
       {{"insert", "", kStand, "--output", out}, "PRODUCT: \"\" is not a file name."},
       {{"insert", kStand, "", "--output", out}, "FILE: \"\" is not a file name."},
       {{"batch", kStand, "--output", ""}, "--output: \"\" is not a folder name."},
