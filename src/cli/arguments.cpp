@@ -115,7 +115,7 @@ std::variant<Request, ExitCode> ParseArguments(int argc, char** argv) {
   std::string settings;
   app.add_option("--settings", settings, "Read options from a file of lines `name = value`")
       ->type_name("FILE")
-      ->check(NotEmpty("a file name"))
+      ->check(ReadableFile())
       ->configurable(false);
   try {
     app.parse(argc, argv);
