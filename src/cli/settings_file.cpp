@@ -102,7 +102,7 @@ void ApplySettingsFile(CLI::App& app, const std::string& path) {
   const std::set<const CLI::Option*> given = GivenOptions(app);
   for (const Setting& setting : file.Read()) {
     CLI::Option* const option = app.get_option_no_throw("--" + setting.name);
-    if (!option || !option->get_configurable() || setting.name.starts_with('-')) {
+    if (!option || !option->get_configurable()) {
       throw file.Wrong(setting.line, fmt::format("no setting is named \"{}\"", setting.name));
     }
     if (given.contains(option)) continue;
