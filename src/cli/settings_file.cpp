@@ -2,7 +2,6 @@
 
 #include <fmt/core.h>
 
-#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -25,9 +24,7 @@ class SettingsFile {
 
   std::vector<Setting> Read() const {
     std::ifstream stream(path_);
-    if (!std::filesystem::is_regular_file(path_) || !stream) {
-      throw Wrong(fmt::format("--settings: \"{}\" is not a file that can be read", path_));
-    }
+    if (!stream) throw Wrong(fmt::format("The settings file {} cannot be read", path_));
     std::vector<Setting> settings;
     std::string text;
     for (int number = 1; std::getline(stream, text); ++number) {
