@@ -249,6 +249,23 @@ TEST_F(TessellationExport, ASchemaWithoutMeshesSaysThatAMeshOnlyPartHasNoGeometr
   EXPECT_EQ(Read().Count("TESSELLATED_SOLID"), 0);
 }
 
+// The long forms of AP242 redeclare a count as an INTEGER. The first edition's dictionary holds it
+// as a real, and a file follows the dictionary of its edition.
+TEST_F(TessellationExport, ACountIsAnIntegerWhereTheDictionaryDeclaresOne) {
+  for (const auto& [schema, facets] :
+       {std::pair{StepEdition::kAp242e2, "12"}, std::pair{StepEdition::kAp242, "12."}}) {
+    SCOPED_TRACE(facets);
+    writing.schema = schema;
+    ASSERT_EQ(Export(MeshPart(Shown(UnitCube(), {At(0)}))), S_OK);
+    // Six faces of two triangles each.
+    EXPECT_THAT(DataOf("out.stp"),
+                HasSubstr(Concat("INTEGER_REPRESENTATION_ITEM('number of facets',", facets, ")")));
+    ExpectConformance();
+    ASSERT_TRUE(Reopen());
+  }
+  EXPECT_EQ(journal.validation, ValidationStatus::kPassed);
+}
+
 TEST_F(TessellationExport, AFaceThatNamesPointsItLacksIsLeftOut) {
   MeshBody cube = UnitCube();
   cube.faces[3].triangles[1] = {0, 2, 9};
