@@ -1,5 +1,8 @@
 #include "cli/settings.h"
 
+#include <limits>
+
+#include "cli/values.h"
 #include "host/base/trace.h"
 #include "host/document/document.h"
 #include "host/step/options.h"
@@ -26,9 +29,16 @@ class OptionGroup {
  public:
   OptionGroup(CLI::App& app, std::string title) : app_(app), title_(std::move(title)) {}
 
+  // A text, which may be empty.
+  CLI::Option* Add(const std::string& name, std::string& value, const std::string& help) {
+    return Plain(name, value, help);
+  }
+
   template <class Value>
-  CLI::Option* Add(const std::string& name, Value& value, const std::string& help) {
-    return app_.add_option("--" + name, value, help)->capture_default_str()->group(title_);
+  requires std::is_arithmetic_v<Value> CLI::Option* Add(const std::string& name, Value& value,
+                                                        const std::string& help,
+                                                        const CLI::Validator& allowed) {
+    return Plain(name, value, help)->check(allowed);
   }
 
   template <class Value>
@@ -40,7 +50,7 @@ class OptionGroup {
     std::vector<std::string> words;
     for (const auto& choice : choices) words.push_back(choice.first);
     return app_.add_option_function<std::string>("--" + name, choose, help)
-        ->check(CLI::IsMember(words))
+        ->check(OneOf(words))
         ->type_name("")
         ->default_str(NameOf(value, choices))
         ->group(title_);
@@ -51,11 +61,17 @@ class OptionGroup {
   }
 
   template <class Value>
-  void Call(const std::string& name, auto set, const std::string& help) {
-    app_.add_option_function<Value>("--" + name, set, help)->group(title_);
+  void Call(const std::string& name, auto set, const std::string& help,
+            const CLI::Validator& allowed) {
+    app_.add_option_function<Value>("--" + name, set, help)->check(allowed)->group(title_);
   }
 
  private:
+  template <class Value>
+  CLI::Option* Plain(const std::string& name, Value& value, const std::string& help) {
+    return app_.add_option("--" + name, value, help)->capture_default_str()->group(title_);
+  }
+
   CLI::App& app_;
   std::string title_;
 };
@@ -90,9 +106,12 @@ void AddMainOptions(CLI::App& app) {
                {"both", ShapeExport::kBoth},
                {"tessellated", ShapeExport::kMeshOnly}});
   app.add_flag_function(
-      "--validate",
-      [](std::int64_t on) { TheValidationSettings().level = on > 0 ? ValidationSettings::kOn : 0; },
-      "Measure, check the file's validation properties, write new ones");
+         "--validate",
+         [](std::int64_t on) {
+           TheValidationSettings().level = on > 0 ? ValidationSettings::kOn : 0;
+         },
+         "Measure, check the file's validation properties, write new ones")
+      ->check(OneOf({"true", "false"}));
 }
 
 void AddImportSettings(OptionGroup group) {
@@ -110,7 +129,8 @@ void AddImportSettings(OptionGroup group) {
   group.Add("multi-system-insert", s.multi_system_insert, "Insert through an outside component");
   group.Add("search-folders", DocumentSearchFolders(),
             "Where else referenced files are sought; `;` between folders");
-  group.Add("unpack-limit", s.unpack_limit, "The most bytes that a compressed file may unpack to");
+  group.Add("unpack-limit", s.unpack_limit, "The most bytes that a compressed file may unpack to",
+            WholeNumber(1, std::numeric_limits<long long>::max()));
 }
 
 void AddExportSettings(OptionGroup group) {
@@ -133,11 +153,11 @@ void AddExportSettings(OptionGroup group) {
   group.Add("shown-only", s.shown_only,
             "Leave out hidden occurrences; not in AP242 XML, which keeps them");
   group.Add("shown-layers-only", s.shown_layers_only, "With shown-only, hidden meshes too");
-  group.Add("scale", s.scale, "Multiplies the stated uncertainty of 0.005 mm")
-      ->check(CLI::PositiveNumber.description(""));
+  group.Add("scale", s.scale, "Multiplies the stated uncertainty of 0.005 mm", NumberAbove(0));
   group.Add("internal-version", s.internal_version,
-            "1: validation properties measure solids alone; 2: shown solids alone; 3: and saved "
-            "views leave out construction geometry");
+            "0: validation properties measure everything; 1: solids alone; 2: shown solids alone; "
+            "3: and saved views leave out construction geometry",
+            WholeNumber(0, 3));
   group.Add("cache-mode", s.cache_mode, "Name referenced files after the parts' own files");
   group.Add("conversion-table", s.conversion_table, "The file of the file-name filter");
   group.Add("light-object-directory", s.light_object_directory,
@@ -150,7 +170,7 @@ void AddExportSettings(OptionGroup group) {
 void AddValidationSettings(OptionGroup group) {
   ValidationSettings& s = TheValidationSettings();
   const auto tolerance = [&](const char* name, double& value, const char* help) {
-    group.Add(name, value, help)->check(CLI::NonNegativeNumber.description(""));
+    group.Add(name, value, help, NumberFrom(0));
   };
   tolerance("measure-tolerance", s.tolerances.measure_percent, "Of a volume, area or length, in %");
   tolerance("centroid-tolerance", s.tolerances.centroid_percent, "In % of the part's size");
@@ -180,7 +200,7 @@ void AddReportSettings(OptionGroup group) {
   group.Add("report-statistics", s.statistics, "Times and totals");
   group.Call<int>(
       "trace-level", [](int level) { StepTrace().SetLevel(level); },
-      "1 to 9: developers' traces on standard error");
+      "1 to 9: developers' traces on standard error; 0: none", WholeNumber(0, 9));
 }
 
 }  // namespace

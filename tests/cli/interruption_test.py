@@ -6,14 +6,16 @@ usage: interruption_test.py PELORIN
 A large compressed assembly (benchmarks/make_nesting.py) is converted while the test sends SIGINT,
 SIGTERM or SIGHUP: while the input is read (its unpacked copy lies in the temporary folder) or while
 the target is written (a draft lies beside it). Each conversion must end with exit 1 and say that it
-was interrupted; it must leave an existing target as it was, make no new one, and leave no draft and
-no temporary folder. After one signal the command unwinds, and still writes its report. A second
+was interrupted, once and with no other error; it must leave an existing target as it was, make no
+new one, and leave no draft and no temporary folder. After one signal the command unwinds, and still
+writes its report, which ends with the interruption. A second
 signal must end the process at once, in the same state and without a report: the test stops the
 process, sends both signals and lets it go on, so that the second comes before the command can
 unwind.
 
 A small mesh file whose nodes share each other, forty levels deep, stands for the inputs that are
 short but long to walk: it is signalled half a second after it starts, unless it has ended by then.
+A large mesh file is signalled while it loads, a twentieth of a second after it starts.
 
 The bound on each conversion is generous: it catches a conversion that ignores a signal, not one
 that is slow on a loaded machine.
@@ -34,6 +36,7 @@ OLD_TARGET = b"an existing target, which an interrupted conversion leaves as it 
 # source, phase, target, the signals in the order sent, whether the target exists beforehand
 CASES = [
     ("shared", "walking", "out.stp", [signal.SIGINT], True),
+    ("large mesh", "loading", "out.stp", [signal.SIGINT], False),
     ("large", "reading", "out.stp", [signal.SIGINT], True),
     ("large", "reading", "out.stpx", [signal.SIGHUP], False),
     ("large", "writing", "out.stp", [signal.SIGTERM], True),
@@ -57,7 +60,9 @@ def make_inputs(pelorin, folder):
     with open(step, "wb") as file:
         file.write(nesting(40, 2))
     subprocess.run([pelorin, "convert", step, shared], check=True, stdout=subprocess.DEVNULL)
-    return {"large": large, "shared": shared}
+    mesh = os.path.join(folder, "large.wvr")
+    subprocess.run([pelorin, "convert", large, mesh], check=True, stdout=subprocess.DEVNULL)
+    return {"large": large, "shared": shared, "large mesh": mesh}
 
 
 def drafts(folder):
@@ -70,7 +75,7 @@ def has_begun(phase, temporary, output, started):
         return any(os.scandir(temporary))
     if phase == "writing":
         return bool(drafts(output))
-    return time.monotonic() - started > 0.5
+    return time.monotonic() - started > (0.05 if phase == "loading" else 0.5)
 
 
 def run_case(pelorin, sources, folder, case):
@@ -89,7 +94,7 @@ def run_case(pelorin, sources, folder, case):
     while process.poll() is None and not has_begun(phase, temporary, output, started):
         time.sleep(0.002)
     if process.poll() is not None:
-        if phase == "walking" and process.returncode == 0:
+        if phase in ("walking", "loading") and process.returncode == 0:
             return None  # not long enough to interrupt
         return [f"it ended, with exit {process.returncode}, before {phase} began"]
 
@@ -108,8 +113,9 @@ def run_case(pelorin, sources, folder, case):
     faults = []
     if process.returncode != 1:
         faults.append(f"exit {process.returncode}, not 1")
-    if b"Interrupted." not in errors:
-        faults.append(f"it did not say that it was interrupted: {errors.decode(errors='replace')}")
+    said = [line for line in errors.decode(errors="replace").splitlines() if "error:" in line]
+    if said != ["pelorin: error: Interrupted."]:
+        faults.append(f"it did not say only, and once, that it was interrupted: {said}")
     if existing and open(target, "rb").read() != OLD_TARGET:
         faults.append("the existing target was changed")
     made = sorted(name for name in os.listdir(output) if not (existing and name == target_name))
@@ -122,6 +128,10 @@ def run_case(pelorin, sources, folder, case):
     if os.path.exists(report) != (len(signals) == 1):
         faults.append("it wrote its report after two signals" if len(signals) > 1 else
                       "it did not write its report after one signal")
+    elif os.path.exists(report):
+        entries = open(report, encoding="utf-8", errors="replace").read().split()
+        if entries[-2:] != ["<E>", "Interrupted."]:
+            faults.append(f"its report does not end with the interruption: {entries[-8:]}")
     return faults
 
 

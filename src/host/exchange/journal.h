@@ -29,8 +29,13 @@ class Journal {
   // The gravest of the messages.
   Severity Worst() const;
 
+  // The report of a command that failed or was interrupted: the error that cost the result, said
+  // last, is also the report's last entry.
+  VRNUnicodeString ReportOfFailure() const;
+
   std::vector<Message> messages;
-  VRNUnicodeString report;           // of every conversion that has ended
+  // Of every conversion that has ended, and the messages said between conversions.
+  VRNUnicodeString report;
   VRNListValVRNUnicodeString boxes;  // the file named by each report box
   ValidationStatus validation = ValidationStatus::kNone;
   bool interactive = false;
@@ -38,6 +43,9 @@ class Journal {
  private:
   Journal* outer_;
 };
+
+// A message as the report gives it: "<E> " and the text for an error or a defect.
+VRNUnicodeString ReportLine(const Message& message);
 
 // Offers the report of a file's conversion to the user.
 void CreateReportBox(const VRNUnicodeString& file_name);

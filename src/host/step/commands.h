@@ -13,6 +13,10 @@ VRNDocument_var OpenFile(const VRNUnicodeString& path);
 // every existing file stays as it was.
 HRESULT SaveDocument(VRNDocument& document, const VRNUnicodeString& target);
 
+// Whether a file can be made in the target's place; the user is told why not. A command asks it
+// before its work, so that a wrong folder costs no time.
+bool IsWritableTarget(const VRNUnicodeString& target);
+
 // Opens, then saves as; a STEP file's native document keeps its own type.
 HRESULT ConvertFile(const VRNUnicodeString& input, const VRNUnicodeString& target);
 

@@ -40,8 +40,7 @@ HRESULT VRNStepXMLWriterPS::Save(std::string_view directory, std::string_view fi
   } catch (const VRNInterrupted&) {
     return E_ABORT;  // nothing failed, and the command says so once
   } catch (const VRNError& error) {
-    PutError(error);
-    service_->PutMessage(VRNMsgCatalog::BuildMessage("VRNStepMsg.Exp.stpx.FailSave", {file_name_}));
+    PutError(error);  // it names the file and the reason: no other message is wanted
     return E_FAIL;
   }
   active_ = false;
