@@ -92,7 +92,8 @@ Json Products(VRNProduct& root) {
 constexpr std::uint64_t kCountLimit = std::numeric_limits<std::uint64_t>::max();
 
 std::string CountText(std::uint64_t count) {
-  return count == kCountLimit ? fmt::format("more than {}", kCountLimit - 1) : std::to_string(count);
+  return count == kCountLimit ? fmt::format("more than {}", kCountLimit - 1)
+                              : std::to_string(count);
 }
 
 Json CountJson(std::uint64_t count) {

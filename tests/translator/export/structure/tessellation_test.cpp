@@ -287,7 +287,16 @@ TEST_F(TessellationExport, ACountIsAnIntegerWhereTheDictionaryDeclaresOne) {
     ExpectConformance();
     ASSERT_TRUE(Reopen());
   }
+  // A file of the later edition that states the count as a real, as other writers do, reads alike.
+  writing.schema = StepEdition::kAp242e2;
+  ASSERT_EQ(Export(MeshPart(Shown(UnitCube(), {At(0)}))), S_OK);
+  const std::string as_real = ReplaceAll(ReadWholeFile(folder / "out.stp"),
+                                         "'number of facets',12)", "'number of facets',12.)");
+  ASSERT_THAT(as_real, HasSubstr("'number of facets',12.)"));
+  WriteWholeFile(folder / "real.stp", as_real);
+  ASSERT_TRUE(Reopen("real.stp"));
   EXPECT_EQ(journal.validation, ValidationStatus::kPassed);
+  EXPECT_LT(journal.Worst(), Severity::kDefect);
 }
 
 TEST_F(TessellationExport, AFaceThatNamesPointsItLacksIsLeftOut) {
