@@ -496,7 +496,7 @@ std::string Amended(const Scratch& folder, const std::string& name, const std::s
   if (at == std::string::npos) return "";
   text.replace(at, line.size(), replaced);
   text.insert(text.find('\n', at) + 1, after);
-  const std::string path = folder / name;
+  std::string path = folder / name;
   std::ofstream(path) << text;
   return path;
 }
