@@ -34,7 +34,8 @@ void AddCommands(CLI::App& app, Request& request) {
   const CLI::Validator writable(
       [file](std::string& path) {
         if (std::string wrong = file(path); !wrong.empty() || IsSaveTarget(path)) return wrong;
-        return path + " ends in none of .stp .step .stpZ .stpx .stpxZ .VRNPart .VRNProduct .wvr";
+        return fmt::format(
+            "\"{}\" ends in none of .stp .step .stpZ .stpx .stpxZ .VRNPart .VRNProduct .wvr", path);
       },
       "");
 
@@ -42,7 +43,7 @@ void AddCommands(CLI::App& app, Request& request) {
   open->add_option("FILE", request.input, "A STEP file or a native document")
       ->required()
       ->check(file);
-  open->add_flag("--json", request.json, "Print one JSON object");
+  open->add_flag("--json", request.json, "Print one JSON object")->check(FlagValue());
 
   CLI::App* convert = add("convert", Command::kConvert, "Open, then save as; types by extension");
   convert->add_option("IN", request.input, "A STEP file or a native document")
@@ -81,9 +82,13 @@ std::string WhatIsWrong(const CLI::App& app, const CLI::ParseError& error) {
   if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
     return fmt::format("These words were not expected: {}.", fmt::join(words, " "));
   }
-  // An option at the end of the line, with its value left out.
-  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) && what.ends_with(" missing")) {
-    return fmt::format("{} needs a value.", what.substr(0, what.find(':')));
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+    const std::string_view option = what.substr(0, what.find(':'));
+    // An option at the end of the line, with its value left out, or an option given twice.
+    if (what.ends_with(" missing")) return fmt::format("{} needs a value.", option);
+    if (what.find("At Most 1") != std::string_view::npos) {
+      return fmt::format("{} is given more than once, but takes one value.", option);
+    }
   }
   return what.ends_with('.') ? std::string(what) : Concat(what, '.');
 }
@@ -97,7 +102,7 @@ void SayWrongUsage(const std::string& what) {
 
 std::variant<Request, ExitCode> ParseArguments(int argc, char** argv) {
   CLI::App app("Opens, checks and converts STEP (ISO 10303) files.", "pelorin");
-  app.set_version_flag("--version", Concat("pelorin ", Version()));
+  app.set_version_flag("--version", Concat("pelorin ", Version()))->check(FlagValue());
   app.require_subcommand(1)->fallthrough()->footer(kExitCodes);
   app.get_formatter()->column_width(44);
 
@@ -110,7 +115,7 @@ std::variant<Request, ExitCode> ParseArguments(int argc, char** argv) {
   std::string settings;
   app.add_option("--settings", settings, "Read options from a file of lines `name = value`")
       ->type_name("FILE")
-      ->check(NotEmpty("a file name"))
+      ->check(ReadableFile())
       ->configurable(false);
   try {
     app.parse(argc, argv);

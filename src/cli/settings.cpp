@@ -31,14 +31,16 @@ class OptionGroup {
 
   // A text, which may be empty.
   CLI::Option* Add(const std::string& name, std::string& value, const std::string& help) {
-    return Plain(name, value, help);
+    return app_.add_option("--" + name, value, help)->capture_default_str()->group(title_);
   }
 
-  template <class Value>
-  requires std::is_arithmetic_v<Value> CLI::Option* Add(const std::string& name, Value& value,
-                                                        const std::string& help,
-                                                        const CLI::Validator& allowed) {
-    return Plain(name, value, help)->check(allowed);
+  template <class Number>
+  requires std::is_arithmetic_v<Number> CLI::Option* Add(const std::string& name, Number& value,
+                                                         const std::string& help,
+                                                         const CLI::Validator& allowed) {
+    return Call<Number>(
+               name, [&value](Number number) { value = number; }, help, allowed)
+        ->default_str(TextOf(value));
   }
 
   template <class Value>
@@ -60,16 +62,27 @@ class OptionGroup {
     return Add(name, value, help, Choices<bool>{{"true", true}, {"false", false}});
   }
 
-  template <class Value>
-  void Call(const std::string& name, auto set, const std::string& help,
-            const CLI::Validator& allowed) {
-    app_.add_option_function<Value>("--" + name, set, help)->check(allowed)->group(title_);
+  // The number is read as the rule that allowed it reads it.
+  template <class Number>
+  CLI::Option* Call(const std::string& name, std::function<void(Number)> set,
+                    const std::string& help, const CLI::Validator& allowed) {
+    const auto read = [set = std::move(set)](const std::string& text) {
+      set(NumberIn<Number>(text));
+    };
+    return app_.add_option_function<std::string>("--" + name, read, help)
+        ->check(allowed)
+        ->type_name(std::is_integral_v<Number> ? "INT" : "NUMBER")
+        ->group(title_);
   }
 
  private:
-  template <class Value>
-  CLI::Option* Plain(const std::string& name, Value& value, const std::string& help) {
-    return app_.add_option("--" + name, value, help)->capture_default_str()->group(title_);
+  template <class Number>
+  static std::string TextOf(Number value) {
+    if constexpr (std::is_integral_v<Number>) {
+      return std::to_string(value);
+    } else {
+      return RealToText(value);
+    }
   }
 
   CLI::App& app_;
@@ -111,7 +124,7 @@ void AddMainOptions(CLI::App& app) {
            TheValidationSettings().level = on > 0 ? ValidationSettings::kOn : 0;
          },
          "Measure, check the file's validation properties, write new ones")
-      ->check(OneOf({"true", "false"}));
+      ->check(FlagValue());
 }
 
 void AddImportSettings(OptionGroup group) {
@@ -159,9 +172,12 @@ void AddExportSettings(OptionGroup group) {
             "3: and saved views leave out construction geometry",
             WholeNumber(0, 3));
   group.Add("cache-mode", s.cache_mode, "Name referenced files after the parts' own files");
-  group.Add("conversion-table", s.conversion_table, "The file of the file-name filter");
-  group.Add("light-object-directory", s.light_object_directory,
-            "Where light objects are saved for diagnosis");
+  group.Add("conversion-table", s.conversion_table, "The file of the file-name filter")
+      ->check(ReadableFile(/*or_none=*/true));
+  group
+      .Add("light-object-directory", s.light_object_directory,
+           "Where light objects are saved for diagnosis")
+      ->check(Folder(/*or_none=*/true));
   group.Add("author", header.author, "For the file's header");
   group.Add("organization", header.organization, "For the file's header");
   group.Add("authorization", header.authorization, "For the file's header");

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 
+#include "host/base/files.h"
 #include "host/base/text.h"
 
 namespace pelorin::cli {
@@ -51,6 +52,8 @@ CLI::Validator OneOf(const std::vector<std::string>& words) {
       fmt::format("{{{}}}", fmt::join(words, ",")));
 }
 
+CLI::Validator FlagValue() { return OneOf({"true", "false"}).description(""); }
+
 CLI::Validator WholeNumber(long long low, long long high) {
   return Rule(Range(low, high), [low, high](const std::string& value) {
     const auto number = Bare(value) ? ParseInteger(value) : std::nullopt;
@@ -66,6 +69,18 @@ CLI::Validator NumberAbove(double low) {
 CLI::Validator NumberFrom(double low) {
   return FiniteNumber(fmt::format("a number of {} or more", low),
                       [low](double number) { return number >= low; });
+}
+
+CLI::Validator ReadableFile(bool or_none) {
+  return Rule("a file that can be read", [or_none](const std::string& value) {
+    return (or_none && value.empty()) || IsAReadableFile(value);
+  });
+}
+
+CLI::Validator Folder(bool or_none) {
+  return Rule("a folder", [or_none](const std::string& value) {
+    return (or_none && value.empty()) || IsAValidDirectory(value);
+  });
 }
 
 CLI::Validator NotEmpty(const std::string& noun) {
