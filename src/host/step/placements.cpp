@@ -1,11 +1,15 @@
 #include "host/step/placements.h"
 
 #include <array>
+#include <limits>
 
 #include "host/sdai/builder.h"
 
 namespace pelorin {
 namespace {
+
+constexpr double kBeyond = std::numeric_limits<double>::infinity();
+constexpr VRNMathPoint kBeyondRange = {kBeyond, kBeyond, kBeyond};
 
 std::optional<VRNMathVector> ReadCoordinates(SdaiPrimitiveH list, double factor) {
   const SdaiAggrInstance numbers = list.AsAggregate();
@@ -55,6 +59,25 @@ std::optional<VRNMathTransformation> VRNStepReadPlane(const SdaiAppInstance* pla
                                                       const UnitFactors& units) {
   if (!IsKindOf(plane, "PLANE")) return std::nullopt;
   return VRNStepReadAxis2Placement3D(plane->GetAttr("POSITION").AsInstance(), units);
+}
+
+std::optional<VRNMathPoint> VRNStepReadStatedPoint(const SdaiAppInstance* point,
+                                                   const UnitFactors& units) {
+  if (!point) return std::nullopt;
+  return VRNStepReadCartesianPoint(point, units).value_or(kBeyondRange);
+}
+
+std::optional<VRNMathTransformation> VRNStepReadStatedFrame(const SdaiAppInstance* placement,
+                                                            const UnitFactors& units) {
+  if (!placement) return std::nullopt;
+  if (const auto read = VRNStepReadPlacement(placement, units)) return read->Frame();
+  return VRNMathTransformation({}, kBeyondRange);
+}
+
+std::optional<VRNMathTransformation> VRNStepReadStatedPlane(const SdaiAppInstance* plane,
+                                                            const UnitFactors& units) {
+  if (!IsKindOf(plane, "PLANE")) return std::nullopt;
+  return VRNStepReadStatedFrame(plane->GetAttr("POSITION").AsInstance(), units);
 }
 
 SdaiAppInstance* CreateSdaiCartesianPoint(SdaiModel& model, std::string_view name,

@@ -25,6 +25,13 @@ const VRNMsgCatalog kStep(
          "This needs the component {0}, which is not installed."},
         {"VRNStepMsg.NoGraphic", kError,
          "{0} holds no geometry that can be shown, so no graphic file was written."},
+        {"VRNStepMsg.MeshFile.Annotations", kWarning,
+         "{0} holds meshes only: the annotations ({1}) are not carried."},
+        {"VRNStepMsg.MeshFile.SavedViews", kWarning,
+         "{0} holds meshes only: the saved views ({1}) are not carried."},
+        {"VRNStepMsg.MeshFile.ProductTree", kWarning,
+         "{0} holds meshes only: the product tree ({1} products) is not carried, only the meshes "
+         "of its parts in their places."},
         {"ExportOneFile_stpx", kError,
          "AP242 XML keeps each part in a file of its own, so assembly mode 1 cannot be used."},
     });
