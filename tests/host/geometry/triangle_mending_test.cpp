@@ -76,13 +76,18 @@ INSTANTIATE_TEST_SUITE_P(
                {{0, 4, 6}, {4, 1, 6}, {1, 2, 6}, {2, 3, 6}, {3, 0, 6}, {5, 4, 7}}}),
     [](const auto& info) { return info.param.what; });
 
+// Also where the mesher tells the points of none of its edges, or of only some: the free sides of
+// the triangles are then no gap.
 TEST(Mending, LeavesAWholeFaceAsItIs) {
   const std::vector<Corners> whole{{0, 4, 6}, {4, 5, 6}, {5, 1, 6},
                                    {1, 2, 6}, {2, 3, 6}, {3, 0, 6}};
   for (const bool told : {true, false}) {
-    std::vector<Corners> triangles = whole;
-    EXPECT_FALSE(MeetBoundary(kNodes, SquareRuns(told), triangles));
-    EXPECT_EQ(triangles, whole);
+    for (const size_t told_runs : {4, 1, 0}) {
+      const std::vector<EdgeRun> runs = SquareRuns(told);
+      std::vector<Corners> triangles = whole;
+      EXPECT_FALSE(MeetBoundary(kNodes, std::span(runs).first(told_runs), triangles));
+      EXPECT_EQ(triangles, whole);
+    }
   }
 }
 

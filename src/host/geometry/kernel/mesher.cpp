@@ -107,7 +107,8 @@ void Triangulate(const std::vector<TopoDS_Face>& faces, double area, const VRNMa
   for (const bool refine : {true, false}) {
     parameters.ControlSurfaceDeflection = refine;
     if (!RunMesher(all, faces.size(), parameters)) continue;
-    if (refine) KeepWithinDeflection(all, faces, parameters);
+    // A mesher that the user stopped has left its work unfinished, and nothing more is wanted.
+    if (refine && !IsInterruptionAsked()) KeepWithinDeflection(all, faces, parameters);
     return;
   }
 }

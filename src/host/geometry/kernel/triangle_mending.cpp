@@ -160,6 +160,15 @@ std::vector<std::vector<uint32_t>> LoopsOf(const std::vector<Side>& sides) {
 }
 
 // Positive where the corner at b turns anticlockwise.
+// Whether a segment of an edge is a side of the loop. A loop of triangle sides alone may be the
+// boundary of an edge whose points the mesher does not tell, as well as a gap.
+bool RunsBeside(const std::vector<uint32_t>& loop, const Boundary& boundary) {
+  for (size_t i = 0; i < loop.size(); ++i) {
+    if (boundary.contains(SideOf(loop[i], loop[(i + 1) % loop.size()]))) return true;
+  }
+  return false;
+}
+
 double Turn(const PlanePoint& a, const PlanePoint& b, const PlanePoint& c) {
   return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
 }
@@ -207,11 +216,13 @@ bool MeetBoundary(std::span<const PlanePoint> nodes, std::span<const EdgeRun> ru
       std::erase_if(triangles, [&](const Corners& corners) { return IsBeyond(corners, boundary); });
   if (dropped > 0) counts = CountSides(triangles);
   const std::vector<Side> gap = GapSides(boundary, counts);
-  if (dropped == 0 && gap.empty()) return false;
+  bool filled = false;
   for (const std::vector<uint32_t>& loop : LoopsOf(gap)) {
+    if (!RunsBeside(loop, boundary)) continue;
     std::ranges::move(Fill(loop, nodes), std::back_inserter(triangles));
+    filled = true;
   }
-  return true;
+  return dropped > 0 || filled;
 }
 
 }  // namespace pelorin::geometry

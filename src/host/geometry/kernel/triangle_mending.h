@@ -23,8 +23,8 @@ struct EdgeRun {
 };
 
 // Afterwards each segment of the runs is a side of one triangle, which goes round it in the
-// direction of its run; a triangle on the far side of a segment is gone, and each gap is filled
-// with triangles between the points around it. The result is whether anything changed.
+// direction of its run; a triangle on the far side of a segment is gone, and each gap beside a run
+// is filled with triangles between the points around it. The result is whether anything changed.
 bool MeetBoundary(std::span<const PlanePoint> nodes, std::span<const EdgeRun> runs,
                   std::vector<Corners>& triangles);
 

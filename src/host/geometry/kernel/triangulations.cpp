@@ -4,6 +4,7 @@
 #include <GeomAdaptor_Surface.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
+#include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <algorithm>
@@ -72,21 +73,25 @@ std::vector<Corners> TrianglesOf(const TopoDS_Face& face,
 double DistanceNear(const GeomAdaptor_Surface& surface, const gp_Pnt& point, gp_XY at) {
   constexpr int kSteps = 12;
   double distance = surface.Value(at.X(), at.Y()).Distance(point);
-  for (int step = 0; step < kSteps; ++step) {
-    gp_Pnt on;
-    gp_Vec du;
-    gp_Vec dv;
-    surface.D1(at.X(), at.Y(), on, du, dv);
-    const gp_Vec off(on, point);
-    const double uu = du.Dot(du);
-    const double uv = du.Dot(dv);
-    const double vv = dv.Dot(dv);
-    const double determinant = uu * vv - uv * uv;
-    if (!(determinant > 1e-12 * uu * vv)) break;  // at a pole, or a point of no tangent plane
-    const double bu = off.Dot(du);
-    const double bv = off.Dot(dv);
-    at += gp_XY((vv * bu - uv * bv) / determinant, (uu * bv - uv * bu) / determinant);
-    distance = std::min(distance, surface.Value(at.X(), at.Y()).Distance(point));
+  try {
+    for (int step = 0; step < kSteps; ++step) {
+      gp_Pnt on;
+      gp_Vec du;
+      gp_Vec dv;
+      surface.D1(at.X(), at.Y(), on, du, dv);
+      const gp_Vec off(on, point);
+      const double uu = du.Dot(du);
+      const double uv = du.Dot(dv);
+      const double vv = dv.Dot(dv);
+      const double determinant = uu * vv - uv * uv;
+      if (!(determinant > 1e-12 * uu * vv)) break;  // at a pole, or a point of no tangent plane
+      const double bu = off.Dot(du);
+      const double bv = off.Dot(dv);
+      at += gp_XY((vv * bu - uv * bv) / determinant, (uu * bv - uv * bu) / determinant);
+      distance = std::min(distance, surface.Value(at.X(), at.Y()).Distance(point));
+    }
+  } catch (const Standard_Failure&) {
+    // A step went where the surface has no value, as an offset surface may: the nearest so far.
   }
   return distance;
 }
