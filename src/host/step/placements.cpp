@@ -21,6 +21,25 @@ std::optional<VRNMathVector> ReadCoordinates(SdaiPrimitiveH list, double factor)
   return IsFinite(vector) ? std::optional(vector) : std::nullopt;
 }
 
+struct Directions {
+  std::optional<VRNMathVector> axis;
+  std::optional<VRNMathVector> reference;
+};
+
+// Only a direction that is left out takes its default; nothing when one that is stated cannot be
+// read, for it must not.
+std::optional<Directions> ReadDirections(const SdaiAppInstance& placement) {
+  bool sound = true;
+  const auto read_direction = [&sound](SdaiPrimitiveH value) {
+    const std::optional<VRNMathVector> direction = VRNStepReadDirection(value.AsInstance());
+    sound &= direction || !value.IsSet();
+    return direction;
+  };
+  const Directions read{read_direction(placement.GetAttr("AXIS")),
+                        read_direction(placement.GetAttr("REF_DIRECTION"))};
+  return sound ? std::optional(read) : std::nullopt;
+}
+
 }  // namespace
 
 std::optional<VRNMathPoint> VRNStepReadCartesianPoint(const SdaiAppInstance* point,
@@ -37,16 +56,9 @@ std::optional<geometry::Placement> VRNStepReadPlacement(const SdaiAppInstance* p
   const std::optional<VRNMathPoint> location =
       VRNStepReadCartesianPoint(Attr(placement, "LOCATION").AsInstance(), units);
   if (!location) return std::nullopt;
-  // Only a direction that is left out takes its default; one that cannot be read must not.
-  bool sound = true;
-  const auto read_direction = [&sound](SdaiPrimitiveH value) {
-    const std::optional<VRNMathVector> direction = VRNStepReadDirection(value.AsInstance());
-    sound &= direction || !value.IsSet();
-    return direction;
-  };
-  const geometry::Placement result{*location, read_direction(placement->GetAttr("AXIS")),
-                                   read_direction(placement->GetAttr("REF_DIRECTION"))};
-  return sound ? std::optional(result) : std::nullopt;
+  const std::optional<Directions> directions = ReadDirections(*placement);
+  if (!directions) return std::nullopt;
+  return geometry::Placement{*location, directions->axis, directions->reference};
 }
 
 std::optional<VRNMathTransformation> VRNStepReadAxis2Placement3D(const SdaiAppInstance* placement,
@@ -70,8 +82,14 @@ std::optional<VRNMathPoint> VRNStepReadStatedPoint(const SdaiAppInstance* point,
 std::optional<VRNMathTransformation> VRNStepReadStatedFrame(const SdaiAppInstance* placement,
                                                             const UnitFactors& units) {
   if (!placement) return std::nullopt;
-  if (const auto read = VRNStepReadPlacement(placement, units)) return read->Frame();
-  return VRNMathTransformation({}, kBeyondRange);
+  // A location that cannot be read leaves the axes as they are stated.
+  const VRNMathPoint location =
+      VRNStepReadStatedPoint(placement->GetAttr("LOCATION").AsInstance(), units)
+          .value_or(kBeyondRange);
+  if (const std::optional<Directions> directions = ReadDirections(*placement))
+    return VRNMathTransformation::Frame(location, directions->axis, directions->reference);
+  return VRNMathTransformation(VRNMath3x3Matrix(kBeyondRange, kBeyondRange, kBeyondRange),
+                               location);
 }
 
 std::optional<VRNMathTransformation> VRNStepReadStatedPlane(const SdaiAppInstance* plane,

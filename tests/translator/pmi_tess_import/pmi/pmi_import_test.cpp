@@ -465,10 +465,11 @@ TEST(PmiImport, AValueOutOfRangeInEitherUnitCostsItsElement) {
       EXPECT_EQ(imported.journal.Worst(), Severity::kDefect);
       const auto is = [&](Far far) { return c.far == far ? 0u : 1u; };
       EXPECT_THAT(NamesOf(set), SizeIs(1 + is(Far::kPlacement) + is(Far::kPolylinePoint)));
-      EXPECT_THAT(set.views, SizeIs(is(Far::kPlaneOrigin)));
+      // The annotation of a plane left out keeps a plane of its own, through its first point.
+      ASSERT_THAT(set.views, SizeIs(1));
+      EXPECT_EQ(set.views[0].name, c.far == Far::kPlaneOrigin ? "" : "P");
+      EXPECT_THAT(set.views[0].plane.GetOrigin(), IsNear(VRNMathPoint{}, 1e-9));
       EXPECT_THAT(set.saved_views, SizeIs(is(Far::kCamera)));
-      for (const AnnotationView& plane : set.views)
-        EXPECT_THAT(plane.plane.GetOrigin(), IsNear(VRNMathPoint{}, 1e-9));
       for (const SavedView& saved : set.saved_views) EXPECT_TRUE(saved.camera);
       EXPECT_THAT(imported.journal.report, HasSubstr("1 not transferred"));
     }
