@@ -10,7 +10,8 @@ was interrupted; it must leave an existing target as it was, make no new one, an
 no temporary folder. After one signal the command unwinds, and still writes its report. A second
 signal must end the process at once, in the same state and without a report: the test stops the
 process, sends both signals and lets it go on, so that the second comes before the command can
-unwind.
+unwind. It must do so also when its standard error is a full pipe that nobody reads, on which the
+farewell would wait for ever.
 
 A small mesh file whose nodes share each other, forty levels deep, stands for the inputs that are
 short but long to walk: it is signalled half a second after it starts, unless it has ended by then.
@@ -31,7 +32,8 @@ OCCURRENCES = 100_000
 MAKE_NESTING = os.path.join(os.path.dirname(__file__), "..", "..", "benchmarks", "make_nesting.py")
 OLD_TARGET = b"an existing target, which an interrupted conversion leaves as it was\n"
 
-# source, phase, target, the signals in the order sent, whether the target exists beforehand
+# source, phase, target, the signals in the order sent, whether the target exists beforehand,
+# and whether standard error is a full pipe
 CASES = [
     ("shared", "walking", "out.stp", [signal.SIGINT], True),
     ("large", "reading", "out.stp", [signal.SIGINT], True),
@@ -41,6 +43,8 @@ CASES = [
     ("large", "reading", "out.stp", [signal.SIGINT, signal.SIGTERM], True),
     ("large", "writing", "out.stp", [signal.SIGINT, signal.SIGHUP], False),
     ("large", "writing", "out.stpZ", [signal.SIGTERM, signal.SIGINT], True),
+    ("large", "reading", "out.stp", [signal.SIGINT, signal.SIGTERM], True, True),
+    ("large", "writing", "out.stp", [signal.SIGTERM, signal.SIGHUP], False, True),
 ]
 
 
@@ -73,8 +77,21 @@ def has_begun(phase, temporary, output, started):
     return time.monotonic() - started > 0.5
 
 
+def full_pipe():
+    """A pipe whose buffer is full: a write to it waits until someone reads."""
+    read_end, write_end = os.pipe()
+    os.set_blocking(write_end, False)
+    try:
+        while True:
+            os.write(write_end, b"x" * 65536)
+    except BlockingIOError:
+        pass
+    os.set_blocking(write_end, True)
+    return read_end, write_end
+
+
 def run_case(pelorin, sources, folder, case):
-    source_name, phase, target_name, signals, existing = case
+    source_name, phase, target_name, signals, existing, blocked = (*case, False)[:6]
     source = sources[source_name]
     temporary, output, reports = (tempfile.mkdtemp(dir=folder) for _ in range(3))
     target = os.path.join(output, target_name)
@@ -82,11 +99,30 @@ def run_case(pelorin, sources, folder, case):
     if existing:
         with open(target, "wb") as old:
             old.write(OLD_TARGET)
+    pipe = full_pipe() if blocked else None
     process = subprocess.Popen([pelorin, "--report", report, "convert", source, target],
-                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               stdout=subprocess.DEVNULL,
+                               stderr=pipe[1] if blocked else subprocess.PIPE,
                                env=dict(os.environ, VRNTemp=temporary))
+    if blocked:
+        os.close(pipe[1])
+    try:
+        return check_case(process, phase, temporary, output, reports, target, signals, existing,
+                          blocked)
+    finally:
+        if blocked:
+            os.close(pipe[0])
+
+
+def check_case(process, phase, temporary, output, reports, target, signals, existing, blocked):
+    target_name = os.path.basename(target)
+    report = os.path.join(reports, "report.txt")
     started = time.monotonic()
     while process.poll() is None and not has_begun(phase, temporary, output, started):
+        if time.monotonic() - started > BOUND:
+            process.kill()
+            process.communicate()
+            return [f"{phase} did not begin within {BOUND} s"]
         time.sleep(0.002)
     if process.poll() is not None:
         if phase == "walking" and process.returncode == 0:
@@ -108,7 +144,8 @@ def run_case(pelorin, sources, folder, case):
     faults = []
     if process.returncode != 1:
         faults.append(f"exit {process.returncode}, not 1")
-    if b"Interrupted." not in errors:
+    # On a blocked pipe, the farewell is rightly left unsaid.
+    if not blocked and b"Interrupted." not in errors:
         faults.append(f"it did not say that it was interrupted: {errors.decode(errors='replace')}")
     if existing and open(target, "rb").read() != OLD_TARGET:
         faults.append("the existing target was changed")
@@ -130,9 +167,10 @@ def main(pelorin):
         sources = make_inputs(pelorin, folder)
         failures = 0
         for case in CASES:
-            source, phase, target, signals, existing = case
+            source, phase, target, signals, existing = case[:5]
             name = (f"{'+'.join(signal.Signals(s).name for s in signals)} while {phase} {source} "
-                    f"{'over an existing ' if existing else 'to a new '}{target}")
+                    f"{'over an existing ' if existing else 'to a new '}{target}"
+                    f"{' with standard error blocked' if case[5:] == (True,) else ''}")
             faults = run_case(pelorin, sources, folder, case)
             if faults is None:
                 print(f"skipped: {name}: it ended before it could be interrupted")
