@@ -32,6 +32,7 @@ bool Open(const Request& request, Terminal& terminal) {
 }
 
 bool Insert(const Request& request) {
+  if (!IsWritableTarget(request.output)) return false;
   const VRNDocument_var assembly = OpenFile(request.input);
   if (!assembly) return false;
   if (assembly->GetType() != kProductType) {
@@ -49,7 +50,6 @@ bool Batch(const Request& request, Terminal& terminal) {
     const std::string name = SafeFileName(VRNSplitPath(file).name);
     const std::string distinct = names.Take(name, "");
     const std::string folder = VRNMakePath(request.output, distinct == name ? "" : distinct);
-    if (Failed(VRNCreateDirectory(folder))) throw VRNError("Cannot make the folder " + folder);
 
     const auto document = BatchConvertFile(file, folder);
     if (VRNDisplayAdvController::IsInterrupted()) return false;
@@ -79,28 +79,55 @@ bool RunCommand(const Request& request, Terminal& terminal) {
   return false;
 }
 
-ExitCode Run(const Request& request) {
-  Terminal terminal;
+// Whether the command did its work. Why not is said last, and once.
+bool Completed(const Request& request, Terminal& terminal) {
   try {
-    // Opened first: a report that cannot be written must not fail a finished conversion.
-    std::optional<OutputFile> report;
-    if (!request.report.empty()) report.emplace(request.report);
-    const bool done = RunCommand(request, terminal);
-    if (report) {
-      report->Write(terminal.report);
-      report->Commit();
+    if (RunCommand(request, terminal)) return true;
+    if (VRNDisplayAdvController::IsInterrupted()) {
+      PutMsg("VRNStepMsg.Interrupted");
+    } else if (terminal.Worst() < Severity::kError) {
+      PutMsgPars({request.input}, "VRNStepMsg.Failed");
     }
-    if (done) {
-      return terminal.Worst() < Severity::kDefect ? ExitCode::kDone : ExitCode::kDoneWithDefects;
-    }
-    if (VRNDisplayAdvController::IsInterrupted()) PutMsg("VRNStepMsg.Interrupted");
-    if (terminal.Worst() < Severity::kError) PutMsgPars({request.input}, "VRNStepMsg.Failed");
   } catch (const VRNInterrupted&) {
     PutMsg("VRNStepMsg.Interrupted");
   } catch (const std::exception& error) {
     PutError(error);
   }
-  return ExitCode::kFailed;
+  return false;
+}
+
+// Whether the report took its place. Its loss is said, but costs nothing else: the targets may be
+// in their places already.
+bool Written(OutputFile& report, const Terminal& terminal, bool completed) {
+  try {
+    report.Write(completed ? terminal.report : terminal.ReportOfFailure());
+    report.Commit();
+    return true;
+  } catch (const std::exception& error) {
+    if (completed) {
+      PutMsgPars({error.what()}, "VRNStepMsg.ReportNotWritten");
+    } else {
+      PutError(error);
+    }
+  }
+  return false;
+}
+
+ExitCode Run(const Request& request) {
+  Terminal terminal;
+  // Opened first, so that a report folder that cannot be written costs no work.
+  std::optional<OutputFile> report;
+  try {
+    if (!request.report.empty()) report.emplace(request.report);
+  } catch (const std::exception& error) {
+    PutError(error);
+    return ExitCode::kFailed;
+  }
+  const bool completed = Completed(request, terminal);
+  const bool reported = !report || Written(*report, terminal, completed);
+  if (!completed) return ExitCode::kFailed;
+  return reported && terminal.Worst() < Severity::kDefect ? ExitCode::kDone
+                                                          : ExitCode::kDoneWithDefects;
 }
 
 }  // namespace

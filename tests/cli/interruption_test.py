@@ -5,16 +5,19 @@ usage: interruption_test.py PELORIN
 
 A large compressed assembly (benchmarks/make_nesting.py) is converted while the test sends SIGINT,
 SIGTERM or SIGHUP: while the input is read (its unpacked copy lies in the temporary folder) or while
-the target is written (a draft lies beside it). Each conversion must end with exit 1 and say that it
-was interrupted; it must leave an existing target as it was, make no new one, and leave no draft and
-no temporary folder. After one signal the command unwinds, and still writes its report. A second
-signal must end the process at once, in the same state and without a report: the test stops the
-process, sends both signals and lets it go on, so that the second comes before the command can
-unwind. It must do so also when its standard error is a full pipe that nobody reads, on which the
-farewell would wait for ever.
+the target is written (a draft lies beside it). An assembly of many distinct parts is likewise
+interrupted on the roads that write a native document for each part: convert, insert and batch.
+Each command must end with exit 1 and say that it was interrupted, once and with no other error; it
+must leave an existing target as it was, make no new file or folder, and leave no draft and no
+temporary folder. After one signal the command unwinds, and still writes its report, which ends
+with the interruption. A second signal must end the process at once, in the same state and without
+a report: the test stops the process, sends both signals and lets it go on, so that the second
+comes before the command can unwind. It must do so also when its standard error is a full pipe
+that nobody reads, on which the farewell would wait for ever.
 
 A small mesh file whose nodes share each other, forty levels deep, stands for the inputs that are
 short but long to walk: it is signalled half a second after it starts, unless it has ended by then.
+A large mesh file is signalled while it loads, a twentieth of a second after it starts.
 
 The bound on each conversion is generous: it catches a conversion that ignores a signal, not one
 that is slow on a loaded machine.
@@ -32,25 +35,33 @@ OCCURRENCES = 100_000
 MAKE_NESTING = os.path.join(os.path.dirname(__file__), "..", "..", "benchmarks", "make_nesting.py")
 OLD_TARGET = b"an existing target, which an interrupted conversion leaves as it was\n"
 
-# source, phase, target, the signals in the order sent, whether the target exists beforehand,
-# and whether standard error is a full pipe
+PARTS = 3000
+
+# command, source, phase, target, the signals in the order sent, whether the target exists
+# beforehand, and whether standard error is a full pipe. A batch's target is its output folder.
 CASES = [
-    ("shared", "walking", "out.stp", [signal.SIGINT], True),
-    ("large", "reading", "out.stp", [signal.SIGINT], True),
-    ("large", "reading", "out.stpx", [signal.SIGHUP], False),
-    ("large", "writing", "out.stp", [signal.SIGTERM], True),
-    ("large", "writing", "out.stpx", [signal.SIGINT], False),
-    ("large", "reading", "out.stp", [signal.SIGINT, signal.SIGTERM], True),
-    ("large", "writing", "out.stp", [signal.SIGINT, signal.SIGHUP], False),
-    ("large", "writing", "out.stpZ", [signal.SIGTERM, signal.SIGINT], True),
-    ("large", "reading", "out.stp", [signal.SIGINT, signal.SIGTERM], True, True),
-    ("large", "writing", "out.stp", [signal.SIGTERM, signal.SIGHUP], False, True),
+    ("convert", "shared", "walking", "out.stp", [signal.SIGINT], True),
+    ("convert", "large mesh", "loading", "out.stp", [signal.SIGINT], False),
+    ("convert", "large", "reading", "out.stp", [signal.SIGINT], True),
+    ("convert", "large", "reading", "out.stpx", [signal.SIGHUP], False),
+    ("convert", "large", "writing", "out.stp", [signal.SIGTERM], True),
+    ("convert", "large", "writing", "out.stpx", [signal.SIGINT], False),
+    ("convert", "large", "reading", "out.stp", [signal.SIGINT, signal.SIGTERM], True),
+    ("convert", "large", "writing", "out.stp", [signal.SIGINT, signal.SIGHUP], False),
+    ("convert", "large", "writing", "out.stpZ", [signal.SIGTERM, signal.SIGINT], True),
+    ("convert", "parts", "writing", "out.VRNProduct", [signal.SIGINT], True),
+    ("convert", "parts", "writing", "out.VRNProduct", [signal.SIGTERM, signal.SIGINT], False),
+    ("insert", "parts", "writing", "out.VRNProduct", [signal.SIGHUP], False),
+    ("batch", "parts", "writing", "out", [signal.SIGINT], False),
+    ("batch", "parts", "writing", "out", [signal.SIGINT, signal.SIGTERM], False),
+    ("convert", "large", "reading", "out.stp", [signal.SIGINT, signal.SIGTERM], True, True),
+    ("convert", "large", "writing", "out.stp", [signal.SIGTERM, signal.SIGHUP], False, True),
 ]
 
 
-def nesting(levels, uses):
-    return subprocess.run([sys.executable, MAKE_NESTING, str(levels), str(uses)], check=True,
-                          capture_output=True).stdout
+def nesting(levels, uses, *style):
+    return subprocess.run([sys.executable, MAKE_NESTING, str(levels), str(uses), *style],
+                          check=True, capture_output=True).stdout
 
 
 def make_inputs(pelorin, folder):
@@ -61,11 +72,32 @@ def make_inputs(pelorin, folder):
     with open(step, "wb") as file:
         file.write(nesting(40, 2))
     subprocess.run([pelorin, "convert", step, shared], check=True, stdout=subprocess.DEVNULL)
-    return {"large": large, "shared": shared}
+    mesh = os.path.join(folder, "large.wvr")
+    subprocess.run([pelorin, "convert", large, mesh], check=True, stdout=subprocess.DEVNULL)
+    parts = os.path.join(folder, "parts.stpZ")
+    with gzip.open(parts, "wb", compresslevel=1) as compressed:
+        compressed.write(nesting(1, PARTS, "distinct"))
+    # The assembly that insert adds to, in a folder of its own.
+    base = os.path.join(folder, "base", "base.VRNProduct")
+    os.mkdir(os.path.dirname(base))
+    with open(step, "wb") as file:
+        file.write(nesting(1, 2))
+    subprocess.run([pelorin, "convert", step, base], check=True, stdout=subprocess.DEVNULL)
+    return {"large": large, "shared": shared, "large mesh": mesh, "parts": parts, "base": base}
 
 
 def drafts(folder):
-    return [name for name in os.listdir(folder) if name.startswith(".pelorin-")]
+    """The drafts in the folder and below it."""
+    return [os.path.join(root, name) for root, _, names in os.walk(folder) for name in names
+            if name.startswith(".pelorin-")]
+
+
+def command_of(pelorin, command, sources, source, target, report):
+    if command == "insert":
+        return [pelorin, "--report", report, "insert", sources["base"], source, "--output", target]
+    if command == "batch":
+        return [pelorin, "--report", report, "batch", source, "--output", target]
+    return [pelorin, "--report", report, "convert", source, target]
 
 
 def has_begun(phase, temporary, output, started):
@@ -74,7 +106,7 @@ def has_begun(phase, temporary, output, started):
         return any(os.scandir(temporary))
     if phase == "writing":
         return bool(drafts(output))
-    return time.monotonic() - started > 0.5
+    return time.monotonic() - started > (0.05 if phase == "loading" else 0.5)
 
 
 def full_pipe():
@@ -91,7 +123,7 @@ def full_pipe():
 
 
 def run_case(pelorin, sources, folder, case):
-    source_name, phase, target_name, signals, existing, blocked = (*case, False)[:6]
+    command, source_name, phase, target_name, signals, existing, blocked = (*case, False)[:7]
     source = sources[source_name]
     temporary, output, reports = (tempfile.mkdtemp(dir=folder) for _ in range(3))
     target = os.path.join(output, target_name)
@@ -100,7 +132,7 @@ def run_case(pelorin, sources, folder, case):
         with open(target, "wb") as old:
             old.write(OLD_TARGET)
     pipe = full_pipe() if blocked else None
-    process = subprocess.Popen([pelorin, "--report", report, "convert", source, target],
+    process = subprocess.Popen(command_of(pelorin, command, sources, source, target, report),
                                stdout=subprocess.DEVNULL,
                                stderr=pipe[1] if blocked else subprocess.PIPE,
                                env=dict(os.environ, VRNTemp=temporary))
@@ -125,7 +157,7 @@ def check_case(process, phase, temporary, output, reports, target, signals, exis
             return [f"{phase} did not begin within {BOUND} s"]
         time.sleep(0.002)
     if process.poll() is not None:
-        if phase == "walking" and process.returncode == 0:
+        if phase in ("walking", "loading") and process.returncode == 0:
             return None  # not long enough to interrupt
         return [f"it ended, with exit {process.returncode}, before {phase} began"]
 
@@ -144,9 +176,11 @@ def check_case(process, phase, temporary, output, reports, target, signals, exis
     faults = []
     if process.returncode != 1:
         faults.append(f"exit {process.returncode}, not 1")
-    # On a blocked pipe, the farewell is rightly left unsaid.
-    if not blocked and b"Interrupted." not in errors:
-        faults.append(f"it did not say that it was interrupted: {errors.decode(errors='replace')}")
+    said = [line for line in (errors or b"").decode(errors="replace").splitlines()
+            if "error:" in line]
+    # On a full pipe, the farewell is rightly left unsaid.
+    if not blocked and said != ["pelorin: error: Interrupted."]:
+        faults.append(f"it did not say only, and once, that it was interrupted: {said}")
     if existing and open(target, "rb").read() != OLD_TARGET:
         faults.append("the existing target was changed")
     made = sorted(name for name in os.listdir(output) if not (existing and name == target_name))
@@ -159,6 +193,10 @@ def check_case(process, phase, temporary, output, reports, target, signals, exis
     if os.path.exists(report) != (len(signals) == 1):
         faults.append("it wrote its report after two signals" if len(signals) > 1 else
                       "it did not write its report after one signal")
+    elif os.path.exists(report):
+        entries = open(report, encoding="utf-8", errors="replace").read().split()
+        if entries[-2:] != ["<E>", "Interrupted."]:
+            faults.append(f"its report does not end with the interruption: {entries[-8:]}")
     return faults
 
 
@@ -167,10 +205,10 @@ def main(pelorin):
         sources = make_inputs(pelorin, folder)
         failures = 0
         for case in CASES:
-            source, phase, target, signals, existing = case[:5]
-            name = (f"{'+'.join(signal.Signals(s).name for s in signals)} while {phase} {source} "
-                    f"{'over an existing ' if existing else 'to a new '}{target}"
-                    f"{' with standard error blocked' if case[5:] == (True,) else ''}")
+            command, source, phase, target, signals, existing = case[:6]
+            name = (f"{'+'.join(signal.Signals(s).name for s in signals)} while {command} is "
+                    f"{phase} {source} {'over an existing ' if existing else 'to a new '}{target}"
+                    f"{' with standard error blocked' if case[6:] == (True,) else ''}")
             faults = run_case(pelorin, sources, folder, case)
             if faults is None:
                 print(f"skipped: {name}: it ended before it could be interrupted")

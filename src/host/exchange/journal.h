@@ -24,13 +24,20 @@ class Journal {
   static Journal* Current();
 
   virtual void Add(const Message& message) { messages.push_back(message); }
-  virtual void ShowProgress(int /*done*/, int /*total*/, std::string_view /*comment*/) {}
+  // Of a phase such as "reading": done of total, at the item that the comment names.
+  virtual void ShowProgress(std::string_view /*phase*/, int /*done*/, int /*total*/,
+                            std::string_view /*comment*/) {}
 
   // The gravest of the messages.
   Severity Worst() const;
 
+  // The report of a command that failed or was interrupted: the error that cost the result, said
+  // last, is also the report's last entry.
+  VRNUnicodeString ReportOfFailure() const;
+
   std::vector<Message> messages;
-  VRNUnicodeString report;           // of every conversion that has ended
+  // Of every conversion that has ended, and the messages said between conversions.
+  VRNUnicodeString report;
   VRNListValVRNUnicodeString boxes;  // the file named by each report box
   ValidationStatus validation = ValidationStatus::kNone;
   bool interactive = false;
@@ -38,6 +45,9 @@ class Journal {
  private:
   Journal* outer_;
 };
+
+// A message as the report gives it: "<E> " and the text for an error or a defect.
+VRNUnicodeString ReportLine(const Message& message);
 
 // Offers the report of a file's conversion to the user.
 void CreateReportBox(const VRNUnicodeString& file_name);

@@ -59,8 +59,14 @@ void PutMessage(Message message) {
     message.severity = Severity::kDefect;
   }
   if (message.severity == Severity::kError) ++errors_said;
-  if (VRNReport* report = StaticReport()) report->PutMessage(message);
-  if (Journal* journal = Journal::Current()) journal->Add(message);
+  Journal* const journal = Journal::Current();
+  // Between conversions, a message goes to the report of the command.
+  if (VRNReport* report = StaticReport()) {
+    report->PutMessage(message);
+  } else if (journal) {
+    journal->report += ReportLine(message) + '\n';
+  }
+  if (journal) journal->Add(message);
 }
 
 void PutMsg(std::string_view key, std::string_view catalog) { PutMsgPars({}, key, catalog); }

@@ -11,11 +11,6 @@ namespace {
 
 VRNReport* current_report = nullptr;
 
-std::string_view Label(Severity severity) {
-  if (severity == Severity::kInformation) return "<I> ";
-  return severity == Severity::kWarning ? "<W> " : "<E> ";
-}
-
 std::string_view Label(AsmItem item) {
   switch (item) {
     case AsmItem::kProduct:
@@ -69,9 +64,7 @@ VRNReport::~VRNReport() {
 
 void VRNReport::PutCharMsg(std::string_view text) { text_.append(text) += '\n'; }
 
-void VRNReport::PutMessage(const Message& message) {
-  PutCharMsg(Concat(Label(message.severity), message.text));
-}
+void VRNReport::PutMessage(const Message& message) { PutCharMsg(ReportLine(message)); }
 
 void VRNReport::PutReportMsg(FileEvent event, std::string_view file_name) {
   PutCharMsg(Concat(event == FileEvent::kStart ? "\nStart of " : "\nEnd of ", file_name));

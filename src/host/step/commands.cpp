@@ -19,6 +19,10 @@ std::optional<std::string_view> StepTypeOf(std::string_view path) {
   return std::nullopt;
 }
 
+// Throws the VRNError of a target that cannot be written. Drafts beside the target, and the parts'
+// files, lie in its folder; a folder that changes during the work is still found when writing.
+void ExpectWritable(const VRNUnicodeString& target) { static_cast<void>(OutputFile(target)); }
+
 // Runs a command. A host error or an interruption gives `failure`, and a message.
 template <class Result, class Command>
 Result Guarded(Result failure, Command command) {
@@ -79,8 +83,7 @@ bool ExpectsSavedParts(AssemblyMode mode) {
 
 HRESULT SaveAsStep(VRNDocument& document, const VRNUnicodeString& target) {
   if (document.GetType() == kGraphicType) return SaveAsStep(*AsProduct(document), target);
-  // Fails at once for a target that cannot be written, before any work is done.
-  static_cast<void>(OutputFile(target));
+  ExpectWritable(target);
 
   const bool xml = IsXmlPath(target);
   if (ExpectsSavedParts(VRNStepTools::GetAsmForExport())) {
@@ -169,7 +172,17 @@ HRESULT SaveDocument(VRNDocument& document, const VRNUnicodeString& target) {
 }
 
 HRESULT ConvertFile(const VRNUnicodeString& input, const VRNUnicodeString& target) {
-  return Transacted([&] { return Convert(input, target); });
+  return Transacted([&] {
+    ExpectWritable(target);
+    return Convert(input, target);
+  });
+}
+
+bool IsWritableTarget(const VRNUnicodeString& target) {
+  return Guarded(false, [&] {
+    ExpectWritable(target);
+    return true;
+  });
 }
 
 size_t InsertFiles(VRNDocument& assembly, VRNListValVRNUnicodeString files) {
@@ -192,8 +205,11 @@ size_t InsertFiles(VRNDocument& assembly, VRNListValVRNUnicodeString files) {
 std::optional<VRNUnicodeString> BatchConvertFile(const VRNUnicodeString& input,
                                                  const VRNUnicodeString& directory) {
   VRNUnicodeString type;
-  const HRESULT result = Transacted(
-      [&] { return NewLateTyped<VRNIDXConvert>("stp")->ConvertFile(input, directory, type); });
+  const HRESULT result = Transacted([&] {
+    if (Failed(VRNCreateDirectory(directory)))
+      throw VRNError("Cannot make the folder " + directory);
+    return NewLateTyped<VRNIDXConvert>("stp")->ConvertFile(input, directory, type);
+  });
   if (Failed(result)) return std::nullopt;
   return VRNMakePath(directory, Concat(VRNSplitPath(input).name, '.', type));
 }

@@ -13,13 +13,18 @@ VRNDocument_var OpenFile(const VRNUnicodeString& path);
 // every existing file stays as it was.
 HRESULT SaveDocument(VRNDocument& document, const VRNUnicodeString& target);
 
+// Whether a file can be made in the target's place; the user is told why not. A command asks it
+// before its work, so that a wrong folder costs no time.
+bool IsWritableTarget(const VRNUnicodeString& target);
+
 // Opens, then saves as; a STEP file's native document keeps its own type.
 HRESULT ConvertFile(const VRNUnicodeString& input, const VRNUnicodeString& target);
 
 // Adds the files as components of the assembly's root; the result is how many of them arrived.
 size_t InsertFiles(VRNDocument& assembly, VRNListValVRNUnicodeString files);
 
-// Converts a STEP file to a native document in the directory, and gives that document's path.
+// Converts a STEP file to a native document in the directory, made if missing, and gives that
+// document's path. On a failure the directory is left as it was.
 std::optional<VRNUnicodeString> BatchConvertFile(const VRNUnicodeString& input,
                                                  const VRNUnicodeString& directory);
 

@@ -62,8 +62,13 @@ HRESULT VRNStepXMLOutputDocument::SavePartFiles(const VRNUnicodeString& director
       const EditModeScope edit(*part.document);
       const auto task = New<VRNAsmToStepMonitor>();
       task->Initialize(part.document, file);
+      const int errors_before = ErrorsSaid();
       written = task->PerformDXTask();
-      if (Failed(written)) Put("VRNStepMsg.Exp.stpx.FailConvert", file);
+      if (written == E_ABORT) return E_ABORT;
+      // A failure that the export explained, naming the file, is not said again.
+      if (Failed(written) && ErrorsSaid() == errors_before) {
+        Put("VRNStepMsg.Exp.stpx.FailConvert", file);
+      }
     }
     if (Failed(written)) result = E_FAIL;
     VRNDisplayAdvController::EndTransferPart();

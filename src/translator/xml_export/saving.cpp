@@ -26,6 +26,7 @@ HRESULT VRNStepXMLWriterPS::Save(std::string_view directory, std::string_view fi
   if (const VRNIDOMElement name = header.FirstChild(); name.TagName() == "Name") {
     name.AppendText(file_name_);
   }
+  StateWrittenChildren();
   service_->MakeLocationsRelative(directory);
   const VRNUnicodeString path = VRNMakePath(directory, file_name_);
   try {
@@ -39,8 +40,7 @@ HRESULT VRNStepXMLWriterPS::Save(std::string_view directory, std::string_view fi
   } catch (const VRNInterrupted&) {
     return E_ABORT;  // nothing failed, and the command says so once
   } catch (const VRNError& error) {
-    PutError(error);
-    service_->PutMessage(VRNMsgCatalog::BuildMessage("VRNStepMsg.Exp.stpx.FailSave", {file_name_}));
+    PutError(error);  // it names the file and the reason: no other message is wanted
     return E_FAIL;
   }
   active_ = false;

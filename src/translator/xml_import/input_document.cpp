@@ -58,14 +58,16 @@ std::string TextOf(const VRNUnicodeString& path) {
 void Report(const VRNUnicodeString& path, const std::vector<VRNSAXException>& errors,
             Severity severity) {
   if (errors.empty()) return;
-  const auto put = [&](std::string_view key, const VRNUnicodeString& parameter) {
+  const auto put = [&](std::string_view key, const VRNUnicodeString& parameter, Severity said) {
     Message message = VRNMsgCatalog::BuildMessage(key, {parameter});
-    message.severity = severity;
+    message.severity = said;
     PutMessage(message);
   };
-  put("VRNStepMsg.Imp.XMLParserKO", path);
+  // Each error names the file and its line: the heading is for the report alone.
+  put("VRNStepMsg.Imp.XMLParserKO", path, Severity::kInformation);
   for (const VRNSAXException& error : errors) {
-    put("VRNStepMsg.Imp.XMLParserMsg", Concat(path, ", line ", error.line, ": ", error.message));
+    put("VRNStepMsg.Imp.XMLParserMsg", Concat(path, ", line ", error.line, ": ", error.message),
+        severity);
   }
 }
 

@@ -135,8 +135,9 @@ TEST_F(XmlStructure, TheSchemaOfTheFilesEditionChecksIt) {
   EXPECT_THAT(open(folder.Write("top.stpx", top)).err, Not(HasSubstr("warning")));
   const ProgramResult checked = open(broken);
   EXPECT_EQ(checked.exit_code, 0);
-  EXPECT_THAT(checked.err, HasSubstr("broken.stpx has errors"));
+  // Each error names the file and its line; no heading repeats that the file has errors.
   EXPECT_THAT(checked.err, ContainsRegex("broken.stpx, line [0-9]+: Element 'Nome'"));
+  EXPECT_THAT(checked.err, Not(HasSubstr("has errors")));
   // The validation reads the file again, but what the parse has told is not told twice.
   const std::string stray =
       folder.Write("stray.stpx", Changed("<OriginatingSystem>", "<OriginatingSystem zz:a=\"1\">"));

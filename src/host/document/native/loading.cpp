@@ -17,6 +17,8 @@ StoredDocument Read(const VRNUnicodeString& path) {
   const std::string bytes = ReadWholeFile(path);
   try {
     return DecodeNativeFile(bytes);
+  } catch (const VRNInterrupted&) {
+    throw;  // the file is sound; the user stopped reading it
   } catch (const VRNError& error) {
     Fail(path, error.what());
   }

@@ -11,6 +11,8 @@ const VRNMsgCatalog kStep(
         {"VRNStepMsg.SimpleMsg", kWarning, "{0}"},
         {"VRNStepMsg.Failed", kError, "\"{0}\" could not be converted."},
         {"VRNStepMsg.Interrupted", kError, "Interrupted."},
+        {"VRNStepMsg.ReportNotWritten", kWarning,
+         "{0} The conversion is done; only its report is missing."},
         {"VRNStepMsg.ValidationFailed", kDefect,
          "{0} does not match the validation properties ({1}) that the file states for it."},
         {"VRNStepMsg.ReadWarning", kWarning, "{0}: {1}"},

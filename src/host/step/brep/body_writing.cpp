@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "host/base/interruption.h"
 #include "host/exchange/messages.h"
 #include "host/geometry/field_walk.h"
 #include "host/step/brep/item_writer.h"
@@ -61,6 +62,8 @@ class BodyWriter {
   void WriteOrReport(BodyId body, Write write) {
     try {
       write();
+    } catch (const VRNInterrupted&) {
+      throw;  // the body is not lost: the whole file is given up
     } catch (const VRNError& error) {
       PutMsgPars({Concat(shape_[body].label.source), error.what()}, "VRNStepMsg.Exp.BodyLost");
     }

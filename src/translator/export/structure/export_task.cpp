@@ -1,5 +1,6 @@
 #include "translator/export/structure/export_task.h"
 
+#include "host/base/interruption.h"
 #include "host/base/scope_exit.h"
 #include "host/base/trace.h"
 #include "host/exchange/exchange_options.h"
@@ -98,6 +99,8 @@ HRESULT VRNAsmToStepMonitor::PerformDXTask() {
     ExportDocument(*document_, output_path_, mode_);
   } catch (const ExportStopped&) {
     return E_FAIL;
+  } catch (const VRNInterrupted&) {
+    return E_ABORT;  // nothing failed, and the command says so once
   } catch (const std::exception& error) {
     Trace(3, "<E> Erreur capturee dans VRNAsmToStepMonitorBase::PerformDXTask\n");
     PutError(error);

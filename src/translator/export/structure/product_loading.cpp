@@ -2,6 +2,7 @@
 
 #include "host/base/environment.h"
 #include "host/base/files.h"
+#include "host/base/interruption.h"
 #include "host/base/trace.h"
 #include "host/exchange/messages.h"
 #include "host/exchange/statistics.h"
@@ -75,6 +76,8 @@ VRNDocument_var ConvertTambToNyro(VRNDocument& model) {
   }
   try {
     converter->ConvertInto(*part);
+  } catch (const VRNInterrupted&) {
+    throw;
   } catch (const VRNError& error) {
     Trace(4,
           "<I> VRNAsmToStpMonitor::ConvertTambToNyro: Throw pendant la conversion du model, "
