@@ -96,15 +96,42 @@ TEST_F(TessellationExport, ASharedNodePlacedMoreTimesThanAFileCanCountStatesNoPa
   EXPECT_LT(journal.Worst(), Severity::kDefect);
 }
 
+// One radian about z, and about x.
+const VRNMathTransformation kAboutZ(VRNMath3x3Matrix({std::cos(1), std::sin(1), 0},
+                                                     {-std::sin(1), std::cos(1), 0}, {0, 0, 1}),
+                                    {});
+const VRNMathTransformation kAboutX(VRNMath3x3Matrix({1, 0, 0}, {0, std::cos(1), std::sin(1)},
+                                                     {0, -std::sin(1), std::cos(1)}),
+                                    {});
+
+// Twelve levels that each place the next twice, turned about z and about x, end in two sets that
+// hold the solid, each reached in 2048 turns. When the first lists the solid 16,000 times, the file
+// is read as one node that the set holds 16,000 times: it is measured once for each turn, as its
+// .wvr file is, and every placed triangle is counted.
+TEST_F(TessellationExport, ASetThatListsOneSolidManyTimesHoldsOneNodeManyTimes) {
+  ASSERT_EQ(Export(MeshPart(Nested(UnitCube(), 12, {kAboutZ, kAboutX}))), S_OK);
+  const std::string text = ReadWholeFile(folder / "out.stp");
+  const std::string alone = "TESSELLATED_GEOMETRIC_SET((";
+  const size_t start = text.find(alone) + alone.size();
+  ASSERT_NE(start, std::string::npos + alone.size());
+  const size_t end = text.find("))", start);
+  const std::string solid = text.substr(start, end - start);
+  ASSERT_EQ(solid.find(','), std::string::npos) << solid;
+  std::string repeated = solid;
+  constexpr std::uint64_t kUses = 16'000;
+  for (std::uint64_t use = 1; use < kUses; ++use) repeated += "," + solid;
+  folder.Write("repeated.stp", text.substr(0, start) + repeated + text.substr(end));
+
+  const VRNDocument_var back = Reopen("repeated.stp");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(CountContent(*back).triangles, 12 * 2048 * (kUses + 1));
+}
+
 // Two uses turned about different axes at each of 24 levels turn the cube 2^24 ways, more than
 // can be measured. The file is written without part totals and refused on reading; each message
 // names the part or the file that it is about.
 TEST_F(TessellationExport, AMeshTurnedTooManyWaysIsToldWithItsFileBothWays) {
-  const double c = std::cos(1);
-  const double s = std::sin(1);
-  const VRNMathTransformation about_z(VRNMath3x3Matrix({c, s, 0}, {-s, c, 0}, {0, 0, 1}), {});
-  const VRNMathTransformation about_x(VRNMath3x3Matrix({1, 0, 0}, {0, c, s}, {0, -s, c}), {});
-  ASSERT_EQ(Export(MeshPart(Nested(UnitCube(), 24, {about_z, about_x}))), S_OK);
+  ASSERT_EQ(Export(MeshPart(Nested(UnitCube(), 24, {kAboutZ, kAboutX}))), S_OK);
   const auto texts = [&] {
     Texts said;
     for (const Message& message : journal.messages) {
