@@ -128,6 +128,7 @@ std::variant<Request, ExitCode> ParseArguments(int argc, char** argv) {
     SayWrongUsage(WhatIsWrong(app, error));
     return ExitCode::kWrongUsage;
   }
+  request.settings = settings;
 
   if (IsXmlPath(request.output) && app.count("--assembly-mode") == 0) {
     TheStepSettings().writing.assembly_mode = AssemblyMode::kFilePerPart;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "host/base/environment.h"
+#include "host/base/file_keeping.h"
 
 namespace pelorin {
 namespace {
@@ -174,6 +175,10 @@ size_t InputFile::Read(std::span<char> buffer) {
 }
 
 OutputFile::OutputFile(std::string_view target) : target_(target) {
+  if (!FileKeeping::OfRun().MayReplace(target_)) {
+    throw VRNError(
+        Concat("Cannot write ", target_, ": this run read it, and leaves it as it was."));
+  }
   struct stat old {};
   const bool replaces = stat(target_.c_str(), &old) == 0;
   if (replaces && !S_ISREG(old.st_mode)) {

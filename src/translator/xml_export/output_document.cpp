@@ -5,6 +5,7 @@
 #include "host/exchange/progress.h"
 #include "host/exchange/report.h"
 #include "host/step/tools.h"
+#include "translator/export/structure/file_writing.h"
 
 namespace pelorin {
 namespace {
@@ -92,7 +93,11 @@ HRESULT VRNStepXMLOutputDocument::SetLogError(VRNIExchangeLogError_var log) {
 }
 
 void VRNStepXMLOutputDocument::ReserveTarget(const VRNUnicodeString& path) {
-  VRNUnicodeString name = VRNSplitPath(path).FileName();
+  const PathParts target = VRNSplitPath(path);
+  // A root-only file names files that it does not write.
+  if (mode_ != AssemblyMode::kRootOnly)
+    file_names_ = DistinctFileNames(target.directory, PathToWrite);
+  VRNUnicodeString name = target.FileName();
   file_names_.Reserve(name);
   if (name.ends_with('Z')) name.pop_back();
   file_names_.Reserve(name);
