@@ -147,9 +147,12 @@ class OutputTransaction {
     bool replaces;
   };
 
+  void Add(Waiting file);
+
   OutputTransaction* outer_;
   std::vector<Waiting> waiting_;
-  std::vector<VRNUnicodeString> made_folders_;  // outermost first
+  std::unordered_map<VRNUnicodeString, VRNUnicodeString> draft_of_;  // the last for each target
+  std::vector<VRNUnicodeString> made_folders_;                       // outermost first
 };
 
 // The file that holds what the target is to hold: the draft that waits to take its place, or

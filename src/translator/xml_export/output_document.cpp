@@ -57,6 +57,21 @@ const VRNUnicodeString& NamedPartWriter() {
   return name;
 }
 
+bool ArePartWriterSettingsSound(const VRNUnicodeString& target) {
+  if (SafeFileName(GeometryExtension()) != GeometryExtension()) {
+    PutMsgPars({target, GeometryExtension()}, "VRNStepMsg.Exp.stpx.ExtensionNotAName");
+    return false;
+  }
+  if (NamedPartWriter().empty()) return true;
+  // Known by what it is, whatever name it was created by.
+  const auto writer = VRNInstantiateComponent<VRNIExchangeOutputDocument>(NamedPartWriter());
+  if (writer && writer->QueryInterface<VRNStepXMLOutputDocument>()) {
+    PutMsgPars({target, NamedPartWriter()}, "VRNStepMsg.Exp.stpx.WriterIsItself");
+    return false;
+  }
+  return true;
+}
+
 HRESULT VRNStepXMLOutputDocument::Initialize() {
   mode_ = VRNStepTools::GetAsmForExport();
   no_xml_for_parts_ = VRNGetEnvValue("VRNStepXMLExport_NoXMLForPart").has_value();

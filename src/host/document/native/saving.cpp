@@ -26,6 +26,8 @@ class LinkSaver {
   void Copy(VRNDocument& document);
 
  private:
+  // The file's name without its folder and extension.
+  static VRNUnicodeString NameOf(const VRNDocument& document);
   void Store(VRNDocument& document, std::string_view bytes, std::string_view extension);
   static bool Write(const VRNUnicodeString& path, std::string_view bytes);
 
@@ -40,7 +42,14 @@ class Flattener {
   Flattener(VRNDocument& document, std::string_view folder, LinkSaver& links)
       : document_(document), folder_(folder), links_(links) {}
 
-  std::string Encode() && {
+  // `name` is that of the file, for the reason why it cannot be written: a document whose file
+  // would not open again is not saved.
+  std::string Encode(std::string_view name) && {
+    try {
+      CheckContent(document_.content);
+    } catch (const VRNError& error) {
+      throw VRNError(Concat("Cannot save ", name, ": ", error.what(), '.'));
+    }
     stored_.type = document_.GetType();
     stored_.content = document_.content;
     Add(document_.RootProduct());
@@ -94,7 +103,9 @@ bool IsNative(const VRNDocument& document) {
 
 const VRNUnicodeString& LinkSaver::Save(VRNDocument& document) {
   if (IsNative(document) && saved_.insert(&document).second) {
-    Store(document, Flattener(document, folder_, *this).Encode(), document.GetType());
+    const std::string bytes = Flattener(document, folder_, *this)
+                                  .Encode(Concat(NameOf(document), '.', document.GetType()));
+    Store(document, bytes, document.GetType());
   }
   return document.StorageName();
 }
@@ -106,9 +117,13 @@ void LinkSaver::Copy(VRNDocument& document) {
   }
 }
 
+VRNUnicodeString LinkSaver::NameOf(const VRNDocument& document) {
+  const VRNUnicodeString name = VRNSplitPath(document.StorageName()).name;
+  return SafeFileName(name.empty() ? document.RootProduct().GetPartNumber() : name);
+}
+
 void LinkSaver::Store(VRNDocument& document, std::string_view bytes, std::string_view extension) {
-  const VRNUnicodeString stored = VRNSplitPath(document.StorageName()).name;
-  const VRNUnicodeString name = stored.empty() ? document.RootProduct().GetPartNumber() : stored;
+  const VRNUnicodeString name = NameOf(document);
   // A file that this command has saved but not yet published is read where it waits.
   const auto holds_bytes = [&](const VRNUnicodeString& path) {
     const VRNUnicodeString content = ContentPathOf(path);
@@ -158,7 +173,7 @@ void VRNDocumentServices::SaveAs(VRNDocument& document, std::string_view path,
   const VRNUnicodeString folder = VRNSplitPath(path).directory;
   LinkSaver links(VRNMakePath(folder, links_folder));
   links.Reserve(path);
-  file.Write(Flattener(document, folder, links).Encode());
+  file.Write(Flattener(document, folder, links).Encode(path));
   file.Commit();
   document.SetStoredAt(path);
 }
