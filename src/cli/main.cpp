@@ -45,15 +45,11 @@ bool Insert(const Request& request) {
 }
 
 bool Batch(const Request& request, Terminal& terminal) {
-  DistinctFileNames names;
+  const std::vector<std::string> folders = BatchFolders(request);
   bool all_converted = true;
-  for (const std::string& file : request.files) {
-    // Of inputs that share a name, all but the first get a folder to themselves.
-    const std::string name = SafeFileName(VRNSplitPath(file).name);
-    const std::string distinct = names.Take(name, "");
-    const std::string folder = VRNMakePath(request.output, distinct == name ? "" : distinct);
-
-    const auto document = BatchConvertFile(file, folder);
+  for (size_t i = 0; i < request.files.size(); ++i) {
+    const std::string& file = request.files[i];
+    const auto document = BatchConvertFile(file, folders[i]);
     if (VRNDisplayAdvController::IsInterrupted()) return false;
     if (document) {
       Print(*document + '\n', terminal);

@@ -5,6 +5,7 @@
 
 #include "host/base/file_keeping.h"
 #include "host/base/files.h"
+#include "host/document/document.h"
 #include "host/document/file_references.h"
 #include "host/exchange/messages.h"
 
@@ -79,10 +80,24 @@ bool IsTargetOwn(const Request& request, ReadFiles& read) {
   return SparesReadFiles(target, read, {"VRNStepMsg.TargetIsRead", "VRNStepMsg.TargetIsReferred"});
 }
 
+// Whether the path is one that the command writes as its target. Of a batch, a file's native
+// document is a product or a part, which is known only once the file has been read.
+bool IsATarget(const Request& request, std::string_view path) {
+  if (request.command != Command::kBatch) return IsSameFile(path, request.output);
+  const std::vector<std::string> folders = BatchFolders(request);
+  for (size_t i = 0; i < folders.size(); ++i) {
+    const VRNUnicodeString target = VRNMakePath(folders[i], VRNSplitPath(request.files[i]).name);
+    for (const std::string_view type : {kProductType, kPartType}) {
+      if (IsSameFile(path, WithExtension(target, type))) return true;
+    }
+  }
+  return false;
+}
+
 bool IsReportOwn(const Request& request, ReadFiles& read) {
   const std::string& report = request.report;
   if (report.empty()) return true;
-  if (request.command != Command::kBatch && IsSameFile(report, request.output)) {
+  if (IsATarget(request, report)) {
     PutMsgPars({report}, "VRNStepMsg.ReportOverTarget");
     return false;
   }
@@ -91,6 +106,17 @@ bool IsReportOwn(const Request& request, ReadFiles& read) {
 }
 
 }  // namespace
+
+std::vector<std::string> BatchFolders(const Request& request) {
+  DistinctFileNames names;
+  std::vector<std::string> folders;
+  for (const std::string& file : request.files) {
+    const std::string name = SafeFileName(VRNSplitPath(file).name);
+    const std::string distinct = names.Take(name, "");
+    folders.push_back(VRNMakePath(request.output, distinct == name ? "" : distinct));
+  }
+  return folders;
+}
 
 bool WritesOnlyItsOwnFiles(const Request& request, const std::function<void()>& report_cleared) {
   FileKeeping& keeping = FileKeeping::OfRun();

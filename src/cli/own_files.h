@@ -14,4 +14,8 @@ namespace pelorin::cli {
 // write its report.
 bool WritesOnlyItsOwnFiles(const Request& request, const std::function<void()>& report_cleared);
 
+// The folder in which `batch` writes the native document of each of its files, in their order:
+// of inputs that share a name, all but the first get a folder to themselves.
+std::vector<std::string> BatchFolders(const Request& request);
+
 }  // namespace pelorin::cli

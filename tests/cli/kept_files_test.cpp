@@ -306,6 +306,9 @@ TEST_F(ReadFiles, AReportNeverTakesThePlaceOfAFileThatTheRunReadsOrWrites) {
            Case{{"open", input, "--report", folder / "plate.stp"}, input + " refers to it"},
            Case{{"batch", input, "--output", folder / "out", "--report", input},
                 "it is a file that this run reads"},
+           Case{{"batch", input, "--output", folder / "out", "--report",
+                 folder / "out/top.VRNProduct"},
+                "it is the file that this run writes"},
        }) {
     const ProgramResult result = RunPelorin(refused.command);
     EXPECT_EQ(result.exit_code, 2) << result.err;
