@@ -19,6 +19,9 @@ A small mesh file whose nodes share each other, forty levels deep, stands for th
 short but long to walk: it is signalled half a second after it starts, unless it has ended by then.
 A large mesh file is signalled while it loads, a twentieth of a second after it starts.
 
+A signal that comes once the target has taken its place, while the files beside it still do or
+after, changes nothing: the work is done, so the command ends with exit 0 and its target whole.
+
 The bound on each conversion is generous: it catches a conversion that ignores a signal, not one
 that is slow on a loaded machine.
 """
@@ -200,6 +203,48 @@ def check_case(process, phase, temporary, output, reports, target, signals, exis
     return faults
 
 
+# Roads whose target takes its place with many files beside it, which take theirs at the same time.
+PUBLISHED_CASES = [("convert", "parts", "out.VRNProduct"), ("convert", "parts", "out.stpx")]
+
+
+def run_published_case(pelorin, sources, folder, case):
+    command, source_name, target_name = case
+    output, reports = (tempfile.mkdtemp(dir=folder) for _ in range(2))
+    target = os.path.join(output, target_name)
+    process = subprocess.Popen(command_of(pelorin, command, sources, sources[source_name], target,
+                                          os.path.join(reports, "report.txt")),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    started = time.monotonic()
+    while process.poll() is None and not os.path.exists(target):
+        if time.monotonic() - started > BOUND:
+            process.kill()
+            process.communicate()
+            return [f"the target did not appear within {BOUND} s"]
+    if process.poll() is not None:
+        return None  # it ended before it could be signalled
+    process.send_signal(signal.SIGINT)
+    _, errors = process.communicate(timeout=BOUND)
+    faults = []
+    if process.returncode != 0:
+        faults.append(f"exit {process.returncode}, not 0, though its target took its place")
+    said = [line for line in errors.decode(errors="replace").splitlines() if "error:" in line]
+    if said:
+        faults.append(f"it said {said}")
+    reopened = subprocess.run([pelorin, "open", target], capture_output=True, check=False)
+    if reopened.returncode != 0:
+        faults.append(f"its target does not reopen: {reopened.stderr.decode()[-300:]}")
+    return faults
+
+
+def told(name, faults):
+    """Prints the case's outcome; whether it failed."""
+    if faults is None:
+        print(f"skipped: {name}: it ended before it could be signalled")
+        return False
+    print(f"{'FAILED' if faults else 'ok'}: {name}" + "".join(f"\n    {f}" for f in faults))
+    return bool(faults)
+
+
 def main(pelorin):
     with tempfile.TemporaryDirectory() as folder:
         sources = make_inputs(pelorin, folder)
@@ -209,12 +254,10 @@ def main(pelorin):
             name = (f"{'+'.join(signal.Signals(s).name for s in signals)} while {command} is "
                     f"{phase} {source} {'over an existing ' if existing else 'to a new '}{target}"
                     f"{' with standard error blocked' if case[6:] == (True,) else ''}")
-            faults = run_case(pelorin, sources, folder, case)
-            if faults is None:
-                print(f"skipped: {name}: it ended before it could be interrupted")
-                continue
-            print(f"{'FAILED' if faults else 'ok'}: {name}" + "".join(f"\n    {f}" for f in faults))
-            failures += bool(faults)
+            failures += told(name, run_case(pelorin, sources, folder, case))
+        for case in PUBLISHED_CASES:
+            name = f"SIGINT once {case[0]} has published {case[1]} as {case[2]}"
+            failures += told(name, run_published_case(pelorin, sources, folder, case))
         return 1 if failures else 0
 
 

@@ -1,5 +1,6 @@
 #include "host/step/commands.h"
 
+#include <optional>
 #include <unordered_set>
 
 #include "host/base/file_keeping.h"
@@ -37,14 +38,21 @@ Result Guarded(Result failure, Command command) {
   return failure;
 }
 
-// Publishes the files that `save` writes only if it succeeds and is not interrupted.
+// Publishes the files that `save` writes only if it succeeds and is not interrupted. Once they are
+// published the work is done: an interruption that comes later changes nothing, since an
+// interrupted run promises that its targets are as they were.
 HRESULT Transacted(auto save) {
-  return Guarded(E_FAIL, [&] {
+  std::optional<HRESULT> published;
+  const HRESULT result = Guarded(E_FAIL, [&] {
     OutputTransaction transaction;
-    const HRESULT result = save();
-    if (Succeeded(result) && !VRNDisplayAdvController::IsInterrupted()) transaction.Commit();
-    return result;
+    const HRESULT saved = save();
+    if (Succeeded(saved) && !VRNDisplayAdvController::IsInterrupted()) {
+      transaction.Commit();
+      published = saved;
+    }
+    return saved;
   });
+  return published.value_or(result);
 }
 
 // The files beside the target that the run may replace are those that the target referred to.
