@@ -145,6 +145,7 @@ bool OutputFile::CommitIfNew() {
   // Some file systems lack the one way, and some the other.
   if (renameat2(AT_FDCWD, draft_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0 ||
       link(draft_.c_str(), target_.c_str()) == 0) {
+    if (current_transaction) current_transaction->published_.push_back(target_);
     return true;
   }
   if (errno != EEXIST) Fail("write", target_);
@@ -169,9 +170,16 @@ OutputTransaction::~OutputTransaction() {
   for (const Waiting& file : waiting_) DeleteDraft(file.draft);
 }
 
+std::vector<VRNUnicodeString> OutputTransaction::Targets() const {
+  std::vector<VRNUnicodeString> targets = published_;
+  for (const Waiting& file : waiting_) targets.push_back(file.target);
+  return targets;
+}
+
 void OutputTransaction::Commit() {
   if (outer_) {
     outer_->waiting_.insert(outer_->waiting_.end(), waiting_.begin(), waiting_.end());
+    outer_->published_.insert(outer_->published_.end(), published_.begin(), published_.end());
   } else {
     // At once, as far as RemoveLeftoverFiles can tell.
     const std::scoped_lock lock(TheLeftovers().lock);

@@ -111,6 +111,8 @@ class OutputTransaction {
   OutputTransaction& operator=(const OutputTransaction&) = delete;
   ~OutputTransaction();
 
+  // The targets that Commit() publishes, and those that CommitIfNew() made meanwhile.
+  std::vector<VRNUnicodeString> Targets() const;
   void Commit();
 
  private:
@@ -122,6 +124,7 @@ class OutputTransaction {
 
   OutputTransaction* outer_;
   std::vector<Waiting> waiting_;
+  std::vector<VRNUnicodeString> published_;
 };
 
 // Both throw VRNError.
