@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Writes a deeply nested assembly to standard output.
 
-usage: make_nesting.py LEVELS USES [mapped|related]
+usage: make_nesting.py LEVELS USES [mapped|related|distinct]
 
 A chain of LEVELS sub-assemblies, each placing the next USES times, down to one cube.
 "make_nesting.py 10000 1" is a chain of ten thousand; "make_nesting.py 40 2" shares each level.
 With "mapped", each level holds mapped items of the next one's shape instead of products; with
-"related", one product has a chain of LEVELS representations, each related to the next.
+"related", one product has a chain of LEVELS representations, each related to the next; with
+"distinct", the deepest level places USES cubes that are each a product of its own.
 """
 import itertools
 import sys
@@ -90,7 +91,14 @@ def main(levels, uses, style):
         print("ENDSEC;\nEND-ISO-10303-21;")
         return
 
-    child = product("cube", [cube(add)], "ADVANCED_BREP_SHAPE_REPRESENTATION")
+    if style == "distinct":
+        child = product(f"level{levels}", [])
+        for use in range(uses):
+            part = product(f"cube{use}", [cube(add)], "ADVANCED_BREP_SHAPE_REPRESENTATION")
+            place(child, part, f"cube{use}.1", 20 * use)
+        levels -= 1
+    else:
+        child = product("cube", [cube(add)], "ADVANCED_BREP_SHAPE_REPRESENTATION")
     for level in range(levels, 0, -1):
         if style == "mapped":
             child = product(f"level{level}", [mapping(child, 20 * use) for use in range(uses)])
@@ -138,6 +146,6 @@ def cube(add, side=10.0):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) not in (3, 4) or sys.argv[3:] not in ([], ["mapped"], ["related"]):
+    if len(sys.argv) not in (3, 4) or sys.argv[3:] not in ([], ["mapped"], ["related"], ["distinct"]):
         sys.exit(__doc__)
     main(int(sys.argv[1]), int(sys.argv[2]), (sys.argv[3:] or ["products"])[0])

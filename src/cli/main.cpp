@@ -50,7 +50,6 @@ bool Batch(const Request& request, Terminal& terminal) {
     const std::string name = SafeFileName(VRNSplitPath(file).name);
     const std::string distinct = names.Take(name, "");
     const std::string folder = VRNMakePath(request.output, distinct == name ? "" : distinct);
-    if (Failed(VRNCreateDirectory(folder))) throw VRNError("Cannot make the folder " + folder);
 
     const auto document = BatchConvertFile(file, folder);
     if (VRNDisplayAdvController::IsInterrupted()) return false;

@@ -1,5 +1,8 @@
 #include "cli/settings.h"
 
+#include <limits>
+
+#include "cli/values.h"
 #include "host/base/trace.h"
 #include "host/document/document.h"
 #include "host/step/options.h"
@@ -26,9 +29,18 @@ class OptionGroup {
  public:
   OptionGroup(CLI::App& app, std::string title) : app_(app), title_(std::move(title)) {}
 
-  template <class Value>
-  CLI::Option* Add(const std::string& name, Value& value, const std::string& help) {
+  // A text, which may be empty.
+  CLI::Option* Add(const std::string& name, std::string& value, const std::string& help) {
     return app_.add_option("--" + name, value, help)->capture_default_str()->group(title_);
+  }
+
+  template <class Number>
+  requires std::is_arithmetic_v<Number> CLI::Option* Add(const std::string& name, Number& value,
+                                                         const std::string& help,
+                                                         const CLI::Validator& allowed) {
+    return Call<Number>(
+               name, [&value](Number number) { value = number; }, help, allowed)
+        ->default_str(TextOf(value));
   }
 
   template <class Value>
@@ -40,7 +52,7 @@ class OptionGroup {
     std::vector<std::string> words;
     for (const auto& choice : choices) words.push_back(choice.first);
     return app_.add_option_function<std::string>("--" + name, choose, help)
-        ->check(CLI::IsMember(words))
+        ->check(OneOf(words))
         ->type_name("")
         ->default_str(NameOf(value, choices))
         ->group(title_);
@@ -50,12 +62,29 @@ class OptionGroup {
     return Add(name, value, help, Choices<bool>{{"true", true}, {"false", false}});
   }
 
-  template <class Value>
-  void Call(const std::string& name, auto set, const std::string& help) {
-    app_.add_option_function<Value>("--" + name, set, help)->group(title_);
+  // The number is read as the rule that allowed it reads it.
+  template <class Number>
+  CLI::Option* Call(const std::string& name, std::function<void(Number)> set,
+                    const std::string& help, const CLI::Validator& allowed) {
+    const auto read = [set = std::move(set)](const std::string& text) {
+      set(NumberIn<Number>(text));
+    };
+    return app_.add_option_function<std::string>("--" + name, read, help)
+        ->check(allowed)
+        ->type_name(std::is_integral_v<Number> ? "INT" : "NUMBER")
+        ->group(title_);
   }
 
  private:
+  template <class Number>
+  static std::string TextOf(Number value) {
+    if constexpr (std::is_integral_v<Number>) {
+      return std::to_string(value);
+    } else {
+      return RealToText(value);
+    }
+  }
+
   CLI::App& app_;
   std::string title_;
 };
@@ -90,9 +119,12 @@ void AddMainOptions(CLI::App& app) {
                {"both", ShapeExport::kBoth},
                {"tessellated", ShapeExport::kMeshOnly}});
   app.add_flag_function(
-      "--validate",
-      [](std::int64_t on) { TheValidationSettings().level = on > 0 ? ValidationSettings::kOn : 0; },
-      "Measure, check the file's validation properties, write new ones");
+         "--validate",
+         [](std::int64_t on) {
+           TheValidationSettings().level = on > 0 ? ValidationSettings::kOn : 0;
+         },
+         "Measure, check the file's validation properties, write new ones")
+      ->check(FlagValue());
 }
 
 void AddImportSettings(OptionGroup group) {
@@ -110,7 +142,8 @@ void AddImportSettings(OptionGroup group) {
   group.Add("multi-system-insert", s.multi_system_insert, "Insert through an outside component");
   group.Add("search-folders", DocumentSearchFolders(),
             "Where else referenced files are sought; `;` between folders");
-  group.Add("unpack-limit", s.unpack_limit, "The most bytes that a compressed file may unpack to");
+  group.Add("unpack-limit", s.unpack_limit, "The most bytes that a compressed file may unpack to",
+            WholeNumber(1, std::numeric_limits<long long>::max()));
 }
 
 void AddExportSettings(OptionGroup group) {
@@ -133,11 +166,11 @@ void AddExportSettings(OptionGroup group) {
   group.Add("shown-only", s.shown_only,
             "Leave out hidden occurrences; not in AP242 XML, which keeps them");
   group.Add("shown-layers-only", s.shown_layers_only, "With shown-only, hidden meshes too");
-  group.Add("scale", s.scale, "Multiplies the stated uncertainty of 0.005 mm")
-      ->check(CLI::PositiveNumber.description(""));
+  group.Add("scale", s.scale, "Multiplies the stated uncertainty of 0.005 mm", NumberAbove(0));
   group.Add("internal-version", s.internal_version,
-            "1: validation properties measure solids alone; 2: shown solids alone; 3: and saved "
-            "views leave out construction geometry");
+            "0: validation properties measure everything; 1: solids alone; 2: shown solids alone; "
+            "3: and saved views leave out construction geometry",
+            WholeNumber(0, 3));
   group.Add("cache-mode", s.cache_mode, "Name referenced files after the parts' own files");
   group.Add("conversion-table", s.conversion_table, "The file of the file-name filter");
   group.Add("light-object-directory", s.light_object_directory,
@@ -150,7 +183,7 @@ void AddExportSettings(OptionGroup group) {
 void AddValidationSettings(OptionGroup group) {
   ValidationSettings& s = TheValidationSettings();
   const auto tolerance = [&](const char* name, double& value, const char* help) {
-    group.Add(name, value, help)->check(CLI::NonNegativeNumber.description(""));
+    group.Add(name, value, help, NumberFrom(0));
   };
   tolerance("measure-tolerance", s.tolerances.measure_percent, "Of a volume, area or length, in %");
   tolerance("centroid-tolerance", s.tolerances.centroid_percent, "In % of the part's size");
@@ -180,7 +213,7 @@ void AddReportSettings(OptionGroup group) {
   group.Add("report-statistics", s.statistics, "Times and totals");
   group.Call<int>(
       "trace-level", [](int level) { StepTrace().SetLevel(level); },
-      "1 to 9: developers' traces on standard error");
+      "1 to 9: developers' traces on standard error; 0: none", WholeNumber(0, 9));
 }
 
 }  // namespace

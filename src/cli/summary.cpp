@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <unordered_set>
@@ -87,6 +88,22 @@ Json Products(VRNProduct& root) {
   return rows;
 }
 
+// A count stops at the largest number that it holds, so at that number all that is known is that it
+// passed the one below.
+constexpr std::uint64_t kCountLimit = std::numeric_limits<std::uint64_t>::max();
+
+std::string CountText(std::uint64_t count) {
+  return count == kCountLimit ? fmt::format("more than {}", kCountLimit - 1)
+                              : std::to_string(count);
+}
+
+Json CountJson(std::uint64_t count) {
+  return count == kCountLimit ? Json(CountText(count)) : Json(count);
+}
+
+// A mesh encloses no volume that the host measures.
+bool HasVolume(const Counts& counts) { return counts.solids > 0; }
+
 // Without the sign that rounding leaves on a tiny negative number.
 double Rounded(double value) { return std::round(value * 1000) / 1000 + 0.0; }
 
@@ -98,14 +115,13 @@ std::string AsText(const Summary& summary) {
     text += fmt::format("{:<13}{}\n", label, value);
   };
   const Counts& counts = summary.counts;
-  line("solids", counts.solids);
-  line("faces", counts.faces);
-  if (counts.triangles > 0) line("triangles", counts.triangles);
-  if (counts.annotations > 0) line("annotations", counts.annotations);
-  if (counts.saved_views > 0) line("saved views", counts.saved_views);
+  line("solids", CountText(counts.solids));
+  line("faces", CountText(counts.faces));
+  if (counts.triangles > 0) line("triangles", CountText(counts.triangles));
+  if (counts.annotations > 0) line("annotations", CountText(counts.annotations));
+  if (counts.saved_views > 0) line("saved views", CountText(counts.saved_views));
   if (const auto& mass = summary.mass) {
-    // A mesh encloses no volume that the host measures.
-    if (counts.solids > 0) line("volume", fmt::format("{:.3f} mm³", mass->volume));
+    if (HasVolume(counts)) line("volume", fmt::format("{:.3f} mm³", mass->volume));
     line("area", fmt::format("{:.3f} mm²", mass->area));
     line("centroid", fmt::format("({:.3f}, {:.3f}, {:.3f}) mm", Rounded(mass->centroid.x),
                                  Rounded(mass->centroid.y), Rounded(mass->centroid.z)));
@@ -119,13 +135,13 @@ std::string AsJson(const Summary& summary) {
   Json object;
   object["type"] = summary.document.GetType();
   object["products"] = Products(summary.document.RootProduct());
-  Json totals{{"solids", counts.solids},
-              {"faces", counts.faces},
-              {"triangles", counts.triangles},
-              {"annotations", counts.annotations},
-              {"saved_views", counts.saved_views}};
+  Json totals{{"solids", CountJson(counts.solids)},
+              {"faces", CountJson(counts.faces)},
+              {"triangles", CountJson(counts.triangles)},
+              {"annotations", CountJson(counts.annotations)},
+              {"saved_views", CountJson(counts.saved_views)}};
   if (const auto& mass = summary.mass) {
-    totals["volume"] = mass->volume;
+    if (HasVolume(counts)) totals["volume"] = mass->volume;
     totals["area"] = mass->area;
     totals["centroid"] = Coordinates(mass->centroid);
   }

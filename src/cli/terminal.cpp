@@ -31,12 +31,12 @@ void Terminal::Add(const Message& message) {
   Write(MessageLine(message));
 }
 
-void Terminal::ShowProgress(int done, int total, std::string_view comment) {
+void Terminal::ShowProgress(std::string_view phase, int done, int total, std::string_view comment) {
   if (!interactive || steady_clock::now() < next_progress_) return;
   next_progress_ = steady_clock::now() + kProgressPeriod;
   progress_shown_ = true;
-  Write(
-      fmt::format("{}[{}/{}] {:.50}", kEraseLine, done, std::max(done, total), Printable(comment)));
+  Write(fmt::format("{}{} [{}/{}] {:.50}", kEraseLine, phase, done, std::max(done, total),
+                    Printable(comment)));
 }
 
 void Terminal::ClearProgress() {

@@ -13,7 +13,7 @@ class Terminal final : public Journal {
   ~Terminal() override { ClearProgress(); }
 
   void Add(const Message& message) override;
-  void ShowProgress(int done, int total, std::string_view comment) override;
+  void ShowProgress(std::string_view phase, int done, int total, std::string_view comment) override;
   void ClearProgress();
 
  private:

@@ -5,9 +5,11 @@ usage: interruption_test.py PELORIN
 
 A large compressed assembly (benchmarks/make_nesting.py) is converted while the test sends SIGINT,
 SIGTERM or SIGHUP: while the input is read (its unpacked copy lies in the temporary folder) or while
-the target is written (a draft lies beside it). Each conversion must end with exit 1 and say that it
-was interrupted, once and with no other error; it must leave an existing target as it was, make no
-new one, and leave no draft and no temporary folder. After one signal the command unwinds, and still
+the target is written (a draft lies beside it). An assembly of many distinct parts is likewise
+interrupted on the roads that write a native document for each part: convert, insert and batch.
+Each command must end with exit 1 and say that it was interrupted, once and with no other error; it
+must leave an existing target as it was, make no new file or folder, and leave no draft and no
+temporary folder. After one signal the command unwinds, and still
 writes its report, which ends with the interruption. A second
 signal must end the process at once, in the same state and without a report: the test stops the
 process, sends both signals and lets it go on, so that the second comes before the command can
@@ -33,23 +35,31 @@ OCCURRENCES = 100_000
 MAKE_NESTING = os.path.join(os.path.dirname(__file__), "..", "..", "benchmarks", "make_nesting.py")
 OLD_TARGET = b"an existing target, which an interrupted conversion leaves as it was\n"
 
-# source, phase, target, the signals in the order sent, whether the target exists beforehand
+PARTS = 3000
+
+# command, source, phase, target, the signals in the order sent, whether the target exists
+# beforehand. A batch's target is its output folder.
 CASES = [
-    ("shared", "walking", "out.stp", [signal.SIGINT], True),
-    ("large mesh", "loading", "out.stp", [signal.SIGINT], False),
-    ("large", "reading", "out.stp", [signal.SIGINT], True),
-    ("large", "reading", "out.stpx", [signal.SIGHUP], False),
-    ("large", "writing", "out.stp", [signal.SIGTERM], True),
-    ("large", "writing", "out.stpx", [signal.SIGINT], False),
-    ("large", "reading", "out.stp", [signal.SIGINT, signal.SIGTERM], True),
-    ("large", "writing", "out.stp", [signal.SIGINT, signal.SIGHUP], False),
-    ("large", "writing", "out.stpZ", [signal.SIGTERM, signal.SIGINT], True),
+    ("convert", "shared", "walking", "out.stp", [signal.SIGINT], True),
+    ("convert", "large mesh", "loading", "out.stp", [signal.SIGINT], False),
+    ("convert", "large", "reading", "out.stp", [signal.SIGINT], True),
+    ("convert", "large", "reading", "out.stpx", [signal.SIGHUP], False),
+    ("convert", "large", "writing", "out.stp", [signal.SIGTERM], True),
+    ("convert", "large", "writing", "out.stpx", [signal.SIGINT], False),
+    ("convert", "large", "reading", "out.stp", [signal.SIGINT, signal.SIGTERM], True),
+    ("convert", "large", "writing", "out.stp", [signal.SIGINT, signal.SIGHUP], False),
+    ("convert", "large", "writing", "out.stpZ", [signal.SIGTERM, signal.SIGINT], True),
+    ("convert", "parts", "writing", "out.VRNProduct", [signal.SIGINT], True),
+    ("convert", "parts", "writing", "out.VRNProduct", [signal.SIGTERM, signal.SIGINT], False),
+    ("insert", "parts", "writing", "out.VRNProduct", [signal.SIGHUP], False),
+    ("batch", "parts", "writing", "out", [signal.SIGINT], False),
+    ("batch", "parts", "writing", "out", [signal.SIGINT, signal.SIGTERM], False),
 ]
 
 
-def nesting(levels, uses):
-    return subprocess.run([sys.executable, MAKE_NESTING, str(levels), str(uses)], check=True,
-                          capture_output=True).stdout
+def nesting(levels, uses, *style):
+    return subprocess.run([sys.executable, MAKE_NESTING, str(levels), str(uses), *style],
+                          check=True, capture_output=True).stdout
 
 
 def make_inputs(pelorin, folder):
@@ -62,11 +72,30 @@ def make_inputs(pelorin, folder):
     subprocess.run([pelorin, "convert", step, shared], check=True, stdout=subprocess.DEVNULL)
     mesh = os.path.join(folder, "large.wvr")
     subprocess.run([pelorin, "convert", large, mesh], check=True, stdout=subprocess.DEVNULL)
-    return {"large": large, "shared": shared, "large mesh": mesh}
+    parts = os.path.join(folder, "parts.stpZ")
+    with gzip.open(parts, "wb", compresslevel=1) as compressed:
+        compressed.write(nesting(1, PARTS, "distinct"))
+    # The assembly that insert adds to, in a folder of its own.
+    base = os.path.join(folder, "base", "base.VRNProduct")
+    os.mkdir(os.path.dirname(base))
+    with open(step, "wb") as file:
+        file.write(nesting(1, 2))
+    subprocess.run([pelorin, "convert", step, base], check=True, stdout=subprocess.DEVNULL)
+    return {"large": large, "shared": shared, "large mesh": mesh, "parts": parts, "base": base}
 
 
 def drafts(folder):
-    return [name for name in os.listdir(folder) if name.startswith(".pelorin-")]
+    """The drafts in the folder and below it."""
+    return [os.path.join(root, name) for root, _, names in os.walk(folder) for name in names
+            if name.startswith(".pelorin-")]
+
+
+def command_of(pelorin, command, sources, source, target, report):
+    if command == "insert":
+        return [pelorin, "--report", report, "insert", sources["base"], source, "--output", target]
+    if command == "batch":
+        return [pelorin, "--report", report, "batch", source, "--output", target]
+    return [pelorin, "--report", report, "convert", source, target]
 
 
 def has_begun(phase, temporary, output, started):
@@ -79,7 +108,7 @@ def has_begun(phase, temporary, output, started):
 
 
 def run_case(pelorin, sources, folder, case):
-    source_name, phase, target_name, signals, existing = case
+    command, source_name, phase, target_name, signals, existing = case
     source = sources[source_name]
     temporary, output, reports = (tempfile.mkdtemp(dir=folder) for _ in range(3))
     target = os.path.join(output, target_name)
@@ -87,7 +116,7 @@ def run_case(pelorin, sources, folder, case):
     if existing:
         with open(target, "wb") as old:
             old.write(OLD_TARGET)
-    process = subprocess.Popen([pelorin, "--report", report, "convert", source, target],
+    process = subprocess.Popen(command_of(pelorin, command, sources, source, target, report),
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                env=dict(os.environ, VRNTemp=temporary))
     started = time.monotonic()
@@ -140,9 +169,9 @@ def main(pelorin):
         sources = make_inputs(pelorin, folder)
         failures = 0
         for case in CASES:
-            source, phase, target, signals, existing = case
-            name = (f"{'+'.join(signal.Signals(s).name for s in signals)} while {phase} {source} "
-                    f"{'over an existing ' if existing else 'to a new '}{target}")
+            command, source, phase, target, signals, existing = case
+            name = (f"{'+'.join(signal.Signals(s).name for s in signals)} while {command} is "
+                    f"{phase} {source} {'over an existing ' if existing else 'to a new '}{target}")
             faults = run_case(pelorin, sources, folder, case)
             if faults is None:
                 print(f"skipped: {name}: it ended before it could be interrupted")

@@ -81,5 +81,56 @@ TEST(SettingsFile, WithANameNoOptionHasIsWrongUsage) {
   EXPECT_FALSE(IsAReadableFile(folder / "out.stp"));
 }
 
+// As a Windows editor saves it: a byte-order mark, CR LF line ends, comments and blank lines.
+TEST(SettingsFile, ReadsValuesWithBlanksCommentsAndAByteOrderMark) {
+  const Scratch folder;
+  const std::string settings = folder.Write(
+      "pelorin.ini",
+      "\xEF\xBB\xBFunit = inch\r\n# organization = Nobody\r\n; author = Nobody\r\n\r\n"
+      "organization = ACME Corp\r\n  author   =   'Ann Smith'  \r\nsearch-folders = /a b;/c\r\n");
+  const ProgramResult result =
+      RunPelorin({"convert", kStand, folder / "out.stp", "--settings", settings});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const std::string written = ReadWholeFile(folder / "out.stp");
+  EXPECT_THAT(written, HasSubstr("CONVERSION_BASED_UNIT('INCH'"));
+  EXPECT_THAT(written, HasSubstr("('ACME Corp')"));
+  EXPECT_THAT(written, HasSubstr(",('Ann Smith'),"));
+  EXPECT_THAT(written, Not(HasSubstr("Nobody")));
+}
+
+TEST(SettingsFile, AWrongLineIsWrongUsageThatNamesTheFileAndTheLine) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"unit = mm\n\ncolour = red\n", "line 3: no setting is named \"colour\"."},
+      {"# options\n[pelorin]\nunit = mm\n", "line 2: \"[pelorin]\" is a section heading"},
+      {"unit = mm\nscale = 0\n", "line 2: scale: \"0\" is not a number greater than 0."},
+      {"validate = maybe\n", "line 1: validate: \"maybe\" is not true or false."},
+      {"\xEF\xBB\xBFunit = cm\n", "line 1: unit: \"cm\" is not mm or inch."},
+      {"unit\n", "line 1: \"unit\" is not a line \"name = value\"."},
+      {"settings = other.ini\n", "line 1: no setting is named \"settings\"."},
+  };
+  for (const auto& [content, message] : cases) {
+    const Scratch folder;
+    const std::string settings = folder.Write("pelorin.ini", content);
+    const ProgramResult result =
+        RunPelorin({"convert", kStand, folder / "out.stp", "--settings", settings});
+    EXPECT_EQ(result.exit_code, 2) << content;
+    EXPECT_THAT(result.err, HasSubstr(Concat("pelorin: error: ", settings, ", ", message)));
+    EXPECT_FALSE(IsAReadableFile(folder / "out.stp"));
+  }
+}
+
+TEST(SettingsFile, TheLastLineOfANameCountsAndAFlagIsTrueOrFalse) {
+  const Scratch folder;
+  const std::string settings =
+      folder.Write("pelorin.ini", "unit = inch\nunit = mm\nvalidate = true\n");
+  const ProgramResult result = RunPelorin({"open", kStand, "--settings", settings});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("validation   passed"));
+  const ProgramResult converted =
+      RunPelorin({"convert", kStand, folder / "out.stp", "--settings", settings});
+  ASSERT_EQ(converted.exit_code, 0) << converted.err;
+  EXPECT_THAT(ReadWholeFile(folder / "out.stp"), Not(HasSubstr("'INCH'")));
+}
+
 }  // namespace
 }  // namespace pelorin

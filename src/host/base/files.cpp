@@ -19,13 +19,15 @@ namespace fs = std::filesystem;
 
 OutputTransaction* current_transaction = nullptr;
 
-// The drafts and temporary folders that this process has made and not yet removed or published,
-// which it would leave behind if it ended now. Each is made and listed, or published and struck
-// off, under the lock, so that RemoveLeftoverFiles sees no file that is not listed.
+// The drafts, temporary folders and folders made for an OutputTransaction that this process has
+// made and not yet removed or published, which it would leave behind if it ended now. Each is made
+// and listed, or published and struck off, under the lock, so that RemoveLeftoverFiles sees no
+// file that is not listed.
 struct Leftovers {
   std::mutex lock;
   std::vector<VRNUnicodeString> drafts;
   std::vector<VRNUnicodeString> folders;
+  std::vector<VRNUnicodeString> new_folders;  // outermost first
 };
 
 // Never destroyed: a second signal may remove the leftovers while the process exits.
@@ -50,6 +52,70 @@ void Publish(const VRNUnicodeString& draft, const VRNUnicodeString& target) {
   std::erase(TheLeftovers().drafts, draft);
 }
 
+// Under the leftovers' lock. False, and the draft kept, when the target exists.
+bool PublishNew(const VRNUnicodeString& draft, const VRNUnicodeString& target) {
+  // Some file systems lack the one way, and some the other.
+  if (renameat2(AT_FDCWD, draft.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+    if (link(draft.c_str(), target.c_str()) != 0) {
+      if (errno == EEXIST) return false;
+      Fail("write", target);
+    }
+    VRNDeleteFile(draft);
+  }
+  std::erase(TheLeftovers().drafts, draft);
+  return true;
+}
+
+// Under the leftovers' lock. New files go first: while none has replaced an old one, a failure
+// can take back all that was published.
+template <class Waiting>
+void PublishAll(const std::vector<Waiting>& files) {
+  std::vector<const VRNUnicodeString*> made;
+  try {
+    for (const Waiting& file : files) {
+      if (file.replaces) continue;
+      if (!PublishNew(file.draft, file.target)) Fail("write", file.target, EEXIST);
+      made.push_back(&file.target);
+    }
+  } catch (const VRNError&) {
+    for (const VRNUnicodeString* target : made) VRNDeleteFile(*target);
+    throw;
+  }
+  for (const Waiting& file : files) {
+    if (file.replaces) Publish(file.draft, file.target);
+  }
+}
+
+bool Exists(const fs::path& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0;
+}
+
+// Makes the folder and those above it that are missing, and lists each that it makes.
+void MakeFolders(const fs::path& folder, std::vector<VRNUnicodeString>& made) {
+  fs::path path = folder.lexically_normal();
+  if (!path.has_filename()) path = path.parent_path();
+  std::vector<fs::path> missing;
+  for (; !path.empty() && !Exists(path); path = path.parent_path()) {
+    missing.push_back(path);
+    if (path == path.parent_path()) break;
+  }
+  const std::scoped_lock lock(TheLeftovers().lock);
+  for (auto path = missing.rbegin(); path != missing.rend(); ++path) {
+    if (mkdir(path->c_str(), 0777) != 0) continue;  // made meanwhile, or refused: the caller sees
+    made.push_back(path->string());
+    TheLeftovers().new_folders.push_back(path->string());
+  }
+}
+
+// Under the leftovers' lock. Only empty folders go: a file that another process put there stays.
+void StrikeOff(const std::vector<VRNUnicodeString>& folders, bool remove) {
+  for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+    if (remove) rmdir(folder->c_str());
+    std::erase(TheLeftovers().new_folders, *folder);
+  }
+}
+
 void DeleteDraft(const VRNUnicodeString& draft) {
   const std::scoped_lock lock(TheLeftovers().lock);
   VRNDeleteFile(draft);
@@ -70,8 +136,12 @@ bool IsAValidDirectory(std::string_view path) {
 }
 
 HRESULT VRNCreateDirectory(std::string_view path) {
-  std::error_code error;
-  fs::create_directories(path, error);
+  if (current_transaction && !TemporaryDirectory::Holds(path)) {
+    MakeFolders(fs::path(path), current_transaction->made_folders_);
+  } else {
+    std::error_code error;
+    fs::create_directories(path, error);
+  }
   return IsAValidDirectory(path) ? S_OK : E_FAIL;
 }
 
@@ -139,27 +209,28 @@ void OutputFile::Close() {
   if (close(std::exchange(descriptor_, -1)) != 0) Fail("write", target_);
 }
 
+bool OutputFile::Wait(bool replaces) {
+  if (!current_transaction || TemporaryDirectory::Holds(target_)) return false;
+  current_transaction->waiting_.push_back({draft_, target_, replaces});
+  draft_.clear();
+  return true;
+}
+
 bool OutputFile::CommitIfNew() {
   Close();
+  if (Exists(target_) || ContentPathOf(target_) != target_) return false;
+  if (Wait(false)) return true;
   const std::scoped_lock lock(TheLeftovers().lock);
-  // Some file systems lack the one way, and some the other.
-  if (renameat2(AT_FDCWD, draft_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0 ||
-      link(draft_.c_str(), target_.c_str()) == 0) {
-    if (current_transaction) current_transaction->published_.push_back(target_);
-    return true;
-  }
-  if (errno != EEXIST) Fail("write", target_);
-  return false;
+  const bool published = PublishNew(draft_, target_);
+  if (published) draft_.clear();
+  return published;
 }
 
 void OutputFile::Commit() {
   Close();
-  if (current_transaction && !TemporaryDirectory::Holds(target_)) {
-    current_transaction->waiting_.push_back({draft_, target_});
-  } else {
-    const std::scoped_lock lock(TheLeftovers().lock);
-    Publish(draft_, target_);
-  }
+  if (Wait(true)) return;
+  const std::scoped_lock lock(TheLeftovers().lock);
+  Publish(draft_, target_);
   draft_.clear();
 }
 
@@ -168,10 +239,12 @@ OutputTransaction::OutputTransaction() : outer_(std::exchange(current_transactio
 OutputTransaction::~OutputTransaction() {
   current_transaction = outer_;
   for (const Waiting& file : waiting_) DeleteDraft(file.draft);
+  const std::scoped_lock lock(TheLeftovers().lock);
+  StrikeOff(made_folders_, true);
 }
 
 std::vector<VRNUnicodeString> OutputTransaction::Targets() const {
-  std::vector<VRNUnicodeString> targets = published_;
+  std::vector<VRNUnicodeString> targets;
   for (const Waiting& file : waiting_) targets.push_back(file.target);
   return targets;
 }
@@ -179,13 +252,27 @@ std::vector<VRNUnicodeString> OutputTransaction::Targets() const {
 void OutputTransaction::Commit() {
   if (outer_) {
     outer_->waiting_.insert(outer_->waiting_.end(), waiting_.begin(), waiting_.end());
-    outer_->published_.insert(outer_->published_.end(), published_.begin(), published_.end());
+    outer_->made_folders_.insert(outer_->made_folders_.end(), made_folders_.begin(),
+                                 made_folders_.end());
   } else {
     // At once, as far as RemoveLeftoverFiles can tell.
     const std::scoped_lock lock(TheLeftovers().lock);
-    for (const Waiting& file : waiting_) Publish(file.draft, file.target);
+    PublishAll(waiting_);
+    StrikeOff(made_folders_, false);
   }
   waiting_.clear();
+  made_folders_.clear();
+}
+
+VRNUnicodeString ContentPathOf(std::string_view target) {
+  for (const OutputTransaction* transaction = current_transaction; transaction;
+       transaction = transaction->outer_) {
+    const auto& waiting = transaction->waiting_;
+    const auto found = std::ranges::find(waiting.rbegin(), waiting.rend(), target,
+                                         &OutputTransaction::Waiting::target);
+    if (found != waiting.rend()) return found->draft;
+  }
+  return VRNUnicodeString(target);
 }
 
 std::string ReadWholeFile(std::string_view path) {
@@ -230,6 +317,10 @@ void RemoveLeftoverFiles() {
   std::error_code ignored;
   for (const VRNUnicodeString& draft : leftovers.drafts) VRNDeleteFile(draft);
   for (const VRNUnicodeString& folder : leftovers.folders) fs::remove_all(folder, ignored);
+  for (auto folder = leftovers.new_folders.rbegin(); folder != leftovers.new_folders.rend();
+       ++folder) {
+    rmdir(folder->c_str());
+  }
 }
 
 }  // namespace pelorin

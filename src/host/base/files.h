@@ -42,7 +42,8 @@ bool IsAReadableFile(std::string_view path);
 bool IsAValidDirectory(std::string_view path);
 // Whether the path's last name is one that every common file system accepts.
 bool IsAValidFileName(std::string_view path);
-// Makes the missing parents too.
+// Makes the missing parents too. While an OutputTransaction exists, the folders that it makes are
+// removed again, when empty, if the transaction is dropped.
 HRESULT VRNCreateDirectory(std::string_view path);
 HRESULT VRNDeleteFile(std::string_view path);
 
@@ -90,12 +91,16 @@ class OutputFile {
 
   void Write(std::string_view bytes);
   void Commit();
-  // Never replaces a file, even one that another process has just made: the result is then false.
-  // It does not wait for an OutputTransaction.
+  // Never replaces a file, even one that another process has just made, nor one that a draft of
+  // the current OutputTransaction waits to become: the result is then false. Within a transaction
+  // the draft waits with the others, and the transaction fails whole if a file of that name is
+  // made in the meantime.
   bool CommitIfNew();
 
  private:
   void Close();
+  // True when the draft waits for the current OutputTransaction.
+  bool Wait(bool replaces);
 
   VRNUnicodeString target_;
   VRNUnicodeString draft_;
@@ -103,7 +108,8 @@ class OutputFile {
 };
 
 // While one exists, committed OutputFiles wait beside their targets. They all take their places
-// at Commit(), or are all dropped: a command that fails half-way leaves every old file as it was.
+// at Commit(), or are all dropped with the folders made for them: a command that fails half-way
+// leaves every old file as it was, and no new one.
 class OutputTransaction {
  public:
   OutputTransaction();
@@ -111,21 +117,29 @@ class OutputTransaction {
   OutputTransaction& operator=(const OutputTransaction&) = delete;
   ~OutputTransaction();
 
-  // The targets that Commit() publishes, and those that CommitIfNew() made meanwhile.
+  // The targets that Commit() publishes.
   std::vector<VRNUnicodeString> Targets() const;
+  // Throws VRNError, having published nothing, when a new file's name has been taken meanwhile.
   void Commit();
 
  private:
   friend class OutputFile;
+  friend HRESULT VRNCreateDirectory(std::string_view path);
+  friend VRNUnicodeString ContentPathOf(std::string_view target);
   struct Waiting {
     VRNUnicodeString draft;
     VRNUnicodeString target;
+    bool replaces;
   };
 
   OutputTransaction* outer_;
   std::vector<Waiting> waiting_;
-  std::vector<VRNUnicodeString> published_;
+  std::vector<VRNUnicodeString> made_folders_;  // outermost first
 };
+
+// The file that holds what the target is to hold: the draft that waits to take its place, or
+// else the target itself.
+VRNUnicodeString ContentPathOf(std::string_view target);
 
 // Both throw VRNError.
 std::string ReadWholeFile(std::string_view path);
@@ -150,9 +164,10 @@ class TemporaryDirectory {
   VRNUnicodeString path_;
 };
 
-// For a process that must end at once: removes every draft of an OutputFile and every
-// TemporaryDirectory that still exists, and keeps the others from making or publishing a file until
-// the process ends. Safe from any thread but one that is making or publishing a file.
+// For a process that must end at once: removes every draft of an OutputFile, every
+// TemporaryDirectory that still exists and the folders made for an OutputTransaction, and keeps the
+// others from making or publishing a file until the process ends. Safe from any thread but one that
+// is making or publishing a file.
 void RemoveLeftoverFiles();
 
 }  // namespace pelorin

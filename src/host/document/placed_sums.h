@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <unordered_map>
+#include <vector>
 
 #include "host/base/errors.h"
 #include "host/base/interruption.h"
@@ -48,6 +49,23 @@ struct TurnedKeyHash {
   }
 };
 
+// A child under one whole placement.
+struct PlacedKey {
+  TurnedKey turned;
+  std::array<double, 3> shift;
+  bool operator==(const PlacedKey&) const = default;
+
+  static PlacedKey Of(std::uint32_t child, const VRNMathTransformation& placement) {
+    const VRNMathVector& shift = placement.GetVector();
+    return {{child, placement.GetMatrix().GetCoef()}, {shift.x, shift.y, shift.z}};
+  }
+};
+struct PlacedKeyHash {
+  size_t operator()(const PlacedKey& key) const {
+    return TurnedKeyHash()(key.turned) * 0x9E3779B97F4A7C15ULL ^ HashOfPoint(key.shift);
+  }
+};
+
 // The work of measuring things under many turns. It stops with TooManyPlacements once it is both
 // several times what measuring each of them once would be and more than any real file asks: an
 // assembly that turns one part a thousand ways measures it a thousand times, while a graph whose
@@ -80,7 +98,9 @@ constexpr size_t kTurnedSumsAtLeast = size_t{1} << 20;
 
 // A node is summed once for each distinct linear part of the placements that reach it; a
 // translation moves that sum rather than summing the node again. A graph that places each of its
-// 40 levels twice thus costs 40 sums, not 2^40, and its totals come out exact.
+// 40 levels twice thus costs 40 sums, not 2^40, and its totals come out exact. A child that a node
+// places several times at one placement is one visit that counts as many: the work is bounded by
+// the sums made and the distinct uses that each of them visits, so by the budget.
 //
 // `Graph` answers `Sum Own(std::uint32_t node, const VRNMath3x3Matrix& turn)`, the node's own
 // content turned, and `ForEachChild(std::uint32_t node, visit)`, which calls
@@ -89,8 +109,10 @@ constexpr size_t kTurnedSumsAtLeast = size_t{1} << 20;
 template <class Graph, class Sum>
 class PlacedSums {
  public:
-  // A graph of `nodes` nodes may hold a few sums for each, as many as its nodes' turns need.
-  PlacedSums(Graph& graph, size_t nodes) : graph_(graph), budget_(nodes, kTurnedSumsAtLeast) {}
+  // A graph of `nodes` nodes may hold a few sums for each, and visit each of its uses a few times,
+  // as many as its nodes' turns need.
+  PlacedSums(Graph& graph, size_t nodes)
+      : graph_(graph), uses_(UsesOf(graph, nodes)), budget_(WorkOnce(uses_), kTurnedSumsAtLeast) {}
 
   Sum Of(std::uint32_t node, const VRNMathTransformation& placement) {
     Sum sum;
@@ -99,22 +121,71 @@ class PlacedSums {
   }
 
  private:
+  // A child where a node places it, and how many times the node places it there.
+  struct Use {
+    std::uint32_t child;
+    VRNMathTransformation placement;
+    std::uint64_t times;
+  };
+  using Uses = std::vector<std::vector<Use>>;
+
+  // Each node's uses, a child placed again at one placement folded into its first use.
+  static Uses UsesOf(Graph& graph, size_t nodes) {
+    Uses uses(nodes);
+    std::unordered_map<PlacedKey, size_t, PlacedKeyHash> first;
+    for (std::uint32_t node = 0; node < nodes; ++node) {
+      first.clear();
+      graph.ForEachChild(node, [&](std::uint32_t child, const VRNMathTransformation& placement) {
+        const auto [known, added] =
+            first.try_emplace(PlacedKey::Of(child, placement), uses[node].size());
+        if (added) {
+          uses[node].push_back({child, placement, 1});
+        } else {
+          ++uses[node][known->second].times;
+        }
+      });
+    }
+    return uses;
+  }
+
+  static size_t WorkOnce(const Uses& uses) {
+    size_t work = uses.size();
+    for (const std::vector<Use>& of_node : uses) work += of_node.size();
+    return work;
+  }
+
   Sum Turned(std::uint32_t node, const VRNMath3x3Matrix& turn) {
     const TurnedKey key{node, turn.GetCoef()};
     if (const auto known = sums_.find(key); known != sums_.end()) return known->second;
-    budget_.Spend(1);
+    budget_.Spend(1 + uses_[node].size());
     // A turn that is no number would never be found again.
     if (!VRNMathTransformation(turn, {}).IsFinite()) {
       throw TooManyPlacements("its mesh's placements, composed, go beyond any number");
     }
     Sum sum = graph_.Own(node, turn);
-    graph_.ForEachChild(node, [&](std::uint32_t child, const VRNMathTransformation& placement) {
-      sum.Add(Turned(child, turn * placement.GetMatrix()), turn * placement.GetVector());
-    });
+    for (const Use& use : uses_[node]) {
+      const Sum child = Turned(use.child, turn * use.placement.GetMatrix());
+      sum.Add(use.times == 1 ? child : Copies(child, use.times), turn * use.placement.GetVector());
+    }
     return sums_.emplace(key, sum).first->second;
   }
 
+  // `times` copies of `one` in one place, in a few additions.
+  static Sum Copies(const Sum& one, std::uint64_t times) {
+    Sum copies;
+    Sum power = one;
+    for (; times > 0; times >>= 1) {
+      if (times & 1) copies.Add(power, {});
+      if (times > 1) {
+        const Sum half = power;
+        power.Add(half, {});
+      }
+    }
+    return copies;
+  }
+
   Graph& graph_;
+  Uses uses_;
   TurnBudget budget_;
   std::unordered_map<TurnedKey, Sum, TurnedKeyHash> sums_;
 };

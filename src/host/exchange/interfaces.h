@@ -116,6 +116,14 @@ class VRNIExchangeProductInstance : public virtual VRNBaseUnknown {
   virtual HRESULT GetPlacement(VRNMathTransformation& placement) = 0;
 };
 
+// Of an occurrence that a reader may make itself: one that the file does not hold, added to carry
+// the geometry that its parent assembly holds itself, so that the host's assemblies hold no shape.
+// A count of children that the file states leaves it out.
+class VRNIExchangeAddedOccurrence : public virtual VRNBaseUnknown {
+ public:
+  virtual bool CarriesParentShape() = 0;
+};
+
 class VRNIExchangeProductRepresentation : public virtual VRNBaseUnknown {
  public:
   virtual HRESULT GetRootProducts(std::vector<VRNIExchangeProduct_var>& roots) = 0;

@@ -24,7 +24,9 @@ class Journal {
   static Journal* Current();
 
   virtual void Add(const Message& message) { messages.push_back(message); }
-  virtual void ShowProgress(int /*done*/, int /*total*/, std::string_view /*comment*/) {}
+  // Of a phase such as "reading": done of total, at the item that the comment names.
+  virtual void ShowProgress(std::string_view /*phase*/, int /*done*/, int /*total*/,
+                            std::string_view /*comment*/) {}
 
   // The gravest of the messages.
   Severity Worst() const;

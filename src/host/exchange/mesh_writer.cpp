@@ -9,6 +9,7 @@
 #include "host/base/registry.h"
 #include "host/document/document.h"
 #include "host/document/mesh.h"
+#include "host/document/placed_sums.h"
 #include "host/exchange/annotation_transfer.h"
 #include "host/exchange/annotation_validation.h"
 #include "host/exchange/interfaces.h"
@@ -586,12 +587,7 @@ class MeshWriter final
     VRNUnicodeString origin;
     input->GetDocumentPATH(origin);
     std::shared_ptr<MeshTree> mesh;
-    // The import measures hidden bodies, as it does those of exact geometry.
-    if (SayingHostErrors([&] {
-          mesh = std::make_shared<MeshTree>(MeshReader(*representation, origin).Read());
-          if (!mesh->IsEmpty()) mesh->Measured(MeshScope::kAll);
-        }) != S_OK ||
-        mesh->IsEmpty()) {
+    if (SayingHostErrors([&] { mesh = ReadMeasured(*representation, origin); }) != S_OK || !mesh) {
       return E_FAIL;
     }
     VRNDXTvp::SetLastTessellatedProperties(TvpOf(mesh->Measured(MeshScope::kAll)));
@@ -612,6 +608,22 @@ class MeshWriter final
   VRNDocument_var GetResultDocument() override { return document_; }
 
  private:
+  // Null for a representation that gives no mesh, and for one that cannot be measured, which the
+  // user is told of with the file. The import measures hidden bodies, as it does those of exact
+  // geometry.
+  static std::shared_ptr<MeshTree> ReadMeasured(
+      VRNIExchangeTessellatedRepresentation& representation, const VRNUnicodeString& origin) {
+    auto mesh = std::make_shared<MeshTree>(MeshReader(representation, origin).Read());
+    if (mesh->IsEmpty()) return nullptr;
+    try {
+      mesh->Measured(MeshScope::kAll);
+    } catch (const TooManyPlacements& error) {
+      PutMsgPars({origin, error.what()}, "VRNStepMsg.Imp.MeshNotMeasured");
+      return nullptr;
+    }
+    return mesh;
+  }
+
   VRNDocument_var document_;
 };
 

@@ -10,7 +10,12 @@ VRNDisplayAdvController* current = nullptr;
 
 }  // namespace
 
-VRNDisplayAdvController::VRNDisplayAdvController() : outer_(std::exchange(current, this)) {}
+std::string_view WordOf(ProgressPhase phase) {
+  return phase == ProgressPhase::kReading ? "reading" : "writing";
+}
+
+VRNDisplayAdvController::VRNDisplayAdvController(ProgressPhase phase)
+    : outer_(std::exchange(current, this)), phase_(phase) {}
 
 VRNDisplayAdvController::~VRNDisplayAdvController() { current = outer_; }
 
@@ -46,7 +51,8 @@ void VRNDisplayAdvController::SetInterrupted(bool interrupted) {
 }
 
 void VRNDisplayAdvController::Show() const {
-  if (Journal* journal = Journal::Current()) journal->ShowProgress(done_, total_, comment_);
+  if (Journal* journal = Journal::Current())
+    journal->ShowProgress(WordOf(phase_), done_, total_, comment_);
 }
 
 }  // namespace pelorin

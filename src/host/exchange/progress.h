@@ -1,14 +1,22 @@
 // Progress and interruption.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "host/exchange/interfaces.h"
 
 namespace pelorin {
 
+// What a controller counts, which its progress names.
+enum class ProgressPhase : std::uint8_t { kReading, kWriting };
+
+std::string_view WordOf(ProgressPhase phase);
+
 // The newest controller is the current one. It shows progress through the journal.
 class VRNDisplayAdvController {
  public:
-  VRNDisplayAdvController();
+  explicit VRNDisplayAdvController(ProgressPhase phase);
   VRNDisplayAdvController(const VRNDisplayAdvController&) = delete;
   VRNDisplayAdvController& operator=(const VRNDisplayAdvController&) = delete;
   ~VRNDisplayAdvController();
@@ -33,6 +41,7 @@ class VRNDisplayAdvController {
   void Show() const;
 
   VRNDisplayAdvController* outer_;
+  ProgressPhase phase_;
   int done_ = 0;
   int total_ = 0;
   VRNUnicodeString comment_;

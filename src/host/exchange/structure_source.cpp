@@ -104,10 +104,9 @@ Occurrence ReadOccurrence(VRNIExchangeProductInstance& instance, const SourcePro
   return occurrence;
 }
 
-bool CarriesOwnShape(const Occurrence& occurrence, const SourceProduct& child,
-                     const SourceProduct& parent) {
-  if (child.Number() != parent.Number() || !child.Id().starts_with(parent.Id() + '_')) return false;
-  return occurrence.name == parent.Id() + "_1.1" || occurrence.description == "Fake Instance";
+bool CarriesOwnShape(VRNIExchangeProductInstance& instance) {
+  auto* const added = instance.QueryInterface<VRNIExchangeAddedOccurrence>();
+  return added && added->CarriesParentShape();
 }
 
 }  // namespace pelorin

@@ -44,8 +44,8 @@ void AddHeaderInfo(VRNIExchangeInputDocument& document, NamedTexts& attributes);
 // An occurrence without a usable placement lies at its parent's origin, and the user is told.
 Occurrence ReadOccurrence(VRNIExchangeProductInstance& instance, const SourceProduct& parent);
 
-// Whether a reader added the occurrence to carry the geometry that the parent holds itself.
-bool CarriesOwnShape(const Occurrence& occurrence, const SourceProduct& child,
-                     const SourceProduct& parent);
+// Whether a reader added the occurrence to carry the geometry that the parent holds itself. It
+// asks the reader, as a name tells nothing: a file may hold a child named like such a carrier.
+bool CarriesOwnShape(VRNIExchangeProductInstance& instance);
 
 }  // namespace pelorin

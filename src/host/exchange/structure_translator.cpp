@@ -117,7 +117,7 @@ void VRNProductStructureTranslator::AddChildren(
       continue;
     }
     const SourceProduct child(referenced);
-    const bool own_shape = CarriesOwnShape(occurrence, child, holder);
+    const bool own_shape = CarriesOwnShape(*instance);
     if (!own_shape) placements.push_back(occurrence.placement);
     if (VRNProduct* product = Translate(child, {place.file, place.owner, place.depth, own_shape})) {
       assembly.AddInstance(product, std::move(occurrence));

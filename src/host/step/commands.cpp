@@ -209,8 +209,11 @@ size_t InsertFiles(VRNDocument& assembly, VRNListValVRNUnicodeString files) {
 std::optional<VRNUnicodeString> BatchConvertFile(const VRNUnicodeString& input,
                                                  const VRNUnicodeString& directory) {
   VRNUnicodeString type;
-  const HRESULT result = Transacted(
-      [&] { return NewLateTyped<VRNIDXConvert>("stp")->ConvertFile(input, directory, type); });
+  const HRESULT result = Transacted([&] {
+    if (Failed(VRNCreateDirectory(directory)))
+      throw VRNError("Cannot make the folder " + directory);
+    return NewLateTyped<VRNIDXConvert>("stp")->ConvertFile(input, directory, type);
+  });
   if (Failed(result)) return std::nullopt;
   return VRNMakePath(directory, Concat(VRNSplitPath(input).name, '.', type));
 }

@@ -23,7 +23,8 @@ HRESULT ConvertFile(const VRNUnicodeString& input, const VRNUnicodeString& targe
 // Adds the files as components of the assembly's root; the result is how many of them arrived.
 size_t InsertFiles(VRNDocument& assembly, VRNListValVRNUnicodeString files);
 
-// Converts a STEP file to a native document in the directory, and gives that document's path.
+// Converts a STEP file to a native document in the directory, made if missing, and gives that
+// document's path. On a failure the directory is left as it was.
 std::optional<VRNUnicodeString> BatchConvertFile(const VRNUnicodeString& input,
                                                  const VRNUnicodeString& directory);
 

@@ -136,6 +136,12 @@ _xmlNode* VRNIDOMElement::AppendText(std::string_view text) const {
   return xmlAddChild(node_, node);
 }
 
+void VRNIDOMElement::Remove() {
+  if (!node_) return;
+  xmlUnlinkNode(node_);
+  xmlFreeNode(std::exchange(node_, nullptr));
+}
+
 VRNIDOMElement VRNIDOMElement::Parent() const {
   return node_ && IsElement(node_->parent) ? VRNIDOMElement(node_->parent) : VRNIDOMElement();
 }

@@ -36,6 +36,8 @@ class VRNIDOMElement {
   VRNIDOMElement InsertChildBefore(std::string_view name, VRNIDOMElement before) const;
   // Appends the text; the result is the node that holds it.
   _xmlNode* AppendText(std::string_view text) const;
+  // Takes it out of its document with all that it holds; the handle stands for no element after.
+  void Remove();
 
   VRNIDOMElement Parent() const;
   VRNIDOMElement FirstChild() const;

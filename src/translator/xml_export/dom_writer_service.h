@@ -76,8 +76,15 @@ class VRNStepXMLDOMWriterService {
                                       std::string_view value);
   VRNIDOMElement CreateGeometricCoordinateSpace(std::string_view kind, std::string_view name,
                                                 std::string_view prefix, std::string_view quantity);
-  VRNIDOMElement CreateCentreOfMass(VRNIDOMElement parent, std::string_view id,
-                                    std::string_view role, std::string_view coordinates);
+  // The property, the coordinate space that holds its point, and the text of the point's
+  // coordinates, for a caller that states them once they are known.
+  struct CentreOfMass {
+    VRNIDOMElement property;
+    VRNIDOMElement space;
+    _xmlNode* coordinates = nullptr;
+  };
+  CentreOfMass CreateCentreOfMass(VRNIDOMElement parent, std::string_view id, std::string_view role,
+                                  std::string_view coordinates);
   VRNIDOMElement CreateFormatProperty(VRNIDOMElement parent, std::string_view format,
                                       std::string_view character_code) const;
   // Always in the data container; its location is made relative when the document is saved.

@@ -181,10 +181,9 @@ VRNIDOMElement VRNStepXMLDOMWriterService::CreateGeometricCoordinateSpace(
   return space;
 }
 
-VRNIDOMElement VRNStepXMLDOMWriterService::CreateCentreOfMass(VRNIDOMElement parent,
-                                                              std::string_view id,
-                                                              std::string_view role,
-                                                              std::string_view coordinates) {
+VRNStepXMLDOMWriterService::CentreOfMass VRNStepXMLDOMWriterService::CreateCentreOfMass(
+    VRNIDOMElement parent, std::string_view id, std::string_view role,
+    std::string_view coordinates) {
   const VRNIDOMElement space = CreateGeometricCoordinateSpace("SI system", "metre", "milli", "");
   if (!space || !parent) return {};
   const VRNIDOMElement property = AddElement("ShapeDependentProperty", parent);
@@ -198,10 +197,10 @@ VRNIDOMElement VRNStepXMLDOMWriterService::CreateCentreOfMass(VRNIDOMElement par
   const VRNIDOMElement point = AddElement("RepresentationItem", AddElement("Items", space));
   const VRNUnicodeString point_uid = CreateUid(point, "CP");
   point.SetAttribute("xsi:type", "n0:CartesianPoint");
-  AddElement("Coordinates", point).AppendText(coordinates);
+  _xmlNode* const text = AddElement("Coordinates", point).AppendText(coordinates);
   centre.SetAttribute("uidRef", point_uid);
   AddElement("DimensionCount", space).AppendText("3");
-  return property;
+  return {property, space, text};
 }
 
 VRNIDOMElement VRNStepXMLDOMWriterService::CreateFormatProperty(

@@ -68,6 +68,10 @@ HRESULT VRNStepXMLWriterPS::WriteOccurrence(VRNIDOMElement parent_view, VRNIDOME
   service.AddClassString(service.AddElement("RelationType", relationship),
                          "next assembly occurrence");
   WritePlacement(service.AddElement("Placement", relationship), occurrence.placement);
+  if (const auto stated = stated_children_.find(parent_view.Node());
+      stated != stated_children_.end()) {
+    stated->second.placements.push_back(occurrence.placement);
+  }
   return S_OK;
 }
 

@@ -52,25 +52,14 @@ constexpr double kNotionalCoordinate = 10;
 }  // namespace
 
 HRESULT VRNStepXMLWriterPS::WriteNotionalSolidsCentroid(VRNProduct& product, VRNIDOMElement view) {
-  const auto children = product.GetChildren();
-  if (children.empty()) return S_FALSE;
-  VRNMathVector sum;
-  const VRNMathPoint notional{kNotionalCoordinate, kNotionalCoordinate, kNotionalCoordinate};
-  for (const VRNIProduct_var& child : children) {
-    sum = sum + child->GetOccurrence().placement * notional;
-  }
-  const double n = static_cast<double>(children.size());
-  const VRNUnicodeString coordinates =
-      Concat(FormatGeneral(sum.x / n, 16), ' ', FormatGeneral(sum.y / n, 16), ' ',
-             FormatGeneral(sum.z / n, 16));
-  service_->CreateCentreOfMass(view, "notional solids centroid", "assembly validation property",
-                               coordinates);
+  if (product.GetChildren().empty()) return S_FALSE;
+  stated_children_[view.Node()].centroid = service_->CreateCentreOfMass(
+      view, "notional solids centroid", "assembly validation property", "");
   return S_OK;
 }
 
 HRESULT VRNStepXMLWriterPS::WriteNumberOfChildren(VRNProduct& product, VRNIDOMElement view) {
-  const size_t count = product.GetChildren().size();
-  if (count == 0) return S_FALSE;
+  if (product.GetChildren().empty()) return S_FALSE;
   VRNStepXMLDOMWriterService& service = *service_;
   const VRNIDOMElement assignment = service.AddElement("PropertyValueAssignment", view);
   service.CreateUid(assignment, "PVA");
@@ -83,7 +72,9 @@ HRESULT VRNStepXMLWriterPS::WriteNumberOfChildren(VRNProduct& product, VRNIDOMEl
   service.AddElement("CharacterString", service.AddElement("Name", value))
       .AppendText("number of children");
   const VRNIDOMElement unit = service.AddElement("Unit", value);
-  service.AddElement("ValueComponent", value).AppendText(Concat(count));
+  StatedChildren& stated = stated_children_[view.Node()];
+  stated.count_assignment = assignment;
+  stated.count = service.AddElement("ValueComponent", value).AppendText("0");
 
   const VRNUnicodeString classification = service.SharedUid("validation property", "Cl", [&] {
     return service.CreateClassification(container_, "assembly validation property",
@@ -101,6 +92,31 @@ HRESULT VRNStepXMLWriterPS::WriteNumberOfChildren(VRNProduct& product, VRNIDOMEl
     return each;
   }));
   return S_OK;
+}
+
+// The centroid is that of the notional point moved by each occurrence. A view that holds none
+// states nothing, as an assembly without children does.
+void VRNStepXMLWriterPS::StateWrittenChildren() {
+  const VRNMathPoint notional{kNotionalCoordinate, kNotionalCoordinate, kNotionalCoordinate};
+  for (auto& [view, stated] : stated_children_) {
+    const size_t n = stated.placements.size();
+    if (n == 0) {
+      stated.centroid.property.Remove();
+      stated.centroid.space.Remove();
+      stated.count_assignment.Remove();
+      continue;
+    }
+    VRNMathVector sum;
+    for (const VRNMathTransformation& placement : stated.placements) {
+      sum = sum + placement * notional;
+    }
+    const double count = static_cast<double>(n);
+    ReplaceText(stated.centroid.coordinates,
+                Concat(FormatGeneral(sum.x / count, 16), ' ', FormatGeneral(sum.y / count, 16), ' ',
+                       FormatGeneral(sum.z / count, 16)));
+    ReplaceText(stated.count, Concat(n));
+  }
+  stated_children_.clear();
 }
 
 HRESULT VRNStepXMLWriterPS::WriteUserProperties(VRNProduct& product, VRNIDOMElement view) {

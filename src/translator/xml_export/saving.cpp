@@ -26,6 +26,7 @@ HRESULT VRNStepXMLWriterPS::Save(std::string_view directory, std::string_view fi
   if (const VRNIDOMElement name = header.FirstChild(); name.TagName() == "Name") {
     name.AppendText(file_name_);
   }
+  StateWrittenChildren();
   service_->MakeLocationsRelative(directory);
   const VRNUnicodeString path = VRNMakePath(directory, file_name_);
   try {

@@ -70,9 +70,20 @@ class VRNStepXMLWriterPS {
   VRNUnicodeString TakeOccurrenceId(ViewOccurrences& view, const VRNUnicodeString& name);
   ViewOccurrences& OccurrencesOf(VRNIDOMElement view);
 
+  // These two state what the view holds when the file is saved (StateWrittenChildren): a child
+  // that the file leaves out is none that a reader finds.
   HRESULT WriteNotionalSolidsCentroid(VRNProduct& product, VRNIDOMElement view);
   HRESULT WriteNumberOfChildren(VRNProduct& product, VRNIDOMElement view);
+  void StateWrittenChildren();
   HRESULT WriteUserProperties(VRNProduct& product, VRNIDOMElement view);
+
+  // The assembly validation properties of a view, and the occurrences written in it.
+  struct StatedChildren {
+    VRNStepXMLDOMWriterService::CentreOfMass centroid;
+    VRNIDOMElement count_assignment;
+    _xmlNode* count = nullptr;
+    std::vector<VRNMathTransformation> placements;
+  };
 
   std::unique_ptr<VRNStepXMLDOMWriterService> service_;
   VRNProduct* product_ = nullptr;
@@ -83,6 +94,7 @@ class VRNStepXMLWriterPS {
   std::unordered_map<VRNUnicodeString, std::unordered_map<VRNUnicodeString, VRNIDOMElement>>
       sub_assembly_views_;
   std::unordered_map<_xmlNode*, ViewOccurrences> view_occurrences_;
+  std::unordered_map<_xmlNode*, StatedChildren> stated_children_;  // by view
 };
 
 }  // namespace pelorin

@@ -29,6 +29,11 @@ HRESULT VRNStepXMLProductInstance::GetInstanceName(VRNUnicodeString& name,
   return S_OK;
 }
 
+bool VRNStepXMLProductInstance::CarriesParentShape() {
+  const Var<VRNStepXMLProduct> product = product_;
+  return product && product->IsLeafDuplicate();
+}
+
 HRESULT VRNStepXMLProductInstance::GetPlacement(VRNMathTransformation& placement) {
   const XmlPlacement stated = ReadPlacement(*relationship_);
   if (!stated.is_whole) PutMsgPars({Name()}, "VRNStepMsg.Imp.XMLPlacement");

@@ -56,6 +56,7 @@ class VRNStepXMLProduct final
   }
 
   bool IsLeafPart() const { return View() && !(View() / "NAOUContainer"); }
+  bool IsLeafDuplicate() const { return aspect_ == Aspect::kLeafDuplicate; }
 
  private:
   const VRNStepXMLNode& View() const { return *version_ / "PartView"; }
@@ -77,7 +78,8 @@ class VRNStepXMLProduct final
 // Stands on a "ViewOccurrenceRelationship".
 class VRNStepXMLProductInstance final
     : public Implements<VRNStepXMLProductInstance, VRNIExchangePLMObject,
-                        VRNIExchangeProductInstance, VRNIExchangeUserProperties> {
+                        VRNIExchangeProductInstance, VRNIExchangeUserProperties,
+                        VRNIExchangeAddedOccurrence> {
  public:
   explicit VRNStepXMLProductInstance(const VRNStepXMLNode& relationship);
   // "Fake Instance": has no node, and holds the product at the origin.
@@ -93,6 +95,9 @@ class VRNStepXMLProductInstance final
   }
   HRESULT GetAttributes(NamedTexts& attributes) override;
   HRESULT GetUserProperties(UserProperties& properties) override;
+
+  // Only the occurrence of an assembly's leaf duplicate, which no relationship of the file holds.
+  bool CarriesParentShape() override;
 
  private:
   VRNUnicodeString Name() const;

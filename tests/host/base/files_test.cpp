@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <fstream>
+
 #include "support/test_files.h"
 
 namespace pelorin {
@@ -50,6 +52,45 @@ TEST(OutputTransaction, PublishesAllFilesOrNone) {
     EXPECT_EQ(ReadWholeFile(folder / "a"), commit ? "new" : "old");
     EXPECT_EQ(folder.Files().size(), commit ? 2U : 1U);
   }
+}
+
+TEST(OutputTransaction, KeepsNewFilesAndTheirFoldersBackUntilItIsCommitted) {
+  const Scratch folder;
+  for (const bool commit : {false, true}) {
+    {
+      OutputTransaction transaction;
+      ASSERT_EQ(VRNCreateDirectory(folder / "parts/inner"), S_OK);
+      OutputFile part(folder / "parts/inner/a");
+      part.Write("new");
+      ASSERT_TRUE(part.CommitIfNew());
+      // Another file of that name in this transaction comes after the first: it is not new.
+      EXPECT_FALSE(OutputFile(folder / "parts/inner/a").CommitIfNew());
+      EXPECT_EQ(ReadWholeFile(ContentPathOf(folder / "parts/inner/a")), "new");
+      EXPECT_THAT(folder.Files(), ElementsAre(testing::StartsWith("parts/inner/.pelorin-")));
+      if (commit) transaction.Commit();
+    }
+    EXPECT_EQ(IsAValidDirectory(folder / "parts"), commit);
+  }
+  EXPECT_THAT(folder.Files(), ElementsAre("parts/inner/a"));
+}
+
+TEST(OutputTransaction, PublishesNoneWhenANewFilesNameIsTakenMeanwhile) {
+  const Scratch folder;
+  folder.Write("old", "old");
+  {
+    OutputTransaction transaction;
+    WriteWholeFile(folder / "old", "replaced");
+    for (const char* name : {"a", "b"}) {
+      OutputFile file(folder / name);
+      file.Write("new");
+      ASSERT_TRUE(file.CommitIfNew());
+    }
+    std::ofstream(folder / "b") << "another's";  // by another process
+    EXPECT_THROW(transaction.Commit(), VRNError);
+  }
+  EXPECT_THAT(folder.Files(), ElementsAre("b", "old"));
+  EXPECT_EQ(ReadWholeFile(folder / "b"), "another's");
+  EXPECT_EQ(ReadWholeFile(folder / "old"), "old");
 }
 
 }  // namespace

@@ -145,6 +145,35 @@ TEST(Meshes, WhosePlacementsCannotBeMeasuredAreRefusedOnLoading) {
   }
 }
 
+// A node that lists one child many times, at the bottom of levels whose turns multiply, is
+// measured once for each turn that reaches it, not once for each time it is listed: with 2^14
+// turns and 16,000 uses, walking every listed use would take minutes. Its totals stay exact.
+TEST(Meshes, ThatListOneChildManyTimesAreMeasuredOnceForAllItsUses) {
+  const double c = std::cos(1);
+  const double s = std::sin(1);
+  const VRNMathTransformation about_z(VRNMath3x3Matrix({c, s, 0}, {-s, c, 0}, {0, 0, 1}), {});
+  const VRNMathTransformation about_x(VRNMath3x3Matrix({1, 0, 0}, {0, c, s}, {0, -s, c}), {});
+  constexpr int kLevels = 14;
+  constexpr std::uint64_t kUses = 16'000;
+  const auto tree = Nested(UnitCube(), kLevels, {about_z, about_x});
+  // The last node lists a cube node, and then another, at a shift of its own, in turn.
+  const auto first = static_cast<std::uint32_t>(tree->nodes.size());
+  MeshNode& bottom = tree->nodes.back();
+  bottom.body.reset();
+  for (std::uint64_t use = 0; use < kUses; ++use) bottom.children.push_back(first + use % 2);
+  tree->nodes.push_back({.body = 0});
+  tree->nodes.push_back({.placement = At(10), .body = 0});
+
+  const Scratch folder;
+  StoredDocument stored{.type = VRNString(kGraphicType), .products = {{}}};
+  stored.content.mesh = tree;
+  folder.Write("repeated.wvr", EncodeNativeFile(stored));
+  const VRNDocument_var loaded = VRNDocumentServices::OpenDocument(folder / "repeated.wvr");
+  const std::uint64_t cubes = (std::uint64_t{1} << kLevels) * kUses;
+  EXPECT_EQ(CountContent(*loaded).triangles, 12 * cubes);
+  EXPECT_DOUBLE_EQ(MeasureContent(*loaded).area, 6.0 * static_cast<double>(cubes));
+}
+
 // An assembly that turns one part in many ways, each use its own, is measured every way: the
 // turns of a real file grow with the file, not with its depth.
 TEST(Meshes, ThatTurnOneBodyInManyWaysAreMeasuredEveryWay) {

@@ -216,7 +216,7 @@ TEST(Structure, StorageNamesAreSafeAndDistinct) {
 
 TEST(Structure, AnInterruptedImportGivesNoDocument) {
   struct InterruptsAtFirstPart : Journal {
-    void ShowProgress(int done, int, std::string_view) override {
+    void ShowProgress(std::string_view, int done, int, std::string_view) override {
       most_done = done;
       if (done == 1) VRNDisplayAdvController::SetInterrupted(true);
     }

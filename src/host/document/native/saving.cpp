@@ -115,13 +115,15 @@ void LinkSaver::Store(VRNDocument& document, std::string_view bytes, std::string
 // True when the path now holds these bytes, and serves no other document of this save.
 bool LinkSaver::Claim(const VRNUnicodeString& path, std::string_view bytes) {
   if (!taken_.insert(path).second) return false;
-  if (!IsAReadableFile(path)) {
+  // A file that this command has saved but not yet published is read where it waits.
+  const VRNUnicodeString content = ContentPathOf(path);
+  if (!IsAReadableFile(content)) {
     OutputFile file(path);
     file.Write(bytes);
     if (file.CommitIfNew()) return true;
   }
-  return IsAReadableFile(path) && InputFile(path).Size() == bytes.size() &&
-         ReadWholeFile(path) == bytes;
+  return IsAReadableFile(content) && InputFile(content).Size() == bytes.size() &&
+         ReadWholeFile(content) == bytes;
 }
 
 void SaveShape(VRNDocument* shape, LinkSaver& links) {

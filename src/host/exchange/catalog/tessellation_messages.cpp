@@ -22,6 +22,9 @@ const VRNMsgCatalog kTessellation(
         {"VRNStepMsg.Exp.Duplication", kWarning,
          "The tessellated {0} {1} is used twice in one place; it is written once there."},
         {"VRNStepMsg.Exp.MeshCorrupted", kDefect, "A {0} is corrupted and not exported"},
+        {"VRNStepMsg.Exp.MeshNotMeasured", kError,
+         "{0} is written without its tessellated validation properties: {1}."},
+        {"VRNStepMsg.Imp.MeshNotMeasured", kError, "Cannot read the mesh of {0}: {1}."},
         {"VRNStepMsg.Exp.MeshTooBigToState", kWarning,
          "The part's tessellated validation properties are not written: it places more facets "
          "or segments than a file can state."},

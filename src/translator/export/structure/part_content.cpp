@@ -114,7 +114,7 @@ void WriteTessellatedShape(const PartToWrite& part) {
     }
     // A part that is a mesh still has its block in the report, which measured nothing.
     if (mesh_only) {
-      QVEXTessToStepTess::Convert(nullptr, part.instances.context, part.file.Model(),
+      QVEXTessToStepTess::Convert(nullptr, part.name, part.instances.context, part.file.Model(),
                                   part.instances.representation, part.instances.shape, {});
     }
     return;
@@ -122,8 +122,8 @@ void WriteTessellatedShape(const PartToWrite& part) {
   const auto representation =
       input->Representation<VRNIExchangeTessellatedRepresentation>(kTessellatedKind);
   QVEXTessToStepTess::Convert(
-      representation, part.instances.context, part.file.Model(), part.instances.representation,
-      part.instances.shape,
+      representation, part.name, part.instances.context, part.file.Model(),
+      part.instances.representation, part.instances.shape,
       {.to_exact = !part.document.content.mesh && mode == ShapeExport::kBoth,
        .for_annotations = HasAnnotations(part.document)});
 }

@@ -136,9 +136,9 @@ struct WrittenContainer {
 
 class Conversion {
  public:
-  Conversion(VRNIExchangeTessellatedRepresentation& representation, const SdaiAppInstance* context,
-             SdaiModel& model, const SdaiAppInstance* shape_representation,
-             const SdaiAppInstance* shape);
+  Conversion(VRNIExchangeTessellatedRepresentation& representation, const VRNUnicodeString& part,
+             const SdaiAppInstance* context, SdaiModel& model,
+             const SdaiAppInstance* shape_representation, const SdaiAppInstance* shape);
   void Run();
   void SetLinks(const TessellationLinks& links) { links_ = links; }
 
@@ -189,6 +189,7 @@ class Conversion {
   VRNIExchangeTessellatedRepresentation& representation_;
   VRNIExchangeImplementationEscapeRepresentation* escapes_;
   VRNIExchangeTessellatedRepresentationPlus* plus_;
+  const VRNUnicodeString& part_name_;
   const SdaiAppInstance* context_;
   SdaiModel& model_;
   const SdaiAppInstance* shape_representation_;

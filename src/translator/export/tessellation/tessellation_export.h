@@ -18,9 +18,10 @@ struct TessellationLinks {
 
 struct QVEXTessToStepTess {
   // `context` is the part's geometric context, `shape_representation` its SHAPE_REPRESENTATION
-  // and `shape` its PRODUCT_DEFINITION_SHAPE. Nothing of one conversion outlives it. Gives 1.
+  // and `shape` its PRODUCT_DEFINITION_SHAPE; `part` names it in messages. Nothing of one
+  // conversion outlives it. Gives 1.
   static int Convert(const VRNIExchangeTessellatedRepresentation_var& representation,
-                     const SdaiAppInstance* context, SdaiModel& model,
+                     const VRNUnicodeString& part, const SdaiAppInstance* context, SdaiModel& model,
                      const SdaiAppInstance* shape_representation, const SdaiAppInstance* shape,
                      TessellationLinks links = {});
 };

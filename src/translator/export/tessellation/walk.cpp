@@ -79,11 +79,13 @@ size_t NodeInContextHash::operator()(const NodeInContext& key) const {
 }
 
 Conversion::Conversion(VRNIExchangeTessellatedRepresentation& representation,
-                       const SdaiAppInstance* context, SdaiModel& model,
-                       const SdaiAppInstance* shape_representation, const SdaiAppInstance* shape)
+                       const VRNUnicodeString& part, const SdaiAppInstance* context,
+                       SdaiModel& model, const SdaiAppInstance* shape_representation,
+                       const SdaiAppInstance* shape)
     : representation_(representation),
       escapes_(representation.QueryInterface<VRNIExchangeImplementationEscapeRepresentation>()),
       plus_(representation.QueryInterface<VRNIExchangeTessellatedRepresentationPlus>()),
+      part_name_(part),
       context_(context),
       model_(model),
       shape_representation_(shape_representation),
@@ -114,7 +116,8 @@ void Conversion::Run() {
     WrittenGraph graph(parts_);
     part_ = PlacedSums<WrittenGraph, Sums>(graph, parts_.size()).Of(0, {});
   } catch (const TooManyPlacements& error) {
-    PutError(error);  // and the part states nothing that it cannot measure
+    // The part states nothing that it cannot measure.
+    PutMsgPars({part_name_, error.what()}, "VRNStepMsg.Exp.MeshNotMeasured");
   }
   const VRNDXTvp part = part_.All();
   // Counts beyond what a file can hold would state a falsehood.
@@ -387,8 +390,8 @@ void Conversion::ProcessLeaf(TessNode node, ItemList& parent, const NodeColour& 
 }  // namespace tessellation_export
 
 int QVEXTessToStepTess::Convert(const VRNIExchangeTessellatedRepresentation_var& representation,
-                                const SdaiAppInstance* context, SdaiModel& model,
-                                const SdaiAppInstance* shape_representation,
+                                const VRNUnicodeString& part, const SdaiAppInstance* context,
+                                SdaiModel& model, const SdaiAppInstance* shape_representation,
                                 const SdaiAppInstance* shape, TessellationLinks links) {
   if (!representation) {
     tessellation_export::ReportPart(VRNDXTvp());
@@ -396,8 +399,8 @@ int QVEXTessToStepTess::Convert(const VRNIExchangeTessellatedRepresentation_var&
   }
   links.for_annotations =
       links.for_annotations && VRNStepTools::AreAnnotationsExported() != AnnotationLevel::kNone;
-  tessellation_export::Conversion conversion(*representation, context, model, shape_representation,
-                                             shape);
+  tessellation_export::Conversion conversion(*representation, part, context, model,
+                                             shape_representation, shape);
   conversion.SetLinks(links);
   conversion.Run();
   return 1;

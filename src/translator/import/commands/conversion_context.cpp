@@ -21,8 +21,8 @@ CompressionSwitch::CompressionSwitch(std::string_view target) {
 
 CompressionSwitch::~CompressionSwitch() { VRNStepTools::UnActiveSTEPCompress(); }
 
-HRESULT RunTask(VRNIExchangeProgressTask& task) {
-  const VRNDisplayAdvController controller;
+HRESULT RunTask(VRNIExchangeProgressTask& task, ProgressPhase phase) {
+  const VRNDisplayAdvController controller(phase);
   return VRNDisplayAdvController::RunTask(task);
 }
 
@@ -30,7 +30,7 @@ VRNDocument_var RunImportTask(const VRNUnicodeString& path) {
   const auto task = New<VRNStepToNyro>();
   task->Initialize(path);
   // A document survives an error that came after it, which has been said.
-  return RunTask(*task) == E_ABORT ? nullptr : task->GetCreatedDocument();
+  return RunTask(*task, ProgressPhase::kReading) == E_ABORT ? nullptr : task->GetCreatedDocument();
 }
 
 }  // namespace pelorin

@@ -5,6 +5,7 @@
 
 #include "host/base/memory.h"
 #include "host/exchange/interfaces.h"
+#include "host/exchange/progress.h"
 #include "host/exchange/report.h"
 #include "host/exchange/statistics.h"
 #include "host/step/options.h"
@@ -34,8 +35,8 @@ class [[nodiscard]] CompressionSwitch {
   ~CompressionSwitch();
 };
 
-// Runs the task to its end under a progress controller.
-HRESULT RunTask(VRNIExchangeProgressTask& task);
+// Runs the task to its end under a progress controller of the phase.
+HRESULT RunTask(VRNIExchangeProgressTask& task, ProgressPhase phase);
 
 // Runs the import task so; null when it made no document or was interrupted.
 VRNDocument_var RunImportTask(const VRNUnicodeString& path);

@@ -150,6 +150,12 @@ HRESULT VRNStepProductInstance::GetReferencedProduct(VRNIExchangeProduct_var& pr
   return S_OK;
 }
 
+// The reader made it when it split the assembly's own geometry off to a product of its own.
+bool VRNStepProductInstance::CarriesParentShape() {
+  const VRNStpAsmProd* child = link_->GetProd(node_.Rang_fils);
+  return child && child->SplitFromPD != nullptr;
+}
+
 HRESULT VRNStepProductInstance::GetInstanceName(VRNUnicodeString& name,
                                                 VRNUnicodeString& description) {
   name = node_.NAME;

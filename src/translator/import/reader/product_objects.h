@@ -59,7 +59,8 @@ class VRNStepProduct final
 };
 
 class VRNStepProductInstance final
-    : public Implements<VRNStepProductInstance, VRNIExchangeProductInstance, VRNIExchangeProperty> {
+    : public Implements<VRNStepProductInstance, VRNIExchangeProductInstance, VRNIExchangeProperty,
+                        VRNIExchangeAddedOccurrence> {
  public:
   // The index is one of the link's table.
   VRNStepProductInstance(VRNStepSdaiLink& link, int index)
@@ -72,6 +73,8 @@ class VRNStepProductInstance final
   HRESULT GetInstanceColor(Colour& colour) override;
   bool IsShown() override;
   int GetPropertyLevel() override { return kPropertyLevel; }
+
+  bool CarriesParentShape() override;
 
  private:
   static constexpr int kPropertyLevel = 10000;

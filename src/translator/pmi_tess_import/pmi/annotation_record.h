@@ -10,6 +10,7 @@
 
 #include "host/math/plane.h"
 #include "host/sdai/sdai.h"
+#include "host/step/units.h"
 
 namespace pelorin {
 
@@ -78,6 +79,8 @@ struct VRNStpQAN {
   // The instance number of each geometry item: polylines, arcs, faces.
   std::vector<int> SubItemIds;
   std::vector<const SdaiAppInstance*> Faces;
+  // Those of the draughting model that holds the annotation: the faces are read in them.
+  UnitFactors Units;
   // One slot for each content of a callout; leaders stand from slot 0 on.
   std::vector<VRNStpQAN> Children;
   // Table ranks: a datum's targets; the annotations that a view shows.

@@ -224,7 +224,7 @@ HRESULT VRNStepTessellatedAnnotationRepresentation::GetFilledFaces(
   if (k < 1 || k > record->NbFaces()) return E_FAIL;
   loop_count = 0;
   if (!reader_) return S_OK;
-  const FaceData data = reader_->GetFaceData(record->Faces[k - 1]);
+  const FaceData data = reader_->GetFaceData(record->Faces[k - 1], record->Units);
   FilledRegion region;
   for (int offset = 0; offset + 2 < static_cast<int>(data.vertices.size()); offset += 3) {
     region.points.push_back(

@@ -70,7 +70,8 @@ void AppendPolyline(const std::vector<VRNMathPoint>& points, int id, VRNStpQAN& 
 
 }  // namespace
 
-std::vector<float> VRNStepSdaiQAN::GetVertices(const SdaiAppInstance* item) const {
+std::vector<float> VRNStepSdaiQAN::GetVertices(const SdaiAppInstance* item,
+                                               const UnitFactors& units) const {
   std::vector<float> vertices;
   if (!item || !model_) return vertices;
   const SdaiPrimitiveH points = item->GetAttr("COORDINATES").GetAttr("POSITION_COORDS");
@@ -82,7 +83,7 @@ std::vector<float> VRNStepSdaiQAN::GetVertices(const SdaiAppInstance* item) cons
     const auto z = point[2].AsReal().value_or(0);
     if (!x || !y) return;
     for (const double coordinate : {*x, *y, z})
-      vertices.push_back(static_cast<float>(coordinate * units_.length));
+      vertices.push_back(static_cast<float>(coordinate * units.length));
   };
   const SdaiAggrInstance chosen = item->GetAttr("PNINDEX").AsAggregate();
   if (chosen.empty()) {
@@ -98,7 +99,8 @@ std::vector<float> VRNStepSdaiQAN::GetVertices(const SdaiAppInstance* item) cons
   return vertices;
 }
 
-TessellatedLines VRNStepSdaiQAN::GetTessellatedLines(const SdaiAppInstance* curve) const {
+TessellatedLines VRNStepSdaiQAN::GetTessellatedLines(const SdaiAppInstance* curve,
+                                                     const UnitFactors& units) const {
   TessellatedLines lines;
   std::vector<std::vector<int>> strips;
   if (IsKindOf(curve, "TESSELLATED_EDGE")) {
@@ -111,7 +113,7 @@ TessellatedLines VRNStepSdaiQAN::GetTessellatedLines(const SdaiAppInstance* curv
   } else {
     return lines;
   }
-  const std::vector<float> vertices = GetVertices(curve);
+  const std::vector<float> vertices = GetVertices(curve, units);
   const int vertex_count = static_cast<int>(vertices.size() / 3);
   for (const std::vector<int>& strip : strips) {
     std::vector<VRNMathPoint> line;
@@ -123,10 +125,10 @@ TessellatedLines VRNStepSdaiQAN::GetTessellatedLines(const SdaiAppInstance* curv
   return lines;
 }
 
-FaceData VRNStepSdaiQAN::GetFaceData(const SdaiAppInstance* face) const {
+FaceData VRNStepSdaiQAN::GetFaceData(const SdaiAppInstance* face, const UnitFactors& units) const {
   FaceData data;
   if (!face) return data;
-  data.vertices = GetVertices(face);
+  data.vertices = GetVertices(face, units);
   const int count = data.VertexCount();
   // A triangle that names a missing vertex is left out; a strip or fan stops before it.
   for (const std::vector<int>& triangle : IndexLists(face->GetAttr("TRIANGLES"))) {
@@ -161,7 +163,7 @@ void VRNStepSdaiQAN::SetGSTableAnno(VRNStpQAN& record,
         break;
       }
       case ElementKind::kTessellatedCurve:
-        for (const std::vector<VRNMathPoint>& line : GetTessellatedLines(element))
+        for (const std::vector<VRNMathPoint>& line : GetTessellatedLines(element, units_))
           AppendPolyline(line, id, record);
         break;
       case ElementKind::kFace:
@@ -224,6 +226,7 @@ void VRNStepSdaiQAN::ReadArc(const SdaiAppInstance* element, VRNStpQAN& record) 
 void VRNStepSdaiQAN::Manage3DLeader(VRNStpQAN& callout, size_t slot,
                                     const SdaiAppInstance* set) const {
   VRNStpQAN leader;
+  leader.Units = units_;
   if (const auto frame = VRNStepReadAxis2Placement3D(set->GetAttr("LOCATION").AsInstance(), units_))
     leader.Plane = VRNMathPlane(*frame);
   leader.PlaneKind = AnnotationPlaneKind::kPlacement;

@@ -182,7 +182,8 @@ void VRNStepSdaiQAN::SetPlane(const SdaiAppInstance* entry, VRNStpQAN& record) c
       if (!record.PolylinePoints.empty()) {
         origin = record.PolylinePoints.front();
       } else if (!record.Faces.empty()) {
-        if (const std::vector<float> first = GetVertices(record.Faces.front()); first.size() >= 3)
+        if (const std::vector<float> first = GetVertices(record.Faces.front(), record.Units);
+            first.size() >= 3)
           origin = VRNMathPoint{first[0], first[1], first[2]};
       }
       if (origin) *frame = VRNMathTransformation(frame->GetMatrix(), *origin);
@@ -212,7 +213,7 @@ void VRNStepSdaiQAN::ComputeMeasures(VRNStpQAN& record) const {
   WeightedCentre surface;
   int facets = 0;
   for (const SdaiAppInstance* face : record.Faces)
-    facets += ComputeFaceGVP(GetFaceData(face), surface);
+    facets += ComputeFaceGVP(GetFaceData(face, record.Units), surface);
   // A placed set's centres are in the axes of its placement.
   if (record.IsTessellated == 1 && record.PlaneKind == AnnotationPlaneKind::kPlacement) {
     curve.centre = record.Plane.EvalPoint({curve.centre.x, curve.centre.y, 0});

@@ -91,13 +91,14 @@ class VRNStepSdaiQAN {
   HRESULT ConvertTessellatedAnnotationToNyro(VRNIExchangeInputDocument* document,
                                              VRNBaseUnknown*& result);
 
-  // The vertices of a tessellated item in mm, three floats each; PNINDEX chooses them when it is
-  // there. Empty for anything else.
-  std::vector<float> GetVertices(const SdaiAppInstance* item) const;
-  FaceData GetFaceData(const SdaiAppInstance* face) const;
+  // The vertices of a tessellated item in mm, three floats each, from the units of the model that
+  // holds it; PNINDEX chooses them when it is there. Empty for anything else.
+  std::vector<float> GetVertices(const SdaiAppInstance* item, const UnitFactors& units) const;
+  FaceData GetFaceData(const SdaiAppInstance* face, const UnitFactors& units) const;
   // Of a TESSELLATED_EDGE or a TESSELLATED_CURVE_SET; a line stops at an index that names no
   // vertex.
-  TessellatedLines GetTessellatedLines(const SdaiAppInstance* curve) const;
+  TessellatedLines GetTessellatedLines(const SdaiAppInstance* curve,
+                                       const UnitFactors& units) const;
 
   // The classification of a presentation's name: its category code, or -1 when the name is not
   // known, and then the type and subtype are left as they were.
@@ -111,6 +112,8 @@ class VRNStepSdaiQAN {
   void Reset(SdaiModel* model, const SdaiAppInstance* context);
   bool HasAnnotations() const;
   void ReadUnits(const SdaiAppInstance* context);
+  // Those of the draughting model's context; the part's when it states none.
+  UnitFactors UnitsOfModel(const SdaiAppInstance* drawing) const;
   bool CollectAnnotations(const SdaiAppInstance* context);
   void ReorderDatums();
   void ReadAnnotations();
@@ -178,11 +181,15 @@ class VRNStepSdaiQAN {
   const SdaiAppInstance* context_ = nullptr;
   std::optional<int> read_annotations_;
   std::optional<int> read_views_;
+  // The part's, and those of the draughting model whose items are being read.
+  UnitFactors part_units_;
   UnitFactors units_;
   int nb_annotations_ = 0;
   int nb_empty_annotations_ = 0;
   int nb_annotation_planes_ = 0;
   std::vector<const SdaiAppInstance*> annotation_list_;
+  // The first draughting model that lists each annotation, itself or in one of its planes.
+  std::unordered_map<const SdaiAppInstance*, const SdaiAppInstance*> model_of_annotation_;
   std::unordered_set<const SdaiAppInstance*> visible_list_;
   bool has_visible_list_ = false;
   std::unordered_set<int> ViewSolidIds;

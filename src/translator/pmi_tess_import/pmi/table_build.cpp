@@ -81,11 +81,12 @@ bool VRNStepSdaiQAN::HasAnnotations() const {
 }
 
 // The part's own units: those of its shape's context. A part read with every context has those of
-// the first product shape that states units; only a model without any has those of the first
-// draughting model that states a context.
+// the first product shape that states units. They stand for a draughting model whose context
+// states none; each other model's items are read in its own units.
 void VRNStepSdaiQAN::ReadUnits(const SdaiAppInstance* context) {
+  part_units_ = units_ = UnitFactors{};
   if (context) {
-    units_ = VRNSTEPToolsUnit::GetUnitOfContext(context).value_or(UnitFactors{});
+    part_units_ = VRNSTEPToolsUnit::GetUnitOfContext(context).value_or(UnitFactors{});
     return;
   }
   for (const SdaiAppInstance* definition :
@@ -93,16 +94,15 @@ void VRNStepSdaiQAN::ReadUnits(const SdaiAppInstance* context) {
     const SdaiAppInstance* shape = definition->GetAttr("USED_REPRESENTATION").AsInstance();
     if (const auto units =
             VRNSTEPToolsUnit::GetUnitOfContext(Attr(shape, "CONTEXT_OF_ITEMS").AsInstance())) {
-      units_ = *units;
+      part_units_ = *units;
       return;
     }
   }
-  const SdaiAppInstance* unit_context = nullptr;
-  for (const SdaiAppInstance* drawing : model_->GetEntityExtent("DRAUGHTING_MODEL")) {
-    unit_context = drawing->GetAttr("CONTEXT_OF_ITEMS").AsInstance();
-    if (unit_context) break;
-  }
-  units_ = VRNSTEPToolsUnit::GetUnitOfContext(unit_context).value_or(UnitFactors{});
+}
+
+UnitFactors VRNStepSdaiQAN::UnitsOfModel(const SdaiAppInstance* drawing) const {
+  return VRNSTEPToolsUnit::GetUnitOfContext(Attr(drawing, "CONTEXT_OF_ITEMS").AsInstance())
+      .value_or(part_units_);
 }
 
 // The records of the annotations, in list order, after the root.
@@ -137,7 +137,12 @@ bool VRNStepSdaiQAN::CollectAnnotations(const SdaiAppInstance* context) {
   // listed before and is not listed again is set aside, not lost.
   std::vector<const SdaiAppInstance*> listed;
   std::vector<const SdaiAppInstance*> set_aside;
+  model_of_annotation_.clear();
   for (const SdaiAppInstance* drawing : AnnotationModels(*model_, context)) {
+    const auto list = [&](const SdaiAppInstance* entry) {
+      listed.push_back(entry);
+      model_of_annotation_.try_emplace(entry, drawing);
+    };
     bool restarted = false;
     for (const SdaiAppInstance* item : drawing->GetAttr("ITEMS").Instances()) {
       if (item->IsKindOf("ANNOTATION_PLANE")) {
@@ -148,12 +153,11 @@ bool VRNStepSdaiQAN::CollectAnnotations(const SdaiAppInstance* context) {
           set_aside.insert(set_aside.end(), listed.begin(), listed.end());
           listed.clear();
         }
-        for (const SdaiAppInstance* element : item->GetAttr("ELEMENTS").Instances())
-          listed.push_back(element);
+        for (const SdaiAppInstance* element : item->GetAttr("ELEMENTS").Instances()) list(element);
       } else if ((item->IsKindOf("ANNOTATION_OCCURRENCE") ||
                   item->IsKindOf("DRAUGHTING_CALLOUT")) &&
                  !IsDraughtingCalloutOfPlaceHolder(*item)) {
-        listed.push_back(item);
+        list(item);
       }
     }
   }
@@ -194,7 +198,9 @@ void VRNStepSdaiQAN::ReadAnnotation(const SdaiAppInstance* entry,
                                     std::vector<const SdaiAppInstance*>& elements) {
   if (entry->IsKindOf("OVER_RIDING_STYLED_ITEM")) return;
   elements.clear();
+  units_ = UnitsOfModel(model_of_annotation_.at(entry));
   VRNStpQAN record;
+  record.Units = units_;
   if (entry->IsKindOf("DRAUGHTING_CALLOUT")) {
     ReadCalloutContents(*entry, record, elements);
   } else if (!ReadPresentation(*entry, record, elements)) {

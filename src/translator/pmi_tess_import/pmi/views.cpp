@@ -84,6 +84,7 @@ bool VRNStepSdaiQAN::GetVisiblePMIList(const SdaiAppInstance* context) {
 
 void VRNStepSdaiQAN::BuildPlaneViews(const SdaiAppInstance* context) {
   for (const SdaiAppInstance* drawing : AnnotationModels(*model_, context)) {
+    units_ = UnitsOfModel(drawing);
     for (const SdaiAppInstance* item : drawing->GetAttr("ITEMS").Instances()) {
       if (!item->IsKindOf("ANNOTATION_PLANE") || IsAnnotationPlaneOfPlaceHolder(*item)) continue;
       VRNStpQAN view;
@@ -118,6 +119,7 @@ void VRNStepSdaiQAN::BuildSavedViews(const SdaiAppInstance* context) {
       continue;
     }
     VRNStpQAN view;
+    units_ = UnitsOfModel(second);
     view.Instance = second;
     view.flag = kViewFlag;
     view.Name = second->GetAttr("NAME").Text();

@@ -96,6 +96,30 @@ TEST_F(TessellationExport, ASharedNodePlacedMoreTimesThanAFileCanCountStatesNoPa
   EXPECT_LT(journal.Worst(), Severity::kDefect);
 }
 
+// Two uses turned about different axes at each of 24 levels turn the cube 2^24 ways, more than
+// can be measured. The file is written without part totals and refused on reading; each message
+// names the part or the file that it is about.
+TEST_F(TessellationExport, AMeshTurnedTooManyWaysIsToldWithItsFileBothWays) {
+  const double c = std::cos(1);
+  const double s = std::sin(1);
+  const VRNMathTransformation about_z(VRNMath3x3Matrix({c, s, 0}, {-s, c, 0}, {0, 0, 1}), {});
+  const VRNMathTransformation about_x(VRNMath3x3Matrix({1, 0, 0}, {0, c, s}, {0, -s, c}), {});
+  ASSERT_EQ(Export(MeshPart(Nested(UnitCube(), 24, {about_z, about_x}))), S_OK);
+  const auto texts = [&] {
+    Texts said;
+    for (const Message& message : journal.messages) {
+      if (message.text.find("too many different turns") != std::string::npos) {
+        said.push_back(message.text);
+      }
+    }
+    journal.messages.clear();
+    return said;
+  };
+  EXPECT_THAT(texts(), ElementsAre(StartsWith("cube is written without")));
+  EXPECT_FALSE(Reopen());
+  EXPECT_THAT(texts(), ElementsAre(HasSubstr(folder / "out.stp")));
+}
+
 // Two unmoved uses of one node put its solid twice in one place: once is written and counted.
 TEST_F(TessellationExport, ASharedNodeUsedTwiceInOnePlaceIsToldAndCountedOnce) {
   auto tree = std::make_shared<MeshTree>();

@@ -242,14 +242,18 @@ TEST(PmiImport, AnAnnotationsTextArrivesOnlyWhileItIsAskedFor) {
   }
 }
 
-TEST(PmiImport, APartsAnnotationsAreInThePartsOwnUnit) {
+TEST(PmiImport, EachDraughtingModelsAnnotationsAreInTheUnitOfItsOwnContext) {
   using Unit = StepBuilder::Unit;
   struct Case {
     Unit part;
     std::optional<Unit> empty_model_ahead;
-    double millimetres;  // of a line 10 long
+    std::optional<Unit> annotations_own;  // the draughting model's context, when not the part's
+    double length;                        // of the line, in the unit of its model
+    double millimetres;
   };
-  for (const Case& c : {Case{Unit::kInch, {}, 254}, Case{Unit::kMillimetre, Unit::kInch, 10}}) {
+  for (const Case& c :
+       {Case{Unit::kInch, {}, {}, 10, 254}, Case{Unit::kMillimetre, Unit::kInch, {}, 10, 10},
+        Case{Unit::kMillimetre, {}, Unit::kInch, 4.094, 103.9876}}) {
     TestSettings settings;
     settings.validation.level = ValidationSettings::kOn;
     PmiFile pmi(StepEdition::kAp214, c.part);
@@ -259,8 +263,10 @@ TEST(PmiImport, APartsAnnotationsAreInThePartsOwnUnit) {
       pmi.file.Edit(pmi.model, "(ITEMS)," + pmi.part.context, "()," + context);
       pmi.model = pmi.file.Add("DRAUGHTING_MODEL('',(ITEMS)," + pmi.part.context + ")");
     }
+    if (c.annotations_own)
+      pmi.file.Edit(pmi.model, pmi.part.context, pmi.file.Context(*c.annotations_own));
     const std::string annotation =
-        pmi.CurveAnnotation("line", "label", pmi.Polyline({{0, 0, 0}, {10, 0, 0}}));
+        pmi.CurveAnnotation("line", "label", pmi.Polyline({{0, 0, 0}, {c.length, 0, 0}}));
     pmi.State(annotation, pmi.LengthItem("polyline curve length", c.millimetres));
     const Imported imported(pmi.Finish());
     EXPECT_THAT(imported.journal.report,

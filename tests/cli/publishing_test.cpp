@@ -1,0 +1,122 @@
+// A command writes a set of files: a native document and the documents of its parts, or a file for
+// each part. The set takes its place whole or not at all, and a second command that writes into
+// the same folder keeps what the first one wrote.
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "host/base/files.h"
+#include "support/programs.h"
+#include "support/step_builder.h"
+#include "support/test_files.h"
+
+namespace pelorin {
+namespace {
+
+using testing::HasSubstr;
+
+// An assembly "top" of two cubes of the given sides, "block" and "pin", each placed `uses` times.
+std::string BlockAndPin(double block, double pin, int uses = 1) {
+  StepBuilder file;
+  const BuiltProduct top = file.Product("top");
+  const BuiltProduct parts[] = {file.Part("block", block), file.Part("pin", pin)};
+  for (int use = 0; use < uses; ++use) {
+    for (const BuiltProduct& part : parts) {
+      file.Place(top, part,
+                 {.name = Concat("i", use), .in_parent = file.Frame({50.0 * use, 0, 0})});
+    }
+  }
+  return file.Text();
+}
+
+// Runs pelorin as a process that may write no file larger than `bytes`, as on a disk that is
+// nearly full.
+ProgramResult RunPelorinWithFileSizeLimit(std::uintmax_t bytes,
+                                          const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = {"sh",
+                                      "-c",
+                                      "trap '' XFSZ; exec prlimit --fsize=\"$@\"",
+                                      "sh",
+                                      std::to_string(bytes),
+                                      PelorinProgram()};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return RunProgram(command);
+}
+
+std::uintmax_t SizeOf(const std::string& path) { return std::filesystem::file_size(path); }
+
+// Each road saves the parts first and the assembly's document last. That document, which places
+// each part many times, is too large for the limit, but no part is.
+TEST(Publishing, ADocumentThatCannotBeWrittenLeavesNoneOfItsPartsBehind) {
+  const Scratch folder;
+  const std::string assembly = folder.Write("in/top.stp", BlockAndPin(10, 5, 400));
+  const std::string base = folder / "base/base.VRNProduct";
+  for (const char* name : {"base", "probe"}) VRNCreateDirectory(folder / name);
+  ASSERT_EQ(RunPelorin({"convert", folder.Write("in/base.stp", BlockAndPin(1, 1)), base}).exit_code,
+            0);
+  ASSERT_EQ(RunPelorin({"convert", assembly, folder / "probe/top.VRNProduct"}).exit_code, 0);
+  const std::uintmax_t limit = SizeOf(folder / "probe/top.VRNProduct") / 2;
+  ASSERT_LT(SizeOf(folder / "probe/block.VRNPart"), limit);
+
+  const std::vector<std::string> roads[] = {
+      {"convert", assembly, folder / "out/top.VRNProduct"},
+      {"insert", base, assembly, "--output", folder / "out/both.VRNProduct"},
+      {"batch", assembly, "--output", folder / "out/batch"},
+  };
+  for (const std::vector<std::string>& arguments : roads) {
+    SCOPED_TRACE(arguments.front());
+    std::filesystem::remove_all(folder / "out");
+    VRNCreateDirectory(folder / "out");
+    const ProgramResult result = RunPelorinWithFileSizeLimit(limit, arguments);
+    EXPECT_EQ(result.exit_code, 1) << result.err;
+    EXPECT_THAT(result.err, HasSubstr(Concat("Cannot write ", folder / "out/")));
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "out"))
+        << testing::PrintToString(folder.Files());
+  }
+}
+
+struct Road {
+  std::string extension;
+  std::string mode;
+};
+
+// Converts an assembly of two cubes into `folder`/out, then another whose parts have the same
+// names but other sides, and opens both results where nothing else is left.
+void ConvertTwiceAndReopen(const Road& road) {
+  const double sides[][2] = {{10, 20}, {30, 40}};
+  const Scratch folder;
+  VRNCreateDirectory(folder / "out");
+  for (int run = 0; run < 2; ++run) {
+    const std::string input =
+        folder.Write(Concat("in/", run, ".stp"), BlockAndPin(sides[run][0], sides[run][1]));
+    const ProgramResult converted =
+        RunPelorin({"convert", input, folder / Concat("out/", run, '.', road.extension),
+                    "--assembly-mode", road.mode, "--validate"});
+    ASSERT_EQ(converted.exit_code, 0) << converted.err;
+  }
+  std::filesystem::remove_all(folder / "in");
+  for (int run = 0; run < 2; ++run) {
+    const std::string result = folder / Concat("out/", run, '.', road.extension);
+    const ProgramResult opened = RunPelorin({"open", "--json", "--validate", result});
+    EXPECT_EQ(opened.exit_code, 0) << result << '\n' << opened.err;
+    const nlohmann::json facts = nlohmann::json::parse(opened.out);
+    EXPECT_NE(facts["validation"], "failed") << result;
+    EXPECT_EQ(facts["totals"]["solids"], 2) << result;
+    const double volume = std::pow(sides[run][0], 3) + std::pow(sides[run][1], 3);
+    EXPECT_NEAR(facts["totals"]["volume"].get<double>(), volume, volume * 1e-6) << result;
+  }
+}
+
+// The roads that save native documents for the parts.
+TEST(Publishing, ASecondConversionIntoTheSameFolderKeepsTheFirstAndBothReopenWhole) {
+  const Road roads[] = {{"VRNProduct", "1"}, {"stp", "3"}, {"stp", "4"}, {"stp", "8"}};
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.extension + " mode " + road.mode);
+    ConvertTwiceAndReopen(road);
+  }
+}
+
+}  // namespace
+}  // namespace pelorin

@@ -1,0 +1,99 @@
+// The number of children and the notional centroid that an XML file states for an assembly are
+// those of the occurrences that a reader finds in it, whatever its parts hold.
+#include <nlohmann/json.hpp>
+
+#include "host/base/files.h"
+#include "support/meshes.h"
+#include "support/programs.h"
+#include "support/step_builder.h"
+#include "xml_fixture.h"
+
+namespace pelorin {
+namespace {
+
+using namespace ::testing;
+
+constexpr char kChildCount[] =
+    "string(//PropertyValue[Name/CharacterString='number of children']/ValueComponent)";
+
+// Opens the file with its validation properties checked, as a user would.
+void ExpectItProvesItself(const std::string& file) {
+  const ProgramResult opened = RunPelorin({"open", file, "--json", "--validate"});
+  EXPECT_EQ(opened.exit_code, 0) << opened.err;
+  EXPECT_THAT(opened.err, Not(HasSubstr("AVP")));
+  ASSERT_FALSE(opened.out.empty()) << opened.err;
+  EXPECT_EQ(nlohmann::json::parse(opened.out)["validation"], "passed");
+}
+
+class OwnSolidAsXml : public XmlExportTest, public WithParamInterface<int> {};
+
+// The assembly's own solid comes to the host as one more child, which the file then holds as any
+// other: two bolts and the solid make three.
+TEST_P(OwnSolidAsXml, EveryChildThatTheFileStatesIsFoundAgain) {
+  StepBuilder file;
+  const BuiltProduct top = file.Product("top");
+  file.AddItem(top, file.Cube(5));
+  const BuiltProduct bolt = file.Part("bolt");
+  file.Place(top, bolt, {.name = "b1", .in_parent = file.Frame({20, 0, 0})});
+  file.Place(top, bolt, {.name = "b2", .in_parent = file.Frame({0, 20, 0})});
+  WriteWholeFile(folder / "top.stp", file.Text());
+
+  const std::string target = folder / "top.stpx";
+  const ProgramResult converted =
+      RunPelorin({"convert", folder / "top.stp", target, "--assembly-mode",
+                  std::to_string(GetParam()), "--validate"});
+  ASSERT_EQ(converted.exit_code, 0) << converted.err;
+  EXPECT_EQ(SchemaFindings(target), "");
+  EXPECT_EQ(XPath(target, kChildCount), "3");
+  ExpectItProvesItself(target);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, OwnSolidAsXml, Values(2, 5, 6));
+
+// A mesh comes in under a product named for its file; a mesh of the same name is no carrier of
+// that product's own shape, but its one child.
+TEST_F(XmlExportTest, AMeshNamedLikeItsFileIsTheChildThatTheFileStates) {
+  VRNDocument_var mesh = VRNDocumentServices::New(kGraphicType);
+  mesh->Rename("/parts/block.wvr");
+  mesh->RootProduct().Properties().part_number = "block";
+  mesh->content.mesh = Shown(UnitCube(), {VRNMathTransformation()});
+  ASSERT_EQ(Save(*mesh, "block.stp"), S_OK);
+
+  const std::string target = folder / "block.stpx";
+  const ProgramResult converted =
+      RunPelorin({"convert", folder / "block.stp", target, "--validate"});
+  ASSERT_EQ(converted.exit_code, 0) << converted.err;
+  EXPECT_EQ(XPath(target, kChildCount), "1");
+  ExpectItProvesItself(target);
+}
+
+// Two products of one part number cannot both be written; the one left out is no child of the
+// file, and the count and the centroid say so.
+TEST_F(XmlExportTest, AChildLeftOutIsNotStated) {
+  settings.validation.assembly_properties = true;
+  const VRNDocument_var part = NewPart("p");
+  const VRNDocument_var namesake = NewPart("p", 20);
+  namesake->Rename("/elsewhere/p.VRNPart");
+  VRNDocument_var top = NewAssembly("top");
+  VRNProduct& root = top->RootProduct();
+  Place(root, part->RootProduct(), {.name = "p.1"});
+  Place(root, namesake->RootProduct(), {.name = "p.2", .placement = {{}, {100, 0, 0}}});
+  const auto sub = New<VRNProduct>(*top, "sub");
+  Place(*sub, namesake->RootProduct(), {.name = "p.3"});
+  Place(root, *sub, {.name = "sub.1", .placement = {{}, {0, 50, 0}}});
+  Save(*top);
+  EXPECT_THAT(Said("stpx.DuplicatedProduct"), Not(IsEmpty()));
+
+  const std::string file = folder / "top.stpx";
+  EXPECT_EQ(SchemaFindings(file), "");
+  // p.1 and sub.1 move the point (10, 10, 10) to (10, 10, 10) and (10, 60, 10).
+  EXPECT_EQ(XPath(file, kChildCount), "2");
+  EXPECT_EQ(XPath(file, "string(//RepresentationItem/Coordinates)"), "10 35 10");
+  // sub holds no occurrence in the file, so it states none.
+  EXPECT_EQ(XPath(file, "count(//PropertyValue[Name/CharacterString='number of children'])"), "1");
+  EXPECT_EQ(XPath(file, "count(//ShapeDependentProperty[Id/@id='notional solids centroid'])"), "1");
+  ExpectItProvesItself(file);
+}
+
+}  // namespace
+}  // namespace pelorin
