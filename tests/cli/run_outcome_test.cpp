@@ -141,8 +141,10 @@ TEST(LeftOutContent, SemanticPmiThatCannotBeWrittenIsSaid) {
   };
   // The file's annotations are counted in expected.json: 4.
   const std::vector<Case> cases = {
-      {"semantic", 3, "error: The annotations and saved views of pmi_block are left out", 0},
-      {"both", 0, "warning: The annotations of pmi_block are written as graphic PMI alone", 4},
+      {"semantic", 3, "error: out.stp: The annotations and saved views of pmi_block are left out",
+       0},
+      {"both", 0, "warning: out.stp: The annotations of pmi_block are written as graphic PMI alone",
+       4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
