@@ -12,7 +12,6 @@ namespace pelorin {
 namespace {
 
 using testing::ContainsRegex;
-using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;

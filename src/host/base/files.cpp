@@ -245,6 +245,7 @@ OutputTransaction::~OutputTransaction() {
 
 std::vector<VRNUnicodeString> OutputTransaction::Targets() const {
   std::vector<VRNUnicodeString> targets;
+  targets.reserve(waiting_.size());
   for (const Waiting& file : waiting_) targets.push_back(file.target);
   return targets;
 }
