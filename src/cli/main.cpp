@@ -2,9 +2,11 @@
 #include <cstdio>
 
 #include "cli/arguments.h"
+#include "cli/own_files.h"
 #include "cli/signals.h"
 #include "cli/summary.h"
 #include "cli/terminal.h"
+#include "host/base/file_keeping.h"
 #include "host/base/files.h"
 #include "host/base/interruption.h"
 #include "host/base/registry.h"
@@ -115,9 +117,11 @@ bool Written(OutputFile& report, const Terminal& terminal, bool completed) {
 
 ExitCode Run(const Request& request) {
   Terminal terminal;
+  const FileKeeping::Run run;
   // Opened first, so that a report folder that cannot be written costs no work.
   std::optional<OutputFile> report;
   try {
+    if (!WritesOnlyItsOwnFiles(request)) return ExitCode::kWrongUsage;
     if (!request.report.empty()) report.emplace(request.report);
   } catch (const std::exception& error) {
     PutError(error);

@@ -188,9 +188,7 @@ TEST(ExportReport, NamesEveryFileWrittenAndNoOther) {
     EXPECT_EQ(named, folder.Files());
     // The documents in memory were named beside the input, where nothing was written.
     EXPECT_THAT(report, Not(HasSubstr(Corpus("nut"))));
-    if (target.front() != "a.wvr") {
-      EXPECT_THAT(report, HasSubstr("STEP export of " + folder / target.front()));
-    }
+    EXPECT_THAT(report, HasSubstr("export of " + folder / target.front()));
   }
 }
 

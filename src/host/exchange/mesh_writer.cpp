@@ -1,6 +1,7 @@
 // Builds a "wvr" document from the tessellated representation of any input document.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -23,6 +24,18 @@ namespace {
 
 // Written by a representation only when the node has a colour.
 constexpr unsigned kNoAlpha = 555;
+
+// Whether a placement holds only finite values that single precision holds, as the points that a
+// representation gives do: one beyond it would carry them out of reach.
+bool IsInSinglePrecision(const VRNMathTransformation& placement) {
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  const auto within = [](const VRNMathVector& v) {
+    return std::abs(v.x) <= kLargest && std::abs(v.y) <= kLargest && std::abs(v.z) <= kLargest;
+  };
+  const VRNMath3x3Matrix& axes = placement.GetMatrix();
+  return within(placement.GetVector()) && within(axes.Column(0)) && within(axes.Column(1)) &&
+         within(axes.Column(2));
+}
 
 VRNMathPoint PointAt(std::span<const float> points, size_t offset) {
   return {points[offset], points[offset + 1], points[offset + 2]};
@@ -168,7 +181,12 @@ class MeshReader {
       PutMsgPars({origin_, Identifier(node)}, "VRNStepMsg.Imp.MeshTooDeep");
       return std::nullopt;
     }
-    MeshNode made{.placement = PlacementOf(node), .style = SurfaceStyleOf(node)};
+    const std::optional<VRNMathTransformation> placement = PlacementOf(node);
+    if (!placement) {
+      Lost(node);
+      return std::nullopt;
+    }
+    MeshNode made{.placement = *placement, .style = SurfaceStyleOf(node)};
     made.shown = !IsHiddenNode(escapes_, node);
     on_path_.insert(node);
     unsigned count = 0;
@@ -191,35 +209,35 @@ class MeshReader {
 
   int HeightOf(std::uint32_t node) const { return node < heights_.size() ? heights_[node] : 0; }
 
-  VRNMathTransformation PlacementOf(TessNode node) {
-    std::array<float, 9> axes{1, 0, 0, 0, 1, 0, 0, 0, 1};
-    std::array<float, 3> origin{};
-    if (representation_.GetNodePosition(node, axes, origin) != S_OK) return {};
-    const VRNMathTransformation placement(
-        VRNMath3x3Matrix({axes[0], axes[1], axes[2]}, {axes[3], axes[4], axes[5]},
-                         {axes[6], axes[7], axes[8]}),
-        {origin[0], origin[1], origin[2]});
-    return placement.IsFinite() ? placement : VRNMathTransformation();
+  // The identity for a group that is not placed; nothing for one whose placement is beyond what
+  // the points of a mesh hold.
+  std::optional<VRNMathTransformation> PlacementOf(TessNode node) {
+    VRNMathTransformation placement;
+    if (!ReadNodePlacement(representation_, node, placement)) return VRNMathTransformation();
+    if (!IsInSinglePrecision(placement)) return std::nullopt;
+    return placement;
   }
 
-  // A leaf node that shows the body; a body that several nodes show is read once.
+  // A leaf node that shows the body. A body that several nodes show is read once, and has one
+  // node, which each of them holds; one that gives nothing is tried once.
   std::optional<std::uint32_t> LeafOf(TessNode node, TessNodeType type) {
-    auto known = bodies_.find(node);
-    if (known == bodies_.end()) {
-      std::optional<MeshBody> body = type == TessNodeType::kLeaf ? LooseBody(node) : ReadBody(node);
-      if (!body) return std::nullopt;
-      if (type == TessNodeType::kShell && body->kind == MeshBodyKind::kSolid) {
-        body->kind = MeshBodyKind::kShell;
-      }
-      if (type == TessNodeType::kSurfaceSet && body->kind == MeshBodyKind::kSolid) {
-        body->kind = MeshBodyKind::kSurfaceSet;
-      }
-      tree_.bodies.push_back(std::move(*body));
-      known = bodies_.emplace(node, tree_.bodies.size() - 1).first;
+    const auto [known, added] = leaves_.try_emplace(node);
+    if (!added) return known->second;
+    std::optional<MeshBody> body = type == TessNodeType::kLeaf ? LooseBody(node) : ReadBody(node);
+    if (!body) return std::nullopt;
+    if (type == TessNodeType::kShell && body->kind == MeshBodyKind::kSolid) {
+      body->kind = MeshBodyKind::kShell;
     }
+    if (type == TessNodeType::kSurfaceSet && body->kind == MeshBodyKind::kSolid) {
+      body->kind = MeshBodyKind::kSurfaceSet;
+    }
+    tree_.bodies.push_back(std::move(*body));
     // Hidden where the source hides the item, which then is hidden wherever it is placed.
-    tree_.nodes.push_back({.body = known->second, .shown = !IsHiddenNode(escapes_, node)});
-    return static_cast<std::uint32_t>(tree_.nodes.size() - 1);
+    tree_.nodes.push_back({.body = static_cast<std::uint32_t>(tree_.bodies.size() - 1),
+                           .shown = !IsHiddenNode(escapes_, node)});
+    // Reading the body added no entry, so `known` still stands.
+    known->second = static_cast<std::uint32_t>(tree_.nodes.size() - 1);
+    return known->second;
   }
 
   std::optional<MeshBody> ReadBody(TessNode node) {
@@ -557,8 +575,8 @@ class MeshReader {
   std::unordered_set<TessNode> on_path_;
   std::unordered_map<TessNode, std::uint32_t> groups_;  // their nodes
   std::vector<int> heights_;  // the levels below each node made; none below a leaf
-  std::unordered_map<TessNode, std::uint32_t> bodies_;
-  std::unordered_map<TessNode, std::uint32_t> faces_;  // of the body being read
+  std::unordered_map<TessNode, std::optional<std::uint32_t>> leaves_;  // their nodes
+  std::unordered_map<TessNode, std::uint32_t> faces_;                  // of the body being read
   std::vector<PendingEdge> pending_edges_;
   std::unordered_map<std::uint32_t, PointIndexes> face_indexes_;
   std::int64_t own_ids_ = 0;

@@ -103,6 +103,37 @@ TEST(AnnotationArrival, AValueOutOfRangeCostsOnlyTheAnnotationOrViewThatHoldsIt)
   }
 }
 
+// A plane left out costs only itself on both sides: its annotations are written again, on every
+// road, in planes of their own, and the file written reopens whole.
+TEST(AnnotationArrival, TheAnnotationsOfAPlaneLeftOutAreKeptThroughAConversion) {
+  REQUIRE_TEST_DATA();
+  const Scratch scratch;
+  const std::string path = WithReplaced(
+      scratch, "far_plane.stp",
+      {{"#213=CARTESIAN_POINT('',(0.,0.,10.));", "#213=CARTESIAN_POINT('',(0.,0.,1.E300));"}});
+  for (const std::string target : {"written.stp", "written.VRNPart"}) {
+    SCOPED_TRACE(target);
+    const std::string written = scratch / target;
+    const ProgramResult converted = RunPelorin({"convert", path, written});
+    EXPECT_EQ(converted.exit_code, 3) << converted.err;
+    EXPECT_THAT(converted.err,
+                HasSubstr("The annotation plane \"Top plane\" is left out: it holds a value out of "
+                          "range."));
+    EXPECT_THAT(converted.err, Not(HasSubstr("lies in no annotation plane")));
+    // Back to STEP, from the native part too.
+    const std::string again = scratch / "again.stp";
+    const ProgramResult rewritten = RunPelorin({"convert", written, again});
+    EXPECT_EQ(rewritten.exit_code, 0) << rewritten.err;
+    EXPECT_EQ(Part21Findings(again, "ap242e1"), "");
+    const ProgramResult opened = RunPelorin({"open", again, "--json", "--validate"});
+    EXPECT_EQ(opened.exit_code, 0) << opened.err;
+    const nlohmann::json result = nlohmann::json::parse(opened.out);
+    EXPECT_EQ(result["totals"]["annotations"], 4);
+    EXPECT_EQ(result["totals"]["saved_views"], 2);
+    EXPECT_EQ(result["validation"], "passed");
+  }
+}
+
 size_t CountOf(const std::string& text, std::string_view piece) {
   size_t count = 0;
   for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))

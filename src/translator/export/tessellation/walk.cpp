@@ -194,16 +194,10 @@ WrittenContainer Conversion::WriteContainer(TessNode node, ItemList& parent, Nod
   const ExportSettings& settings = VRNStepOptions::InForce().writing;
   if (hidden && settings.shown_only && settings.shown_layers_only) return written;
 
-  std::array<float, 9> axes{1, 0, 0, 0, 1, 0, 0, 0, 1};
-  std::array<float, 3> origin{};
-  const bool positioned = representation_.GetNodePosition(node, axes, origin) == S_OK;
   VRNMathTransformation local;
+  const bool positioned = ReadNodePlacement(representation_, node, local);
   const char* word = nullptr;
   if (positioned) {
-    local = VRNMathTransformation(
-        VRNMath3x3Matrix({axes[0], axes[1], axes[2]}, {axes[3], axes[4], axes[5]},
-                         {axes[6], axes[7], axes[8]}),
-        {origin[0], origin[1], origin[2]});
     word = local.IsReflection() ? "Mirroring" : local.IsScaling() ? "Scaling" : nullptr;
     if (!local.IsFinite()) word = "Scaling";
     if (word) {

@@ -139,6 +139,31 @@ TEST(TessellationImport, ARepositionedSetIsPlacedInTheFileUnitWithTheDefaultAxes
   EXPECT_NEAR(Distance(measures.box.max, VRNMathPoint{2, 3, 3} * kInch), 0, 1e-4);
 }
 
+// A set placed beyond single precision, once in mm or already in the file, is refused as a face
+// with such a point is; one within it keeps the digits of a double.
+TEST(TessellationImport, ASetPlacedBeyondSinglePrecisionIsLeftOutAndNoneIsMovedOrRounded) {
+  const Scratch folder;
+  std::string items = Square(100) + "#101=TESSELLATED_SHELL('',(#100),$);\n";
+  std::string roots;
+  const std::vector<std::string> origins = {"1.E300", "1.E307", "1000000.1"};
+  for (size_t i = 0; i < origins.size(); ++i) {
+    const int label = 110 + 3 * static_cast<int>(i);
+    items += Concat('#', label, "=CARTESIAN_POINT('',(", origins[i], ",0.,0.));\n#", label + 1,
+                    "=AXIS2_PLACEMENT_3D('',#", label, ",$,$);\n#", label + 2,
+                    "=(GEOMETRIC_REPRESENTATION_ITEM() REPOSITIONED_TESSELLATED_ITEM(#", label + 1,
+                    ") REPRESENTATION_ITEM('') TESSELLATED_GEOMETRIC_SET((#101)) "
+                    "TESSELLATED_ITEM());\n");
+    roots += Concat(i == 0 ? "" : ",", '#', label + 2);
+  }
+  const Imported imported(folder.Write("far.stp", PartWith(items, roots)));
+  ASSERT_TRUE(imported.document);
+  EXPECT_EQ(std::ranges::count(imported.Said(), "MeshItemLost"), 2);
+  EXPECT_EQ(imported.journal.Worst(), Severity::kDefect);
+  const MeshMeasures& measures = MeshOf(imported).Measured();
+  EXPECT_EQ(measures.facets, 2);
+  EXPECT_NEAR(measures.box.min.x, 1000000.1 * kInch, 1e-6);
+}
+
 TEST(TessellationImport, UnsoundFacesAndSetsAreReportedAndTheSoundOnesArrive) {
   const Scratch folder;
   const std::string items =
