@@ -128,6 +128,16 @@ TEST(OneFaultOneMessage, AFullDiskOnTheXmlRoadIsSaidOnceForEachFile) {
   EXPECT_THAT(folder.Files(), IsEmpty());
 }
 
+TEST(OneFaultOneMessage, ABatchInputThatCannotBeReadIsSaidOnce) {
+  const Scratch folder;
+  const std::string missing = folder / "missing.stp";
+  const ProgramResult result = RunPelorin({"batch", missing, kStand, "--output", folder / "out"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(Occurrences(result.err, "\n"), 1) << result.err;
+  EXPECT_THAT(result.err, HasSubstr("Cannot read " + missing));
+  EXPECT_THAT(result.out, HasSubstr("flywheel_stand.VRNProduct"));
+}
+
 // The host has no component that writes semantic PMI: what it costs is said, and, when
 // annotations are lost, the exit is 3.
 TEST(LeftOutContent, SemanticPmiThatCannotBeWrittenIsSaid) {
