@@ -124,9 +124,15 @@ ExitCode Run(const Request& request) {
   const FileKeeping::Run run;
   // Opened first, so that a report folder that cannot be written costs no work.
   std::optional<OutputFile> report;
-  try {
-    if (!WritesOnlyItsOwnFiles(request)) return ExitCode::kWrongUsage;
+  const auto open_report = [&] {
     if (!request.report.empty()) report.emplace(request.report);
+  };
+  try {
+    if (!WritesOnlyItsOwnFiles(request, open_report)) return ExitCode::kWrongUsage;
+  } catch (const VRNInterrupted&) {
+    PutMsg("VRNStepMsg.Interrupted");
+    if (report) Written(*report, terminal, false);
+    return ExitCode::kFailed;
   } catch (const std::exception& error) {
     PutError(error);
     return ExitCode::kFailed;
