@@ -121,8 +121,14 @@ ExitCode Run(const Request& request) {
   // Opened first, so that a report folder that cannot be written costs no work.
   std::optional<OutputFile> report;
   try {
-    if (!WritesOnlyItsOwnFiles(request)) return ExitCode::kWrongUsage;
+    const bool own = WritesOnlyItsOwnFiles(request);
+    StopIfInterruptionAsked();  // the files read may be known only in part
+    if (!own) return ExitCode::kWrongUsage;
     if (!request.report.empty()) report.emplace(request.report);
+  } catch (const VRNInterrupted&) {
+    // Before the report is known to replace no file that the run reads: it is not written.
+    PutMsg("VRNStepMsg.Interrupted");
+    return ExitCode::kFailed;
   } catch (const std::exception& error) {
     PutError(error);
     return ExitCode::kFailed;
