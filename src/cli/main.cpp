@@ -120,14 +120,14 @@ ExitCode Run(const Request& request) {
   const FileKeeping::Run run;
   // Opened first, so that a report folder that cannot be written costs no work.
   std::optional<OutputFile> report;
-  try {
-    const bool own = WritesOnlyItsOwnFiles(request);
-    StopIfInterruptionAsked();  // the files read may be known only in part
-    if (!own) return ExitCode::kWrongUsage;
+  const auto open_report = [&] {
     if (!request.report.empty()) report.emplace(request.report);
+  };
+  try {
+    if (!WritesOnlyItsOwnFiles(request, open_report)) return ExitCode::kWrongUsage;
   } catch (const VRNInterrupted&) {
-    // Before the report is known to replace no file that the run reads: it is not written.
     PutMsg("VRNStepMsg.Interrupted");
+    if (report) Written(*report, terminal, false);
     return ExitCode::kFailed;
   } catch (const std::exception& error) {
     PutError(error);

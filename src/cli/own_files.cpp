@@ -92,7 +92,7 @@ bool IsReportOwn(const Request& request, ReadFiles& read) {
 
 }  // namespace
 
-bool WritesOnlyItsOwnFiles(const Request& request) {
+bool WritesOnlyItsOwnFiles(const Request& request, const std::function<void()>& report_cleared) {
   FileKeeping& keeping = FileKeeping::OfRun();
   if (!request.input.empty()) keeping.NoteInput(request.input);
   for (const std::string& file : request.files) keeping.NoteRead(file);
@@ -104,7 +104,9 @@ bool WritesOnlyItsOwnFiles(const Request& request) {
   }
 
   ReadFiles read(NamedInputs(request));
-  return IsTargetOwn(request, read) && IsReportOwn(request, read);
+  if (!IsReportOwn(request, read)) return false;
+  report_cleared();
+  return IsTargetOwn(request, read);
 }
 
 }  // namespace pelorin::cli

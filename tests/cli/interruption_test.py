@@ -5,14 +5,12 @@ usage: interruption_test.py PELORIN
 
 A large compressed assembly (benchmarks/make_nesting.py) is converted while the test sends SIGINT,
 SIGTERM or SIGHUP: while the input is read (its unpacked copy lies in the temporary folder) or while
-the target is written (a draft lies beside it). The input is read twice: first while the command
-checks that it writes no file that it reads (before its report is opened), then for the work. An assembly of many distinct parts is likewise
+the target is written (a draft lies beside it). An assembly of many distinct parts is likewise
 interrupted on the roads that write a native document for each part: convert, insert and batch.
 Each command must end with exit 1 and say that it was interrupted, once and with no other error; it
 must leave an existing target as it was, make no new file or folder, and leave no draft and no
 temporary folder. After one signal the command unwinds, and still writes its report, which ends
-with the interruption, unless the signal came while it checked: it then cannot know that the report
-would replace no file that it reads, and writes none. A second signal must end the process at once, in the same state and without
+with the interruption. A second signal must end the process at once, in the same state and without
 a report: the test stops the process, sends both signals and lets it go on, so that the second
 comes before the command can unwind. It must do so also when its standard error is a full pipe
 that nobody reads, on which the farewell would wait for ever.
@@ -44,7 +42,6 @@ PARTS = 3000
 CASES = [
     ("convert", "shared", "walking", "out.stp", [signal.SIGINT], True),
     ("convert", "large mesh", "loading", "out.stp", [signal.SIGINT], False),
-    ("convert", "large", "checking", "out.stp", [signal.SIGINT], True),
     ("convert", "large", "reading", "out.stp", [signal.SIGINT], True),
     ("convert", "large", "reading", "out.stpx", [signal.SIGHUP], False),
     ("convert", "large", "writing", "out.stp", [signal.SIGTERM], True),
@@ -103,12 +100,10 @@ def command_of(pelorin, command, sources, source, target, report):
     return [pelorin, "--report", report, "convert", source, target]
 
 
-def has_begun(phase, temporary, output, reports, started):
+def has_begun(phase, temporary, output, started):
     """Whether the conversion is at work in that phase, by the files it has made."""
-    if phase == "checking":
-        return any(os.scandir(temporary)) and not drafts(reports)
     if phase == "reading":
-        return any(os.scandir(temporary)) and bool(drafts(reports))
+        return any(os.scandir(temporary))
     if phase == "writing":
         return bool(drafts(output))
     return time.monotonic() - started > (0.05 if phase == "loading" else 0.5)
@@ -155,7 +150,7 @@ def check_case(process, phase, temporary, output, reports, target, signals, exis
     target_name = os.path.basename(target)
     report = os.path.join(reports, "report.txt")
     started = time.monotonic()
-    while process.poll() is None and not has_begun(phase, temporary, output, reports, started):
+    while process.poll() is None and not has_begun(phase, temporary, output, started):
         if time.monotonic() - started > BOUND:
             process.kill()
             process.communicate()
@@ -195,11 +190,9 @@ def check_case(process, phase, temporary, output, reports, target, signals, exis
         faults.append(f"it left {os.listdir(temporary)} in the temporary folder")
     if drafts(reports):
         faults.append(f"it left {drafts(reports)} beside the report")
-    report_expected = len(signals) == 1 and phase != "checking"
-    if os.path.exists(report) != report_expected:
-        faults.append("it did not write its report after one signal" if report_expected else
-                      "it wrote its report after two signals" if len(signals) > 1 else
-                      "it wrote a report while checking, before it knew the report to be its own")
+    if os.path.exists(report) != (len(signals) == 1):
+        faults.append("it wrote its report after two signals" if len(signals) > 1 else
+                      "it did not write its report after one signal")
     elif os.path.exists(report):
         entries = open(report, encoding="utf-8", errors="replace").read().split()
         if entries[-2:] != ["<E>", "Interrupted."]:

@@ -200,8 +200,8 @@ HRESULT SaveDocument(VRNDocument& document, const VRNUnicodeString& target) {
 HRESULT ConvertFile(const VRNUnicodeString& input, const VRNUnicodeString& target) {
   const FileKeeping::Run run;
   FileKeeping::OfRun().NoteInput(input);
-  NoteTargets(target, {target});
   return Transacted([&] {
+    NoteTargets(target, {target});
     ExpectWritable(target);
     return Convert(input, target);
   });
@@ -235,12 +235,12 @@ std::optional<VRNUnicodeString> BatchConvertFile(const VRNUnicodeString& input,
                                                  const VRNUnicodeString& directory) {
   const FileKeeping::Run run;
   FileKeeping::OfRun().NoteRead(input);
-  // The document's type, and so its file's name, is known only once the input has been read.
-  const VRNUnicodeString target = VRNMakePath(directory, VRNSplitPath(input).name);
-  NoteTargets(WithExtension(target, kProductType),
-              {WithExtension(target, kProductType), WithExtension(target, kPartType)});
   VRNUnicodeString type;
   const HRESULT result = Transacted([&] {
+    // The document's type, and so its file's name, is known only once the input has been read.
+    const VRNUnicodeString target = VRNMakePath(directory, VRNSplitPath(input).name);
+    NoteTargets(WithExtension(target, kProductType),
+                {WithExtension(target, kProductType), WithExtension(target, kPartType)});
     if (Failed(VRNCreateDirectory(directory)))
       throw VRNError("Cannot make the folder " + directory);
     return NewLateTyped<VRNIDXConvert>("stp")->ConvertFile(input, directory, type);
