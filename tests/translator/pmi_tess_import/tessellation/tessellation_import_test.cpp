@@ -18,7 +18,9 @@
 namespace pelorin {
 namespace {
 
+using testing::AllOf;
 using testing::Contains;
+using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -183,6 +185,24 @@ TEST(TessellationImport, UnsoundFacesAndSetsAreReportedAndTheSoundOnesArrive) {
   const std::vector<std::string> said = imported.Said();
   EXPECT_EQ(std::ranges::count(said, "MeshItemLost"), 5);
   EXPECT_THAT(said, Contains("MeshContainsItself"));
+}
+
+// A set of curves is read only inside a wire; one that the shape holds itself is named as left out.
+TEST(TessellationImport, ACurveSetOutsideAWireIsLeftOutAndNamed) {
+  const Scratch folder;
+  const std::string items = Square(100) +
+                            "#101=TESSELLATED_SHELL('',(#100),$);\n"
+                            "#102=TESSELLATED_CURVE_SET('',#18,((1,2,3)));\n"
+                            "#103=AXIS2_PLACEMENT_3D('',#104,$,$);\n"
+                            "#104=CARTESIAN_POINT('',(0.,0.,0.));\n";
+  const Imported imported(folder.Write("curves.stp", PartWith(items, "#101,#102,#103")));
+  ASSERT_TRUE(imported.document);
+  EXPECT_EQ(MeshOf(imported).Measured().facets, 2);
+  EXPECT_THAT(imported.Said(), ElementsAre("MeshItemNotRead"));
+  ASSERT_FALSE(imported.journal.messages.empty());
+  EXPECT_THAT(imported.journal.messages[0].text,
+              AllOf(HasSubstr("#102"), HasSubstr("TESSELLATED_CURVE_SET")));
+  EXPECT_EQ(imported.journal.Worst(), Severity::kWarning);
 }
 
 // A line or a point set ends before the first index that names no point; one that names none is
