@@ -31,6 +31,9 @@ const VRNMsgCatalog kTessellation(
         {"VRNStepMsg.Exp.MeshTooBigToState", kWarning,
          "The part's tessellated validation properties are not written: it places more facets "
          "or segments than a file can state."},
+        {"VRNStepMsg.Exp.AllHidden", kWarning,
+         "{0} is written without geometry: all of it is hidden, and only what is shown was asked "
+         "for."},
         {"VRNStepMsg.Exp.MeshNotMade", kDefect,
          "{0} is written without a mesh: it could not be made."},
     });
