@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """Writes a deeply nested assembly to standard output.
 
-usage: make_nesting.py LEVELS USES [mapped|related|distinct]
+usage: make_nesting.py LEVELS USES [mapped|related|distinct|turned]
 
 A chain of LEVELS sub-assemblies, each placing the next USES times, down to one cube.
 "make_nesting.py 10000 1" is a chain of ten thousand; "make_nesting.py 40 2" shares each level.
 With "mapped", each level holds mapped items of the next one's shape instead of products; with
 "related", one product has a chain of LEVELS representations, each related to the next; with
-"distinct", the deepest level places USES cubes that are each a product of its own.
+"distinct", the deepest level places USES cubes that are each a product of its own; with "turned",
+the uses of each level are turned by one radian about z and about x in turn, so that the turns
+multiply from level to level.
 """
 import itertools
+import math
 import sys
 
 EMPTY = "''"  # an empty string, for f-strings nested in f-strings
@@ -49,9 +52,15 @@ def main(levels, uses, style):
     z = add("DIRECTION('',(0.,0.,1.))")
     x = add("DIRECTION('',(1.,0.,0.))")
 
-    def frame(dx, dy):
+    def frame(dx, dy, turn=None):
         point = add(f"CARTESIAN_POINT('',({dx}.,{dy}.,0.))")
-        return add(f"AXIS2_PLACEMENT_3D('',{point},{z},{x})")
+        if turn is None:
+            return add(f"AXIS2_PLACEMENT_3D('',{point},{z},{x})")
+        c, s = math.cos(1), math.sin(1)
+        axis, reference = [((0, 0, 1), (c, s, 0)), ((0, -s, c), (1, 0, 0))][turn % 2]
+        turned_z = add("DIRECTION('',({!r},{!r},{!r}))".format(*map(float, axis)))
+        turned_x = add("DIRECTION('',({!r},{!r},{!r}))".format(*map(float, reference)))
+        return add(f"AXIS2_PLACEMENT_3D('',{point},{turned_z},{turned_x})")
 
     def product(name, items, kind="SHAPE_REPRESENTATION"):
         made = add(f"PRODUCT('{name}','{name}','',({product_context}))")
@@ -64,11 +73,11 @@ def main(levels, uses, style):
         add(f"SHAPE_DEFINITION_REPRESENTATION({shape},{representation})")
         return definition, representation, origin
 
-    def place(parent, child, name, dx):
+    def place(parent, child, name, dx, turn=None):
         usage = add(f"NEXT_ASSEMBLY_USAGE_OCCURRENCE('{name}','{name}','',{parent[0]},"
                     f"{child[0]},$)")
         shape = add(f"PRODUCT_DEFINITION_SHAPE('','',{usage})")
-        move = add(f"ITEM_DEFINED_TRANSFORMATION('','',{child[2]},{frame(dx, 0)})")
+        move = add(f"ITEM_DEFINED_TRANSFORMATION('','',{child[2]},{frame(dx, 0, turn)})")
         relation = add(f"(REPRESENTATION_RELATIONSHIP('','',{child[1]},{parent[1]})"
                        f"REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION({move})"
                        "SHAPE_REPRESENTATION_RELATIONSHIP())")
@@ -105,7 +114,8 @@ def main(levels, uses, style):
             continue
         parent = product(f"level{level}", [])
         for use in range(uses):
-            place(parent, child, f"level{level}.{use}", 20 * use)
+            place(parent, child, f"level{level}.{use}", 20 * use,
+                  use if style == "turned" else None)
         child = parent
     print("ENDSEC;\nEND-ISO-10303-21;")
 
@@ -146,6 +156,7 @@ def cube(add, side=10.0):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) not in (3, 4) or sys.argv[3:] not in ([], ["mapped"], ["related"], ["distinct"]):
+    styles = ([], ["mapped"], ["related"], ["distinct"], ["turned"])
+    if len(sys.argv) not in (3, 4) or sys.argv[3:] not in styles:
         sys.exit(__doc__)
     main(int(sys.argv[1]), int(sys.argv[2]), (sys.argv[3:] or ["products"])[0])

@@ -2,9 +2,11 @@
 #include <cstdio>
 
 #include "cli/arguments.h"
+#include "cli/own_files.h"
 #include "cli/signals.h"
 #include "cli/summary.h"
 #include "cli/terminal.h"
+#include "host/base/file_keeping.h"
 #include "host/base/files.h"
 #include "host/base/interruption.h"
 #include "host/base/registry.h"
@@ -115,10 +117,18 @@ bool Written(OutputFile& report, const Terminal& terminal, bool completed) {
 
 ExitCode Run(const Request& request) {
   Terminal terminal;
+  const FileKeeping::Run run;
   // Opened first, so that a report folder that cannot be written costs no work.
   std::optional<OutputFile> report;
-  try {
+  const auto open_report = [&] {
     if (!request.report.empty()) report.emplace(request.report);
+  };
+  try {
+    if (!WritesOnlyItsOwnFiles(request, open_report)) return ExitCode::kWrongUsage;
+  } catch (const VRNInterrupted&) {
+    PutMsg("VRNStepMsg.Interrupted");
+    if (report) Written(*report, terminal, false);
+    return ExitCode::kFailed;
   } catch (const std::exception& error) {
     PutError(error);
     return ExitCode::kFailed;

@@ -1,5 +1,6 @@
 #include "cli/signals.h"
 
+#include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -16,9 +17,19 @@
 namespace pelorin::cli {
 namespace {
 
+// Whether standard error takes a line now, without waiting: a full pipe that nobody reads must not
+// keep the process alive. A pipe that can take anything takes a short line whole.
+bool TakesALineAtOnce() {
+  pollfd error{.fd = STDERR_FILENO, .events = POLLOUT, .revents = 0};
+  return poll(&error, 1, 0) == 1 && (error.revents & POLLOUT) != 0;
+}
+
+// Cleans up first, so that nothing that the farewell might wait for can leave files behind.
 [[noreturn]] void EndAtOnce(const std::string& farewell) {
-  static_cast<void>(write(STDERR_FILENO, farewell.data(), farewell.size()));
   RemoveLeftoverFiles();
+  if (TakesALineAtOnce()) {
+    static_cast<void>(write(STDERR_FILENO, farewell.data(), farewell.size()));
+  }
   _exit(static_cast<int>(ExitCode::kFailed));
 }
 

@@ -4,14 +4,19 @@
 usage: damaged_files_test.py PELORIN [--copies N] [--seed S] [--jobs J] [--keep DIR] [FILE...]
 
 Each copy of a STEP file keeps the syntax of its original, but some of its values are wrong:
-references point elsewhere (also into cycles), numbers become 0, -1 or 1.E308, values are unset,
-lists are emptied. A copy of an AP242 XML file loses, repeats or redirects some of its lines and
+references point elsewhere (also into cycles), numbers become 0, -1 or 1.E308, the numbers of an
+instance are scaled until the largest is at the edge of a double (which an inch file's unit then
+carries beyond it), values are unset, lists are emptied, or one member of a list of references is
+repeated up to 16,000 times, as a mesh node that lists one child again and again. Every inch file
+has copies of its own whose numbers are scaled so. A copy of an AP242 XML file loses, repeats or redirects some of its lines and
 values. A copy of a native or .wvr file has some of its bytes changed, moved, added or cut, under
 a header whose checksum is right again, so that its content is read. `pelorin open COPY` (for a
 native or .wvr file) and `pelorin convert COPY OUT --validate` must each end within 10 seconds
 with exit 0, 1 or 3, and say nothing of a sanitizer. Without FILEs, the small files of
 $PELORIN_TEST_DATA/corpus are damaged, with native and .wvr files that PELORIN makes of them and of
-a shared nested assembly; without that folder, the test is skipped (exit 77). Failing copies are
+a shared nested assembly, inch files that it writes, and a .wvr whose node lists one child 16,000
+times below twelve levels whose turns multiply; without that folder, the test is skipped
+(exit 77). Failing copies are
 kept in DIR.
 """
 import argparse
@@ -34,6 +39,8 @@ NATIVE_SIGNATURE = b"Pelorin\x1a"
 NATIVE_HEADER = len(NATIVE_SIGNATURE) + 8  # then the format's version and the body's CRC-32
 NATIVE = (".VRNPart", ".VRNProduct", ".wvr")
 GOOD_EXITS = {0, 1, 3}
+EDGE = 1.7976931348623157e308  # the largest double
+SCALED_COPIES = 3  # of each inch file
 SANITIZER = re.compile(r"AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|runtime error:")
 
 TOKEN = re.compile(r"""
@@ -182,6 +189,32 @@ class Damage(Damages):
                                     ["0.", "-1.", "1.E308", "-1.E308"])
             instance.tokens[at] = (kind, value)
 
+    def scale(self):
+        """Scales the numbers of one instance until the largest of them is at the edge of a
+        double."""
+        instance, _ = self.pick("real")
+        if not instance:
+            return
+        reals = instance.positions("real")
+        largest = max(abs(float(instance.tokens[i][1])) for i in reals)
+        factor = EDGE / largest if largest > 0 else EDGE
+        for i in reals:
+            scaled = min(abs(float(instance.tokens[i][1])) * factor, EDGE)
+            sign = "-" if instance.tokens[i][1].startswith("-") else ""
+            instance.tokens[i] = ("real", f"{sign}{scaled:.16E}".replace("E+", "E"))
+
+    def repeat(self):
+        """Repeats one member of a list of references many times over."""
+        lists = [(instance, i) for instance in self.instances
+                 for i in instance.positions("reference")
+                 if i + 1 < len(instance.tokens) and instance.tokens[i - 1][1] in "(,"
+                 and instance.tokens[i + 1][1] in "),"]
+        if lists:
+            instance, at = self.rng.choice(lists)
+            times = self.rng.choice([2, 100, 16_000])
+            member = instance.tokens[at]
+            instance.tokens[at:at + 1] = [member, *[("other", ","), member] * (times - 1)]
+
     def unset(self):
         """Puts "$" in the place of one whole value."""
         instance, at = self.pick("reference", "real", "integer", "string", "enumeration", "keyword")
@@ -207,7 +240,7 @@ class Damage(Damages):
             instance, at = self.rng.choice(lists)
             instance.tokens[at + 1:matching(instance.tokens, at)] = []
 
-    KINDS = ("redirect", "cycle", "renumber", "unset", "empty")
+    KINDS = ("redirect", "cycle", "renumber", "scale", "unset", "empty", "repeat")
 
 
 class BytesDamage(Damages):
@@ -296,7 +329,8 @@ class XmlDamage(Damages):
     KINDS = ("lose", "repeat", "swap", "redirect", "renumber")
 
 
-def damaged_copy(original, content, seed, folder):
+def damaged_copy(original, content, seed, folder, kinds=None):
+    """A copy with damages chosen at random; only of `kinds`, if it is given."""
     rng = random.Random(seed)
     count = rng.choice([1, 1, 2, 3, 5, 10, 30])
     stem, extension = os.path.splitext(os.path.basename(original))
@@ -317,7 +351,10 @@ def damaged_copy(original, content, seed, folder):
             shutil.copy(part, folder)
     else:
         head, instances, tail = parse(content.decode("latin-1"))
-        done = Damage(instances, rng).apply(count)
+        damage = Damage(instances, rng)
+        if kinds:
+            damage.KINDS = kinds
+        done = damage.apply(count)
         data = write(head, instances, tail).encode("latin-1")
     with open(path, "wb") as out:
         out.write(data)
@@ -352,27 +389,60 @@ def convert(program, path):
         shutil.rmtree(target, ignore_errors=True)
 
 
-def made_originals(program, data, folder):
-    """Native, .wvr and AP242 XML files made of corpus files and of a shared nested assembly, and
-    the corpus's AP242 XML file."""
-    nesting = os.path.join(folder, "nesting.stp")
-    with open(nesting, "w") as out:
+def nesting(folder, name, *arguments):
+    path = os.path.join(folder, name)
+    with open(path, "w") as out:
         subprocess.run([sys.executable, os.path.join(REPOSITORY, "benchmarks", "make_nesting.py"),
-                        "40", "2"], stdout=out, check=True)
+                        *arguments], stdout=out, check=True)
+    return path
+
+
+def repeating_mesh(program, folder):
+    """A mesh STEP file of twelve levels whose turns multiply, whose first set that holds a body
+    alone holds it 16,000 times."""
+    turned = nesting(folder, "turned.stp", "12", "2", "turned")
+    mesh, step = os.path.join(folder, "turned.wvr"), os.path.join(folder, "turned_mesh.stp")
+    for source, target in ((turned, mesh), (mesh, step)):
+        subprocess.run([program, "convert", source, target], capture_output=True, check=True)
+    with open(step) as file:
+        text = file.read()
+    alone = re.search(r"TESSELLATED_GEOMETRIC_SET\(\((#\d+)\)\)", text)
+    repeated = ",".join([alone.group(1)] * 16_000)
+    path = os.path.join(folder, "repeating_mesh.stp")
+    with open(path, "w") as file:
+        file.write(text.replace(alone.group(), f"TESSELLATED_GEOMETRIC_SET(({repeated}))", 1))
+    return path
+
+
+def made_originals(program, data, folder):
+    """Native, .wvr and AP242 XML files made of corpus files, of a shared nested assembly and of a
+    mesh that repeats a child; inch files written of corpus files; and the corpus's AP242 XML
+    file."""
+    nested = nesting(folder, "nesting.stp", "40", "2")
     corpus = os.path.join(data, "corpus")
     made = []
-    sources = [(nesting, "nested.wvr"), (nesting, "nested.VRNProduct"), (nesting, "nested.stpx"),
-               (os.path.join(corpus, "tessellated_cube_inch_ap242.stp"), "mesh.wvr"),
-               (os.path.join(corpus, "pmi_block_ap242.stp"), "pmi_block.VRNPart")]
-    for number, (source, target) in enumerate(sources):
+    sources = [(nested, "nested.wvr", []), (nested, "nested.VRNProduct", []),
+               (nested, "nested.stpx", []),
+               (os.path.join(corpus, "tessellated_cube_inch_ap242.stp"), "mesh.wvr", []),
+               (os.path.join(corpus, "pmi_block_ap242.stp"), "pmi_block.VRNPart", []),
+               (repeating_mesh(program, folder), "repeating.wvr", []),
+               (os.path.join(corpus, "cube_hole_ap214.stp"), "cube_hole_inch.stp",
+                ["--unit", "inch"]),
+               (os.path.join(corpus, "pmi_block_ap242.stp"), "pmi_block_inch.stp",
+                ["--unit", "inch"])]
+    for number, (source, target, options) in enumerate(sources):
         # Each in a folder of its own, with the documents that it links to.
         own = os.path.join(folder, f"made{number}")
         os.mkdir(own)
-        subprocess.run([program, "convert", source, os.path.join(own, target)],
+        subprocess.run([program, "convert", source, os.path.join(own, target), *options],
                        capture_output=True, check=True)
         made.append(os.path.join(own, target))
     made.append(os.path.join(corpus, "xml_assembly", "top.stpx"))
     return made
+
+
+def is_inch_file(path, content):
+    return path.endswith((".stp", ".step")) and re.search(rb"'INCH'", content, re.I) is not None
 
 
 def main():
@@ -402,6 +472,10 @@ def main():
         copies = [damaged_copy(files[n % len(files)], texts[files[n % len(files)]],
                                arguments.seed * 100_000 + n, folder)
                   for n in range(arguments.copies)]
+        inch_files = [path for path in files if is_inch_file(path, texts[path])]
+        copies += [damaged_copy(path, texts[path], arguments.seed * 100_000 + 50_000 + n, folder,
+                                ("scale",))
+                   for path in inch_files for n in range(SCALED_COPIES)]
         with concurrent.futures.ThreadPoolExecutor(arguments.jobs) as pool:
             results = pool.map(lambda copy: convert(arguments.program, copy[0]), copies)
             for (path, done), finding in zip(copies, results):
@@ -415,7 +489,7 @@ def main():
                     shutil.copy(path, arguments.keep)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
-    print(f"{arguments.copies - failures} of {arguments.copies} damaged copies converted well")
+    print(f"{len(copies) - failures} of {len(copies)} damaged copies converted well")
     return 1 if failures else 0
 
 

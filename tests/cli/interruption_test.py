@@ -9,11 +9,11 @@ the target is written (a draft lies beside it). An assembly of many distinct par
 interrupted on the roads that write a native document for each part: convert, insert and batch.
 Each command must end with exit 1 and say that it was interrupted, once and with no other error; it
 must leave an existing target as it was, make no new file or folder, and leave no draft and no
-temporary folder. After one signal the command unwinds, and still
-writes its report, which ends with the interruption. A second
-signal must end the process at once, in the same state and without a report: the test stops the
-process, sends both signals and lets it go on, so that the second comes before the command can
-unwind.
+temporary folder. After one signal the command unwinds, and still writes its report, which ends
+with the interruption. A second signal must end the process at once, in the same state and without
+a report: the test stops the process, sends both signals and lets it go on, so that the second
+comes before the command can unwind. It must do so also when its standard error is a full pipe
+that nobody reads, on which the farewell would wait for ever.
 
 A small mesh file whose nodes share each other, forty levels deep, stands for the inputs that are
 short but long to walk: it is signalled half a second after it starts, unless it has ended by then.
@@ -38,7 +38,7 @@ OLD_TARGET = b"an existing target, which an interrupted conversion leaves as it 
 PARTS = 3000
 
 # command, source, phase, target, the signals in the order sent, whether the target exists
-# beforehand. A batch's target is its output folder.
+# beforehand, and whether standard error is a full pipe. A batch's target is its output folder.
 CASES = [
     ("convert", "shared", "walking", "out.stp", [signal.SIGINT], True),
     ("convert", "large mesh", "loading", "out.stp", [signal.SIGINT], False),
@@ -54,6 +54,8 @@ CASES = [
     ("insert", "parts", "writing", "out.VRNProduct", [signal.SIGHUP], False),
     ("batch", "parts", "writing", "out", [signal.SIGINT], False),
     ("batch", "parts", "writing", "out", [signal.SIGINT, signal.SIGTERM], False),
+    ("convert", "large", "reading", "out.stp", [signal.SIGINT, signal.SIGTERM], True, True),
+    ("convert", "large", "writing", "out.stp", [signal.SIGTERM, signal.SIGHUP], False, True),
 ]
 
 
@@ -107,8 +109,21 @@ def has_begun(phase, temporary, output, started):
     return time.monotonic() - started > (0.05 if phase == "loading" else 0.5)
 
 
+def full_pipe():
+    """A pipe whose buffer is full: a write to it waits until someone reads."""
+    read_end, write_end = os.pipe()
+    os.set_blocking(write_end, False)
+    try:
+        while True:
+            os.write(write_end, b"x" * 65536)
+    except BlockingIOError:
+        pass
+    os.set_blocking(write_end, True)
+    return read_end, write_end
+
+
 def run_case(pelorin, sources, folder, case):
-    command, source_name, phase, target_name, signals, existing = case
+    command, source_name, phase, target_name, signals, existing, blocked = (*case, False)[:7]
     source = sources[source_name]
     temporary, output, reports = (tempfile.mkdtemp(dir=folder) for _ in range(3))
     target = os.path.join(output, target_name)
@@ -116,11 +131,30 @@ def run_case(pelorin, sources, folder, case):
     if existing:
         with open(target, "wb") as old:
             old.write(OLD_TARGET)
+    pipe = full_pipe() if blocked else None
     process = subprocess.Popen(command_of(pelorin, command, sources, source, target, report),
-                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               stdout=subprocess.DEVNULL,
+                               stderr=pipe[1] if blocked else subprocess.PIPE,
                                env=dict(os.environ, VRNTemp=temporary))
+    if blocked:
+        os.close(pipe[1])
+    try:
+        return check_case(process, phase, temporary, output, reports, target, signals, existing,
+                          blocked)
+    finally:
+        if blocked:
+            os.close(pipe[0])
+
+
+def check_case(process, phase, temporary, output, reports, target, signals, existing, blocked):
+    target_name = os.path.basename(target)
+    report = os.path.join(reports, "report.txt")
     started = time.monotonic()
     while process.poll() is None and not has_begun(phase, temporary, output, started):
+        if time.monotonic() - started > BOUND:
+            process.kill()
+            process.communicate()
+            return [f"{phase} did not begin within {BOUND} s"]
         time.sleep(0.002)
     if process.poll() is not None:
         if phase in ("walking", "loading") and process.returncode == 0:
@@ -142,8 +176,10 @@ def run_case(pelorin, sources, folder, case):
     faults = []
     if process.returncode != 1:
         faults.append(f"exit {process.returncode}, not 1")
-    said = [line for line in errors.decode(errors="replace").splitlines() if "error:" in line]
-    if said != ["pelorin: error: Interrupted."]:
+    said = [line for line in (errors or b"").decode(errors="replace").splitlines()
+            if "error:" in line]
+    # On a full pipe, the farewell is rightly left unsaid.
+    if not blocked and said != ["pelorin: error: Interrupted."]:
         faults.append(f"it did not say only, and once, that it was interrupted: {said}")
     if existing and open(target, "rb").read() != OLD_TARGET:
         faults.append("the existing target was changed")
@@ -169,9 +205,10 @@ def main(pelorin):
         sources = make_inputs(pelorin, folder)
         failures = 0
         for case in CASES:
-            command, source, phase, target, signals, existing = case
+            command, source, phase, target, signals, existing = case[:6]
             name = (f"{'+'.join(signal.Signals(s).name for s in signals)} while {command} is "
-                    f"{phase} {source} {'over an existing ' if existing else 'to a new '}{target}")
+                    f"{phase} {source} {'over an existing ' if existing else 'to a new '}{target}"
+                    f"{' with standard error blocked' if case[6:] == (True,) else ''}")
             faults = run_case(pelorin, sources, folder, case)
             if faults is None:
                 print(f"skipped: {name}: it ended before it could be interrupted")

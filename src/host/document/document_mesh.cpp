@@ -6,9 +6,15 @@
 #include <unordered_set>
 
 #include "host/document/exact_mesh.h"
+#include "host/document/product.h"
+#include "host/geometry/checks.h"
 
 namespace pelorin {
 namespace {
+
+// The deepest structure that an import keeps, of parts whose maps nest as deep as a shape may,
+// makes a tree that a mesh file holds.
+static_assert(2 * kMaxAssemblyDepth + geometry::kMaxNesting + 2 <= MeshTree::kMaxDepth);
 
 // Children come after their parents in a mesh tree. Products are therefore given their nodes in
 // an order where each comes after every product that places it.

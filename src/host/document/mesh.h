@@ -127,8 +127,10 @@ enum class MeshScope : std::uint8_t {
 };
 
 struct MeshTree {
-  // Of the tree of nodes.
-  static constexpr int kMaxDepth = 500;
+  // Of the tree of nodes, on every road: a file's nested sets, a stored tree, and the tree made of
+  // an assembly, which places each level of products in two nodes (the instance's and the
+  // product's) above the nodes of each part's own mesh.
+  static constexpr int kMaxDepth = 1200;
 
   std::vector<MeshBody> bodies;
   std::vector<MeshNode> nodes;

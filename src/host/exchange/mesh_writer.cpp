@@ -220,24 +220,26 @@ class MeshReader {
     return placement;
   }
 
-  // A leaf node that shows the body; a body that several nodes show is read once.
+  // A leaf node that shows the body. A body that several nodes show is read once, and has one
+  // node, which each of them holds; one that gives nothing is tried once.
   std::optional<std::uint32_t> LeafOf(TessNode node, TessNodeType type) {
-    auto known = bodies_.find(node);
-    if (known == bodies_.end()) {
-      std::optional<MeshBody> body = type == TessNodeType::kLeaf ? LooseBody(node) : ReadBody(node);
-      if (!body) return std::nullopt;
-      if (type == TessNodeType::kShell && body->kind == MeshBodyKind::kSolid) {
-        body->kind = MeshBodyKind::kShell;
-      }
-      if (type == TessNodeType::kSurfaceSet && body->kind == MeshBodyKind::kSolid) {
-        body->kind = MeshBodyKind::kSurfaceSet;
-      }
-      tree_.bodies.push_back(std::move(*body));
-      known = bodies_.emplace(node, tree_.bodies.size() - 1).first;
+    const auto [known, added] = leaves_.try_emplace(node);
+    if (!added) return known->second;
+    std::optional<MeshBody> body = type == TessNodeType::kLeaf ? LooseBody(node) : ReadBody(node);
+    if (!body) return std::nullopt;
+    if (type == TessNodeType::kShell && body->kind == MeshBodyKind::kSolid) {
+      body->kind = MeshBodyKind::kShell;
     }
+    if (type == TessNodeType::kSurfaceSet && body->kind == MeshBodyKind::kSolid) {
+      body->kind = MeshBodyKind::kSurfaceSet;
+    }
+    tree_.bodies.push_back(std::move(*body));
     // Hidden where the source hides the item, which then is hidden wherever it is placed.
-    tree_.nodes.push_back({.body = known->second, .shown = !IsHiddenNode(escapes_, node)});
-    return static_cast<std::uint32_t>(tree_.nodes.size() - 1);
+    tree_.nodes.push_back({.body = static_cast<std::uint32_t>(tree_.bodies.size() - 1),
+                           .shown = !IsHiddenNode(escapes_, node)});
+    // Reading the body added no entry, so `known` still stands.
+    known->second = static_cast<std::uint32_t>(tree_.nodes.size() - 1);
+    return known->second;
   }
 
   std::optional<MeshBody> ReadBody(TessNode node) {
@@ -582,8 +584,8 @@ class MeshReader {
   std::unordered_set<TessNode> on_path_;
   std::unordered_map<TessNode, std::uint32_t> groups_;  // their nodes
   std::vector<int> heights_;  // the levels below each node made; none below a leaf
-  std::unordered_map<TessNode, std::uint32_t> bodies_;
-  std::unordered_map<TessNode, std::uint32_t> faces_;  // of the body being read
+  std::unordered_map<TessNode, std::optional<std::uint32_t>> leaves_;  // their nodes
+  std::unordered_map<TessNode, std::uint32_t> faces_;                  // of the body being read
   std::vector<PendingEdge> pending_edges_;
   std::unordered_map<std::uint32_t, PointIndexes> face_indexes_;
   std::int64_t own_ids_ = 0;

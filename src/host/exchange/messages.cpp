@@ -5,6 +5,7 @@
 #include <map>
 #include <new>
 
+#include "host/base/file_keeping.h"
 #include "host/base/interruption.h"
 #include "host/base/trace.h"
 #include "host/exchange/journal.h"
@@ -22,6 +23,19 @@ std::map<CatalogAndKey, VRNMsgCatalog::Entry>& Entries() {
 
 bool errors_as_defects = false;
 int errors_said = 0;
+
+// A file written beside a target that passes over an existing file says which one it kept.
+const bool kKeptFilesAreSaid = [] {
+  FileKeeping::OfRun().on_kept = [](std::string_view kept, std::string_view instead,
+                                    FileKeeping::Passed why) {
+    using enum FileKeeping::Passed;
+    PutMsgPars({VRNUnicodeString(kept), VRNUnicodeString(instead)},
+               why == kRead          ? "VRNStepMsg.Exp.KeptReadFile"
+               : why == kNotReferred ? "VRNStepMsg.Exp.KeptOtherFile"
+                                     : "VRNStepMsg.Exp.NameOfReport");
+  };
+  return true;
+}();
 
 }  // namespace
 

@@ -8,7 +8,11 @@
 
 namespace pelorin {
 
-enum class Direction : std::uint8_t { kExport = 1, kImport = 2 };
+enum class Direction : std::uint8_t {
+  kExport = 1,
+  kImport = 2,
+  kMeshExport = 3,  // to the host's graphic format
+};
 
 // What PutReportAsm counts, and how each fared.
 enum class AsmItem : std::uint8_t {

@@ -34,7 +34,9 @@ void Check(const std::optional<std::string>& fault) {
   if (fault) throw VRNError(*fault);
 }
 
-void Check(const PartContent& content) {
+}  // namespace
+
+void CheckContent(const PartContent& content) {
   if (content.exact) Check(content.exact->FindFault());
   if (content.mesh) {
     Check(content.mesh->FindFault());
@@ -44,8 +46,6 @@ void Check(const PartContent& content) {
   }
   if (content.annotations) Check(content.annotations->FindFault());
 }
-
-}  // namespace
 
 std::string SealNativeFile(std::string_view body) {
   Encoder header;
@@ -64,7 +64,7 @@ StoredDocument DecodeNativeFile(std::string_view bytes) {
   StoredDocument document;
   body.Get(document);
   if (!body.AtEnd() || document.products.empty()) throw VRNError("its content is malformed");
-  Check(document.content);
+  CheckContent(document.content);
   return document;
 }
 

@@ -35,8 +35,12 @@ struct StoredDocument {
 };
 
 std::string EncodeNativeFile(const StoredDocument& document);
-// Checks everything that the file holds by itself. Throws VRNError with the reason alone.
+// Checks everything that the file holds by itself, with CheckContent. Throws VRNError with the
+// reason alone.
 StoredDocument DecodeNativeFile(std::string_view bytes);
+// What reading a file checks of its content, so that a document that fails it is not written.
+// Throws VRNError with the reason alone.
+void CheckContent(const PartContent& content);
 
 // Puts the signature, version and checksum before an encoded document.
 std::string SealNativeFile(std::string_view body);

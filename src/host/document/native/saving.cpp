@@ -8,24 +8,31 @@
 namespace pelorin {
 namespace {
 
-// Saves linked documents in one folder, each once, beside whatever is there already.
+// Saves linked documents in one folder, each once, beside whatever is there already: a file that
+// the run may not replace keeps its name, unless it already holds the document.
 class LinkSaver {
  public:
   explicit LinkSaver(std::string_view folder)
-      : folder_(VRNGetRealPath(VRNMakePath(folder, ".")).value_or("")) {}
+      : folder_(VRNGetRealPath(VRNMakePath(folder, ".")).value_or("")), names_(folder_) {}
 
-  void Reserve(std::string_view path) { taken_.insert(VRNGetRealPath(path).value_or("")); }
+  // The main target, when it lies in the folder.
+  void Reserve(std::string_view path) {
+    const PathParts target = VRNSplitPath(VRNGetRealPath(path).value_or(""));
+    if (target.directory == VRNMakePath(folder_, "")) names_.Reserve(target.FileName());
+  }
   // The result is the document's new storage name.
   const VRNUnicodeString& Save(VRNDocument& document);
   // For a document that only stands for a file of a foreign format.
   void Copy(VRNDocument& document);
 
  private:
+  // The file's name without its folder and extension.
+  static VRNUnicodeString NameOf(const VRNDocument& document);
   void Store(VRNDocument& document, std::string_view bytes, std::string_view extension);
-  bool Claim(const VRNUnicodeString& path, std::string_view bytes);
+  static bool Write(const VRNUnicodeString& path, std::string_view bytes);
 
   VRNUnicodeString folder_;
-  std::unordered_set<VRNUnicodeString> taken_;
+  DistinctFileNames names_;
   std::unordered_set<const VRNDocument*> saved_;
 };
 
@@ -35,7 +42,14 @@ class Flattener {
   Flattener(VRNDocument& document, std::string_view folder, LinkSaver& links)
       : document_(document), folder_(folder), links_(links) {}
 
-  std::string Encode() && {
+  // `name` is that of the file, for the reason why it cannot be written: a document whose file
+  // would not open again is not saved.
+  std::string Encode(std::string_view name) && {
+    try {
+      CheckContent(document_.content);
+    } catch (const VRNError& error) {
+      throw VRNError(Concat("Cannot save ", name, ": ", error.what(), '.'));
+    }
     stored_.type = document_.GetType();
     stored_.content = document_.content;
     Add(document_.RootProduct());
@@ -89,7 +103,9 @@ bool IsNative(const VRNDocument& document) {
 
 const VRNUnicodeString& LinkSaver::Save(VRNDocument& document) {
   if (IsNative(document) && saved_.insert(&document).second) {
-    Store(document, Flattener(document, folder_, *this).Encode(), document.GetType());
+    const std::string bytes = Flattener(document, folder_, *this)
+                                  .Encode(Concat(NameOf(document), '.', document.GetType()));
+    Store(document, bytes, document.GetType());
   }
   return document.StorageName();
 }
@@ -101,29 +117,38 @@ void LinkSaver::Copy(VRNDocument& document) {
   }
 }
 
-void LinkSaver::Store(VRNDocument& document, std::string_view bytes, std::string_view extension) {
-  VRNUnicodeString name = VRNSplitPath(document.StorageName()).name;
-  name = SafeFileName(name.empty() ? document.RootProduct().GetPartNumber() : name);
-  VRNCreateDirectory(folder_);
-  VRNUnicodeString path = VRNMakePath(folder_, Concat(name, '.', extension));
-  for (int number = 1; !Claim(path, bytes); ++number) {
-    path = VRNMakePath(folder_, Concat(name, '_', number, '.', extension));
-  }
-  document.SetStoredAt(path);
+VRNUnicodeString LinkSaver::NameOf(const VRNDocument& document) {
+  const VRNUnicodeString name = VRNSplitPath(document.StorageName()).name;
+  return SafeFileName(name.empty() ? document.RootProduct().GetPartNumber() : name);
 }
 
-// True when the path now holds these bytes, and serves no other document of this save.
-bool LinkSaver::Claim(const VRNUnicodeString& path, std::string_view bytes) {
-  if (!taken_.insert(path).second) return false;
+void LinkSaver::Store(VRNDocument& document, std::string_view bytes, std::string_view extension) {
+  const VRNUnicodeString name = NameOf(document);
   // A file that this command has saved but not yet published is read where it waits.
-  const VRNUnicodeString content = ContentPathOf(path);
-  if (!IsAReadableFile(content)) {
-    OutputFile file(path);
-    file.Write(bytes);
-    if (file.CommitIfNew()) return true;
+  const auto holds_bytes = [&](const VRNUnicodeString& path) {
+    const VRNUnicodeString content = ContentPathOf(path);
+    return IsAReadableFile(content) && InputFile(content).Size() == bytes.size() &&
+           ReadWholeFile(content) == bytes;
+  };
+  VRNCreateDirectory(folder_);
+  for (;;) {
+    const VRNUnicodeString path =
+        VRNMakePath(folder_, names_.Take(name, Concat('.', extension), holds_bytes));
+    if (holds_bytes(path) || Write(path, bytes)) {
+      document.SetStoredAt(path);
+      return;
+    }
   }
-  return IsAReadableFile(content) && InputFile(content).Size() == bytes.size() &&
-         ReadWholeFile(content) == bytes;
+}
+
+// False when the name has been taken since it was handed out: by another process, or by a file
+// that this command waits to publish.
+bool LinkSaver::Write(const VRNUnicodeString& path, std::string_view bytes) {
+  OutputFile file(path);
+  file.Write(bytes);
+  if (!IsAReadableFile(path)) return file.CommitIfNew();
+  file.Commit();
+  return true;
 }
 
 void SaveShape(VRNDocument* shape, LinkSaver& links) {
@@ -148,7 +173,7 @@ void VRNDocumentServices::SaveAs(VRNDocument& document, std::string_view path,
   const VRNUnicodeString folder = VRNSplitPath(path).directory;
   LinkSaver links(VRNMakePath(folder, links_folder));
   links.Reserve(path);
-  file.Write(Flattener(document, folder, links).Encode());
+  file.Write(Flattener(document, folder, links).Encode(path));
   file.Commit();
   document.SetStoredAt(path);
 }

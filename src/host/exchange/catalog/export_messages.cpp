@@ -37,6 +37,13 @@ const VRNMsgCatalog kExport(
 
         {"VRNStepMsg.Exp.DuplicatedProduct", kWarning,
          "Several products have the part number {0}. One of them is written as {1}."},
+        {"VRNStepMsg.Exp.KeptReadFile", kWarning,
+         "{0} is kept as it was, since this run reads it: {1} is written in its place."},
+        {"VRNStepMsg.Exp.KeptOtherFile", kWarning,
+         "{0} is kept as it was, since the file that this run replaces does not refer to it: {1} "
+         "is written in its place."},
+        {"VRNStepMsg.Exp.NameOfReport", kWarning,
+         "{1} is written in place of {0}, which this run's report takes."},
         {"VRNStepMsg.Exp.FlexibleProduct", kWarning,
          "A flexible occurrence of {0} is written as a product of its own."},
         {"VRNStepMsg.Exp.LightProduct", kWarning,

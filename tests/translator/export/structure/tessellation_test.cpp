@@ -96,15 +96,42 @@ TEST_F(TessellationExport, ASharedNodePlacedMoreTimesThanAFileCanCountStatesNoPa
   EXPECT_LT(journal.Worst(), Severity::kDefect);
 }
 
+// One radian about z, and about x.
+const VRNMathTransformation kAboutZ(VRNMath3x3Matrix({std::cos(1), std::sin(1), 0},
+                                                     {-std::sin(1), std::cos(1), 0}, {0, 0, 1}),
+                                    {});
+const VRNMathTransformation kAboutX(VRNMath3x3Matrix({1, 0, 0}, {0, std::cos(1), std::sin(1)},
+                                                     {0, -std::sin(1), std::cos(1)}),
+                                    {});
+
+// Twelve levels that each place the next twice, turned about z and about x, end in two sets that
+// hold the solid, each reached in 2048 turns. When the first lists the solid 16,000 times, the file
+// is read as one node that the set holds 16,000 times: it is measured once for each turn, as its
+// .wvr file is, and every placed triangle is counted.
+TEST_F(TessellationExport, ASetThatListsOneSolidManyTimesHoldsOneNodeManyTimes) {
+  ASSERT_EQ(Export(MeshPart(Nested(UnitCube(), 12, {kAboutZ, kAboutX}))), S_OK);
+  const std::string text = ReadWholeFile(folder / "out.stp");
+  const std::string alone = "TESSELLATED_GEOMETRIC_SET((";
+  const size_t start = text.find(alone) + alone.size();
+  ASSERT_NE(start, std::string::npos + alone.size());
+  const size_t end = text.find("))", start);
+  const std::string solid = text.substr(start, end - start);
+  ASSERT_EQ(solid.find(','), std::string::npos) << solid;
+  std::string repeated = solid;
+  constexpr std::uint64_t kUses = 16'000;
+  for (std::uint64_t use = 1; use < kUses; ++use) repeated += "," + solid;
+  folder.Write("repeated.stp", text.substr(0, start) + repeated + text.substr(end));
+
+  const VRNDocument_var back = Reopen("repeated.stp");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(CountContent(*back).triangles, 12 * 2048 * (kUses + 1));
+}
+
 // Two uses turned about different axes at each of 24 levels turn the cube 2^24 ways, more than
 // can be measured. The file is written without part totals and refused on reading; each message
 // names the part or the file that it is about.
 TEST_F(TessellationExport, AMeshTurnedTooManyWaysIsToldWithItsFileBothWays) {
-  const double c = std::cos(1);
-  const double s = std::sin(1);
-  const VRNMathTransformation about_z(VRNMath3x3Matrix({c, s, 0}, {-s, c, 0}, {0, 0, 1}), {});
-  const VRNMathTransformation about_x(VRNMath3x3Matrix({1, 0, 0}, {0, c, s}, {0, -s, c}), {});
-  ASSERT_EQ(Export(MeshPart(Nested(UnitCube(), 24, {about_z, about_x}))), S_OK);
+  ASSERT_EQ(Export(MeshPart(Nested(UnitCube(), 24, {kAboutZ, kAboutX}))), S_OK);
   const auto texts = [&] {
     Texts said;
     for (const Message& message : journal.messages) {
@@ -271,6 +298,32 @@ TEST_F(TessellationExport, ASchemaWithoutMeshesSaysThatAMeshOnlyPartHasNoGeometr
   EXPECT_THAT(Said("MeshNotWritten"), ElementsAre(HasSubstr("cube")));
   EXPECT_EQ(journal.Worst(), Severity::kDefect);
   EXPECT_EQ(Read().Count("TESSELLATED_SOLID"), 0);
+}
+
+// The long forms of AP242 redeclare a count as an INTEGER. The first edition's dictionary holds it
+// as a real, and a file follows the dictionary of its edition.
+TEST_F(TessellationExport, ACountIsAnIntegerWhereTheDictionaryDeclaresOne) {
+  for (const auto& [schema, facets] :
+       {std::pair{StepEdition::kAp242e2, "12"}, std::pair{StepEdition::kAp242, "12."}}) {
+    SCOPED_TRACE(facets);
+    writing.schema = schema;
+    ASSERT_EQ(Export(MeshPart(Shown(UnitCube(), {At(0)}))), S_OK);
+    // Six faces of two triangles each.
+    EXPECT_THAT(DataOf("out.stp"),
+                HasSubstr(Concat("INTEGER_REPRESENTATION_ITEM('number of facets',", facets, ")")));
+    ExpectConformance();
+    ASSERT_TRUE(Reopen());
+  }
+  // A file of the later edition that states the count as a real, as other writers do, reads alike.
+  writing.schema = StepEdition::kAp242e2;
+  ASSERT_EQ(Export(MeshPart(Shown(UnitCube(), {At(0)}))), S_OK);
+  const std::string as_real = ReplaceAll(ReadWholeFile(folder / "out.stp"),
+                                         "'number of facets',12)", "'number of facets',12.)");
+  ASSERT_THAT(as_real, HasSubstr("'number of facets',12.)"));
+  WriteWholeFile(folder / "real.stp", as_real);
+  ASSERT_TRUE(Reopen("real.stp"));
+  EXPECT_EQ(journal.validation, ValidationStatus::kPassed);
+  EXPECT_LT(journal.Worst(), Severity::kDefect);
 }
 
 TEST_F(TessellationExport, AFaceThatNamesPointsItLacksIsLeftOut) {
@@ -470,7 +523,7 @@ std::string Amended(const Scratch& folder, const std::string& name, const std::s
   if (at == std::string::npos) return "";
   text.replace(at, line.size(), replaced);
   text.insert(text.find('\n', at) + 1, after);
-  const std::string path = folder / name;
+  std::string path = folder / name;
   std::ofstream(path) << text;
   return path;
 }

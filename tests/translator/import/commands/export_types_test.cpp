@@ -6,6 +6,7 @@
 
 #include "host/base/files.h"
 #include "host/base/registry.h"
+#include "host/document/product.h"
 #include "host/document/totals.h"
 #include "host/exchange/command_interfaces.h"
 #include "host/step/commands.h"
@@ -171,6 +172,55 @@ TEST(ConvertCommand, ConvertsToAndFromNativeDocuments) {
   EXPECT_EQ(result.exit_code, 0) << result.err;
 }
 
+// A chain of products, each placing the next once, down to a cube of 10; with `turned`, each
+// places it twice, turned about z and about x by one radian, so that the turns multiply.
+std::string ProductChain(int levels, bool turned) {
+  StepBuilder file;
+  BuiltProduct child = file.Part("cube");
+  const double c = std::cos(1);
+  const double s = std::sin(1);
+  for (int level = levels; level > 0; --level) {
+    const BuiltProduct parent = file.Product(Concat("level", level));
+    if (turned) {
+      file.Place(parent, child, {.in_parent = file.Frame({}, {{0, 0, 1}}, {{c, s, 0}})});
+      file.Place(parent, child, {.in_parent = file.Frame({}, {{0, -s, c}}, {{1, 0, 0}})});
+    } else {
+      file.Place(parent, child);
+    }
+    child = parent;
+  }
+  return file.Text();
+}
+
+// What a graphic file is written with opens again. The deepest structure that the import keeps
+// places each level in two nodes of the mesh; a structure whose turns multiply cannot be measured
+// as a mesh, so its graphic file is refused, with its name, and the target is left as it was.
+TEST(ConvertCommand, AGraphicFileOpensAgainOrIsNotWritten) {
+  const Scratch folder;
+  const std::string deep = folder.Write("deep.stp", ProductChain(kMaxAssemblyDepth, false));
+  ProgramResult result = RunPelorin({"convert", deep, folder / "deep.wvr"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  result = RunPelorin({"open", folder / "deep.wvr", "--json", "--validate"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const auto totals = nlohmann::json::parse(result.out).at("totals");
+  EXPECT_EQ(totals.at("triangles"), 12);
+  EXPECT_NEAR(totals.at("area").get<double>(), 600, 1e-6);
+  result = RunPelorin({"convert", folder / "deep.wvr", folder / "deep_again.stp"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(RunPelorin({"open", folder / "deep_again.stp", "--validate"}).exit_code, 0);
+
+  const std::string turned = folder.Write("turned.stp", ProductChain(24, true));
+  result = RunPelorin({"open", turned});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const std::string target = folder.Write("turned.wvr", "mine");
+  result = RunPelorin({"convert", turned, target});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_THAT(result.err,
+              HasSubstr(Concat("Cannot save ", target,
+                               ": its mesh places its nodes in too many different turns")));
+  EXPECT_EQ(ReadWholeFile(target), "mine");
+}
+
 // The graphic file of a part and of an assembly shows the area of the exact solids. Its centroid is
 // that of the area, which for the bracket lies off the volume's in z.
 TEST(ConvertCommand, CorpusFilesBecomeGraphicFilesOfTheirWholeArea) {
@@ -194,6 +244,46 @@ TEST(ConvertCommand, CorpusFilesBecomeGraphicFilesOfTheirWholeArea) {
                   expected[name].at("centroid")[axis].get<double>(), 0.1);
     }
   }
+}
+
+// A graphic file holds meshes at their places: the product tree and the annotations stay behind,
+// on every road to it, and the user is told so for the file written.
+TEST(ConvertCommand, AGraphicFileNamesWhatItDoesNotCarry) {
+  const Scratch folder;
+  const std::string input = folder.Write("in.stp", AssemblyText());
+  ASSERT_EQ(RunPelorin({"convert", input, folder / "top.VRNProduct"}).exit_code, 0);
+  // top, cube and block.
+  for (const std::string from : {"in.stp", "top.VRNProduct"}) {
+    SCOPED_TRACE(from);
+    const std::string target = folder / (from + ".wvr");
+    const ProgramResult result =
+        RunPelorin({"convert", folder / from, target, "--report", folder / "report.txt"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_THAT(result.err,
+                HasSubstr(target + " holds meshes only: the product tree (3 products)"));
+    EXPECT_THAT(ReadWholeFile(folder / "report.txt"), HasSubstr("Product: 3 not transferred"));
+  }
+
+  if (!HasTestData()) return;
+  const auto expected = nlohmann::json::parse(ReadWholeFile(Corpus("expected.json")));
+  const auto& stated = expected.at("pmi_block_ap242.stp");
+  const std::string target = folder / "pmi.wvr";
+  const ProgramResult result =
+      RunPelorin({"convert", Corpus("pmi_block_ap242.stp"), target, "--report", folder / "r.txt"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const std::string annotations = Concat(stated.at("annotations").get<int>());
+  const std::string views = Concat(stated.at("saved_views").get<int>());
+  EXPECT_THAT(result.err, HasSubstr(Concat(target, " holds meshes only: the annotations (",
+                                           annotations, ") are not carried.")));
+  EXPECT_THAT(result.err, HasSubstr(Concat(target, " holds meshes only: the saved views (", views,
+                                           ") are not carried.")));
+  EXPECT_THAT(result.err, Not(HasSubstr("product tree")));
+  // What the import read is counted there; the graphic file's own account takes none of it.
+  const std::string report = ReadWholeFile(folder / "r.txt");
+  const std::string written = report.substr(report.find(": mesh export of"));
+  EXPECT_THAT(written, HasSubstr(Concat("Annotation: ", annotations, " not transferred")));
+  EXPECT_THAT(written, HasSubstr(Concat("View: ", views, " not transferred")));
+  EXPECT_THAT(written, Not(ContainsRegex("[0-9] transferred")));
 }
 
 }  // namespace
