@@ -49,12 +49,16 @@ bool Batch(const Request& request, Terminal& terminal) {
   bool all_converted = true;
   for (size_t i = 0; i < request.files.size(); ++i) {
     const std::string& file = request.files[i];
+    const int errors_before = ErrorsSaid();
     const auto document = BatchConvertFile(file, folders[i]);
     if (VRNDisplayAdvController::IsInterrupted()) return false;
     if (document) {
       Print(*document + '\n', terminal);
     } else {
-      PutUnicodeMessage(file + " was not converted.", Severity::kError);
+      // An error that explains the failure names the file already.
+      if (ErrorsSaid() == errors_before) {
+        PutUnicodeMessage(file + " was not converted.", Severity::kError);
+      }
       all_converted = false;
     }
     if (request.report.empty()) terminal.report.clear();

@@ -38,18 +38,19 @@ Result Guarded(Result failure, Command command) {
   return failure;
 }
 
-// Publishes the files that `save` writes only if it succeeds and is not interrupted. Once they are
-// published the work is done: an interruption that comes later changes nothing, since an
-// interrupted run promises that its targets are as they were.
+// Publishes the files that `save` writes only if it succeeds and is not interrupted; the report
+// names each. Once they are published the work is done: an interruption that comes later changes
+// nothing, since an interrupted run promises that its targets are as they were.
 HRESULT Transacted(auto save) {
   std::optional<HRESULT> published;
   const HRESULT result = Guarded(E_FAIL, [&] {
     OutputTransaction transaction;
     const HRESULT saved = save();
-    if (Succeeded(saved) && !VRNDisplayAdvController::IsInterrupted()) {
-      transaction.Commit();
-      published = saved;
-    }
+    if (Failed(saved) || VRNDisplayAdvController::IsInterrupted()) return saved;
+    const std::vector<VRNUnicodeString> written = transaction.Targets();
+    transaction.Commit();
+    published = saved;
+    for (const VRNUnicodeString& file : written) PutMsgPars({file}, "VRNStepMsg.FileWritten");
     return saved;
   });
   return published.value_or(result);
