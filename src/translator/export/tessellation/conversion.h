@@ -222,6 +222,8 @@ class Conversion {
   std::unordered_map<NodeInContext, std::pair<WrittenItems, std::uint32_t>, NodeInContextHash>
       written_;
   std::deque<WrittenItems> loose_items_;  // of leaves outside any solid-like node
+  // Items whose use twice in one place the user has been told of: once each, however often.
+  std::unordered_set<const SdaiAppInstance*> told_duplicates_;
   std::unordered_map<NodeInContext, WrittenContainer, NodeInContextHash> containers_;
   // Its first part holds the roots; frame_ is the part that is being written.
   std::vector<PlacedPart> parts_{1};

@@ -296,7 +296,7 @@ void Conversion::Place(const WrittenItems& items, std::uint32_t part, ItemList& 
 }
 
 // Of a node written before, the item that is used twice in one place: its point set, else its
-// wire, else its solid.
+// wire, else its solid. The report counts each use left out; the user is told once of each item.
 void Conversion::ReportDuplication(const WrittenItems& items) {
   const auto [word, item] = items.points ? std::pair{"point", items.points}
                             : items.wire ? std::pair{"wire", items.wire}
@@ -305,7 +305,9 @@ void Conversion::ReportDuplication(const WrittenItems& items) {
     report->PutReportMsg(ElementStatus::kNotTransferred, Concat(word, " duplication"),
                          item->GetInstanceTypeName());
   }
-  PutMsgPars({word, item->GetInstanceLabel()}, "VRNStepMsg.Exp.Duplication");
+  if (told_duplicates_.insert(item).second) {
+    PutMsgPars({word, item->GetInstanceLabel()}, "VRNStepMsg.Exp.Duplication");
+  }
 }
 
 // A node is keyed by its handle, which the host keeps the same wherever the node is used, and by

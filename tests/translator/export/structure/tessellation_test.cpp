@@ -147,11 +147,16 @@ TEST_F(TessellationExport, AMeshTurnedTooManyWaysIsToldWithItsFileBothWays) {
   EXPECT_THAT(texts(), ElementsAre(HasSubstr(folder / "out.stp")));
 }
 
-// Two unmoved uses of one node put its solid twice in one place: once is written and counted.
+// Three unmoved uses of one node put its solid thrice in one place: once is written and counted,
+// and the user is told once.
 TEST_F(TessellationExport, ASharedNodeUsedTwiceInOnePlaceIsToldAndCountedOnce) {
   auto tree = std::make_shared<MeshTree>();
   tree->bodies = {UnitCube()};
-  tree->nodes = {{.children = {1, 2}}, {.children = {3}}, {.children = {3}}, {.body = 0}};
+  tree->nodes = {{.children = {1, 2, 4}},
+                 {.children = {3}},
+                 {.children = {3}},
+                 {.body = 0},
+                 {.children = {3}}};
   tree->roots = {0};
   ASSERT_EQ(Export(MeshPart(tree)), S_OK);
   ExpectConformance();
