@@ -5,6 +5,7 @@
 
 #include "host/base/file_keeping.h"
 #include "host/base/files.h"
+#include "host/base/interruption.h"
 #include "host/document/file_references.h"
 #include "host/exchange/messages.h"
 
@@ -38,10 +39,13 @@ class ReadFiles {
   std::optional<std::string> ReferrerOf(std::string_view path) {
     if (!IsAReadableFile(path)) return std::nullopt;
     if (referred_.empty()) {
-      for (const std::string& input : inputs_) referred_.push_back(FilesReferredToBy(input));
+      for (const std::string& input : inputs_) {
+        const auto& files = referred_.emplace_back(FilesReferredToBy(input));
+        for (const VRNUnicodeString& file : files) FileKeeping::OfRun().NoteRead(file);
+      }
     }
     const VRNUnicodeString file = CanonicalPath(path);
-    for (size_t i = 0; i < inputs_.size(); ++i) {
+    for (size_t i = 0; i < referred_.size(); ++i) {
       if (std::ranges::find(referred_[i], file) != referred_[i].end()) return inputs_[i];
     }
     return std::nullopt;
@@ -104,7 +108,11 @@ bool WritesOnlyItsOwnFiles(const Request& request) {
   }
 
   ReadFiles read(NamedInputs(request));
-  return IsTargetOwn(request, read) && IsReportOwn(request, read);
+  try {
+    return IsTargetOwn(request, read) && IsReportOwn(request, read);
+  } catch (const VRNInterrupted&) {
+    return true;  // the command stops before it writes anything, and says why, with its report
+  }
 }
 
 }  // namespace pelorin::cli
