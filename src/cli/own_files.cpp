@@ -5,7 +5,6 @@
 
 #include "host/base/file_keeping.h"
 #include "host/base/files.h"
-#include "host/base/interruption.h"
 #include "host/document/file_references.h"
 #include "host/exchange/messages.h"
 
@@ -96,7 +95,7 @@ bool IsReportOwn(const Request& request, ReadFiles& read) {
 
 }  // namespace
 
-bool WritesOnlyItsOwnFiles(const Request& request) {
+bool WritesOnlyItsOwnFiles(const Request& request, const std::function<void()>& report_cleared) {
   FileKeeping& keeping = FileKeeping::OfRun();
   if (!request.input.empty()) keeping.NoteInput(request.input);
   for (const std::string& file : request.files) keeping.NoteRead(file);
@@ -108,11 +107,9 @@ bool WritesOnlyItsOwnFiles(const Request& request) {
   }
 
   ReadFiles read(NamedInputs(request));
-  try {
-    return IsTargetOwn(request, read) && IsReportOwn(request, read);
-  } catch (const VRNInterrupted&) {
-    return true;  // the command stops before it writes anything, and says why, with its report
-  }
+  if (!IsReportOwn(request, read)) return false;
+  report_cleared();
+  return IsTargetOwn(request, read);
 }
 
 }  // namespace pelorin::cli
