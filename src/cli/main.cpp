@@ -53,12 +53,16 @@ bool Batch(const Request& request, Terminal& terminal) {
     const std::string distinct = names.Take(name, "");
     const std::string folder = VRNMakePath(request.output, distinct == name ? "" : distinct);
 
+    const int errors_before = ErrorsSaid();
     const auto document = BatchConvertFile(file, folder);
     if (VRNDisplayAdvController::IsInterrupted()) return false;
     if (document) {
       Print(*document + '\n', terminal);
     } else {
-      PutUnicodeMessage(file + " was not converted.", Severity::kError);
+      // An error that explains the failure names the file already.
+      if (ErrorsSaid() == errors_before) {
+        PutUnicodeMessage(file + " was not converted.", Severity::kError);
+      }
       all_converted = false;
     }
     if (request.report.empty()) terminal.report.clear();

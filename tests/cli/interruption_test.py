@@ -17,7 +17,8 @@ that nobody reads, on which the farewell would wait for ever.
 
 A small mesh file whose nodes share each other, forty levels deep, stands for the inputs that are
 short but long to walk: it is signalled half a second after it starts, unless it has ended by then.
-A large mesh file is signalled while it loads, a twentieth of a second after it starts.
+A large mesh file is signalled while it loads, a twentieth of a second after it starts. Every signal
+waits until the process takes signals itself, since before that one would simply kill it.
 
 The bound on each conversion is generous: it catches a conversion that ignores a signal, not one
 that is slow on a loaded machine.
@@ -100,6 +101,18 @@ def command_of(pelorin, command, sources, source, target, report):
     return [pelorin, "--report", report, "convert", source, target]
 
 
+def watches_signals(pid):
+    """Whether the process has begun to take the signals itself: until then, one would kill it."""
+    try:
+        with open(f"/proc/{pid}/status", encoding="ascii") as status:
+            for line in status:
+                if line.startswith("SigBlk:"):
+                    return bool(int(line.split()[1], 16) >> (signal.SIGINT - 1) & 1)
+    except OSError:
+        pass
+    return False
+
+
 def has_begun(phase, temporary, output, started):
     """Whether the conversion is at work in that phase, by the files it has made."""
     if phase == "reading":
@@ -149,6 +162,9 @@ def run_case(pelorin, sources, folder, case):
 def check_case(process, phase, temporary, output, reports, target, signals, existing, blocked):
     target_name = os.path.basename(target)
     report = os.path.join(reports, "report.txt")
+    started = time.monotonic()
+    while process.poll() is None and not watches_signals(process.pid):
+        time.sleep(0.001)
     started = time.monotonic()
     while process.poll() is None and not has_begun(phase, temporary, output, started):
         if time.monotonic() - started > BOUND:

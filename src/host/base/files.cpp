@@ -248,6 +248,13 @@ OutputTransaction::~OutputTransaction() {
   StrikeOff(made_folders_, true);
 }
 
+std::vector<VRNUnicodeString> OutputTransaction::Targets() const {
+  std::vector<VRNUnicodeString> targets;
+  targets.reserve(waiting_.size());
+  for (const Waiting& file : waiting_) targets.push_back(file.target);
+  return targets;
+}
+
 void OutputTransaction::Add(Waiting file) {
   draft_of_[file.target] = file.draft;
   waiting_.push_back(std::move(file));

@@ -134,6 +134,8 @@ class OutputTransaction {
   OutputTransaction& operator=(const OutputTransaction&) = delete;
   ~OutputTransaction();
 
+  // The targets that Commit() publishes.
+  std::vector<VRNUnicodeString> Targets() const;
   // Throws VRNError, having published nothing, when a new file's name has been taken meanwhile.
   void Commit();
 

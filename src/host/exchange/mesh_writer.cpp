@@ -158,7 +158,9 @@ class MeshReader {
       return std::nullopt;
     }
     unsigned type = 0;
-    if (Failed(representation_.GetNodeType(node, type))) return std::nullopt;
+    const HRESULT typed = representation_.GetNodeType(node, type);
+    if (typed == kNodeNotRead) NotRead(node);
+    if (Failed(typed)) return std::nullopt;
     switch (static_cast<TessNodeType>(type)) {
       case TessNodeType::kGroup:
         return ReadGroup(node, depth);
@@ -555,6 +557,13 @@ class MeshReader {
 
   void Lost(TessNode node) {
     PutMsgPars({origin_, Identifier(node)}, "VRNStepMsg.Imp.MeshItemLost");
+  }
+
+  void NotRead(TessNode node) {
+    VRNUnicodeString kind;
+    if (auto* values = representation_.QueryInterface<VRNIExchangeValidationProperties>())
+      values->GetEntityName(node, kind);
+    PutMsgPars({origin_, Identifier(node), kind}, "VRNStepMsg.Imp.MeshItemNotRead");
   }
 
   struct PendingEdge {

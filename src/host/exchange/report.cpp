@@ -54,7 +54,7 @@ std::string_view Label(ElementStatus status) {
 }  // namespace
 
 VRNReport::VRNReport(Direction direction, std::string_view input_path)
-    : outer_(std::exchange(current_report, this)) {
+    : outer_(std::exchange(current_report, this)), file_(input_path) {
   PutCharMsg(Concat("Pelorin ", Version(), ": ", Label(direction), " of ", input_path));
 }
 

@@ -43,6 +43,9 @@ class VRNReport {
   VRNReport& operator=(const VRNReport&) = delete;
   ~VRNReport();
 
+  // The user's file that is read or written: the messages of the conversion are about it.
+  const VRNUnicodeString& File() const { return file_; }
+
   // One line, or several.
   void PutCharMsg(std::string_view text);
   void PutMessage(const Message& message);
@@ -78,6 +81,7 @@ class VRNReport {
   void PutCounters();
 
   VRNReport* outer_;
+  VRNUnicodeString file_;
   VRNUnicodeString text_;
   std::map<std::pair<AsmItem, AsmStatus>, long long> structure_;
   std::map<std::pair<VRNUnicodeString, ElementStatus>, long long> elements_;

@@ -37,12 +37,16 @@ Result Guarded(Result failure, Command command) {
   return failure;
 }
 
-// Publishes the files that `save` writes only if it succeeds and is not interrupted.
+// Publishes the files that `save` writes only if it succeeds and is not interrupted. The report
+// names each.
 HRESULT Transacted(auto save) {
   return Guarded(E_FAIL, [&] {
     OutputTransaction transaction;
     const HRESULT result = save();
-    if (Succeeded(result) && !VRNDisplayAdvController::IsInterrupted()) transaction.Commit();
+    if (Failed(result) || VRNDisplayAdvController::IsInterrupted()) return result;
+    const std::vector<VRNUnicodeString> written = transaction.Targets();
+    transaction.Commit();
+    for (const VRNUnicodeString& file : written) PutMsgPars({file}, "VRNStepMsg.FileWritten");
     return result;
   });
 }

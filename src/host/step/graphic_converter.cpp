@@ -86,7 +86,8 @@ class GraphicConverter final : public Implements<GraphicConverter, VRNIExportTyp
       PutMsgPars({name}, "VRNStepMsg.NoGraphic");
       return E_FAIL;
     }
-    const VRNReport report(Direction::kMeshExport, name);
+    // The document may live in memory alone: the report names the file that it writes.
+    const VRNReport report(Direction::kMeshExport, target);
     const VRNDocument_var graphic = VRNDocumentServices::New(kGraphicType);
     graphic->RootProduct().Properties() = document.RootProduct().Properties();
     graphic->content.mesh = std::move(mesh);

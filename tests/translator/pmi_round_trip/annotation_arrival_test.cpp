@@ -196,6 +196,55 @@ TEST(AnnotationArrival, AnnotationsOfAPartThatArrivesAsAMeshPassTheirChecks) {
   }
 }
 
+// A schema that cannot hold a mesh still holds the annotations of a mesh-only part, alone and in
+// an assembly; one that cannot hold them either says so. The sample has 4 annotations and 2 saved
+// views.
+TEST(AnnotationArrival, TheAnnotationsOfAMeshOnlyPartReachASchemaWithoutMeshes) {
+  REQUIRE_TEST_DATA();
+  const Scratch scratch;
+  const std::string mesh = scratch / "mesh.stp";
+  ASSERT_EQ(RunPelorin({"convert", Corpus("pmi_block_ap242.stp"), mesh, "--shape", "tessellated"})
+                .exit_code,
+            0);
+  const std::string board = scratch / "board.VRNProduct";
+  ASSERT_EQ(RunPelorin({"convert", Corpus("circuit_board_ap214.stp"), board}).exit_code, 0);
+  const std::string assembly = scratch / "with_mesh.VRNProduct";
+  ASSERT_EQ(RunPelorin({"insert", board, mesh, "--output", assembly}).exit_code, 0);
+  struct Case {
+    std::string source;
+    std::string schema;
+    std::string mode;
+    int annotations;
+    int saved_views;
+    std::string said;
+  };
+  const std::string left_out =
+      "The annotations and saved views of pmi_block are left out: this schema cannot hold them.";
+  const std::vector<Case> cases = {
+      {mesh, "ap214e3", "1", 4, 2, ""},
+      {assembly, "ap214e3", "1", 4, 2, ""},
+      {assembly, "ap214e3", "2", 4, 2, ""},
+      {mesh, "ap214", "1", 0, 0, left_out},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(Concat(c.source, ' ', c.schema, " mode ", c.mode));
+    const std::string folder = scratch / Concat("case", i);
+    std::filesystem::create_directory(folder);
+    const std::string written = folder + "/written.stp";
+    const ProgramResult converted =
+        RunPelorin({"convert", c.source, written, "--schema", c.schema, "--assembly-mode", c.mode});
+    EXPECT_EQ(converted.exit_code, 3) << converted.err;
+    EXPECT_THAT(converted.err, HasSubstr("pmi_block is written without geometry"));
+    EXPECT_THAT(converted.err, HasSubstr(c.said));
+    EXPECT_EQ(Part21Findings(written, c.schema == "ap214" ? "ap214e1" : "ap214e3"), "");
+    const ProgramResult opened = RunPelorin({"open", written, "--json"});
+    const nlohmann::json result = nlohmann::json::parse(opened.out);
+    EXPECT_EQ(result["totals"]["annotations"], c.annotations);
+    EXPECT_EQ(result["totals"]["saved_views"], c.saved_views);
+  }
+}
+
 // Assembly annotations go to the assembly's file where the parts have files of their own, and to
 // the part's file where the assembly has no file that holds it; either way they come back to the
 // part. The sample has 4 annotations and 2 saved views.

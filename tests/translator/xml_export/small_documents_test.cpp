@@ -107,7 +107,9 @@ TEST_F(XmlExportTest, TheReportCountsOccurrencesOfWhatLivesInAnotherFileApart) {
     writing.assembly_mode = c.mode;
     ASSERT_EQ(SaveDocument(*top, here / "top.stpx"), S_OK);
     const std::string& report = own.report;
-    const std::string summary = report.substr(report.rfind("Summary:\n") + 9);
+    // The summary ends the export's report; the files written are named after it.
+    std::string summary = report.substr(report.rfind("Summary:\n") + 9);
+    summary.resize(summary.find("\n\n"));
     Texts lines;
     for (std::string_view line :
          std::views::split(summary, '\n') | std::views::transform([](auto piece) {

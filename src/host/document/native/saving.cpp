@@ -47,6 +47,8 @@ class Flattener {
   std::string Encode(std::string_view name) && {
     try {
       CheckContent(document_.content);
+    } catch (const VRNInterrupted&) {
+      throw;  // the content is sound; the user stopped measuring it
     } catch (const VRNError& error) {
       throw VRNError(Concat("Cannot save ", name, ": ", error.what(), '.'));
     }

@@ -11,6 +11,7 @@ const VRNMsgCatalog kStep(
         {"VRNStepMsg.SimpleMsg", kWarning, "{0}"},
         {"VRNStepMsg.Failed", kError, "\"{0}\" could not be converted."},
         {"VRNStepMsg.Interrupted", kError, "Interrupted."},
+        {"VRNStepMsg.FileWritten", kInformation, "Written: {0}"},
         {"VRNStepMsg.ReportNotWritten", kWarning,
          "{0} The conversion is done; only its report is missing."},
         {"VRNStepMsg.ValidationFailed", kDefect,

@@ -57,6 +57,12 @@ const VRNMsgCatalog kExport(
         {"VRNStepMsg.Exp.AnnotationsNotWritten", kWarning,
          "The annotations and saved views of {0} are left out: this schema cannot hold them. "
          "AP203 edition 2, AP214 edition 3 and AP242 can."},
+        {"VRNStepMsg.Exp.SemanticPMINotWritten", kDefect,
+         "The annotations and saved views of {0} are left out: semantic PMI needs the component "
+         "{1}, which is not installed."},
+        {"VRNStepMsg.Exp.OnlyGraphicPMIWritten", kWarning,
+         "The annotations of {0} are written as graphic PMI alone: semantic PMI needs the "
+         "component {1}, which is not installed."},
         {"VRNStepMsg.Exp.QAN_NoView", kWarning,
          "Annotation {1} of {0} is left out: it lies in no annotation plane."},
         {"VRNStepMsg.Exp.QAN_NoVisu", kWarning,

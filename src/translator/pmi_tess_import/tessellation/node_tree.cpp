@@ -108,7 +108,7 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetNodeType(TessNode node, unsigned&
   } else if (IsOneOf(name, kLeafTypes)) {
     type = static_cast<unsigned>(TessNodeType::kLeaf);
   } else {
-    return E_FAIL;
+    return instance->IsKindOf("TESSELLATED_ITEM") ? kNodeNotRead : E_FAIL;
   }
   return S_OK;
 }

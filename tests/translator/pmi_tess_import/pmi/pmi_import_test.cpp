@@ -670,12 +670,14 @@ TEST(PmiImport, StatedCountsAreComparedWhereverTheFileStatesThem) {
       {"annotation", "INTEGER_REPRESENTATION_ITEM('number of annotations',2)",
        "PMI check of the part: FAILED", "Annotations: 1 found, 2 stated",
        ValidationStatus::kFailed},
-      // A count that is no number is read as 0.
+      // A count that is no number is said to be none, and matches nothing.
       {"part", "VALUE_REPRESENTATION_ITEM('number of annotations',DESCRIPTIVE_MEASURE('one'))",
-       "PMI check of the part: FAILED", "Annotations: 1 found, 0 stated",
+       "PMI check of the part: FAILED", "Annotations: 1 found, the stated count is not a number",
        ValidationStatus::kFailed},
       {"saved view", "DESCRIPTIVE_REPRESENTATION_ITEM('number of annotations','one')",
-       "PMI check of V: FAILED", "Annotations: 1 found, 0 stated", ValidationStatus::kFailed},
+       "PMI check of V: FAILED", "Annotations: 1 found, the stated count is not a number",
+       ValidationStatus::kFailed},
+
       // The default view counts every item it shows but its camera.
       {"default view", "INTEGER_REPRESENTATION_ITEM('number of annotations',2)",
        "PMI check of default: passed", "Annotations: 2 found, 2 stated", ValidationStatus::kPassed},

@@ -18,7 +18,9 @@
 namespace pelorin {
 namespace {
 
+using testing::AllOf;
 using testing::Contains;
+using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -183,6 +185,24 @@ TEST(TessellationImport, UnsoundFacesAndSetsAreReportedAndTheSoundOnesArrive) {
   const std::vector<std::string> said = imported.Said();
   EXPECT_EQ(std::ranges::count(said, "MeshItemLost"), 5);
   EXPECT_THAT(said, Contains("MeshContainsItself"));
+}
+
+// A set of curves is read only inside a wire; one that the shape holds itself is named as left out.
+TEST(TessellationImport, ACurveSetOutsideAWireIsLeftOutAndNamed) {
+  const Scratch folder;
+  const std::string items = Square(100) +
+                            "#101=TESSELLATED_SHELL('',(#100),$);\n"
+                            "#102=TESSELLATED_CURVE_SET('',#18,((1,2,3)));\n"
+                            "#103=AXIS2_PLACEMENT_3D('',#104,$,$);\n"
+                            "#104=CARTESIAN_POINT('',(0.,0.,0.));\n";
+  const Imported imported(folder.Write("curves.stp", PartWith(items, "#101,#102,#103")));
+  ASSERT_TRUE(imported.document);
+  EXPECT_EQ(MeshOf(imported).Measured().facets, 2);
+  EXPECT_THAT(imported.Said(), ElementsAre("MeshItemNotRead"));
+  ASSERT_FALSE(imported.journal.messages.empty());
+  EXPECT_THAT(imported.journal.messages[0].text,
+              AllOf(HasSubstr("#102"), HasSubstr("TESSELLATED_CURVE_SET")));
+  EXPECT_EQ(imported.journal.Worst(), Severity::kWarning);
 }
 
 // A line or a point set ends before the first index that names no point; one that names none is
@@ -511,6 +531,32 @@ TEST(TessellationImport, TheNormalsOfAFaceAreNotScaledByTheLengthUnit) {
 // Our own files, written from a corpus file whose solid "Part 3" (#164) is hidden and from the
 // file as it stands: the mesh of that solid comes back hidden, also through a native document, and
 // the measures and checks are those of the file that hides nothing.
+// Asked to write only what is shown, a part whose every body lies on a hidden layer is written
+// without geometry, and says so; one with a body shown says nothing.
+TEST(TessellationImport, APartThatTheVisibilityOptionsLeaveEmptyIsSaid) {
+  const std::string hidden_layer =
+      Square(100) + "#110=TESSELLATED_SOLID('',(#100),$);\n" +
+      "#130=PRESENTATION_LAYER_ASSIGNMENT('hidden','',(#110));\n#131=INVISIBILITY((#130));\n";
+  const std::string shown = Square(101) + "#111=TESSELLATED_SHELL('',(#101),$);\n";
+  for (const bool with_shown : {false, true}) {
+    SCOPED_TRACE(with_shown ? "with a shown body" : "all hidden");
+    const Scratch folder;
+    const std::string source = folder.Write(
+        "layer.stp",
+        PartWith(hidden_layer + (with_shown ? shown : ""), with_shown ? "#110,#111" : "#110"));
+    const std::string target = folder / "shown.stp";
+    const ProgramResult result = RunPelorin(
+        {"convert", source, target, "--shown-only", "true", "--shown-layers-only", "true"});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    const std::string said =
+        "mesh is written without geometry: all of it is hidden, and only what is shown was asked "
+        "for.";
+    EXPECT_EQ(result.err.find(said) != std::string::npos, !with_shown) << result.err;
+    const auto json = nlohmann::json::parse(RunPelorin({"open", target, "--json"}).out);
+    EXPECT_EQ(json["totals"]["triangles"], with_shown ? 2 : 0);
+  }
+}
+
 TEST(TessellationImport, AHiddenBodyWrittenAsAMeshComesBackHidden) {
   REQUIRE_TEST_DATA();
   const Scratch folder;
