@@ -28,6 +28,17 @@ std::string RigWithShapeOfItsOwn() {
   return file.Text();
 }
 
+// A part "plate" and, in a sub-assembly "frame", another part "post".
+std::string StandWithFrame() {
+  StepBuilder file;
+  const BuiltProduct stand = file.Product("stand");
+  const BuiltProduct frame = file.Product("frame");
+  file.Place(stand, file.Part("plate"), {.name = "plate.1"});
+  file.Place(frame, file.Part("post"), {.name = "post.1"});
+  file.Place(stand, frame, {.name = "frame.1", .in_parent = file.Frame({100, 0, 0})});
+  return file.Text();
+}
+
 json OpenedWithValidation(const std::string& path, int exit_code) {
   const ProgramResult opened = RunPelorin({"open", path, "--json", "--validate"});
   EXPECT_EQ(opened.exit_code, exit_code) << opened.err;
@@ -64,8 +75,8 @@ TEST_P(RootFileAlone, AloneItHoldsTheStructureAndSaysWhatItLeavesOut) {
   EXPECT_EQ(converted.exit_code, 3) << converted.err;
   EXPECT_THAT(converted.err, HasSubstr("bolt is written into " + target + " without its contents"));
   EXPECT_THAT(out.Files(), ElementsAre("top." + GetParam()));
-  // The other readers take plain files.
-  if (!GetParam().ends_with('Z')) {
+  // The other readers take plain files, and come with the test data.
+  if (!GetParam().ends_with('Z') && HasTestData()) {
     EXPECT_EQ(Findings(target), "");
   }
 
@@ -87,6 +98,24 @@ TEST_P(RootFileAlone, AmongTheFilesOfItsChildrenItReopensWhole) {
   EXPECT_EQ(opened["totals"]["solids"], 3);
   const double volume = kOwnSide * kOwnSide * kOwnSide + 2 * kBoltSide * kBoltSide * kBoltSide;
   EXPECT_NEAR(opened["totals"]["volume"].get<double>(), volume, 1e-6 * volume);
+}
+
+// The native documents of a sub-assembly and its part: the root's file holds the sub-assembly
+// without its contents, and so says nothing of what they hold.
+TEST_P(RootFileAlone, ItTellsOnlyOfWhatItHoldsItself) {
+  const std::string native = inputs / "stand.VRNProduct";
+  const ProgramResult saved = RunPelorin({"convert", inputs.Write("stand.stp", StandWithFrame()),
+                                          native, "--sub-assembly-documents", "true"});
+  ASSERT_EQ(saved.exit_code, 0) << saved.err;
+  const std::string target = Target("top");
+  const ProgramResult converted = RunPelorin({"convert", native, target, "--assembly-mode", "7"});
+  EXPECT_EQ(converted.exit_code, 3) << converted.err;
+  for (const char* child : {"plate", "frame"}) {
+    EXPECT_THAT(converted.err, HasSubstr(Concat(child, " is written into ", target)));
+  }
+  EXPECT_THAT(converted.err, Not(HasSubstr("post")));
+  const json opened = OpenedWithValidation(target, 0);
+  EXPECT_THAT(ProductIds(opened), ElementsAre("stand", "plate", "frame"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, RootFileAlone, Values("stp", "stpZ", "stpx", "stpxZ"),

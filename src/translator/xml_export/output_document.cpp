@@ -144,8 +144,8 @@ VRNUnicodeString VRNStepXMLOutputDocument::GeometryReferenceIn(const VRNStepXMLW
                                                                VRNProduct& product) {
   VRNUnicodeString reference = GeometryReference(product);
   const auto found = part_file_of_.find(&product);
-  if (reference.empty() && writer.IsActive() && found != part_file_of_.end()) {
-    SayLeftOut(product, part_files_[found->second].file_name);
+  if (reference.empty() && found != part_file_of_.end()) {
+    SayLeftOut(writer, product, part_files_[found->second].file_name);
   }
   return reference;
 }
@@ -154,8 +154,9 @@ bool VRNStepXMLOutputDocument::IsFileThere(const VRNUnicodeString& file_name) co
   return SavesEveryFile() || IsReferredFileThere(VRNMakePath(directory_, file_name));
 }
 
-void VRNStepXMLOutputDocument::SayLeftOut(VRNProduct& product, const VRNUnicodeString& file_name) {
-  if (left_out_.insert(&product).second) {
+void VRNStepXMLOutputDocument::SayLeftOut(const VRNStepXMLWriterPS& writer, VRNProduct& product,
+                                          const VRNUnicodeString& file_name) {
+  if (writer.IsActive() && left_out_.insert(&product).second) {
     PutMsgPars({target_, product.GetPartNumber(), file_name}, "VRNStepMsg.Exp.RootOnlyWithoutFile");
   }
 }
@@ -221,7 +222,7 @@ VRNIDOMElement VRNStepXMLOutputDocument::ViewInParentFile(Entry& parent, const E
       parent.writer->ReferenceSubAssembly(*child.writer, view);
       return view;
     }
-    SayLeftOut(*child.product, child.writer->FileName());
+    SayLeftOut(*parent.writer, *child.product, child.writer->FileName());
   }
   // A product written into another file, and not the root of its own, or whose own file is not
   // there: this file gets its part too.

@@ -82,8 +82,10 @@ class VRNStepXMLOutputDocument final
   // Whether a reader of the XML files finds the file: this export writes it, or it is already
   // there beside the target.
   bool IsFileThere(const VRNUnicodeString& file_name) const;
-  // Tells the user, once for each product, that the target holds it without what the file holds.
-  void SayLeftOut(VRNProduct& product, const VRNUnicodeString& file_name);
+  // Tells the user, once for each product, that the target holds it without what the file holds,
+  // when the file of `writer` is written: what an unwritten file leaves out goes without a word.
+  void SayLeftOut(const VRNStepXMLWriterPS& writer, VRNProduct& product,
+                  const VRNUnicodeString& file_name);
   // The name by which the product's file refers to its geometry; empty when it has none, or when
   // its file is not there.
   VRNUnicodeString GeometryReference(VRNProduct& product) const;
