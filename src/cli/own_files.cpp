@@ -39,10 +39,13 @@ class ReadFiles {
   std::optional<std::string> ReferrerOf(std::string_view path) {
     if (!IsAReadableFile(path)) return std::nullopt;
     if (referred_.empty()) {
-      for (const std::string& input : inputs_) referred_.push_back(FilesReferredToBy(input));
+      for (const std::string& input : inputs_) {
+        const auto& files = referred_.emplace_back(FilesReferredToBy(input));
+        for (const VRNUnicodeString& file : files) FileKeeping::OfRun().NoteRead(file);
+      }
     }
     const VRNUnicodeString file = CanonicalPath(path);
-    for (size_t i = 0; i < inputs_.size(); ++i) {
+    for (size_t i = 0; i < referred_.size(); ++i) {
       if (std::ranges::find(referred_[i], file) != referred_[i].end()) return inputs_[i];
     }
     return std::nullopt;

@@ -30,7 +30,7 @@ struct OptionCase {
 
 const std::map<std::string, OptionCase> kEveryOption = {
     {"schema", {"ap214", "ap999"}},
-    {"assembly-mode", {"7", "10"}},
+    {"assembly-mode", {"6", "10"}},
     {"unit", {"inch", "cm"}},
     {"shape", {"both", "mesh"}},
     {"validate", {"true", "maybe", kDone}},  // a flag, and --validate= is --validate

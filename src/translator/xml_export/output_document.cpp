@@ -94,6 +94,8 @@ HRESULT VRNStepXMLOutputDocument::SetLogError(VRNIExchangeLogError_var log) {
 
 void VRNStepXMLOutputDocument::ReserveTarget(const VRNUnicodeString& path) {
   const PathParts target = VRNSplitPath(path);
+  target_ = path;
+  directory_ = target.directory;
   // A root-only file names files that it does not write.
   if (mode_ != AssemblyMode::kRootOnly)
     file_names_ = DistinctFileNames(target.directory, PathToWrite);
@@ -134,7 +136,29 @@ VRNUnicodeString VRNStepXMLOutputDocument::GeometryReference(VRNProduct& product
   if (NamesNativeFiles()) return geometry->StorageName();
   const auto found = part_file_of_.find(&product);
   if (found == part_file_of_.end()) return {};
-  return part_files_[found->second].file_name;
+  const VRNUnicodeString& file = part_files_[found->second].file_name;
+  return IsFileThere(file) ? file : VRNUnicodeString();
+}
+
+VRNUnicodeString VRNStepXMLOutputDocument::GeometryReferenceIn(const VRNStepXMLWriterPS& writer,
+                                                               VRNProduct& product) {
+  VRNUnicodeString reference = GeometryReference(product);
+  const auto found = part_file_of_.find(&product);
+  if (reference.empty() && found != part_file_of_.end()) {
+    SayLeftOut(writer, product, part_files_[found->second].file_name);
+  }
+  return reference;
+}
+
+bool VRNStepXMLOutputDocument::IsFileThere(const VRNUnicodeString& file_name) const {
+  return SavesEveryFile() || IsReferredFileThere(VRNMakePath(directory_, file_name));
+}
+
+void VRNStepXMLOutputDocument::SayLeftOut(const VRNStepXMLWriterPS& writer, VRNProduct& product,
+                                          const VRNUnicodeString& file_name) {
+  if (writer.IsActive() && left_out_.insert(&product).second) {
+    PutMsgPars({target_, product.GetPartNumber(), file_name}, "VRNStepMsg.Exp.RootOnlyWithoutFile");
+  }
 }
 
 std::shared_ptr<VRNStepXMLWriterPS> VRNStepXMLOutputDocument::NewWriter(
@@ -182,7 +206,8 @@ HRESULT VRNStepXMLOutputDocument::TranslateProduct(VRNProduct& product, const VR
     entry.geometry_elsewhere = GeometryOf(product) != nullptr;
     if (!entry.geometry_elsewhere) kind = AsmItem::kComponent;
   }
-  HRESULT result = entry.writer->WriteProduct(product, element, GeometryReference(product));
+  HRESULT result =
+      entry.writer->WriteProduct(product, element, GeometryReferenceIn(*entry.writer, product));
   entries_.push_back(std::move(entry));
   entry_of_element_.emplace(element.Node(), entries_.size() - 1);
   current_ = entries_.size();
@@ -191,14 +216,21 @@ HRESULT VRNStepXMLOutputDocument::TranslateProduct(VRNProduct& product, const VR
 }
 
 VRNIDOMElement VRNStepXMLOutputDocument::ViewInParentFile(Entry& parent, const Entry& child) {
-  VRNIDOMElement view;
   if (child.own_file && SpreadsOverFiles()) {
-    parent.writer->ReferenceSubAssembly(*child.writer, view);
-    return view;
+    if (IsFileThere(child.writer->FileName())) {
+      VRNIDOMElement view;
+      parent.writer->ReferenceSubAssembly(*child.writer, view);
+      return view;
+    }
+    SayLeftOut(*parent.writer, *child.product, child.writer->FileName());
   }
-  // A product written into another file, and not the root of its own: this file gets its part too.
+  // A product written into another file, and not the root of its own, or whose own file is not
+  // there: this file gets its part too.
   VRNIDOMElement& copy = local_copies_[parent.writer.get()][child.product];
-  if (!copy) parent.writer->WriteProduct(*child.product, copy, GeometryReference(*child.product));
+  if (!copy) {
+    parent.writer->WriteProduct(*child.product, copy,
+                                GeometryReferenceIn(*parent.writer, *child.product));
+  }
   return copy;
 }
 

@@ -77,8 +77,20 @@ class VRNStepXMLOutputDocument final
   // The modes from kNested on, in which products get XML files of their own.
   bool SpreadsOverFiles() const { return static_cast<int>(mode_) > 4; }
   std::shared_ptr<VRNStepXMLWriterPS> NewWriter(VRNProduct& product, const VRNUnicodeString& id);
-  // The name by which the product's file refers to its geometry; empty when it has none.
+  // Every file that the XML files name is written: all but the root's file alone of an assembly.
+  bool SavesEveryFile() const { return mode_ != AssemblyMode::kRootOnly || single_part_; }
+  // Whether a reader of the XML files finds the file: this export writes it, or it is already
+  // there beside the target.
+  bool IsFileThere(const VRNUnicodeString& file_name) const;
+  // Tells the user, once for each product, that the target holds it without what the file holds,
+  // when the file of `writer` is written: what an unwritten file leaves out goes without a word.
+  void SayLeftOut(const VRNStepXMLWriterPS& writer, VRNProduct& product,
+                  const VRNUnicodeString& file_name);
+  // The name by which the product's file refers to its geometry; empty when it has none, or when
+  // its file is not there.
   VRNUnicodeString GeometryReference(VRNProduct& product) const;
+  // The same, for the file of `writer`; a geometry that this file leaves out is told.
+  VRNUnicodeString GeometryReferenceIn(const VRNStepXMLWriterPS& writer, VRNProduct& product);
   VRNIDOMElement ViewInParentFile(Entry& parent, const Entry& child);
   void Put(std::string_view key, const VRNUnicodeString& parameter) const;
   HRESULT SavePartFiles(const VRNUnicodeString& directory);
@@ -95,6 +107,9 @@ class VRNStepXMLOutputDocument final
                      std::unordered_map<const VRNProduct*, VRNIDOMElement>>
       local_copies_;
   DistinctFileNames file_names_;
+  VRNUnicodeString target_;
+  VRNUnicodeString directory_;  // of the target
+  std::unordered_set<const VRNProduct*> left_out_;
   AssemblyMode mode_ = AssemblyMode::kFilePerPart;
   bool no_xml_for_parts_ = false;
   bool single_part_ = false;

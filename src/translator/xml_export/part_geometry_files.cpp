@@ -49,8 +49,7 @@ HRESULT VRNStepXMLOutputDocument::SaveAs(const VRNUnicodeString& path) {
 }
 
 HRESULT VRNStepXMLOutputDocument::SavePartFiles(const VRNUnicodeString& directory) {
-  if (mode_ == AssemblyMode::kRootOnly && !single_part_) return S_OK;
-  if (NamesNativeFiles()) return S_OK;
+  if (!SavesEveryFile() || NamesNativeFiles()) return S_OK;
   HRESULT result = S_OK;
   for (PartFile& part : part_files_) {
     if (VRNDisplayAdvController::IsInterrupted()) return E_ABORT;

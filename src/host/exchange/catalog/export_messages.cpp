@@ -30,6 +30,9 @@ const VRNMsgCatalog kExport(
          "{0} is written with its exact geometry alone: the mesh that was asked for needs AP242."},
         {"VRNStepMsg.Exp.UnsavedPart", kDefect,
          "{0} has never been saved, so the file that the assembly names for it does not exist."},
+        {"VRNStepMsg.Exp.RootOnlyWithoutFile", kDefect,
+         "{1} is written into {0} without its contents: assembly mode 7 writes the root's file "
+         "alone, and {2}, the file that holds them, is not beside it."},
         {"VRNStepMsg.Exp.NoModelConverter", kDefect,
          "{0} is written without geometry: no converter of previous-generation models is "
          "installed."},

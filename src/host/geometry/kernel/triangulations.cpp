@@ -55,15 +55,16 @@ std::vector<EdgeRun> RunsOf(const TopoDS_Face& face,
 // The triangles, mended where they do not meet the face's edges; corners count from 0.
 std::vector<Corners> TrianglesOf(const TopoDS_Face& face,
                                  const Handle(Poly_Triangulation) & triangulation) {
+  // The kernel hands out copies: each is held while it is read.
+  const Handle(Poly_HArray1OfTriangle) corners = triangulation->MapTriangleArray();
+  const Handle(TColgp_HArray1OfPnt2d) parameters = triangulation->MapUVNodeArray();
   std::vector<Corners> triangles;
-  for (const Poly_Triangle& nodes : *triangulation->MapTriangleArray()) {
+  for (const Poly_Triangle& nodes : corners->Array1()) {
     triangles.push_back({static_cast<uint32_t>(nodes(1) - 1), static_cast<uint32_t>(nodes(2) - 1),
                          static_cast<uint32_t>(nodes(3) - 1)});
   }
   std::vector<PlanePoint> nodes;
-  for (const gp_Pnt2d& node : *triangulation->MapUVNodeArray()) {
-    nodes.push_back({node.X(), node.Y()});
-  }
+  for (const gp_Pnt2d& node : parameters->Array1()) nodes.push_back({node.X(), node.Y()});
   MeetBoundary(nodes, RunsOf(face, triangulation), triangles);
   return triangles;
 }

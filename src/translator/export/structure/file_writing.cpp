@@ -1,6 +1,7 @@
 #include "translator/export/structure/file_writing.h"
 
 #include "host/base/compression.h"
+#include "host/base/files.h"
 #include "host/base/naming_filter.h"
 #include "host/base/trace.h"
 #include "host/exchange/messages.h"
@@ -42,6 +43,10 @@ VRNUnicodeString PathToWrite(std::string_view path) {
   }
   if (VRNStepTools::AreZipSTEPAuthorized() && result.ends_with(".stp")) result += 'Z';
   return result;
+}
+
+bool IsReferredFileThere(std::string_view path) {
+  return IsAReadableFile(path) || IsAReadableFile(Concat(path, 'Z'));
 }
 
 std::optional<VRNUnicodeString> CheckAndCorrectSaveName(std::string_view path) {

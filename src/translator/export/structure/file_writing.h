@@ -20,6 +20,9 @@ class ExportStopped : public VRNError {
 // ".stpZ", and in cache mode a native extension becomes ".stp".
 VRNUnicodeString PathToWrite(std::string_view path);
 
+// Whether a reader that follows a reference to this path finds a file there, plain or compressed.
+bool IsReferredFileThere(std::string_view path);
+
 // The path itself when its file name is valid, else one that is; nothing when none can be made.
 std::optional<VRNUnicodeString> CheckAndCorrectSaveName(std::string_view path);
 

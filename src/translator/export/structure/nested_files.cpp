@@ -1,12 +1,14 @@
 #include "translator/export/structure/nested_files.h"
 
 #include "host/base/trace.h"
+#include "host/exchange/messages.h"
 #include "host/exchange/progress.h"
 #include "host/step/tools.h"
 #include "translator/export/structure/assembly_modes.h"
 #include "translator/export/structure/assembly_transcription.h"
 #include "translator/export/structure/assembly_validation.h"
 #include "translator/export/structure/external_references.h"
+#include "translator/export/structure/file_writing.h"
 #include "translator/export/structure/styling.h"
 #include "translator/export/structure/user_attributes.h"
 
@@ -83,9 +85,23 @@ class AssemblyFile {
     MajProduct(child, file_.AddProduct(*child.product, child.name, ShapeLocation::kExternal));
     if (child.is_a_component) WriteProperties(child);
     const bool is_inlined = IsInlined(child, run_.mode);
-    if (!is_inlined) ReferToFileOf(child);
+    if (!is_inlined && !IsLeftOut(child)) ReferToFileOf(child);
     // The file of a part has no room for children.
     if (is_inlined || child.IsAPart()) GenerateStpNested(child);
+  }
+
+  // The root's file alone names the file of a loaded child only when it is there beside it, as
+  // it is when the root's file is written back among the files of its children: a name of a file
+  // that is not there would be a reference that no reader can follow. A child that is not loaded
+  // is known by its file's name alone, which it keeps.
+  bool IsLeftOut(VRNAsmStpProd& child) {
+    if (run_.mode != AssemblyMode::kRootOnly || !child.product->GetReferenceProduct() ||
+        IsReferredFileThere(run_.PathOf(child))) {
+      return false;
+    }
+    PutMsgPars({run_.output_path, child.name, run_.FileOf(child)},
+               "VRNStepMsg.Exp.RootOnlyWithoutFile");
+    return true;
   }
 
   void ReferToFileOf(VRNAsmStpProd& child) {

@@ -27,10 +27,11 @@ class CorpusExport : public ExportTest {
  protected:
   void SetUp() override { REQUIRE_TEST_DATA(); }
 
-  void Convert(const std::string& from, const std::string& name, Texts options = {}) {
+  void Convert(const std::string& from, const std::string& name, Texts options = {},
+               int exit_code = 0) {
     options.insert(options.begin(), {"convert", from, folder / name});
     const ProgramResult result = RunPelorin(options);
-    ASSERT_EQ(result.exit_code, 0) << result.err;
+    ASSERT_EQ(result.exit_code, exit_code) << result.err;
   }
 
   void ExpectSameAs(const std::string& source, const std::string& name, bool with_looks = true) {
@@ -89,13 +90,17 @@ class BracketInEveryMode : public CorpusExport, public WithParamInterface<int> {
 
 TEST_P(BracketInEveryMode, OpensWholeAfterItsFolderIsMoved) {
   const std::string mode = std::to_string(GetParam());
+  // The root's file alone says that it holds its parts without their geometry.
+  const bool root_alone = GetParam() == static_cast<int>(AssemblyMode::kRootOnly);
+  const int exit_code = root_alone ? 3 : 0;
   VRNCreateDirectory(folder / "here");
-  Convert(Corpus(kBracket), "here/plain.stp", {"--assembly-mode", mode, "--validate"});
+  Convert(Corpus(kBracket), "here/plain.stp", {"--assembly-mode", mode, "--validate"}, exit_code);
   VRNCreateDirectory(folder / "here/z");
-  Convert(Corpus(kBracket), "here/z/inch.stpZ", {"--assembly-mode", mode, "--unit", "inch"});
+  Convert(Corpus(kBracket), "here/z/inch.stpZ", {"--assembly-mode", mode, "--unit", "inch"},
+          exit_code);
   ASSERT_EQ(std::rename((folder / "here").c_str(), (folder / "there").c_str()), 0);
   ExpectConformance();
-  if (GetParam() == static_cast<int>(AssemblyMode::kRootOnly)) return;
+  if (root_alone) return;
 
   settings.validation.level = ValidationSettings::kOn;
   for (const char* name : {"there/plain.stp", "there/z/inch.stpZ"}) {

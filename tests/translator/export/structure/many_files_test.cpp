@@ -74,7 +74,8 @@ const ModeCase kModes[] = {
       {"cart.stp", {"w.stp as STEP AP214"}},
       {"bolt.stp", {}},
       {"w.stp", {}}}},
-    {kRootOnly, {{"out.stp", {"bolt.stp as STEP AP214", "cart.stp as STEP AP214 CC6"}}}},
+    // Neither bolt.stp nor cart.stp is there to be named.
+    {kRootOnly, {{"out.stp", {}}}},
     {kNestedNative,
      {{"out.stp", {"pair.stp as STEP AP214 CC6", "trolley.stp as STEP AP214 CC6"}},
       {"pair.stp", {"bolt.VRNPart as Varnel Nyro"}},
@@ -104,7 +105,7 @@ class EveryMode : public ExportTest, public WithParamInterface<ModeCase> {
 TEST_P(EveryMode, WritesItsFilesAndRefersToThem) {
   writing.schema = StepEdition::kAp214;
   ASSERT_EQ(Save(RigWithCart()), S_OK);
-  EXPECT_EQ(journal.Worst(), Severity::kInformation);
+  EXPECT_EQ(journal.Worst(), LeavesPartsOut() ? Severity::kDefect : Severity::kInformation);
   ExpectConformance();
 
   std::map<std::string, Texts> files;
@@ -284,7 +285,8 @@ TEST_F(ExportTest, ASecondAssemblyOfOneNumberKeepsItsChildrenInEveryNestedMode) 
     ExpectConformance(here);
     EXPECT_THAT(MessageTexts(own, "VRNStepMsg.Exp.DuplicatedProduct"),
                 ElementsAre(HasSubstr("kit. One of them is written as kit_1.")));
-    EXPECT_EQ(own.Worst(), Severity::kWarning);
+    // The root's file alone holds the parts without their geometry, and says so.
+    EXPECT_EQ(own.Worst(), mode == kRootOnly ? Severity::kDefect : Severity::kWarning);
     if (inside) {
       EXPECT_THAT(WrittenFile(here / "out.stp").ProductIds(),
                   ElementsAre("a", "kit", "x", "kit_1", "y"));

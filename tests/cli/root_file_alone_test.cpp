@@ -1,0 +1,125 @@
+// Assembly mode 7 writes the root's file alone: it names the files of its children only where they
+// are there beside it, and says which children it holds without their contents.
+#include <gmock/gmock.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/programs.h"
+#include "support/step_builder.h"
+#include "support/test_files.h"
+
+namespace pelorin {
+namespace {
+
+using namespace ::testing;
+using nlohmann::json;
+
+constexpr double kOwnSide = 10;
+constexpr double kBoltSide = 4;
+
+// An assembly that holds a cube of its own beside two bolts, 20 mm apart.
+std::string RigWithShapeOfItsOwn() {
+  StepBuilder file;
+  const BuiltProduct rig = file.Product("rig");
+  file.AddItem(rig, file.Cube(kOwnSide));
+  const BuiltProduct bolt = file.Part("bolt", kBoltSide);
+  file.Place(rig, bolt, {.name = "bolt.1"});
+  file.Place(rig, bolt, {.name = "bolt.2", .in_parent = file.Frame({20, 0, 0})});
+  return file.Text();
+}
+
+// A part "plate" and, in a sub-assembly "frame", another part "post".
+std::string StandWithFrame() {
+  StepBuilder file;
+  const BuiltProduct stand = file.Product("stand");
+  const BuiltProduct frame = file.Product("frame");
+  file.Place(stand, file.Part("plate"), {.name = "plate.1"});
+  file.Place(frame, file.Part("post"), {.name = "post.1"});
+  file.Place(stand, frame, {.name = "frame.1", .in_parent = file.Frame({100, 0, 0})});
+  return file.Text();
+}
+
+json OpenedWithValidation(const std::string& path, int exit_code) {
+  const ProgramResult opened = RunPelorin({"open", path, "--json", "--validate"});
+  EXPECT_EQ(opened.exit_code, exit_code) << opened.err;
+  EXPECT_THAT(opened.err, Not(HasSubstr("not found")));
+  return json::parse(opened.out);
+}
+
+std::vector<std::string> ProductIds(const json& opened) {
+  std::vector<std::string> ids;
+  for (const json& product : opened["products"]) ids.push_back(product["id"]);
+  return ids;
+}
+
+// What a reader other than ours finds wrong in the file; empty when nothing is.
+std::string Findings(const std::string& path) {
+  return path.ends_with(".stpx") ? SchemaFindings(path) : Part21Findings(path, "ap242e1");
+}
+
+class RootFileAlone : public TestWithParam<std::string> {
+ protected:
+  std::string Target(const std::string& name) const { return out / (name + "." + GetParam()); }
+  ProgramResult Convert(const std::string& target, const std::string& mode) const {
+    return RunPelorin({"convert", input, target, "--assembly-mode", mode, "--validate"});
+  }
+
+  Scratch inputs;
+  Scratch out;
+  const std::string input = inputs.Write("rig.stp", RigWithShapeOfItsOwn());
+};
+
+TEST_P(RootFileAlone, AloneItHoldsTheStructureAndSaysWhatItLeavesOut) {
+  const std::string target = Target("top");
+  const ProgramResult converted = Convert(target, "7");
+  EXPECT_EQ(converted.exit_code, 3) << converted.err;
+  EXPECT_THAT(converted.err, HasSubstr("bolt is written into " + target + " without its contents"));
+  EXPECT_THAT(out.Files(), ElementsAre("top." + GetParam()));
+  // The other readers take plain files, and come with the test data.
+  if (!GetParam().ends_with('Z') && HasTestData()) {
+    EXPECT_EQ(Findings(target), "");
+  }
+
+  const json opened = OpenedWithValidation(target, 0);
+  EXPECT_EQ(ProductIds(opened).front(), "rig");
+  EXPECT_THAT(ProductIds(opened), Contains("bolt"));
+  EXPECT_EQ(opened["totals"]["solids"], 0);
+}
+
+TEST_P(RootFileAlone, AmongTheFilesOfItsChildrenItReopensWhole) {
+  const ProgramResult all = Convert(Target("all"), "6");
+  ASSERT_EQ(all.exit_code, 0) << all.err;
+  const ProgramResult converted = Convert(Target("top"), "7");
+  EXPECT_EQ(converted.exit_code, 0) << converted.err;
+  EXPECT_EQ(converted.err.find("without its contents"), std::string::npos) << converted.err;
+
+  const json opened = OpenedWithValidation(Target("top"), 0);
+  EXPECT_EQ(opened["validation"], "passed");
+  EXPECT_EQ(opened["totals"]["solids"], 3);
+  const double volume = kOwnSide * kOwnSide * kOwnSide + 2 * kBoltSide * kBoltSide * kBoltSide;
+  EXPECT_NEAR(opened["totals"]["volume"].get<double>(), volume, 1e-6 * volume);
+}
+
+// The native documents of a sub-assembly and its part: the root's file holds the sub-assembly
+// without its contents, and so says nothing of what they hold.
+TEST_P(RootFileAlone, ItTellsOnlyOfWhatItHoldsItself) {
+  const std::string native = inputs / "stand.VRNProduct";
+  const ProgramResult saved = RunPelorin({"convert", inputs.Write("stand.stp", StandWithFrame()),
+                                          native, "--sub-assembly-documents", "true"});
+  ASSERT_EQ(saved.exit_code, 0) << saved.err;
+  const std::string target = Target("top");
+  const ProgramResult converted = RunPelorin({"convert", native, target, "--assembly-mode", "7"});
+  EXPECT_EQ(converted.exit_code, 3) << converted.err;
+  for (const char* child : {"plate", "frame"}) {
+    EXPECT_THAT(converted.err, HasSubstr(Concat(child, " is written into ", target)));
+  }
+  EXPECT_THAT(converted.err, Not(HasSubstr("post")));
+  const json opened = OpenedWithValidation(target, 0);
+  EXPECT_THAT(ProductIds(opened), ElementsAre("stand", "plate", "frame"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, RootFileAlone, Values("stp", "stpZ", "stpx", "stpxZ"),
+                         [](const TestParamInfo<std::string>& info) { return info.param; });
+
+}  // namespace
+}  // namespace pelorin
