@@ -53,15 +53,31 @@ class WorkLimit : public Message_ProgressIndicator {
   std::atomic<size_t> asked_ = 0;
 };
 
+// The mesher asks for its break only once it has built its model of the faces, which takes about a
+// second for 20,000 faces: it is run on a few thousand at a time, and the user is heard between
+// runs. Faces of one run share the edges of those meshed before.
+constexpr size_t kFacesPerRun = 2048;
+
+// Whether the faces were meshed within one limit for all; runs that the user stops end the work
+// without a word, for nothing may be thrown through the kernel.
+bool TriangulateWithin(const std::vector<TopoDS_Face>& faces,
+                       const IMeshTools_Parameters& parameters) {
+  const auto limit = Make<WorkLimit>(faces.size());
+  const BRep_Builder builder;
+  for (size_t first = 0; first < faces.size(); first += kFacesPerRun) {
+    if (limit->IsSpent() || IsInterruptionAsked()) break;
+    TopoDS_Compound run;
+    builder.MakeCompound(run);
+    const size_t end = std::min(faces.size(), first + kFacesPerRun);
+    for (size_t i = first; i < end; ++i) builder.Add(run, faces[i]);
+    const BRepMesh_IncrementalMesh mesher(run, parameters, limit->Start());
+  }
+  return !limit->IsSpent();
+}
+
 }  // namespace
 
 void Triangulate(const std::vector<TopoDS_Face>& faces, double area, const VRNMathBox& box) {
-  if (faces.empty()) return;
-  const BRep_Builder builder;
-  TopoDS_Compound all;
-  builder.MakeCompound(all);
-  for (const TopoDS_Face& face : faces) builder.Add(all, face);
-
   IMeshTools_Parameters parameters;
   parameters.Angle = kAngle;
   parameters.Deflection = DeflectionFor(SizeOf(area, box));
@@ -69,9 +85,7 @@ void Triangulate(const std::vector<TopoDS_Face>& faces, double area, const VRNMa
   // Refining until the deflection is met never ends on a crumpled surface; then we do without.
   for (const bool refine : {true, false}) {
     parameters.ControlSurfaceDeflection = refine;
-    const auto limit = Make<WorkLimit>(faces.size());
-    const BRepMesh_IncrementalMesh mesher(all, parameters, limit->Start());
-    if (!limit->IsSpent()) return;
+    if (TriangulateWithin(faces, parameters)) return;
   }
 }
 
