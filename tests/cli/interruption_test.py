@@ -43,8 +43,7 @@ BOUND = 30  # seconds
 OCCURRENCES = 100_000
 ANNOTATIONS = 100_000
 SHELL_SIDE = 40  # 9,600 faces
-BENCHMARKS = os.path.join(os.path.dirname(__file__), "..", "..", "benchmarks")
-MAKE_NESTING = os.path.join(BENCHMARKS, "make_nesting.py")
+MAKE_NESTING = os.path.join(os.path.dirname(__file__), "..", "..", "benchmarks", "make_nesting.py")
 OLD_TARGET = b"an existing target, which an interrupted conversion leaves as it was\n"
 
 PARTS = 3000
@@ -122,8 +121,7 @@ def make_inputs(pelorin, folder):
     subprocess.run([pelorin, "convert", step, base], check=True, stdout=subprocess.DEVNULL)
     shell = os.path.join(folder, "shell.stp")
     with open(shell, "wb") as file:
-        file.write(subprocess.run([sys.executable, os.path.join(BENCHMARKS, "make_shell.py"),
-                                   str(SHELL_SIDE)], check=True, capture_output=True).stdout)
+        file.write(nesting(0, SHELL_SIDE, "shell"))
     xml = os.path.join(folder, "xml", "large.stpx")
     os.mkdir(os.path.dirname(xml))
     subprocess.run([pelorin, "convert", large, xml], check=True, stdout=subprocess.DEVNULL,
