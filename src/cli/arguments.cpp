@@ -34,7 +34,8 @@ void AddCommands(CLI::App& app, Request& request) {
   const CLI::Validator writable(
       [file](std::string& path) {
         if (std::string wrong = file(path); !wrong.empty() || IsSaveTarget(path)) return wrong;
-        return path + " ends in none of .stp .step .stpZ .stpx .stpxZ .VRNPart .VRNProduct .wvr";
+        return fmt::format(
+            "\"{}\" ends in none of .stp .step .stpZ .stpx .stpxZ .VRNPart .VRNProduct .wvr", path);
       },
       "");
 
@@ -114,7 +115,7 @@ std::variant<Request, ExitCode> ParseArguments(int argc, char** argv) {
   std::string settings;
   app.add_option("--settings", settings, "Read options from a file of lines `name = value`")
       ->type_name("FILE")
-      ->check(NotEmpty("a file name"))
+      ->check(ReadableFile())
       ->configurable(false);
   try {
     app.parse(argc, argv);
@@ -127,6 +128,7 @@ std::variant<Request, ExitCode> ParseArguments(int argc, char** argv) {
     SayWrongUsage(WhatIsWrong(app, error));
     return ExitCode::kWrongUsage;
   }
+  request.settings = settings;
 
   if (IsXmlPath(request.output) && app.count("--assembly-mode") == 0) {
     TheStepSettings().writing.assembly_mode = AssemblyMode::kFilePerPart;

@@ -22,6 +22,7 @@ struct Request {
   std::vector<std::string> files;
   std::string output;
   std::string report;
+  std::string settings;
   bool json = false;
 };
 

@@ -2,9 +2,11 @@
 #include <cstdio>
 
 #include "cli/arguments.h"
+#include "cli/own_files.h"
 #include "cli/signals.h"
 #include "cli/summary.h"
 #include "cli/terminal.h"
+#include "host/base/file_keeping.h"
 #include "host/base/files.h"
 #include "host/base/interruption.h"
 #include "host/base/registry.h"
@@ -51,12 +53,16 @@ bool Batch(const Request& request, Terminal& terminal) {
     const std::string distinct = names.Take(name, "");
     const std::string folder = VRNMakePath(request.output, distinct == name ? "" : distinct);
 
+    const int errors_before = ErrorsSaid();
     const auto document = BatchConvertFile(file, folder);
     if (VRNDisplayAdvController::IsInterrupted()) return false;
     if (document) {
       Print(*document + '\n', terminal);
     } else {
-      PutUnicodeMessage(file + " was not converted.", Severity::kError);
+      // An error that explains the failure names the file already.
+      if (ErrorsSaid() == errors_before) {
+        PutUnicodeMessage(file + " was not converted.", Severity::kError);
+      }
       all_converted = false;
     }
     if (request.report.empty()) terminal.report.clear();
@@ -115,10 +121,18 @@ bool Written(OutputFile& report, const Terminal& terminal, bool completed) {
 
 ExitCode Run(const Request& request) {
   Terminal terminal;
+  const FileKeeping::Run run;
   // Opened first, so that a report folder that cannot be written costs no work.
   std::optional<OutputFile> report;
-  try {
+  const auto open_report = [&] {
     if (!request.report.empty()) report.emplace(request.report);
+  };
+  try {
+    if (!WritesOnlyItsOwnFiles(request, open_report)) return ExitCode::kWrongUsage;
+  } catch (const VRNInterrupted&) {
+    PutMsg("VRNStepMsg.Interrupted");
+    if (report) Written(*report, terminal, false);
+    return ExitCode::kFailed;
   } catch (const std::exception& error) {
     PutError(error);
     return ExitCode::kFailed;

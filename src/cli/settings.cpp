@@ -172,9 +172,12 @@ void AddExportSettings(OptionGroup group) {
             "3: and saved views leave out construction geometry",
             WholeNumber(0, 3));
   group.Add("cache-mode", s.cache_mode, "Name referenced files after the parts' own files");
-  group.Add("conversion-table", s.conversion_table, "The file of the file-name filter");
-  group.Add("light-object-directory", s.light_object_directory,
-            "Where light objects are saved for diagnosis");
+  group.Add("conversion-table", s.conversion_table, "The file of the file-name filter")
+      ->check(ReadableFile(/*or_none=*/true));
+  group
+      .Add("light-object-directory", s.light_object_directory,
+           "Where light objects are saved for diagnosis")
+      ->check(Folder(/*or_none=*/true));
   group.Add("author", header.author, "For the file's header");
   group.Add("organization", header.organization, "For the file's header");
   group.Add("authorization", header.authorization, "For the file's header");

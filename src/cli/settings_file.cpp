@@ -2,7 +2,6 @@
 
 #include <fmt/core.h>
 
-#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -25,9 +24,7 @@ class SettingsFile {
 
   std::vector<Setting> Read() const {
     std::ifstream stream(path_);
-    if (!std::filesystem::is_regular_file(path_) || !stream) {
-      throw Wrong(fmt::format("--settings: \"{}\" is not a file that can be read", path_));
-    }
+    if (!stream) throw Wrong(fmt::format("The settings file {} cannot be read", path_));
     std::vector<Setting> settings;
     std::string text;
     for (int number = 1; std::getline(stream, text); ++number) {
@@ -105,7 +102,7 @@ void ApplySettingsFile(CLI::App& app, const std::string& path) {
   const std::set<const CLI::Option*> given = GivenOptions(app);
   for (const Setting& setting : file.Read()) {
     CLI::Option* const option = app.get_option_no_throw("--" + setting.name);
-    if (!option || !option->get_configurable() || setting.name.starts_with('-')) {
+    if (!option || !option->get_configurable()) {
       throw file.Wrong(setting.line, fmt::format("no setting is named \"{}\"", setting.name));
     }
     if (given.contains(option)) continue;

@@ -47,7 +47,7 @@ class TreeDrawing {
       const std::string_view name = Trim(child->GetOccurrence().name);
       text_ += Concat(margin, last ? "└─ " : "├─ ", Printable(IdOf(product)));
       if (!name.empty()) text_ += Concat(" (", Printable(name), ')');
-      text_ += product.IsInstance() ? ", missing\n" : repeated ? ", as above\n" : "\n";
+      text_ += !product.MissingFile().empty() ? ", missing\n" : repeated ? ", as above\n" : "\n";
       if (!repeated) Draw(product, margin + (last ? "   " : "│  "));
     }
   }
@@ -82,6 +82,7 @@ Json Products(VRNProduct& root) {
     Json& row = rows.emplace_back();
     row["id"] = IdOf(product);
     row["name"] = product.Properties().name;
+    if (!product.MissingFile().empty()) row["missing_file"] = product.MissingFile();
     row["children"] = std::move(children);
   }
   return rows;

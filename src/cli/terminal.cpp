@@ -7,6 +7,8 @@
 #include <cctype>
 #include <utility>
 
+#include "host/base/files.h"
+
 namespace pelorin::cli {
 namespace {
 
@@ -45,7 +47,13 @@ void Terminal::ClearProgress() {
 
 std::string MessageLine(const Message& message) {
   const char* const label = message.severity == Severity::kWarning ? "warning" : "error";
-  return fmt::format("pelorin: {}: {}\n", label, Printable(message.text));
+  // As a reader's warnings do, each message names its file, so that the messages of runs side by
+  // side can be told apart. One that names a file by its path already is left as it is.
+  const std::string file = VRNSplitPath(message.file).FileName();
+  const bool named = file.empty() || message.text.find(file) != std::string::npos ||
+                     message.text.find('/') != std::string::npos;
+  return fmt::format("pelorin: {}: {}{}\n", label, named ? "" : Printable(file) + ": ",
+                     Printable(message.text));
 }
 
 std::string LineOverProgress(const Message& message) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 
+#include "host/base/files.h"
 #include "host/base/text.h"
 
 namespace pelorin::cli {
@@ -68,6 +69,18 @@ CLI::Validator NumberAbove(double low) {
 CLI::Validator NumberFrom(double low) {
   return FiniteNumber(fmt::format("a number of {} or more", low),
                       [low](double number) { return number >= low; });
+}
+
+CLI::Validator ReadableFile(bool or_none) {
+  return Rule("a file that can be read", [or_none](const std::string& value) {
+    return (or_none && value.empty()) || IsAReadableFile(value);
+  });
+}
+
+CLI::Validator Folder(bool or_none) {
+  return Rule("a folder", [or_none](const std::string& value) {
+    return (or_none && value.empty()) || IsAValidDirectory(value);
+  });
 }
 
 CLI::Validator NotEmpty(const std::string& noun) {

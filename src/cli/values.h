@@ -30,6 +30,9 @@ Number NumberIn(const std::string& text) {
 
 // The value of a flag, which may be given as --flag=true or --flag=false.
 CLI::Validator FlagValue();
+// The name of a file that can be read, or of a folder; with or_none, the empty name too.
+CLI::Validator ReadableFile(bool or_none = false);
+CLI::Validator Folder(bool or_none = false);
 // Any name but the empty one; noun says what it names, such as "a file name".
 CLI::Validator NotEmpty(const std::string& noun);
 

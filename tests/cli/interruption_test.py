@@ -20,7 +20,9 @@ short but long to walk: it is signalled half a second after it starts, unless it
 A large mesh file is signalled while it loads, a twentieth of a second after it starts. Other loops
 are signalled a set time after they start: those that read and write many annotations (copies of a
 callout of $PELORIN_TEST_DATA's PMI block; left out without that folder), that place many
-occurrences, that mesh one shell of many faces, and that read a large AP242 XML file.
+occurrences, that mesh one shell of many faces, and that read a large AP242 XML file. Every signal
+waits until the process takes signals itself, since before that one would simply kill it, and the
+times are counted from then.
 
 Each command must end within the delay of the last signal, which the test measures and prints on
 every case: a second and a half unless --delay says otherwise, a little more than the second that
@@ -152,6 +154,18 @@ def command_of(pelorin, command, sources, source, target, report):
     return [pelorin, "--report", report, "convert", source, target]
 
 
+def watches_signals(pid):
+    """Whether the process has begun to take the signals itself: until then, one would kill it."""
+    try:
+        with open(f"/proc/{pid}/status", encoding="ascii") as status:
+            for line in status:
+                if line.startswith("SigBlk:"):
+                    return bool(int(line.split()[1], 16) >> (signal.SIGINT - 1) & 1)
+    except OSError:
+        pass
+    return False
+
+
 def has_begun(phase, temporary, output, started):
     """Whether the conversion is at work in that phase, by the files it has made or the time."""
     if isinstance(phase, float):
@@ -204,6 +218,9 @@ def check_case(process, phase, temporary, output, reports, target, signals, exis
                delay):
     target_name = os.path.basename(target)
     report = os.path.join(reports, "report.txt")
+    started = time.monotonic()
+    while process.poll() is None and not watches_signals(process.pid):
+        time.sleep(0.001)
     started = time.monotonic()
     while process.poll() is None and not has_begun(phase, temporary, output, started):
         if time.monotonic() - started > BOUND:

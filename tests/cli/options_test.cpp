@@ -58,8 +58,8 @@ const std::map<std::string, OptionCase> kEveryOption = {
     {"scale", {"2.5", "nan"}},
     {"internal-version", {"3", "7"}},
     {"cache-mode", {"true", "yes"}},
-    {"conversion-table", {"", std::nullopt, kDone}},
-    {"light-object-directory", {"", std::nullopt, kDone}},
+    {"conversion-table", {"", "missing.txt", kDone}},
+    {"light-object-directory", {".", "missing", kDone}},
     {"author", {"Ann Smith", std::nullopt, kDone}},
     {"organization", {"ACME Corp", std::nullopt, kDone}},
     {"authorization", {"Bob", std::nullopt, kDone}},
@@ -132,9 +132,7 @@ TEST(CommandLineOptions, TakeAGoodValueAndRefuseAWrongOneBeforeAnyWork) {
     EXPECT_EQ(refused.exit_code, kWrongUsage);
     EXPECT_THAT(refused.err, StartsWith("pelorin: error: "));
     EXPECT_THAT(refused.err, HasSubstr(Concat('"', *option.wrong, '"')));
-    if (name != "settings") {
-      EXPECT_THAT(refused.err, HasSubstr(Concat("--", name, ": ")));
-    }
+    EXPECT_THAT(refused.err, HasSubstr(Concat("--", name, ": ")));
     EXPECT_FALSE(IsAReadableFile(other / "out.stp"));
   }
 }
@@ -184,6 +182,8 @@ TEST(CommandLineUsage, NamesWhatIsWrongWithThePelorinPrefix) {
       {{"open", kStand, "--json=maybe"}, "--json: \"maybe\" is not true or false."},
       {{"open", ""}, "FILE: \"\" is not a file name."},
       {{"convert", kStand, ""}, "OUT: \"\" is not a file name."},
+      {{"convert", kStand, folder / "out.txt"},
+       "OUT: \"" + folder / "out.txt" + "\" ends in none of"},
       {{"insert", "", kStand, "--output", out}, "PRODUCT: \"\" is not a file name."},
       {{"insert", kStand, "", "--output", out}, "FILE: \"\" is not a file name."},
       {{"batch", kStand, "--output", ""}, "--output: \"\" is not a folder name."},

@@ -1,6 +1,7 @@
 // What a command tells of its outcome: on standard error, in its report and by its exit code.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "host/base/files.h"
@@ -11,7 +12,6 @@ namespace pelorin {
 namespace {
 
 using testing::ContainsRegex;
-using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -126,6 +126,80 @@ TEST(OneFaultOneMessage, AFullDiskOnTheXmlRoadIsSaidOnceForEachFile) {
   EXPECT_EQ(Occurrences(result.err, "Cannot write " + folder / "bolt_Rep.stp:"), 1) << result.err;
   EXPECT_THAT(result.err, Not(ContainsRegex("could not be (written|saved)")));
   EXPECT_THAT(folder.Files(), IsEmpty());
+}
+
+TEST(OneFaultOneMessage, ABatchInputThatCannotBeReadIsSaidOnce) {
+  const Scratch folder;
+  const std::string missing = folder / "missing.stp";
+  const ProgramResult result = RunPelorin({"batch", missing, kStand, "--output", folder / "out"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(Occurrences(result.err, "\n"), 1) << result.err;
+  EXPECT_THAT(result.err, HasSubstr("Cannot read " + missing));
+  EXPECT_THAT(result.out, HasSubstr("flywheel_stand.VRNProduct"));
+}
+
+// The host has no component that writes semantic PMI: what it costs is said, and, when
+// annotations are lost, the exit is 3.
+TEST(LeftOutContent, SemanticPmiThatCannotBeWrittenIsSaid) {
+  REQUIRE_TEST_DATA();
+  struct Case {
+    const char* level;
+    int exit_code;
+    std::string said;
+    int annotations;  // in the file written
+  };
+  // The file's annotations are counted in expected.json: 4.
+  const std::vector<Case> cases = {
+      {"semantic", 3, "error: out.stp: The annotations and saved views of pmi_block are left out",
+       0},
+      {"both", 0, "warning: out.stp: The annotations of pmi_block are written as graphic PMI alone",
+       4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    const Scratch folder;
+    const ProgramResult result = RunPelorin({"convert", Corpus("pmi_block_ap242.stp"),
+                                             folder / "out.stp", "--export-annotations", c.level});
+    EXPECT_EQ(result.exit_code, c.exit_code);
+    EXPECT_THAT(result.err, HasSubstr(c.said));
+    EXPECT_THAT(result.err, HasSubstr("needs the component WSQGenericEnginePMI"));
+    const ProgramResult back = RunPelorin({"open", folder / "out.stp", "--json"});
+    EXPECT_THAT(back.out, HasSubstr(Concat("\"annotations\":", c.annotations, ',')));
+  }
+}
+
+// The report names the files that a conversion wrote, and no document that lives only in memory.
+TEST(ExportReport, NamesEveryFileWrittenAndNoOther) {
+  REQUIRE_TEST_DATA();
+  for (const std::vector<std::string>& target : {std::vector<std::string>{"a.stp"},
+                                                 {"a.stpZ"},
+                                                 {"a.stpx"},
+                                                 {"a.wvr"},
+                                                 {"a.stp", "--assembly-mode", "4"},
+                                                 {"a.stp", "--assembly-mode", "9"}}) {
+    SCOPED_TRACE(Concat(target.front(), ' ', target.back()));
+    const Scratch folder;
+    const Scratch reports;
+    std::vector<std::string> arguments = {"convert", Corpus("bracket_assembly_ap214.stp"),
+                                          folder / target.front(), "--report",
+                                          reports / "report.txt"};
+    arguments.insert(arguments.end(), target.begin() + 1, target.end());
+    const ProgramResult result = RunPelorin(arguments);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const std::string report = ReadWholeFile(reports / "report.txt");
+    std::vector<std::string> named;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with("<I> Written: ")) {
+        named.push_back(VRNSplitPath(line.substr(line.find(": ") + 2)).FileName());
+      }
+    }
+    std::ranges::sort(named);
+    EXPECT_EQ(named, folder.Files());
+    // The documents in memory were named beside the input, where nothing was written.
+    EXPECT_THAT(report, Not(HasSubstr(Corpus("nut"))));
+    EXPECT_THAT(report, HasSubstr("export of " + folder / target.front()));
+  }
 }
 
 }  // namespace

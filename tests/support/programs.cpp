@@ -68,4 +68,13 @@ for path in sys.argv[3:]:
   return check.out + check.err;
 }
 
+std::string SchemaFindings(const std::string& file) {
+  if (!HasTestData()) return "";
+  const std::string xsd = TestData("xsd/bom.xsd");
+  const ProgramResult result =
+      RunProgram({"env", "XML_CATALOG_FILES=" + TestData("xsd/catalog.xml"), "xmllint", "--nonet",
+                  "--noout", "--schema", xsd, file});
+  return result.exit_code == 0 ? "" : result.err;
+}
+
 }  // namespace pelorin

@@ -26,4 +26,8 @@ std::string Part21Findings(const std::string& path, const std::string& long_form
 // The same for several files, with the long form read only once.
 std::string Part21Findings(const std::vector<std::string>& paths, const std::string& long_form);
 
+// What breaks the AP242 XML schema, as xmllint says it; empty when the file is valid, or the
+// schema is not at hand.
+std::string SchemaFindings(const std::string& file);
+
 }  // namespace pelorin

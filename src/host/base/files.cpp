@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "host/base/environment.h"
+#include "host/base/file_keeping.h"
 #include "host/base/interruption.h"
 
 namespace pelorin {
@@ -26,7 +27,7 @@ OutputTransaction* current_transaction = nullptr;
 // file that is not listed.
 struct Leftovers {
   std::mutex lock;
-  std::vector<VRNUnicodeString> drafts;
+  std::unordered_set<VRNUnicodeString> drafts;  // many wait at once for a large transaction
   std::vector<VRNUnicodeString> folders;
   std::vector<VRNUnicodeString> new_folders;  // outermost first
 };
@@ -50,7 +51,7 @@ VRNUnicodeString NextDraftPath(const VRNUnicodeString& target) {
 // Under the leftovers' lock.
 void Publish(const VRNUnicodeString& draft, const VRNUnicodeString& target) {
   if (rename(draft.c_str(), target.c_str()) != 0) Fail("write", target);
-  std::erase(TheLeftovers().drafts, draft);
+  TheLeftovers().drafts.erase(draft);
 }
 
 // Under the leftovers' lock. False, and the draft kept, when the target exists.
@@ -63,7 +64,7 @@ bool PublishNew(const VRNUnicodeString& draft, const VRNUnicodeString& target) {
     }
     VRNDeleteFile(draft);
   }
-  std::erase(TheLeftovers().drafts, draft);
+  TheLeftovers().drafts.erase(draft);
   return true;
 }
 
@@ -120,7 +121,7 @@ void StrikeOff(const std::vector<VRNUnicodeString>& folders, bool remove) {
 void DeleteDraft(const VRNUnicodeString& draft) {
   const std::scoped_lock lock(TheLeftovers().lock);
   VRNDeleteFile(draft);
-  std::erase(TheLeftovers().drafts, draft);
+  TheLeftovers().drafts.erase(draft);
 }
 
 }  // namespace
@@ -175,6 +176,10 @@ size_t InputFile::Read(std::span<char> buffer) {
 }
 
 OutputFile::OutputFile(std::string_view target) : target_(target) {
+  if (!FileKeeping::OfRun().MayReplace(target_)) {
+    throw VRNError(
+        Concat("Cannot write ", target_, ": this run read it, and leaves it as it was."));
+  }
   struct stat old {};
   const bool replaces = stat(target_.c_str(), &old) == 0;
   if (replaces && !S_ISREG(old.st_mode)) {
@@ -187,7 +192,7 @@ OutputFile::OutputFile(std::string_view target) : target_(target) {
       draft_ = NextDraftPath(target_);
       descriptor_ = open(draft_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     } while (descriptor_ < 0 && errno == EEXIST);
-    if (descriptor_ >= 0) TheLeftovers().drafts.push_back(draft_);
+    if (descriptor_ >= 0) TheLeftovers().drafts.insert(draft_);
   }
   if (descriptor_ < 0) Fail("write", target_);
   if (replaces) fchmod(descriptor_, old.st_mode & 0777);
@@ -212,7 +217,7 @@ void OutputFile::Close() {
 
 bool OutputFile::Wait(bool replaces) {
   if (!current_transaction || TemporaryDirectory::Holds(target_)) return false;
-  current_transaction->waiting_.push_back({draft_, target_, replaces});
+  current_transaction->Add({draft_, target_, replaces});
   draft_.clear();
   return true;
 }
@@ -244,9 +249,21 @@ OutputTransaction::~OutputTransaction() {
   StrikeOff(made_folders_, true);
 }
 
+std::vector<VRNUnicodeString> OutputTransaction::Targets() const {
+  std::vector<VRNUnicodeString> targets;
+  targets.reserve(waiting_.size());
+  for (const Waiting& file : waiting_) targets.push_back(file.target);
+  return targets;
+}
+
+void OutputTransaction::Add(Waiting file) {
+  draft_of_[file.target] = file.draft;
+  waiting_.push_back(std::move(file));
+}
+
 void OutputTransaction::Commit() {
   if (outer_) {
-    outer_->waiting_.insert(outer_->waiting_.end(), waiting_.begin(), waiting_.end());
+    for (Waiting& file : waiting_) outer_->Add(std::move(file));
     outer_->made_folders_.insert(outer_->made_folders_.end(), made_folders_.begin(),
                                  made_folders_.end());
   } else {
@@ -256,16 +273,15 @@ void OutputTransaction::Commit() {
     StrikeOff(made_folders_, false);
   }
   waiting_.clear();
+  draft_of_.clear();
   made_folders_.clear();
 }
 
 VRNUnicodeString ContentPathOf(std::string_view target) {
   for (const OutputTransaction* transaction = current_transaction; transaction;
        transaction = transaction->outer_) {
-    const auto& waiting = transaction->waiting_;
-    const auto found = std::ranges::find(waiting.rbegin(), waiting.rend(), target,
-                                         &OutputTransaction::Waiting::target);
-    if (found != waiting.rend()) return found->draft;
+    const auto found = transaction->draft_of_.find(VRNUnicodeString(target));
+    if (found != transaction->draft_of_.end()) return found->second;
   }
   return VRNUnicodeString(target);
 }

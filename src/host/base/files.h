@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -53,11 +54,27 @@ VRNUnicodeString SafeFileName(std::string_view text);
 // Hands out file names for one folder: safe, and distinct even where case is ignored.
 class DistinctFileNames {
  public:
+  DistinctFileNames() = default;
+  // For files that a run writes in that folder beside its target: a name is passed over, and the
+  // user told, when a file exists that the run may not replace (see FileKeeping) where a file of
+  // that name is written: at `written_as` of its path, when a writer changes the name.
+  using PathChange = std::function<VRNUnicodeString(std::string_view path)>;
+  explicit DistinctFileNames(std::string_view folder, PathChange written_as = {})
+      : folder_(folder), written_as_(std::move(written_as)) {}
+
   void Reserve(std::string_view file_name) { taken_.insert(ToLower(file_name)); }
-  // "<base><ending>", else "<base>_1<ending>", "<base>_2<ending>" and so on.
-  VRNUnicodeString Take(std::string_view base, std::string_view ending);
+  // "<base><ending>", else "<base>_1<ending>", "<base>_2<ending>" and so on. In a folder, an
+  // existing file that `holds_already` accepts is not passed over: it is used as it is.
+  using Test = std::function<bool(const VRNUnicodeString& path)>;
+  VRNUnicodeString Take(std::string_view base, std::string_view ending,
+                        const Test& holds_already = {});
 
  private:
+  bool IsFree(const VRNUnicodeString& name, const Test& holds_already,
+              VRNUnicodeString& first_kept);
+
+  std::optional<VRNUnicodeString> folder_;
+  PathChange written_as_;
   std::unordered_set<VRNUnicodeString> taken_;
   std::unordered_map<VRNUnicodeString, int> last_suffix_;
 };
@@ -117,6 +134,8 @@ class OutputTransaction {
   OutputTransaction& operator=(const OutputTransaction&) = delete;
   ~OutputTransaction();
 
+  // The targets that Commit() publishes.
+  std::vector<VRNUnicodeString> Targets() const;
   // Throws VRNError, having published nothing, when a new file's name has been taken meanwhile.
   void Commit();
 
@@ -130,9 +149,12 @@ class OutputTransaction {
     bool replaces;
   };
 
+  void Add(Waiting file);
+
   OutputTransaction* outer_;
   std::vector<Waiting> waiting_;
-  std::vector<VRNUnicodeString> made_folders_;  // outermost first
+  std::unordered_map<VRNUnicodeString, VRNUnicodeString> draft_of_;  // the last for each target
+  std::vector<VRNUnicodeString> made_folders_;                       // outermost first
 };
 
 // The file that holds what the target is to hold: the draft that waits to take its place, or

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "host/base/file_keeping.h"
 #include "host/base/files.h"
 
 namespace pelorin {
@@ -90,15 +91,39 @@ VRNUnicodeString SafeFileName(std::string_view text) {
   return name.empty() ? "_" : name;
 }
 
-VRNUnicodeString DistinctFileNames::Take(std::string_view base, std::string_view ending) {
+VRNUnicodeString DistinctFileNames::Take(std::string_view base, std::string_view ending,
+                                         const Test& holds_already) {
   const VRNUnicodeString safe = SafeFileName(base);
   VRNUnicodeString name = Concat(safe, ending);
-  if (taken_.insert(ToLower(name)).second) return name;
-  int& suffix = last_suffix_[ToLower(name)];
-  do {
-    name = Concat(safe, '_', ++suffix, ending);
-  } while (!taken_.insert(ToLower(name)).second);
+  VRNUnicodeString kept;
+  if (!IsFree(name, holds_already, kept)) {
+    int& suffix = last_suffix_[ToLower(name)];
+    do {
+      name = Concat(safe, '_', ++suffix, ending);
+    } while (!IsFree(name, holds_already, kept));
+  }
+  if (!kept.empty()) {
+    const VRNUnicodeString path = VRNMakePath(*folder_, name);
+    FileKeeping::OfRun().TellKept(kept, written_as_ ? written_as_(path) : path);
+  }
   return name;
+}
+
+// `first_kept` receives the path of the first existing file that is passed over.
+bool DistinctFileNames::IsFree(const VRNUnicodeString& name, const Test& holds_already,
+                               VRNUnicodeString& first_kept) {
+  if (taken_.contains(ToLower(name))) return false;
+  if (folder_) {
+    VRNUnicodeString path = VRNMakePath(*folder_, name);
+    if (written_as_) path = written_as_(path);
+    const bool serves = holds_already && IsAReadableFile(path) && holds_already(path);
+    if (!serves && !FileKeeping::OfRun().MayTakeForSideFile(path)) {
+      if (first_kept.empty()) first_kept = path;
+      return false;
+    }
+  }
+  taken_.insert(ToLower(name));
+  return true;
 }
 
 }  // namespace pelorin

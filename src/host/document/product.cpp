@@ -15,6 +15,11 @@ VRNProduct* VRNProduct::GetReferenceProduct() { return IsInstance() ? reference_
 
 ProductProperties& VRNProduct::Properties() { return Shared().properties_; }
 
+const VRNUnicodeString& VRNProduct::MissingFile() const {
+  if (!IsInstance()) return missing_file_;
+  return reference_ ? reference_->MissingFile() : occurrence_->reference_path;
+}
+
 std::span<const VRNIProduct_var> VRNProduct::GetChildren() {
   return children_.empty() ? Shared().children_ : children_;
 }

@@ -85,6 +85,11 @@ class VRNProduct final : public Implements<VRNProduct, VRNObject> {
   // Gives it the geometry of a "wvr", "wrl", "VRNShape" or "model" document.
   void AttachShape(VRNDocument_var shape) { shape_ = std::move(shape); }
 
+  // The file that was to give a reference product its content and could not be read, when it
+  // stands in for that content; else empty. For an instance whose file is missing, that file.
+  const VRNUnicodeString& MissingFile() const;
+  void SetMissingFile(VRNUnicodeString path) { missing_file_ = std::move(path); }
+
  private:
   VRNProduct& Shared() { return reference_ ? *reference_ : *this; }
 
@@ -92,6 +97,7 @@ class VRNProduct final : public Implements<VRNProduct, VRNObject> {
   ProductProperties properties_;
   std::vector<VRNIProduct_var> children_;
   VRNDocument_var shape_;
+  VRNUnicodeString missing_file_;
 
   std::unique_ptr<Occurrence> occurrence_;
   VRNDocument_var reference_document_;  // when it is not document_

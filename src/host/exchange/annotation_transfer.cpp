@@ -173,12 +173,15 @@ class AnnotationReader {
     };
     for (Annotation& annotation : kept) renumber(annotation.datum_targets);
     set_->annotations = std::move(kept);
+    AnnotationRanks unplaced;
     std::erase_if(set_->views, [&](AnnotationView& view) {
       renumber(view.annotations);
       if (IsInRange(view, &AnnotationSet::views, &AnnotationView::annotations)) return false;
       LeaveOut(kAnnotationPlaneElement, "VRNStepMsg.Imp.QAN_PlaneOutOfRange", view.name);
+      unplaced.insert(unplaced.end(), view.annotations.begin(), view.annotations.end());
       return true;
     });
+    PlaceInOwnPlanes(unplaced);
     std::erase_if(set_->saved_views, [&](SavedView& view) {
       renumber(view.annotations);
       if (IsInRange(view, &AnnotationSet::saved_views, &SavedView::annotations)) return false;
@@ -188,6 +191,28 @@ class AnnotationReader {
   }
 
  private:
+  // The annotations of a plane left out keep planes of their own, those of their drawings, so that
+  // they are written again as they arrived: the plane alone is lost. One that another plane
+  // places needs none.
+  void PlaceInOwnPlanes(const AnnotationRanks& unplaced) {
+    std::vector<AnnotationView> own;
+    for (const std::uint32_t rank : unplaced) {
+      const auto places = [rank](const AnnotationView& view) {
+        return std::ranges::find(view.annotations, rank) != view.annotations.end();
+      };
+      if (std::ranges::any_of(set_->views, places) || std::ranges::any_of(own, places)) continue;
+      const VRNMathPlane& plane = set_->annotations[rank].drawing.plane;
+      const auto same = std::ranges::find_if(
+          own, [&](const AnnotationView& view) { return view.plane.CoincidesWith(plane); });
+      if (same != own.end()) {
+        same->annotations.push_back(rank);
+      } else {
+        own.push_back({.plane = plane, .annotations = {rank}});
+      }
+    }
+    set_->views.insert(set_->views.end(), own.begin(), own.end());
+  }
+
   Annotation ReadAnnotation(AnnotationNode node, AnnotationType type) {
     Annotation annotation{.type = std::move(type)};
     int visible = 1;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,6 +28,9 @@ using LinkStandIns = std::unordered_map<int, std::vector<int>>;
 std::vector<int> WithStandIns(std::span<const int> links, const LinkStandIns& stand_ins);
 
 enum class VRNQANKind : std::uint8_t { kTessellated = 0, kPolyline = 1, kCapture = 3 };
+
+// The stated count of a file that states one, but in no number: it matches no count found.
+constexpr int kCountNotANumber = std::numeric_limits<int>::min();
 
 // The values of one annotation, as measured or as stated.
 struct AnnotationValues {

@@ -47,7 +47,7 @@ void Channels(const SurfaceStyle& style, unsigned& red, unsigned& green, unsigne
 
 class MeshRepresentation final
     : public Implements<MeshRepresentation, VRNIExchangeTessellatedRepresentation,
-                        VRNIExchangeTessellatedRepresentationPlus,
+                        VRNIExchangeTessellatedRepresentationPlus, VRNIExchangeTessellatedPlacement,
                         VRNIExchangeImplementationEscapeRepresentation,
                         VRNIExchangeRepresentation> {
  public:
@@ -160,14 +160,19 @@ class MeshRepresentation final
   }
 
   // S_FALSE for a node that does not move what it holds.
-  HRESULT GetNodePosition(TessNode node, std::array<float, 9>& axes,
-                          std::array<float, 3>& origin) override {
+  HRESULT GetNodePlacement(TessNode node, VRNMathTransformation& placement) override {
     const Handle* handle = Of(node);
     if (!handle || handle->kind != Handle::Kind::kNode) return E_FAIL;
-    const VRNMathTransformation& placement = tree_->nodes[handle->body].placement;
-    if (placement.IsIdentity()) return S_FALSE;
-    ToNodePosition(placement, axes, origin);
-    return S_OK;
+    placement = tree_->nodes[handle->body].placement;
+    return placement.IsIdentity() ? S_FALSE : S_OK;
+  }
+
+  HRESULT GetNodePosition(TessNode node, std::array<float, 9>& axes,
+                          std::array<float, 3>& origin) override {
+    VRNMathTransformation placement;
+    const HRESULT result = GetNodePlacement(node, placement);
+    if (result == S_OK) ToNodePosition(placement, axes, origin);
+    return result;
   }
 
   HRESULT GetNodeIdentifier(TessNode node, VRNUnicodeString& identifier) override {

@@ -1,6 +1,7 @@
 // Builds a "wvr" document from the tessellated representation of any input document.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -23,6 +24,18 @@ namespace {
 
 // Written by a representation only when the node has a colour.
 constexpr unsigned kNoAlpha = 555;
+
+// Whether a placement holds only finite values that single precision holds, as the points that a
+// representation gives do: one beyond it would carry them out of reach.
+bool IsInSinglePrecision(const VRNMathTransformation& placement) {
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  const auto within = [](const VRNMathVector& v) {
+    return std::abs(v.x) <= kLargest && std::abs(v.y) <= kLargest && std::abs(v.z) <= kLargest;
+  };
+  const VRNMath3x3Matrix& axes = placement.GetMatrix();
+  return within(placement.GetVector()) && within(axes.Column(0)) && within(axes.Column(1)) &&
+         within(axes.Column(2));
+}
 
 VRNMathPoint PointAt(std::span<const float> points, size_t offset) {
   return {points[offset], points[offset + 1], points[offset + 2]};
@@ -145,7 +158,9 @@ class MeshReader {
       return std::nullopt;
     }
     unsigned type = 0;
-    if (Failed(representation_.GetNodeType(node, type))) return std::nullopt;
+    const HRESULT typed = representation_.GetNodeType(node, type);
+    if (typed == kNodeNotRead) NotRead(node);
+    if (Failed(typed)) return std::nullopt;
     switch (static_cast<TessNodeType>(type)) {
       case TessNodeType::kGroup:
         return ReadGroup(node, depth);
@@ -168,7 +183,12 @@ class MeshReader {
       PutMsgPars({origin_, Identifier(node)}, "VRNStepMsg.Imp.MeshTooDeep");
       return std::nullopt;
     }
-    MeshNode made{.placement = PlacementOf(node), .style = SurfaceStyleOf(node)};
+    const std::optional<VRNMathTransformation> placement = PlacementOf(node);
+    if (!placement) {
+      Lost(node);
+      return std::nullopt;
+    }
+    MeshNode made{.placement = *placement, .style = SurfaceStyleOf(node)};
     made.shown = !IsHiddenNode(escapes_, node);
     on_path_.insert(node);
     unsigned count = 0;
@@ -191,15 +211,13 @@ class MeshReader {
 
   int HeightOf(std::uint32_t node) const { return node < heights_.size() ? heights_[node] : 0; }
 
-  VRNMathTransformation PlacementOf(TessNode node) {
-    std::array<float, 9> axes{1, 0, 0, 0, 1, 0, 0, 0, 1};
-    std::array<float, 3> origin{};
-    if (representation_.GetNodePosition(node, axes, origin) != S_OK) return {};
-    const VRNMathTransformation placement(
-        VRNMath3x3Matrix({axes[0], axes[1], axes[2]}, {axes[3], axes[4], axes[5]},
-                         {axes[6], axes[7], axes[8]}),
-        {origin[0], origin[1], origin[2]});
-    return placement.IsFinite() ? placement : VRNMathTransformation();
+  // The identity for a group that is not placed; nothing for one whose placement is beyond what
+  // the points of a mesh hold.
+  std::optional<VRNMathTransformation> PlacementOf(TessNode node) {
+    VRNMathTransformation placement;
+    if (!ReadNodePlacement(representation_, node, placement)) return VRNMathTransformation();
+    if (!IsInSinglePrecision(placement)) return std::nullopt;
+    return placement;
   }
 
   // A leaf node that shows the body. A body that several nodes show is read once, and has one
@@ -539,6 +557,13 @@ class MeshReader {
 
   void Lost(TessNode node) {
     PutMsgPars({origin_, Identifier(node)}, "VRNStepMsg.Imp.MeshItemLost");
+  }
+
+  void NotRead(TessNode node) {
+    VRNUnicodeString kind;
+    if (auto* values = representation_.QueryInterface<VRNIExchangeValidationProperties>())
+      values->GetEntityName(node, kind);
+    PutMsgPars({origin_, Identifier(node), kind}, "VRNStepMsg.Imp.MeshItemNotRead");
   }
 
   struct PendingEdge {

@@ -18,6 +18,8 @@ struct Message {
   Severity severity = Severity::kInformation;
   VRNUnicodeString text;
   VRNString key;  // empty when the text comes from no catalog
+  // The user's file that the conversion under way reads or writes, when there is one.
+  VRNUnicodeString file;
 };
 
 }  // namespace pelorin

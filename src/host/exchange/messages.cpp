@@ -5,6 +5,7 @@
 #include <map>
 #include <new>
 
+#include "host/base/file_keeping.h"
 #include "host/base/interruption.h"
 #include "host/base/trace.h"
 #include "host/exchange/journal.h"
@@ -22,6 +23,20 @@ std::map<CatalogAndKey, VRNMsgCatalog::Entry>& Entries() {
 
 bool errors_as_defects = false;
 int errors_said = 0;
+std::vector<std::pair<VRNUnicodeString, VRNUnicodeString>> shown_paths;  // real, shown
+
+// A file written beside a target that passes over an existing file says which one it kept.
+const bool kKeptFilesAreSaid = [] {
+  FileKeeping::OfRun().on_kept = [](std::string_view kept, std::string_view instead,
+                                    FileKeeping::Passed why) {
+    using enum FileKeeping::Passed;
+    PutMsgPars({VRNUnicodeString(kept), VRNUnicodeString(instead)},
+               why == kRead          ? "VRNStepMsg.Exp.KeptReadFile"
+               : why == kNotReferred ? "VRNStepMsg.Exp.KeptOtherFile"
+                                     : "VRNStepMsg.Exp.NameOfReport");
+  };
+  return true;
+}();
 
 }  // namespace
 
@@ -59,9 +74,13 @@ void PutMessage(Message message) {
     message.severity = Severity::kDefect;
   }
   if (message.severity == Severity::kError) ++errors_said;
+  for (const auto& [real, shown] : shown_paths)
+    message.text = ReplaceAll(message.text, real, shown);
+  VRNReport* const report = StaticReport();
+  if (report && message.file.empty()) message.file = report->File();
   Journal* const journal = Journal::Current();
   // Between conversions, a message goes to the report of the command.
-  if (VRNReport* report = StaticReport()) {
+  if (report) {
     report->PutMessage(message);
   } else if (journal) {
     journal->report += ReportLine(message) + '\n';
@@ -92,6 +111,12 @@ void PutError(const std::exception& error) {
 }
 
 int ErrorsSaid() { return errors_said; }
+
+ShownPath::ShownPath(VRNUnicodeString real, VRNUnicodeString shown) {
+  shown_paths.emplace_back(std::move(real), std::move(shown));
+}
+
+ShownPath::~ShownPath() { shown_paths.pop_back(); }
 
 ErrorsAsDefects::ErrorsAsDefects() : outer_(std::exchange(errors_as_defects, true)) {}
 

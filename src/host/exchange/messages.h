@@ -79,6 +79,16 @@ HRESULT SayingHostErrors(Work&& work) {
   }
 }
 
+// While one exists, messages say `shown` where they would say `real`: the user never learns the
+// temporary path where a file of theirs was unpacked, only the file.
+class [[nodiscard]] ShownPath {
+ public:
+  ShownPath(VRNUnicodeString real, VRNUnicodeString shown);
+  ShownPath(const ShownPath&) = delete;
+  ShownPath& operator=(const ShownPath&) = delete;
+  ~ShownPath();
+};
+
 // How many errors have been said so far. A task compares it to be sure that a failure is explained.
 int ErrorsSaid();
 

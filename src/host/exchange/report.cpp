@@ -11,6 +11,11 @@ namespace {
 
 VRNReport* current_report = nullptr;
 
+std::string_view Label(Direction direction) {
+  if (direction == Direction::kImport) return "STEP import";
+  return direction == Direction::kExport ? "STEP export" : "mesh export";
+}
+
 std::string_view Label(AsmItem item) {
   switch (item) {
     case AsmItem::kProduct:
@@ -49,9 +54,8 @@ std::string_view Label(ElementStatus status) {
 }  // namespace
 
 VRNReport::VRNReport(Direction direction, std::string_view input_path)
-    : outer_(std::exchange(current_report, this)) {
-  PutCharMsg(Concat("Pelorin ", Version(), ": STEP ",
-                    direction == Direction::kImport ? "import" : "export", " of ", input_path));
+    : outer_(std::exchange(current_report, this)), file_(input_path) {
+  PutCharMsg(Concat("Pelorin ", Version(), ": ", Label(direction), " of ", input_path));
 }
 
 VRNReport::~VRNReport() {

@@ -8,7 +8,11 @@
 
 namespace pelorin {
 
-enum class Direction : std::uint8_t { kExport = 1, kImport = 2 };
+enum class Direction : std::uint8_t {
+  kExport = 1,
+  kImport = 2,
+  kMeshExport = 3,  // to the host's graphic format
+};
 
 // What PutReportAsm counts, and how each fared.
 enum class AsmItem : std::uint8_t {
@@ -38,6 +42,9 @@ class VRNReport {
   VRNReport(const VRNReport&) = delete;
   VRNReport& operator=(const VRNReport&) = delete;
   ~VRNReport();
+
+  // The user's file that is read or written: the messages of the conversion are about it.
+  const VRNUnicodeString& File() const { return file_; }
 
   // One line, or several.
   void PutCharMsg(std::string_view text);
@@ -74,6 +81,7 @@ class VRNReport {
   void PutCounters();
 
   VRNReport* outer_;
+  VRNUnicodeString file_;
   VRNUnicodeString text_;
   std::map<std::pair<AsmItem, AsmStatus>, long long> structure_;
   std::map<std::pair<VRNUnicodeString, ElementStatus>, long long> elements_;

@@ -94,7 +94,8 @@ VRNProduct* VRNProductStructureTranslator::Build(const SourceProduct& source,
     AddChildren(assembly, holder, std::move(instances), {place.file, owner, place.depth + 1});
     return &assembly;
   }
-  if (holder.IsFileMissing()) return &StandIn(source, "VRNStepMsg.Imp.MissingFile", holder.Path());
+  if (holder.IsFileMissing())
+    return &StandInForFile(source, "VRNStepMsg.Imp.MissingFile", holder.Path());
   if (holder.Path().empty()) return BuildPart(source, holder.OpenDocument(), place);
   if (IsHostDocumentPath(holder.Path())) return &LoadNative(source, holder.Path());
   return FollowFile(source, holder, place.depth);
@@ -141,7 +142,7 @@ VRNProduct* VRNProductStructureTranslator::FollowFile(const SourceProduct& sourc
   const auto structure = input ? StructureOf(*input) : nullptr;
   if (input && !structure) return BuildPart(source, input, {file, nullptr, depth});
   const VRNIExchangeProduct_var root = RootOf(structure);
-  if (!root) return &StandIn(source, "VRNStepMsg.Imp.UnreadableFile", holder.Path());
+  if (!root) return &StandInForFile(source, "VRNStepMsg.Imp.UnreadableFile", holder.Path());
 
   files_[file] = nullptr;
   ++open_files_;
@@ -191,7 +192,7 @@ VRNProduct& VRNProductStructureTranslator::LoadNative(const SourceProduct& sourc
     throw;  // the file is not at fault
   } catch (const VRNError& error) {
     PutUnicodeMessage(error.what(), Severity::kDefect);
-    return StandIn(source, "VRNStepMsg.Imp.UnreadableFile", path);
+    return StandInForFile(source, "VRNStepMsg.Imp.UnreadableFile", path);
   }
   if (document->GetType() != kPartType && document->GetType() != kProductType) {
     VRNProduct& product = NewProduct(source, nullptr);
@@ -225,6 +226,14 @@ VRNProduct& VRNProductStructureTranslator::StandIn(const SourceProduct& source,
   PutReportAsm(AsmItem::kProduct, AsmStatus::kFailed);
   PutReportAsm(AsmItem::kProduct, AsmStatus::kGood, -1);
   return NewProduct(source, nullptr);
+}
+
+VRNProduct& VRNProductStructureTranslator::StandInForFile(const SourceProduct& source,
+                                                          std::string_view message_key,
+                                                          const VRNUnicodeString& path) {
+  VRNProduct& product = StandIn(source, message_key, path);
+  product.SetMissingFile(path);
+  return product;
 }
 
 // Only now, or a reference to a native file could find a namesake that is being built.

@@ -60,8 +60,12 @@ class VRNProductStructureTranslator {
                    std::vector<VRNIExchangeProductInstance_var> instances, const Place& place);
 
   VRNProduct& NewProduct(const SourceProduct& source, VRNDocument* owner);
+  // An empty product, in place of one whose content could not be had, and why.
   VRNProduct& StandIn(const SourceProduct& source, std::string_view message_key,
                       const VRNUnicodeString& detail);
+  // The same for a product whose file could not be read; the product keeps that file's path.
+  VRNProduct& StandInForFile(const SourceProduct& source, std::string_view message_key,
+                             const VRNUnicodeString& path);
   void NameDocuments();
   const VRNUnicodeString& Canonical(const VRNUnicodeString& path);
   int HeightOf(VRNProduct& product);

@@ -27,6 +27,20 @@ std::optional<std::vector<EscapeValue>> AskOfNode(
 
 }  // namespace
 
+bool ReadNodePlacement(VRNIExchangeTessellatedRepresentation& representation, TessNode node,
+                       VRNMathTransformation& placement) {
+  if (auto* exact = representation.QueryInterface<VRNIExchangeTessellatedPlacement>())
+    return exact->GetNodePlacement(node, placement) == S_OK;
+  std::array<float, 9> axes{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  std::array<float, 3> origin{};
+  if (representation.GetNodePosition(node, axes, origin) != S_OK) return false;
+  placement = VRNMathTransformation(
+      VRNMath3x3Matrix({axes[0], axes[1], axes[2]}, {axes[3], axes[4], axes[5]},
+                       {axes[6], axes[7], axes[8]}),
+      {origin[0], origin[1], origin[2]});
+  return true;
+}
+
 bool ReadCurveStyle(VRNIExchangeImplementationEscapeRepresentation* escapes, TessNode node,
                     CurveStyle& style) {
   const auto results = AskOfNode(escapes, kCurveStyleFunction, node, 3);

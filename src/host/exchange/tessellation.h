@@ -142,6 +142,23 @@ class VRNIExchangeTessellatedRepresentationPlus : public virtual VRNBaseUnknown 
   virtual HRESULT GetNodeSurfaceStyle(TessNode node, SurfaceStyle& style) = 0;
 };
 
+// GetNodeType's answer for a tessellated item that the representation holds where it reads no
+// such item, as a set of curves outside a wire: it is left out, and said to be.
+constexpr HRESULT kNodeNotRead = static_cast<HRESULT>(0x80040201);
+
+// The placement of a group in its parent in double precision, which GetNodePosition gives only in
+// floats; it answers as that does. A placement that the source states but cannot read is given as
+// it stands, not finite.
+class VRNIExchangeTessellatedPlacement : public virtual VRNBaseUnknown {
+ public:
+  virtual HRESULT GetNodePlacement(TessNode node, VRNMathTransformation& placement) = 0;
+};
+
+// The placement of a group in double precision where the representation gives it so, else in
+// floats; false for a node that is not placed.
+bool ReadNodePlacement(VRNIExchangeTessellatedRepresentation& representation, TessNode node,
+                       VRNMathTransformation& placement);
+
 // Functions that a representation may offer by name. The first argument is a node.
 using EscapeValue = std::variant<std::uint8_t, std::uint16_t, std::uint32_t, float>;
 

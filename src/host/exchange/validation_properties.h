@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "host/base/object.h"
 #include "host/exchange/journal.h"
@@ -16,10 +17,14 @@ struct Measures;
 }
 
 // How far a measured value is from the stated one.
+// What the report says of a value that the file states in no number.
+constexpr std::string_view kStatedNoNumber = "the stated count is not a number";
+
 struct Deviation {
   double amount = 0;   // a difference, or a distance
   double percent = 0;  // of the value; for a distance, of the size of the geometry
   bool passed = true;
+  bool stated_no_number = false;  // then it failed, by no amount
 };
 
 // A deviation for each value that was compared.

@@ -62,6 +62,10 @@ void PutHeading(ValueOrigin origin, bool has_values) {
 
 void PutDeviation(std::string_view subject, const Quantity& quantity, const Deviation& deviation) {
   const VRNUnicodeString tolerance = deviation.passed ? "" : ", out of tolerance";
+  if (deviation.stated_no_number) {
+    PutLine(quantity.label, VRNUnicodeString(kStatedNoNumber));
+    return;
+  }
   if (!std::isfinite(deviation.amount) || !std::isfinite(deviation.percent)) {
     PutLine(quantity.label, Concat("off by an amount out of range", tolerance));
   } else {

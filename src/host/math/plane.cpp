@@ -15,8 +15,8 @@ constexpr double kChordAngle = VRN2PI / 128;
 
 std::optional<VRNMathPlane> VRNMathPlane::Through(const VRNMathPoint& a, const VRNMathPoint& b,
                                                   const VRNMathPoint& c) {
-  const std::optional<VRNMathVector> first = Normalized(b - a);
-  const std::optional<VRNMathVector> second = Normalized(c - a);
+  const std::optional<VRNMathVector> first = DirectionBetween(a, b);
+  const std::optional<VRNMathVector> second = DirectionBetween(a, c);
   if (!first || !second) return std::nullopt;
   const VRNMathVector normal = Cross(*first, *second);
   if (Norm(normal) < kSameDirection) return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -50,6 +51,16 @@ inline std::optional<VRNMathVector> Normalized(const VRNMathVector& v) {
   const double length = Norm(v);
   if (length == 0 || !std::isfinite(length)) return std::nullopt;
   return v / length;
+}
+
+// From `from` towards `to`, however far apart they are; nothing for the same point, or for points
+// whose difference is not finite.
+inline std::optional<VRNMathVector> DirectionBetween(const VRNMathPoint& from,
+                                                     const VRNMathPoint& to) {
+  const VRNMathVector d = to - from;
+  const double largest = std::max({std::abs(d.x), std::abs(d.y), std::abs(d.z)});
+  if (largest == 0 || !std::isfinite(largest)) return std::nullopt;
+  return Normalized(d / largest);
 }
 
 // An axis-aligned box; empty until it has been given a point.

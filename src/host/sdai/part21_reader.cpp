@@ -8,6 +8,7 @@
 #include "host/sdai/part21_parameters.h"
 #include "host/sdai/part21_warnings.h"
 #include "host/sdai/published_schemas.h"
+#include "host/sdai/unknown_items.h"
 
 namespace pelorin {
 namespace {
@@ -258,9 +259,12 @@ class DataReader {
     for (size_t i = 0; i < std::min(count, values.size()); ++i) {
       const size_t position = first + i;
       instance.Values()[position] = values[i];
-      if (const auto flaw = FlawOf(instance.Values()[position], *entity.Attributes()[position],
-                                   derived[position]))
-        warnings_.Add(*flaw, instance, position);
+      const auto flaw =
+          FlawOf(instance.Values()[position], *entity.Attributes()[position], derived[position]);
+      if (!flaw) continue;
+      warnings_.Add(*flaw, instance, position);
+      if (*flaw == Flaw::kUnknownEnumerationItem)
+        model_.Attached<UnknownEnumerationItems>().Add(instance, static_cast<int>(position));
     }
   }
 

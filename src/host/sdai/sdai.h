@@ -10,9 +10,10 @@
 // dictionary_repository.h.
 #pragma once
 
-#include "host/sdai/builder.h"    // IWYU pragma: export
-#include "host/sdai/instance.h"   // IWYU pragma: export
-#include "host/sdai/model.h"      // IWYU pragma: export
-#include "host/sdai/primitive.h"  // IWYU pragma: export
-#include "host/sdai/session.h"    // IWYU pragma: export
-#include "host/sdai/value.h"      // IWYU pragma: export
+#include "host/sdai/builder.h"        // IWYU pragma: export
+#include "host/sdai/instance.h"       // IWYU pragma: export
+#include "host/sdai/model.h"          // IWYU pragma: export
+#include "host/sdai/primitive.h"      // IWYU pragma: export
+#include "host/sdai/session.h"        // IWYU pragma: export
+#include "host/sdai/unknown_items.h"  // IWYU pragma: export
+#include "host/sdai/value.h"          // IWYU pragma: export

@@ -2,8 +2,10 @@
 
 #include <unordered_set>
 
+#include "host/base/file_keeping.h"
 #include "host/base/files.h"
 #include "host/base/scope_exit.h"
+#include "host/document/file_references.h"
 #include "host/exchange/command_interfaces.h"
 #include "host/exchange/native_documents.h"
 #include "host/exchange/progress.h"
@@ -35,14 +37,36 @@ Result Guarded(Result failure, Command command) {
   return failure;
 }
 
-// Publishes the files that `save` writes only if it succeeds and is not interrupted.
+// Publishes the files that `save` writes only if it succeeds and is not interrupted. The report
+// names each.
 HRESULT Transacted(auto save) {
   return Guarded(E_FAIL, [&] {
     OutputTransaction transaction;
     const HRESULT result = save();
-    if (Succeeded(result) && !VRNDisplayAdvController::IsInterrupted()) transaction.Commit();
+    if (Failed(result) || VRNDisplayAdvController::IsInterrupted()) return result;
+    const std::vector<VRNUnicodeString> written = transaction.Targets();
+    transaction.Commit();
+    for (const VRNUnicodeString& file : written) PutMsgPars({file}, "VRNStepMsg.FileWritten");
     return result;
   });
+}
+
+// The files beside the target that the run may replace are those that the target referred to.
+void NoteTargets(const VRNUnicodeString& target, std::initializer_list<VRNUnicodeString> paths) {
+  std::vector<VRNUnicodeString> referred;
+  for (const VRNUnicodeString& path : paths) {
+    if (!IsAReadableFile(path)) continue;
+    const std::vector<VRNUnicodeString> files = FilesReferredToBy(path);
+    referred.insert(referred.end(), files.begin(), files.end());
+  }
+  FileKeeping::OfRun().NoteTarget(target, referred);
+}
+
+// The file that a save under the target writes: a native document keeps its own type.
+VRNUnicodeString WrittenPath(const VRNDocument& document, const VRNUnicodeString& target) {
+  const std::optional<std::string_view> native_type = NativeTypeOf(target);
+  if (!native_type || native_type == kGraphicType) return target;
+  return WithExtension(target, document.GetType());
 }
 
 // A document of the file's own type. Files of no known type are tried as Part 21.
@@ -136,6 +160,9 @@ HRESULT Convert(const VRNUnicodeString& input, const VRNUnicodeString& target) {
   const VRNDocument_var file = Load(input);
   const VRNDocument_var document = NativeOf(file);
   if (!document || VRNDisplayAdvController::IsInterrupted()) return E_FAIL;
+  if (const VRNUnicodeString written = WrittenPath(*document, target); written != target) {
+    NoteTargets(written, {written});
+  }
 
   const std::optional<std::string_view> native_type = NativeTypeOf(target);
   if (native_type && native_type != document->GetType()) {
@@ -164,7 +191,10 @@ VRNDocument_var OpenFile(const VRNUnicodeString& path) {
 }
 
 HRESULT SaveDocument(VRNDocument& document, const VRNUnicodeString& target) {
+  const FileKeeping::Run run;
   return Transacted([&] {
+    const VRNUnicodeString written = WrittenPath(document, target);
+    NoteTargets(written, {written});
     if (NativeTypeOf(target) != kGraphicType) return Save(document, target);
     const auto type = GraphicExportType("");
     return type ? type->ExportDocument(&document, target) : E_FAIL;
@@ -172,7 +202,10 @@ HRESULT SaveDocument(VRNDocument& document, const VRNUnicodeString& target) {
 }
 
 HRESULT ConvertFile(const VRNUnicodeString& input, const VRNUnicodeString& target) {
+  const FileKeeping::Run run;
+  FileKeeping::OfRun().NoteInput(input);
   return Transacted([&] {
+    NoteTargets(target, {target});
     ExpectWritable(target);
     return Convert(input, target);
   });
@@ -204,8 +237,14 @@ size_t InsertFiles(VRNDocument& assembly, VRNListValVRNUnicodeString files) {
 
 std::optional<VRNUnicodeString> BatchConvertFile(const VRNUnicodeString& input,
                                                  const VRNUnicodeString& directory) {
+  const FileKeeping::Run run;
+  FileKeeping::OfRun().NoteRead(input);
   VRNUnicodeString type;
   const HRESULT result = Transacted([&] {
+    // The document's type, and so its file's name, is known only once the input has been read.
+    const VRNUnicodeString target = VRNMakePath(directory, VRNSplitPath(input).name);
+    NoteTargets(WithExtension(target, kProductType),
+                {WithExtension(target, kProductType), WithExtension(target, kPartType)});
     if (Failed(VRNCreateDirectory(directory)))
       throw VRNError("Cannot make the folder " + directory);
     return NewLateTyped<VRNIDXConvert>("stp")->ConvertFile(input, directory, type);

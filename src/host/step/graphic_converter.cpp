@@ -1,12 +1,48 @@
 // The host's own converter to its graphic format: it meshes what a document holds.
+#include <tuple>
+#include <unordered_set>
+
 #include "host/base/registry.h"
 #include "host/document/document_mesh.h"
+#include "host/document/totals.h"
 #include "host/exchange/command_interfaces.h"
 #include "host/exchange/messages.h"
+#include "host/exchange/report.h"
 #include "host/step/commands.h"
 
 namespace pelorin {
 namespace {
+
+// The reference products of the tree, the root's among them.
+std::uint64_t CountProducts(VRNProduct& root) {
+  std::unordered_set<VRNProduct*> met{&root};
+  std::vector<VRNProduct*> to_visit{&root};
+  while (!to_visit.empty()) {
+    VRNProduct* const product = to_visit.back();
+    to_visit.pop_back();
+    for (const VRNIProduct_var& child : product->GetChildren()) {
+      VRNProduct* const reference = child->GetReferenceProduct();
+      if (reference && met.insert(reference).second) to_visit.push_back(reference);
+    }
+  }
+  return met.size();
+}
+
+// A mesh file holds meshes at their places and nothing else. What the document holds besides is
+// named to the user, and counted as not transferred.
+void TellWhatIsLeftOut(VRNDocument& document, const VRNUnicodeString& target) {
+  const Counts counts = CountContent(document);
+  VRNProduct& root = document.RootProduct();
+  const std::uint64_t products = root.GetChildren().empty() ? 0 : CountProducts(root);
+  for (const auto& [count, element, key] :
+       {std::tuple(counts.annotations, "Annotation", "VRNStepMsg.MeshFile.Annotations"),
+        {counts.saved_views, "View", "VRNStepMsg.MeshFile.SavedViews"},
+        {products, "Product", "VRNStepMsg.MeshFile.ProductTree"}}) {
+    if (count == 0) continue;
+    PutMsgPars({target, Concat(count)}, key);
+    PutReport(element, ElementStatus::kNotTransferred, static_cast<int>(count));
+  }
+}
 
 class GraphicConverter final : public Implements<GraphicConverter, VRNIExportTypeManager> {
  public:
@@ -50,10 +86,13 @@ class GraphicConverter final : public Implements<GraphicConverter, VRNIExportTyp
       PutMsgPars({name}, "VRNStepMsg.NoGraphic");
       return E_FAIL;
     }
+    // The document may live in memory alone: the report names the file that it writes.
+    const VRNReport report(Direction::kMeshExport, target);
     const VRNDocument_var graphic = VRNDocumentServices::New(kGraphicType);
     graphic->RootProduct().Properties() = document.RootProduct().Properties();
     graphic->content.mesh = std::move(mesh);
     VRNDocumentServices::SaveAs(*graphic, target);  // replaces the target only once it is whole
+    TellWhatIsLeftOut(document, target);
     return S_OK;
   }
 };

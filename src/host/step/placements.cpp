@@ -1,11 +1,15 @@
 #include "host/step/placements.h"
 
 #include <array>
+#include <limits>
 
 #include "host/sdai/builder.h"
 
 namespace pelorin {
 namespace {
+
+constexpr double kBeyond = std::numeric_limits<double>::infinity();
+constexpr VRNMathPoint kBeyondRange = {kBeyond, kBeyond, kBeyond};
 
 std::optional<VRNMathVector> ReadCoordinates(SdaiPrimitiveH list, double factor) {
   const SdaiAggrInstance numbers = list.AsAggregate();
@@ -15,6 +19,25 @@ std::optional<VRNMathVector> ReadCoordinates(SdaiPrimitiveH list, double factor)
   if (!x || !y || !z) return std::nullopt;
   const VRNMathVector vector = VRNMathVector{*x, *y, *z} * factor;
   return IsFinite(vector) ? std::optional(vector) : std::nullopt;
+}
+
+struct Directions {
+  std::optional<VRNMathVector> axis;
+  std::optional<VRNMathVector> reference;
+};
+
+// Only a direction that is left out takes its default; nothing when one that is stated cannot be
+// read, for it must not.
+std::optional<Directions> ReadDirections(const SdaiAppInstance& placement) {
+  bool sound = true;
+  const auto read_direction = [&sound](SdaiPrimitiveH value) {
+    const std::optional<VRNMathVector> direction = VRNStepReadDirection(value.AsInstance());
+    sound &= direction || !value.IsSet();
+    return direction;
+  };
+  const Directions read{read_direction(placement.GetAttr("AXIS")),
+                        read_direction(placement.GetAttr("REF_DIRECTION"))};
+  return sound ? std::optional(read) : std::nullopt;
 }
 
 }  // namespace
@@ -33,16 +56,9 @@ std::optional<geometry::Placement> VRNStepReadPlacement(const SdaiAppInstance* p
   const std::optional<VRNMathPoint> location =
       VRNStepReadCartesianPoint(Attr(placement, "LOCATION").AsInstance(), units);
   if (!location) return std::nullopt;
-  // Only a direction that is left out takes its default; one that cannot be read must not.
-  bool sound = true;
-  const auto read_direction = [&sound](SdaiPrimitiveH value) {
-    const std::optional<VRNMathVector> direction = VRNStepReadDirection(value.AsInstance());
-    sound &= direction || !value.IsSet();
-    return direction;
-  };
-  const geometry::Placement result{*location, read_direction(placement->GetAttr("AXIS")),
-                                   read_direction(placement->GetAttr("REF_DIRECTION"))};
-  return sound ? std::optional(result) : std::nullopt;
+  const std::optional<Directions> directions = ReadDirections(*placement);
+  if (!directions) return std::nullopt;
+  return geometry::Placement{*location, directions->axis, directions->reference};
 }
 
 std::optional<VRNMathTransformation> VRNStepReadAxis2Placement3D(const SdaiAppInstance* placement,
@@ -55,6 +71,31 @@ std::optional<VRNMathTransformation> VRNStepReadPlane(const SdaiAppInstance* pla
                                                       const UnitFactors& units) {
   if (!IsKindOf(plane, "PLANE")) return std::nullopt;
   return VRNStepReadAxis2Placement3D(plane->GetAttr("POSITION").AsInstance(), units);
+}
+
+std::optional<VRNMathPoint> VRNStepReadStatedPoint(const SdaiAppInstance* point,
+                                                   const UnitFactors& units) {
+  if (!point) return std::nullopt;
+  return VRNStepReadCartesianPoint(point, units).value_or(kBeyondRange);
+}
+
+std::optional<VRNMathTransformation> VRNStepReadStatedFrame(const SdaiAppInstance* placement,
+                                                            const UnitFactors& units) {
+  if (!placement) return std::nullopt;
+  // A location that cannot be read leaves the axes as they are stated.
+  const VRNMathPoint location =
+      VRNStepReadStatedPoint(placement->GetAttr("LOCATION").AsInstance(), units)
+          .value_or(kBeyondRange);
+  if (const std::optional<Directions> directions = ReadDirections(*placement))
+    return VRNMathTransformation::Frame(location, directions->axis, directions->reference);
+  return VRNMathTransformation(VRNMath3x3Matrix(kBeyondRange, kBeyondRange, kBeyondRange),
+                               location);
+}
+
+std::optional<VRNMathTransformation> VRNStepReadStatedPlane(const SdaiAppInstance* plane,
+                                                            const UnitFactors& units) {
+  if (!IsKindOf(plane, "PLANE")) return std::nullopt;
+  return VRNStepReadStatedFrame(plane->GetAttr("POSITION").AsInstance(), units);
 }
 
 SdaiAppInstance* CreateSdaiCartesianPoint(SdaiModel& model, std::string_view name,

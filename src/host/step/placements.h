@@ -30,6 +30,17 @@ std::optional<VRNMathTransformation> VRNStepReadAxis2Placement3D(const SdaiAppIn
 std::optional<VRNMathTransformation> VRNStepReadPlane(const SdaiAppInstance* plane,
                                                       const UnitFactors& units);
 
+// The same for what the file states: nothing only when it states nothing. A value that is stated
+// but cannot be read, such as one that its unit takes beyond a double, is read as infinite, so
+// that it costs what holds it as any value out of range does, and never stands at the origin.
+std::optional<VRNMathPoint> VRNStepReadStatedPoint(const SdaiAppInstance* point,
+                                                   const UnitFactors& units);
+std::optional<VRNMathTransformation> VRNStepReadStatedFrame(const SdaiAppInstance* placement,
+                                                            const UnitFactors& units);
+// Nothing for another kind of surface than a plane.
+std::optional<VRNMathTransformation> VRNStepReadStatedPlane(const SdaiAppInstance* plane,
+                                                            const UnitFactors& units);
+
 // The writers take mm and write the output unit.
 
 SdaiAppInstance* CreateSdaiCartesianPoint(SdaiModel& model, std::string_view name,

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "host/sdai/instance.h"
+#include "host/sdai/unknown_items.h"
 #include "host/step/si_prefixes.h"
 #include "host/step/tools.h"
 
@@ -26,7 +27,10 @@ struct Unit {
   }
 };
 
+// A prefix that cannot be read leaves the unit unread: without it, the unit would be read as some
+// powers of ten off.
 std::optional<Unit> ReadSiUnit(const SdaiAppInstance& unit) {
+  if (HoldsUnknownItem(unit, "PREFIX")) return std::nullopt;
   const int exponent = SiPrefixExponent(unit.GetAttr("PREFIX").AsEnumeration()).value_or(0);
   const std::string_view name = unit.GetAttr("NAME").AsEnumeration();
   if (name == "RADIAN") return Unit{.factor = std::pow(10.0, exponent), .angle = 1};

@@ -23,6 +23,7 @@ HRESULT VRNNyroToStep::PerformDXTask() {
 }
 
 HRESULT VRNNyroToStep::Export() {
+  if (!ArePartWriterSettingsSound(target_)) return E_FAIL;
   const VRNIExchangeLogError_var log = GetExchangeErr();
   const VRNIExchangeInputDocument_var input = document_.get();
   if (input) {

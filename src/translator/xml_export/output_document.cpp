@@ -5,6 +5,7 @@
 #include "host/exchange/progress.h"
 #include "host/exchange/report.h"
 #include "host/step/tools.h"
+#include "translator/export/structure/file_writing.h"
 
 namespace pelorin {
 namespace {
@@ -56,6 +57,21 @@ const VRNUnicodeString& NamedPartWriter() {
   return name;
 }
 
+bool ArePartWriterSettingsSound(const VRNUnicodeString& target) {
+  if (SafeFileName(GeometryExtension()) != GeometryExtension()) {
+    PutMsgPars({target, GeometryExtension()}, "VRNStepMsg.Exp.stpx.ExtensionNotAName");
+    return false;
+  }
+  if (NamedPartWriter().empty()) return true;
+  // Known by what it is, whatever name it was created by.
+  const auto writer = VRNInstantiateComponent<VRNIExchangeOutputDocument>(NamedPartWriter());
+  if (writer && writer->QueryInterface<VRNStepXMLOutputDocument>()) {
+    PutMsgPars({target, NamedPartWriter()}, "VRNStepMsg.Exp.stpx.WriterIsItself");
+    return false;
+  }
+  return true;
+}
+
 HRESULT VRNStepXMLOutputDocument::Initialize() {
   mode_ = VRNStepTools::GetAsmForExport();
   no_xml_for_parts_ = VRNGetEnvValue("VRNStepXMLExport_NoXMLForPart").has_value();
@@ -77,7 +93,11 @@ HRESULT VRNStepXMLOutputDocument::SetLogError(VRNIExchangeLogError_var log) {
 }
 
 void VRNStepXMLOutputDocument::ReserveTarget(const VRNUnicodeString& path) {
-  VRNUnicodeString name = VRNSplitPath(path).FileName();
+  const PathParts target = VRNSplitPath(path);
+  // A root-only file names files that it does not write.
+  if (mode_ != AssemblyMode::kRootOnly)
+    file_names_ = DistinctFileNames(target.directory, PathToWrite);
+  VRNUnicodeString name = target.FileName();
   file_names_.Reserve(name);
   if (name.ends_with('Z')) name.pop_back();
   file_names_.Reserve(name);

@@ -21,6 +21,10 @@ constexpr std::string_view kXmlOutputDocument = "stpexpxml";
 // Part 21 export, and the extension of the files that it writes ("stp").
 const VRNUnicodeString& GeometryExtension();
 const VRNUnicodeString& NamedPartWriter();
+// False, and the user told why the target is not written, when those settings cannot serve: the
+// extension must be a plain name, never a path, and the named writer never this XML writer, which
+// would call itself for each part.
+bool ArePartWriterSettingsSound(const VRNUnicodeString& target);
 
 class VRNStepXMLOutputDocument final
     : public Implements<VRNStepXMLOutputDocument, VRNIExchangeOutputDocument>,

@@ -71,11 +71,10 @@ HRESULT DataExchangeTranslator::Translate(const VRNIExchangeInputDocument_var& i
   VRNDocument* const document = input ? input->QueryInterface<VRNDocument>() : nullptr;
   HRESULT result = E_FAIL;
   if (document) {
-    VRNUnicodeString path;
-    input->GetDocumentPATH(path);
+    // The document is the one in memory, whose file need not exist: the product is named.
     if (GetExchangeErr()) {
-      PutMsgPars({path}, "VRNProductStructureTranslator.Info.ProductProcessing",
-                 "VRNImportIntoKorvelt");
+      PutMsgPars({document->RootProduct().GetPartNumber()},
+                 "VRNProductStructureTranslator.Info.ProductProcessing", "VRNImportIntoKorvelt");
     }
     TransmitOptions(*input);
     result = ProcessProduct(document->RootProduct(), true, root_);

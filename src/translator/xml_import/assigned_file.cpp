@@ -1,5 +1,6 @@
 #include "translator/xml_import/assigned_file.h"
 
+#include "host/base/file_keeping.h"
 #include "host/base/files.h"
 #include "host/document/document.h"
 #include "host/step/tools.h"
@@ -35,7 +36,10 @@ std::optional<VRNUnicodeString> FindPlainOrCompressed(const VRNUnicodeString& pa
 std::optional<VRNUnicodeString> Search(const VRNUnicodeString& path, std::string_view directory) {
   const VRNUnicodeString name = VRNSplitPath(path).FileName();
   for (const VRNUnicodeString& candidate : {path, Concat(directory, name), name}) {
-    if (auto found = FindPlainOrCompressed(candidate)) return found;
+    if (auto found = FindPlainOrCompressed(candidate)) {
+      FileKeeping::OfRun().NoteRead(*found);
+      return found;
+    }
   }
   return std::nullopt;
 }

@@ -67,7 +67,7 @@ XmlPlacement ReadPlacement(const VRNStepXMLNode& relationship) {
   const VRNMathTransformation in_mm(stated.GetMatrix(),
                                     stated.GetVector() * UnitScale(unit, "milli"));
   if (!in_mm.IsFinite()) return {.is_whole = false};
-  return {in_mm, reader.IsWhole()};
+  return {in_mm, reader.IsWhole(), IsKnownUnit(unit)};
 }
 
 }  // namespace pelorin

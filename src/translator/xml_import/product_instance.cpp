@@ -37,6 +37,7 @@ bool VRNStepXMLProductInstance::CarriesParentShape() {
 HRESULT VRNStepXMLProductInstance::GetPlacement(VRNMathTransformation& placement) {
   const XmlPlacement stated = ReadPlacement(*relationship_);
   if (!stated.is_whole) PutMsgPars({Name()}, "VRNStepMsg.Imp.XMLPlacement");
+  if (!stated.unit_read) PutMsgPars({Name()}, "VRNStepMsg.Imp.XMLNoLengthUnit");
   placement = stated.transformation;
   return S_OK;
 }

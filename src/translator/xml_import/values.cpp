@@ -38,6 +38,8 @@ double UnitScale(std::string_view from, std::string_view to) {
   return kFactors.at(from) / kFactors.at(to);
 }
 
+bool IsKnownUnit(std::string_view prefix) { return kFactors.contains(prefix); }
+
 std::string_view PrefixOf(const VRNStepXMLNode& unit) {
   const std::string_view prefix = unit.GetAttribute("Prefix");
   return prefix.empty() ? "SI system" : prefix;

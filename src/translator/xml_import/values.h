@@ -14,6 +14,8 @@ std::string_view GetIdentifier(const VRNStepXMLNode& node);
 // What turns a value with one prefix ("milli", "SI system", "INCH") into one with the other; 1 when
 // either is unknown.
 double UnitScale(std::string_view from, std::string_view to);
+// Whether UnitScale knows the prefix, or the unit.
+bool IsKnownUnit(std::string_view prefix);
 
 // "SI system" for a unit without a prefix.
 std::string_view PrefixOf(const VRNStepXMLNode& unit);

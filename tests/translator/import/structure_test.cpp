@@ -246,6 +246,27 @@ TEST(Placement, RotatedChildOffItsOriginIsPlacedByItsFrame) {
   }
 }
 
+// An SI unit whose prefix or name the file gives as an item that the schema lacks is no unit; a
+// prefix left out is none.
+TEST(Units, AnUnreadablePrefixIsNoUnitAndMillimetresAreAssumed) {
+  struct Case {
+    std::string unit;
+    double volume;  // of a cube of side 10
+    bool assumed;
+  };
+  for (const Case& c : {Case{".MILLIX.,.METRE.", 1e3, true}, Case{"$,.METREX.", 1e3, true},
+                        Case{".CENTI.,.METRE.", 1e6, false}, Case{"$,.METRE.", 1e12, false}}) {
+    SCOPED_TRACE(c.unit);
+    StepBuilder file;
+    file.Part("cube", 10);
+    // The millimetre that every context of the file assigns.
+    file.Edit("#4", ".MILLI.,.METRE.", c.unit);
+    const Imported imported(file);
+    EXPECT_NEAR(MeasureContent(*imported.document).volume, c.volume, c.volume * 1e-9);
+    EXPECT_EQ(std::ranges::count(imported.Said(), "NoLengthUnit") > 0, c.assumed);
+  }
+}
+
 TEST(Placement, EachOriginIsInTheUnitOfItsOwnRepresentation) {
   for (const bool mapped : {false, true}) {
     StepBuilder file;

@@ -103,6 +103,37 @@ TEST(AnnotationArrival, AValueOutOfRangeCostsOnlyTheAnnotationOrViewThatHoldsIt)
   }
 }
 
+// A plane left out costs only itself on both sides: its annotations are written again, on every
+// road, in planes of their own, and the file written reopens whole.
+TEST(AnnotationArrival, TheAnnotationsOfAPlaneLeftOutAreKeptThroughAConversion) {
+  REQUIRE_TEST_DATA();
+  const Scratch scratch;
+  const std::string path = WithReplaced(
+      scratch, "far_plane.stp",
+      {{"#213=CARTESIAN_POINT('',(0.,0.,10.));", "#213=CARTESIAN_POINT('',(0.,0.,1.E300));"}});
+  for (const std::string target : {"written.stp", "written.VRNPart"}) {
+    SCOPED_TRACE(target);
+    const std::string written = scratch / target;
+    const ProgramResult converted = RunPelorin({"convert", path, written});
+    EXPECT_EQ(converted.exit_code, 3) << converted.err;
+    EXPECT_THAT(converted.err,
+                HasSubstr("The annotation plane \"Top plane\" is left out: it holds a value out of "
+                          "range."));
+    EXPECT_THAT(converted.err, Not(HasSubstr("lies in no annotation plane")));
+    // Back to STEP, from the native part too.
+    const std::string again = scratch / "again.stp";
+    const ProgramResult rewritten = RunPelorin({"convert", written, again});
+    EXPECT_EQ(rewritten.exit_code, 0) << rewritten.err;
+    EXPECT_EQ(Part21Findings(again, "ap242e1"), "");
+    const ProgramResult opened = RunPelorin({"open", again, "--json", "--validate"});
+    EXPECT_EQ(opened.exit_code, 0) << opened.err;
+    const nlohmann::json result = nlohmann::json::parse(opened.out);
+    EXPECT_EQ(result["totals"]["annotations"], 4);
+    EXPECT_EQ(result["totals"]["saved_views"], 2);
+    EXPECT_EQ(result["validation"], "passed");
+  }
+}
+
 size_t CountOf(const std::string& text, std::string_view piece) {
   size_t count = 0;
   for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
@@ -162,6 +193,55 @@ TEST(AnnotationArrival, AnnotationsOfAPartThatArrivesAsAMeshPassTheirChecks) {
       EXPECT_EQ(CountOf(ReadWholeFile(again), "GEOMETRIC_ITEM_SPECIFIC_USAGE("), sample.links);
       EXPECT_EQ(Part21Findings(again, "ap242e1"), "");
     }
+  }
+}
+
+// A schema that cannot hold a mesh still holds the annotations of a mesh-only part, alone and in
+// an assembly; one that cannot hold them either says so. The sample has 4 annotations and 2 saved
+// views.
+TEST(AnnotationArrival, TheAnnotationsOfAMeshOnlyPartReachASchemaWithoutMeshes) {
+  REQUIRE_TEST_DATA();
+  const Scratch scratch;
+  const std::string mesh = scratch / "mesh.stp";
+  ASSERT_EQ(RunPelorin({"convert", Corpus("pmi_block_ap242.stp"), mesh, "--shape", "tessellated"})
+                .exit_code,
+            0);
+  const std::string board = scratch / "board.VRNProduct";
+  ASSERT_EQ(RunPelorin({"convert", Corpus("circuit_board_ap214.stp"), board}).exit_code, 0);
+  const std::string assembly = scratch / "with_mesh.VRNProduct";
+  ASSERT_EQ(RunPelorin({"insert", board, mesh, "--output", assembly}).exit_code, 0);
+  struct Case {
+    std::string source;
+    std::string schema;
+    std::string mode;
+    int annotations;
+    int saved_views;
+    std::string said;
+  };
+  const std::string left_out =
+      "The annotations and saved views of pmi_block are left out: this schema cannot hold them.";
+  const std::vector<Case> cases = {
+      {mesh, "ap214e3", "1", 4, 2, ""},
+      {assembly, "ap214e3", "1", 4, 2, ""},
+      {assembly, "ap214e3", "2", 4, 2, ""},
+      {mesh, "ap214", "1", 0, 0, left_out},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(Concat(c.source, ' ', c.schema, " mode ", c.mode));
+    const std::string folder = scratch / Concat("case", i);
+    std::filesystem::create_directory(folder);
+    const std::string written = folder + "/written.stp";
+    const ProgramResult converted =
+        RunPelorin({"convert", c.source, written, "--schema", c.schema, "--assembly-mode", c.mode});
+    EXPECT_EQ(converted.exit_code, 3) << converted.err;
+    EXPECT_THAT(converted.err, HasSubstr("pmi_block is written without geometry"));
+    EXPECT_THAT(converted.err, HasSubstr(c.said));
+    EXPECT_EQ(Part21Findings(written, c.schema == "ap214" ? "ap214e1" : "ap214e3"), "");
+    const ProgramResult opened = RunPelorin({"open", written, "--json"});
+    const nlohmann::json result = nlohmann::json::parse(opened.out);
+    EXPECT_EQ(result["totals"]["annotations"], c.annotations);
+    EXPECT_EQ(result["totals"]["saved_views"], c.saved_views);
   }
 }
 

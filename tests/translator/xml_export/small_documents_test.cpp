@@ -107,7 +107,9 @@ TEST_F(XmlExportTest, TheReportCountsOccurrencesOfWhatLivesInAnotherFileApart) {
     writing.assembly_mode = c.mode;
     ASSERT_EQ(SaveDocument(*top, here / "top.stpx"), S_OK);
     const std::string& report = own.report;
-    const std::string summary = report.substr(report.rfind("Summary:\n") + 9);
+    // The summary ends the export's report; the files written are named after it.
+    std::string summary = report.substr(report.rfind("Summary:\n") + 9);
+    summary.resize(summary.find("\n\n"));
     Texts lines;
     for (std::string_view line :
          std::views::split(summary, '\n') | std::views::transform([](auto piece) {
@@ -338,6 +340,40 @@ TEST(XmlExportCommand, AnAbsentPartWriterFailsEachPartAndTheCommand) {
   EXPECT_THAT(result.err, HasSubstr("The part writer NoSuchWriter is not installed"));
   EXPECT_THAT(result.err, HasSubstr("bolt_Rep.stp could not be written"));
   EXPECT_THAT(folder.Files(), IsEmpty());
+}
+
+// Each setting is refused before anything is written, whatever the road to the XML file.
+TEST(XmlExportCommand, APartWriterThatIsTheXmlWriterOrAnExtensionThatIsAPathIsRefused) {
+  REQUIRE_TEST_DATA();
+  struct Case {
+    std::vector<std::string> settings;
+    std::string said;
+  };
+  const Case cases[] = {
+      {{"VRNStepXML_Writer_Name=stpexpxml"}, "names stpexpxml, the AP242 XML writer itself"},
+      {{"VRNStepXML_Writer_Extension=x/../../y"}, "the extension \"x/../../y\""},
+      {{"VRNStepXML_Writer_Extension=.."}, "the extension \"..\""},
+      {{"VRNStepXML_Writer_Extension="}, "the extension \"\""},
+      {{"VRNStepXML_Writer_Name=stpexpxml", "VRNStepXML_Writer_Extension=a\\b"},
+       "the extension \"a\\b\""},
+  };
+  for (const Case& refused : cases) {
+    for (const char* target : {"a.stpx", "a.stpxZ"}) {
+      SCOPED_TRACE(testing::PrintToString(refused.settings) + ' ' + target);
+      const Scratch folder;
+      std::vector<std::string> command = {"env"};
+      command.insert(command.end(), refused.settings.begin(), refused.settings.end());
+      for (const std::string& word : {PelorinProgram(), std::string("convert"),
+                                      Corpus("bracket_assembly_ap214.stp"), folder / target}) {
+        command.push_back(word);
+      }
+      const ProgramResult result = RunProgram(command);
+      EXPECT_EQ(result.exit_code, 1);
+      EXPECT_THAT(result.err, HasSubstr(Concat(folder / target, " is not written: ")));
+      EXPECT_THAT(result.err, HasSubstr(refused.said));
+      EXPECT_THAT(folder.Files(), IsEmpty());
+    }
+  }
 }
 
 // What an XML file says of each file that it names, and whether that file was written.

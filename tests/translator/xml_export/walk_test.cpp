@@ -52,8 +52,9 @@ TEST_F(WalkTest, EachProductIsStoredOnceAndFoundAgainByItsOtherOccurrences) {
   const Texts said = WalkSaid();
   ASSERT_GE(said.size(), 2u);
   EXPECT_THAT(Texts(said.end() - 2, said.end()), ElementsAre("Info.PSOK", "Info.GeomOK"));
+  // The document lives in memory alone: its product is named, not a file.
   EXPECT_THAT(MessageTexts(journal, "VRNProductStructureTranslator.Info.ProductProcessing"),
-              ElementsAre(HasSubstr("top.VRNProduct")));
+              ElementsAre(EndsWith("structure of top.")));
 }
 
 TEST_F(WalkTest, WithoutCommentaryOnlyTheDocumentWalkedIsNamed) {

@@ -67,15 +67,6 @@ std::string XPath(const std::string& file, const std::string& expression) {
   return text;
 }
 
-std::string SchemaFindings(const std::string& file) {
-  if (!HasTestData()) return "";
-  const std::string xsd = TestData("xsd/bom.xsd");
-  const ProgramResult result =
-      RunProgram({"env", "XML_CATALOG_FILES=" + TestData("xsd/catalog.xml"), "xmllint", "--nonet",
-                  "--noout", "--schema", xsd, file});
-  return result.exit_code == 0 ? "" : result.err;
-}
-
 Texts FactsOf(VRNDocument& document) {
   return DocumentFacts(document, {.occurrence_colours = false, .placements = true});
 }

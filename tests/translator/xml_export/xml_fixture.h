@@ -6,6 +6,7 @@
 #include "host/document/document.h"
 #include "host/exchange/journal.h"
 #include "support/journal_texts.h"
+#include "support/programs.h"
 #include "support/settings.h"
 #include "support/test_files.h"
 
@@ -27,9 +28,6 @@ Texts FactsOfBoltsAndSubRead(VRNDocument& written);
 
 // What xmllint finds of the expression: `count(//Part)`, `string(//Occurrence[1]/Id/@id)`.
 std::string XPath(const std::string& file, const std::string& expression);
-// What breaks the AP242 XML schema, as xmllint says it; empty when the file is valid, or the
-// schema is not at hand.
-std::string SchemaFindings(const std::string& file);
 
 // One line for each fact that a conversion must keep: products, names, occurrences, placements,
 // colours and layers of the parts. A shared product is described once.

@@ -104,11 +104,19 @@ TEST_F(XmlStructure, PlacementsOfEveryFormAreInMillimetres) {
        with({5, 0, 0})},
       // The file's default unit becomes the metre.
       {"in metres", Changed(metres, ""), with({70000, 0, 0})},
+      // A prefix that cannot be read stands for millimetres, and says so.
+      {"in an unknown unit", Changed(metres, "<Prefix><ClassString>millix</ClassString></Prefix>"),
+       with({70, 0, 0})},
   };
   for (const auto& [name, text, expected] : cases) {
     SCOPED_TRACE(name);
-    const nlohmann::json opened = Open("placed.stpx", text);
-    EXPECT_THAT(PlacementOf(opened, "block.2"), Pointwise(DoubleNear(1e-9), expected));
+    const ProgramResult result = RunPelorin({"open", folder.Write("placed.stpx", text), "--json"});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err.find("placed in a length unit that cannot be read") != std::string::npos,
+              name == "in an unknown unit")
+        << result.err;
+    EXPECT_THAT(PlacementOf(nlohmann::json::parse(result.out, nullptr, false), "block.2"),
+                Pointwise(DoubleNear(1e-9), expected));
   }
 }
 

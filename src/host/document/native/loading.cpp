@@ -2,6 +2,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "host/base/file_keeping.h"
 #include "host/base/files.h"
 #include "host/base/interruption.h"
 #include "host/document/native/file_format.h"
@@ -30,6 +31,7 @@ class Loader {
   VRNDocument_var Open(const VRNUnicodeString& path) {
     if (VRNDocument_var living = VRNDocumentServices::Find(path)) return living;
     if (!IsHostDocumentPath(path)) Fail(path, "its extension is not that of a document type");
+    FileKeeping::OfRun().NoteRead(path);
     VRNDocument_var document = NativeTypeOf(path) ? Load(path) : StandIn(path);
     document->SetStoredAt(path);
     return document;

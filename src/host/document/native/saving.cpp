@@ -8,13 +8,18 @@
 namespace pelorin {
 namespace {
 
-// Saves linked documents in one folder, each once, beside whatever is there already.
+// Saves linked documents in one folder, each once, beside whatever is there already: a file that
+// the run may not replace keeps its name, unless it already holds the document.
 class LinkSaver {
  public:
   explicit LinkSaver(std::string_view folder)
-      : folder_(VRNGetRealPath(VRNMakePath(folder, ".")).value_or("")) {}
+      : folder_(VRNGetRealPath(VRNMakePath(folder, ".")).value_or("")), names_(folder_) {}
 
-  void Reserve(std::string_view path) { taken_.insert(VRNGetRealPath(path).value_or("")); }
+  // The main target, when it lies in the folder.
+  void Reserve(std::string_view path) {
+    const PathParts target = VRNSplitPath(VRNGetRealPath(path).value_or(""));
+    if (target.directory == VRNMakePath(folder_, "")) names_.Reserve(target.FileName());
+  }
   // The result is the document's new storage name.
   const VRNUnicodeString& Save(VRNDocument& document);
   // For a document that only stands for a file of a foreign format.
@@ -24,10 +29,10 @@ class LinkSaver {
   // The file's name without its folder and extension.
   static VRNUnicodeString NameOf(const VRNDocument& document);
   void Store(VRNDocument& document, std::string_view bytes, std::string_view extension);
-  bool Claim(const VRNUnicodeString& path, std::string_view bytes);
+  static bool Write(const VRNUnicodeString& path, std::string_view bytes);
 
   VRNUnicodeString folder_;
-  std::unordered_set<VRNUnicodeString> taken_;
+  DistinctFileNames names_;
   std::unordered_set<const VRNDocument*> saved_;
 };
 
@@ -42,6 +47,8 @@ class Flattener {
   std::string Encode(std::string_view name) && {
     try {
       CheckContent(document_.content);
+    } catch (const VRNInterrupted&) {
+      throw;  // the content is sound; the user stopped measuring it
     } catch (const VRNError& error) {
       throw VRNError(Concat("Cannot save ", name, ": ", error.what(), '.'));
     }
@@ -119,26 +126,31 @@ VRNUnicodeString LinkSaver::NameOf(const VRNDocument& document) {
 
 void LinkSaver::Store(VRNDocument& document, std::string_view bytes, std::string_view extension) {
   const VRNUnicodeString name = NameOf(document);
+  // A file that this command has saved but not yet published is read where it waits.
+  const auto holds_bytes = [&](const VRNUnicodeString& path) {
+    const VRNUnicodeString content = ContentPathOf(path);
+    return IsAReadableFile(content) && InputFile(content).Size() == bytes.size() &&
+           ReadWholeFile(content) == bytes;
+  };
   VRNCreateDirectory(folder_);
-  VRNUnicodeString path = VRNMakePath(folder_, Concat(name, '.', extension));
-  for (int number = 1; !Claim(path, bytes); ++number) {
-    path = VRNMakePath(folder_, Concat(name, '_', number, '.', extension));
+  for (;;) {
+    const VRNUnicodeString path =
+        VRNMakePath(folder_, names_.Take(name, Concat('.', extension), holds_bytes));
+    if (holds_bytes(path) || Write(path, bytes)) {
+      document.SetStoredAt(path);
+      return;
+    }
   }
-  document.SetStoredAt(path);
 }
 
-// True when the path now holds these bytes, and serves no other document of this save.
-bool LinkSaver::Claim(const VRNUnicodeString& path, std::string_view bytes) {
-  if (!taken_.insert(path).second) return false;
-  // A file that this command has saved but not yet published is read where it waits.
-  const VRNUnicodeString content = ContentPathOf(path);
-  if (!IsAReadableFile(content)) {
-    OutputFile file(path);
-    file.Write(bytes);
-    if (file.CommitIfNew()) return true;
-  }
-  return IsAReadableFile(content) && InputFile(content).Size() == bytes.size() &&
-         ReadWholeFile(content) == bytes;
+// False when the name has been taken since it was handed out: by another process, or by a file
+// that this command waits to publish.
+bool LinkSaver::Write(const VRNUnicodeString& path, std::string_view bytes) {
+  OutputFile file(path);
+  file.Write(bytes);
+  if (!IsAReadableFile(path)) return file.CommitIfNew();
+  file.Commit();
+  return true;
 }
 
 void SaveShape(VRNDocument* shape, LinkSaver& links) {

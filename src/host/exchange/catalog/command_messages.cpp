@@ -11,6 +11,7 @@ const VRNMsgCatalog kStep(
         {"VRNStepMsg.SimpleMsg", kWarning, "{0}"},
         {"VRNStepMsg.Failed", kError, "\"{0}\" could not be converted."},
         {"VRNStepMsg.Interrupted", kError, "Interrupted."},
+        {"VRNStepMsg.FileWritten", kInformation, "Written: {0}"},
         {"VRNStepMsg.ReportNotWritten", kWarning,
          "{0} The conversion is done; only its report is missing."},
         {"VRNStepMsg.ValidationFailed", kDefect,
@@ -25,6 +26,25 @@ const VRNMsgCatalog kStep(
          "This needs the component {0}, which is not installed."},
         {"VRNStepMsg.NoGraphic", kError,
          "{0} holds no geometry that can be shown, so no graphic file was written."},
+        {"VRNStepMsg.MeshFile.Annotations", kWarning,
+         "{0} holds meshes only: the annotations ({1}) are not carried."},
+        {"VRNStepMsg.MeshFile.SavedViews", kWarning,
+         "{0} holds meshes only: the saved views ({1}) are not carried."},
+        {"VRNStepMsg.MeshFile.ProductTree", kWarning,
+         "{0} holds meshes only: the product tree ({1} products) is not carried, only the meshes "
+         "of its parts in their places."},
+        {"VRNStepMsg.TargetIsRead", kError,
+         "{0} is not written: it is a file that this run reads, and only the input itself may be "
+         "replaced."},
+        {"VRNStepMsg.TargetIsReferred", kError,
+         "{1} is not written: {0} refers to it, and a run never replaces a file that it reads."},
+        {"VRNStepMsg.ReportOverInput", kError,
+         "The report is not written to {0}: it is a file that this run reads."},
+        {"VRNStepMsg.ReportOverTarget", kError,
+         "The report is not written to {0}: it is the file that this run writes."},
+        {"VRNStepMsg.ReportOverReference", kError,
+         "The report is not written to {1}: {0} refers to it, and a run never replaces a file "
+         "that it reads."},
         {"ExportOneFile_stpx", kError,
          "AP242 XML keeps each part in a file of its own, so assembly mode 1 cannot be used."},
     });

@@ -37,6 +37,13 @@ const VRNMsgCatalog kExport(
 
         {"VRNStepMsg.Exp.DuplicatedProduct", kWarning,
          "Several products have the part number {0}. One of them is written as {1}."},
+        {"VRNStepMsg.Exp.KeptReadFile", kWarning,
+         "{0} is kept as it was, since this run reads it: {1} is written in its place."},
+        {"VRNStepMsg.Exp.KeptOtherFile", kWarning,
+         "{0} is kept as it was, since the file that this run replaces does not refer to it: {1} "
+         "is written in its place."},
+        {"VRNStepMsg.Exp.NameOfReport", kWarning,
+         "{1} is written in place of {0}, which this run's report takes."},
         {"VRNStepMsg.Exp.FlexibleProduct", kWarning,
          "A flexible occurrence of {0} is written as a product of its own."},
         {"VRNStepMsg.Exp.LightProduct", kWarning,
@@ -47,6 +54,12 @@ const VRNMsgCatalog kExport(
         {"VRNStepMsg.Exp.AnnotationsNotWritten", kWarning,
          "The annotations and saved views of {0} are left out: this schema cannot hold them. "
          "AP203 edition 2, AP214 edition 3 and AP242 can."},
+        {"VRNStepMsg.Exp.SemanticPMINotWritten", kDefect,
+         "The annotations and saved views of {0} are left out: semantic PMI needs the component "
+         "{1}, which is not installed."},
+        {"VRNStepMsg.Exp.OnlyGraphicPMIWritten", kWarning,
+         "The annotations of {0} are written as graphic PMI alone: semantic PMI needs the "
+         "component {1}, which is not installed."},
         {"VRNStepMsg.Exp.QAN_NoView", kWarning,
          "Annotation {1} of {0} is left out: it lies in no annotation plane."},
         {"VRNStepMsg.Exp.QAN_NoVisu", kWarning,

@@ -10,6 +10,9 @@ const VRNMsgCatalog kTessellation(
     {
         {"VRNStepMsg.Imp.MeshItemLost", kDefect,
          "{0}The tessellated item #{1} is left out: its points or indexes are unsound."},
+        {"VRNStepMsg.Imp.MeshItemNotRead", kWarning,
+         "{0}The tessellated item #{1} ({2}) is left out: an item of its kind is not read where "
+         "it stands."},
         {"VRNStepMsg.Imp.MeshContainsItself", kDefect,
          "{0}The tessellated set #{1} contains itself; it is read once."},
         {"VRNStepMsg.Imp.MeshTooDeep", kDefect,
@@ -28,6 +31,9 @@ const VRNMsgCatalog kTessellation(
         {"VRNStepMsg.Exp.MeshTooBigToState", kWarning,
          "The part's tessellated validation properties are not written: it places more facets "
          "or segments than a file can state."},
+        {"VRNStepMsg.Exp.AllHidden", kWarning,
+         "{0} is written without geometry: all of it is hidden, and only what is shown was asked "
+         "for."},
         {"VRNStepMsg.Exp.MeshNotMade", kDefect,
          "{0} is written without a mesh: it could not be made."},
     });

@@ -17,6 +17,12 @@ const VRNMsgCatalog kMessages(
         {"VRNStepMsg.Exp.stpx.FailSave", kError, "The file {0} could not be saved."},
         {"VRNStepMsg.Exp.stpx.WrongConverter", kError,
          "The part writer {0} is not installed, so no part file can be written."},
+        {"VRNStepMsg.Exp.stpx.ExtensionNotAName", kError,
+         "{0} is not written: the extension \"{1}\" that VRNStepXML_Writer_Extension gives the "
+         "part files is not a plain name."},
+        {"VRNStepMsg.Exp.stpx.WriterIsItself", kError,
+         "{0} is not written: VRNStepXML_Writer_Name names {1}, the AP242 XML writer itself, which "
+         "cannot write its own part files."},
         {"VRNStepMsg.Exp.stpx.ErrRelativePath", kWarning,
          "The folder {0} cannot be named from {1}; the file is said to lie beside the XML file."},
     });

@@ -16,6 +16,9 @@ const VRNMsgCatalog kMessages(
          "{0} refers to itself, or lies too deep among references; it is not read again."},
         {"VRNStepMsg.Imp.XMLPlacement", kDefect,
          "The placement of the occurrence {0} cannot be read in full."},
+        {"VRNStepMsg.Imp.XMLNoLengthUnit", kWarning,
+         "The occurrence {0} is placed in a length unit that cannot be read; millimetres are "
+         "assumed."},
     });
 
 }  // namespace

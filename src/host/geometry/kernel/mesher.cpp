@@ -1,6 +1,7 @@
 #include "host/geometry/kernel/mesher.h"
 
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <GCPnts_TangentialDeflection.hxx>
 #include <GeomAdaptor_Curve.hxx>
@@ -14,6 +15,7 @@
 #include "host/base/interruption.h"
 #include "host/geometry/kernel/bounds.h"
 #include "host/geometry/kernel/conversions.h"
+#include "host/geometry/kernel/triangulations.h"
 
 namespace pelorin::geometry {
 namespace {
@@ -58,10 +60,9 @@ class WorkLimit : public Message_ProgressIndicator {
 // runs. Faces of one run share the edges of those meshed before.
 constexpr size_t kFacesPerRun = 2048;
 
-// Whether the faces were meshed within one limit for all; runs that the user stops end the work
-// without a word, for nothing may be thrown through the kernel.
-bool TriangulateWithin(const std::vector<TopoDS_Face>& faces,
-                       const IMeshTools_Parameters& parameters) {
+// Whether the mesher finished within one share of work for all the faces; runs that the user stops
+// end the work without a word, for nothing may be thrown through the kernel.
+bool RunMesher(const std::vector<TopoDS_Face>& faces, const IMeshTools_Parameters& parameters) {
   const auto limit = Make<WorkLimit>(faces.size());
   const BRep_Builder builder;
   for (size_t first = 0; first < faces.size(); first += kFacesPerRun) {
@@ -75,9 +76,42 @@ bool TriangulateWithin(const std::vector<TopoDS_Face>& faces,
   return !limit->IsSpent();
 }
 
+double MostStrayOf(const std::vector<TopoDS_Face>& faces, double within) {
+  double stray = 0;
+  for (const TopoDS_Face& face : faces) {
+    if (HasTriangles(face)) stray = std::max(stray, StrayOf(face, within));
+  }
+  return stray;
+}
+
+// The mesher checks its deflection only at some points of its triangles, and they may stray
+// further between them; then the faces are meshed again, as much finer as they strayed. What the
+// mesher misses is a small part of its deflection, so once is enough.
+void KeepWithinDeflection(const TopoDS_Compound& all, const std::vector<TopoDS_Face>& faces,
+                          IMeshTools_Parameters parameters) {
+  constexpr double kMargin = 0.9;
+  constexpr double kFinestStep = 0.25;
+  const double deflection = parameters.Deflection;
+  const double stray = MostStrayOf(faces, deflection);
+  if (stray <= deflection) return;
+  parameters.Deflection *= std::max(kFinestStep, kMargin * deflection / stray);
+  BRepTools::Clean(all);
+  if (RunMesher(faces, parameters)) return;
+  // Finer would take more work than allowed: the faces are meshed as they were.
+  parameters.Deflection = deflection;
+  BRepTools::Clean(all);
+  RunMesher(faces, parameters);
+}
+
 }  // namespace
 
 void Triangulate(const std::vector<TopoDS_Face>& faces, double area, const VRNMathBox& box) {
+  if (faces.empty()) return;
+  const BRep_Builder builder;
+  TopoDS_Compound all;
+  builder.MakeCompound(all);
+  for (const TopoDS_Face& face : faces) builder.Add(all, face);
+
   IMeshTools_Parameters parameters;
   parameters.Angle = kAngle;
   parameters.Deflection = DeflectionFor(SizeOf(area, box));
@@ -85,7 +119,10 @@ void Triangulate(const std::vector<TopoDS_Face>& faces, double area, const VRNMa
   // Refining until the deflection is met never ends on a crumpled surface; then we do without.
   for (const bool refine : {true, false}) {
     parameters.ControlSurfaceDeflection = refine;
-    if (TriangulateWithin(faces, parameters)) return;
+    if (!RunMesher(faces, parameters)) continue;
+    // A mesher that the user stopped has left its work unfinished, and nothing more is wanted.
+    if (refine && !IsInterruptionAsked()) KeepWithinDeflection(all, faces, parameters);
+    return;
   }
 }
 

@@ -11,6 +11,10 @@
 namespace pelorin::geometry {
 
 bool HasTriangles(const TopoDS_Face& face);
+// How far the triangles that AppendTriangles gives stray from the face's surface, found where a
+// triangle on a surface that curves evenly strays most: at the middles of its sides and at its
+// centre. A stray within `within` may be told as less than it is.
+double StrayOf(const TopoDS_Face& face, double within);
 // They look the way that the face's surface does.
 void AppendTriangles(const TopoDS_Face& face, FaceMesh& mesh);
 

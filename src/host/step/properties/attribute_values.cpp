@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/sdai/dictionary.h"
+#include "host/sdai/unknown_items.h"
 #include "host/step/properties/property_writers.h"
 #include "host/step/si_prefixes.h"
 
@@ -63,9 +64,10 @@ struct ReducedUnit {
   double scale = 1;
 };
 
-// Nothing for a unit that is built of several, or of none.
+// Nothing for a unit that is built of several, or of none, or of one whose prefix cannot be read.
 std::optional<ReducedUnit> Reduce(SdaiPrimitiveH unit, int depth = 0) {
-  if (!unit.AsInstance() || depth > kMaxUnitDepth) return std::nullopt;
+  if (!unit.AsInstance() || depth > kMaxUnitDepth || HoldsUnknownItem(*unit.AsInstance(), "PREFIX"))
+    return std::nullopt;
   if (unit.IsKindOf("SI_UNIT"))
     return ReducedUnit{unit.GetAttr("NAME").AsEnumeration(),
                        unit.GetAttr("PREFIX").AsEnumeration()};
@@ -83,9 +85,11 @@ std::optional<ReducedUnit> Reduce(SdaiPrimitiveH unit, int depth = 0) {
   return base;
 }
 
+// Empty for an SI unit whose prefix cannot be read, which is no unit that can be named.
 VRNUnicodeString NamedUnitText(SdaiPrimitiveH unit) {
   const SdaiPrimitiveH name = unit.GetAttr("NAME");
   if (name.AsString()) return name.Text();
+  if (unit.AsInstance() && HoldsUnknownItem(*unit.AsInstance(), "PREFIX")) return {};
   return ToLower(Concat(unit.GetAttr("PREFIX").AsEnumeration(), name.AsEnumeration()));
 }
 
@@ -93,7 +97,9 @@ VRNUnicodeString NamedUnitText(SdaiPrimitiveH unit) {
 VRNUnicodeString UnitText(SdaiPrimitiveH unit) {
   VRNUnicodeString text;
   for (const SdaiPrimitiveH element : unit.GetAttr("ELEMENTS").AsAggregate()) {
-    text += Concat(text.empty() ? "" : "*", NamedUnitText(element.GetAttr("UNIT")));
+    const VRNUnicodeString named = NamedUnitText(element.GetAttr("UNIT"));
+    if (named.empty()) return {};
+    text += Concat(text.empty() ? "" : "*", named);
     const double exponent = element.GetAttr("EXPONENT").AsReal().value_or(1);
     if (exponent != 1) text += Concat('^', exponent);
   }

@@ -2,6 +2,8 @@
 // their validation properties, into the model of the file being written.
 #pragma once
 
+#include <optional>
+
 #include "host/document/annotations.h"
 #include "host/exchange/interfaces.h"
 #include "translator/export/pmi/pmi_target.h"
@@ -38,6 +40,9 @@ class VRNQANtoStep {
 // its own; else the one that the last conversion made. E_FAIL when none is written.
 HRESULT CreateDefaultSavedView(SdaiModel& model, const SdaiAppInstance* shape,
                                const SdaiAppInstance* context, bool new_model);
+
+// The outside component that semantic PMI needs and that is not installed; none when all are.
+std::optional<std::string_view> AbsentSemanticComponent();
 
 // Has the outside components write the part's semantic PMI and link it to the graphic
 // annotations that the last conversion wrote. Silent when they are absent.

@@ -12,6 +12,8 @@ namespace pelorin {
 namespace {
 
 constexpr std::string_view kPresentationLink = "PMI representation to presentation link";
+constexpr std::string_view kEngine = "WSQGenericEnginePMI";
+constexpr std::string_view kWriter = "WriteStepPMI";
 
 // Each semantic item that the engine wrote for a graphic annotation is linked to its callout.
 void LinkToPresentation(VRNIDXGenericEngineSemanticPMI& engine, SdaiModel& model,
@@ -43,13 +45,18 @@ void LinkToPresentation(VRNIDXGenericEngineSemanticPMI& engine, SdaiModel& model
 
 }  // namespace
 
+std::optional<std::string_view> AbsentSemanticComponent() {
+  if (!VRNInstantiateComponent<VRNIDXGenericEngineSemanticPMI>(kEngine)) return kEngine;
+  if (!VRNInstantiateComponent<VRNIDXCreateSemanticPMI>(kWriter)) return kWriter;
+  return std::nullopt;
+}
+
 void ProcessSemanticQAN(const VRNIExchangeInputDocument_var& document, SdaiModel& model,
                         SdaiAppInstance* context, SdaiAppInstance* shape,
                         VRNSTEPInterface* step_interface, bool semantic_only) {
-  const auto engine =
-      VRNInstantiateComponent<VRNIDXGenericEngineSemanticPMI>("WSQGenericEnginePMI");
+  const auto engine = VRNInstantiateComponent<VRNIDXGenericEngineSemanticPMI>(kEngine);
   if (!engine) return;
-  const auto writer = VRNInstantiateComponent<VRNIDXCreateSemanticPMI>("WriteStepPMI");
+  const auto writer = VRNInstantiateComponent<VRNIDXCreateSemanticPMI>(kWriter);
   if (!writer || !document) return;
   const auto representation =
       document->Representation<VRNIExchangeSemanticAnnotationRepresentation>(

@@ -24,6 +24,11 @@ constexpr bool RefersToStepParts(AssemblyMode mode) {
   return WritesPartFiles(mode) || mode == AssemblyMode::kRootOnly;
 }
 
+// Files of its own are written beside the main one, for parts or for sub-assemblies.
+constexpr bool WritesFilesBeside(AssemblyMode mode) {
+  return WritesPartFiles(mode) || (IsNested(mode) && mode != AssemblyMode::kRootOnly);
+}
+
 // The parts' geometry becomes STEP, in one file or in several.
 constexpr bool TranscribesParts(AssemblyMode mode) {
   return mode == AssemblyMode::kOneFile || WritesPartFiles(mode);

@@ -9,7 +9,9 @@ ExportRun::ExportRun(SdaiRepo& repository, VRNUnicodeString output_path, Assembl
     : repository(repository),
       output_path(std::move(output_path)),
       folder(VRNSplitPath(this->output_path).directory),
-      mode(mode) {
+      mode(mode),
+      file_names_(WritesFilesBeside(mode) ? DistinctFileNames(folder, PathToWrite)
+                                          : DistinctFileNames()) {
   const PathParts main_file = VRNSplitPath(PathToWrite(this->output_path));
   file_names_.Reserve(main_file.FileName());
   // Compressed files are referred to without their "Z".

@@ -24,9 +24,10 @@ void TraceFramed(std::string_view prefix, size_t width, std::string_view text) {
 
 void TraceBanner(std::string_view text) { TraceFramed("", text.size(), text); }
 
-void ReportFile(FileEvent event, const VRNDocument& document) {
+// The document in memory is saved nowhere: the file that is written is named.
+void ReportFile(FileEvent event, std::string_view path) {
   if (VRNStepTools::IsNewReportRequested() && StaticReport()) {
-    StaticReport()->PutReportMsg(event, VRNSplitPath(document.StorageName()).FileName());
+    StaticReport()->PutReportMsg(event, VRNSplitPath(path).FileName());
   }
 }
 
@@ -54,7 +55,7 @@ void ExportDocument(VRNDocument& document, const VRNUnicodeString& path, Assembl
   });
   const std::unique_ptr<SdaiRepo> repository = session.OpenVolatileModelRepo("REPO");
 
-  ReportFile(FileEvent::kStart, document);
+  ReportFile(FileEvent::kStart, path);
   if (document.IsAKindOf(kProductType)) {
     ExportAssembly(*repository, document, path, mode);
   } else if (IsAPartDocument(document)) {
@@ -65,7 +66,7 @@ void ExportDocument(VRNDocument& document, const VRNUnicodeString& path, Assembl
     PutMsgPars({document.StorageName()}, "VRNStepMsg.Exp.UnsupportedDocument");
     throw ExportStopped();
   }
-  ReportFile(FileEvent::kEnd, document);
+  ReportFile(FileEvent::kEnd, path);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ Var<VRNSTEPInterface> TranscriptShapeRep(const PartToWrite& part) {
     PutMsgPars({part.name}, "VRNStepMsg.Exp.GeometryNotWritten");
     return nullptr;
   }
-  PutCharMsg(Concat('\n', part.document.StorageName()));
+  PutCharMsg(Concat("\nPart ", part.name));
   TransferComposites(part.document, nullptr);
 
   VRNExchangeEngine engine(part.document, step);
@@ -128,6 +128,18 @@ void WriteTessellatedShape(const PartToWrite& part) {
        .for_annotations = HasAnnotations(part.document)});
 }
 
+// Semantic PMI needs outside components. Without them, the annotations of a semantic export are
+// lost, and those of a graphic and semantic one are only graphic.
+void SayIfSemanticPmiIsLeftOut(const PartToWrite& part) {
+  const AnnotationLevel level = VRNStepTools::AreAnnotationsExported();
+  if (!HasSemantic(level) || !part.document.content.annotations) return;
+  if (const std::optional<std::string_view> absent = AbsentSemanticComponent()) {
+    PutMsgPars({part.name, VRNUnicodeString(*absent)},
+               level == AnnotationLevel::kSemantic ? "VRNStepMsg.Exp.SemanticPMINotWritten"
+                                                   : "VRNStepMsg.Exp.OnlyGraphicPMIWritten");
+  }
+}
+
 void WriteAnnotations(const PartToWrite& part, VRNSTEPInterface* step) {
   if (VRNStepTools::AreAnnotationsExported() == AnnotationLevel::kNone) return;
   if (!VRNQANtoStep::SchemaHoldsAnnotations()) {
@@ -136,6 +148,7 @@ void WriteAnnotations(const PartToWrite& part, VRNSTEPInterface* step) {
     }
     return;
   }
+  SayIfSemanticPmiIsLeftOut(part);
   // The semantic step reads what this part's conversion left, and nothing of another part's.
   const ScopeExit forget(VRNQANtoStep::Forget);
   SdaiModel& model = part.file.Model();

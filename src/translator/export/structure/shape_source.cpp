@@ -6,6 +6,7 @@
 #include "host/base/environment.h"
 #include "host/base/files.h"
 #include "host/base/trace.h"
+#include "host/document/annotations.h"
 #include "host/exchange/messages.h"
 #include "host/step/tools.h"
 #include "translator/export/structure/assembly_modes.h"
@@ -41,9 +42,13 @@ const DocumentKind* KindOf(const VRNDocument& document) {
   return kind == kDocumentKinds.end() ? nullptr : kind;
 }
 
+// A mesh that the schema cannot hold is still transcribed for its annotations, which are written,
+// or said to be left out, as those of any part; the transcription says that the mesh is not.
 bool CanBeTranscribed(const VRNDocument& document) {
   if (document.IsAKindOf(kGraphicType)) {
-    return VRNStepTools::AreStepTessExported() != ShapeExport::kExactOnly;
+    const auto& annotations = document.content.annotations;
+    return VRNStepTools::AreStepTessExported() != ShapeExport::kExactOnly ||
+           (annotations && !annotations->annotations.empty());
   }
   return document.IsAKindOf(kPartType) || document.IsAKindOf(kShapeType);
 }

@@ -215,7 +215,8 @@ class Conversion {
   };
   Current current_;
   bool in_item_ = false;
-  bool hidden_ = false;  // below a hidden node
+  bool hidden_ = false;           // below a hidden node
+  bool left_hidden_out_ = false;  // a hidden node, which only what is shown was asked of
 
   // And their parts of the graph.
   std::unordered_map<NodeInContext, std::pair<WrittenItems, std::uint32_t>, NodeInContextHash>

@@ -94,6 +94,7 @@ Conversion::Conversion(VRNIExchangeTessellatedRepresentation& representation,
 
 void Conversion::Run() {
   unsigned count = 0;
+  bool wrote = false;
   if (!Failed(representation_.GetRootNodes(count))) {
     for (unsigned i = 0; i < count; ++i) {
       TessNode root = nullptr;
@@ -102,6 +103,7 @@ void Conversion::Run() {
       ProcessNode(root, items, std::nullopt);
       // A root that gave nothing gets no representation, which would hide the others on import.
       if (items.empty()) continue;
+      wrote = true;
       SdaiAppInstance* tessellated = CreateSdaiTessellatedShapeRepresentation(model_, "", context_);
       for (SdaiAppInstance* item : items.Items()) tessellated->AddMember("ITEMS", item);
       Make(model_, "SHAPE_REPRESENTATION_RELATIONSHIP")
@@ -111,6 +113,7 @@ void Conversion::Run() {
           .Set("REP_2", tessellated);
     }
   }
+  if (!wrote && left_hidden_out_) PutMsgPars({part_name_}, "VRNStepMsg.Exp.AllHidden");
   if (kSumsEdgeLengths) PutEdgeLengths(edge_length_, face1_length_, face2_length_);
   try {
     WrittenGraph graph(parts_);
@@ -192,18 +195,15 @@ WrittenContainer Conversion::WriteContainer(TessNode node, ItemList& parent, Nod
   // What a hidden node holds is left out, or written hidden.
   const bool hidden = hidden_ || IsHiddenNode(escapes_, node);
   const ExportSettings& settings = VRNStepOptions::InForce().writing;
-  if (hidden && settings.shown_only && settings.shown_layers_only) return written;
+  if (hidden && settings.shown_only && settings.shown_layers_only) {
+    left_hidden_out_ = true;
+    return written;
+  }
 
-  std::array<float, 9> axes{1, 0, 0, 0, 1, 0, 0, 0, 1};
-  std::array<float, 3> origin{};
-  const bool positioned = representation_.GetNodePosition(node, axes, origin) == S_OK;
   VRNMathTransformation local;
+  const bool positioned = ReadNodePlacement(representation_, node, local);
   const char* word = nullptr;
   if (positioned) {
-    local = VRNMathTransformation(
-        VRNMath3x3Matrix({axes[0], axes[1], axes[2]}, {axes[3], axes[4], axes[5]},
-                         {axes[6], axes[7], axes[8]}),
-        {origin[0], origin[1], origin[2]});
     word = local.IsReflection() ? "Mirroring" : local.IsScaling() ? "Scaling" : nullptr;
     if (!local.IsFinite()) word = "Scaling";
     if (word) {

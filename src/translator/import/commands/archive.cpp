@@ -35,6 +35,7 @@ ArchiveRoot::ArchiveRoot(const VRNUnicodeString& path) {
 
 std::optional<VRNUnicodeString> ArchiveRoot::ResolveArchiveRoot(const VRNUnicodeString& archive) {
   const TemporaryDirectory& folder = folder_.emplace();
+  shown_.emplace(folder.PathOf(""), archive + '/');
   const ExtractedFiles files =
       ExtractFilesFromArchive(archive, folder, VRNStepOptions::InForce().reading.unpack_limit);
   for (const VRNUnicodeString& entry : files.refused) {

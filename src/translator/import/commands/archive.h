@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "host/base/files.h"
+#include "host/exchange/messages.h"
 
 namespace pelorin {
 
@@ -20,6 +21,7 @@ class ArchiveRoot {
   std::optional<VRNUnicodeString> ResolveArchiveRoot(const VRNUnicodeString& archive);
 
   std::optional<TemporaryDirectory> folder_;
+  std::optional<ShownPath> shown_;  // the files unpacked are said to lie in the archive
   std::optional<VRNUnicodeString> root_;
 };
 

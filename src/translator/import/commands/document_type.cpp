@@ -75,7 +75,7 @@ void VRNStpExchangeDocu::OpenStepFile(const VRNUnicodeString& path) {
 
 HRESULT VRNStpExchangeDocu::ConvertToStep(VRNDocument* document, const VRNUnicodeString& target) {
   const CompressionSwitch compression(target);
-  const ConversionContext context(Direction::kExport, document ? document->StorageName() : "");
+  const ConversionContext context(Direction::kExport, target);
   if (!IsXmlPath(target)) return RunExportTask<VRNAsmToStepMonitor>(document, target);
   if (VRNStepTools::GetAsmForExport() == AssemblyMode::kOneFile) {
     PutMsg("ExportOneFile_stpx");

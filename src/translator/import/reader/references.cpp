@@ -1,5 +1,6 @@
 #include "translator/import/reader/references.h"
 
+#include "host/base/file_keeping.h"
 #include "host/base/files.h"
 #include "host/document/document.h"
 #include "host/step/tools.h"
@@ -24,6 +25,7 @@ std::optional<VRNUnicodeString> FindReferencedFile(const VRNUnicodeString& direc
   if (!found && name.starts_with('/')) found = FindPlainOrCompressed(name);
   if (!found) found = FindPlainOrCompressed(directory + bare_name);
   if (!found) found = FindPlainOrCompressed(bare_name);  // in the host's search folders
+  if (found) FileKeeping::OfRun().NoteRead(*found);
   return found;
 }
 

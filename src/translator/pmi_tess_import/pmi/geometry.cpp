@@ -33,7 +33,7 @@ TrimEnd ReadTrim(const SdaiAppInstance& curve, SdaiString attribute, const UnitF
   if (first.SelectTypeName() == "PARAMETER_VALUE") {
     if (const auto value = first.AsReal()) trim.parameter = *value * units.angle;
   } else {
-    trim.point = VRNStepReadCartesianPoint(first.AsInstance(), units);
+    trim.point = VRNStepReadStatedPoint(first.AsInstance(), units);
   }
   return trim;
 }
@@ -157,7 +157,7 @@ void VRNStepSdaiQAN::SetGSTableAnno(VRNStpQAN& record,
       case ElementKind::kPolyline: {
         std::vector<VRNMathPoint> points;
         for (const SdaiAppInstance* point : element->GetAttr("POINTS").Instances()) {
-          if (const auto read = VRNStepReadCartesianPoint(point, units_)) points.push_back(*read);
+          if (const auto read = VRNStepReadStatedPoint(point, units_)) points.push_back(*read);
         }
         if (!points.empty()) AppendPolyline(points, id, record);
         break;
@@ -191,10 +191,10 @@ void VRNStepSdaiQAN::ReadArc(const SdaiAppInstance* element, VRNStpQAN& record) 
   const SdaiAppInstance* basis = element->GetAttr("BASIS_CURVE").AsInstance();
   const SdaiAppInstance* circle = basis ? basis : element;
   if (!circle->IsKindOf("CIRCLE")) return;
-  const auto placement = VRNStepReadPlacement(circle->GetAttr("POSITION").AsInstance(), units_);
+  const auto placement = VRNStepReadStatedFrame(circle->GetAttr("POSITION").AsInstance(), units_);
   const auto radius = circle->GetAttr("RADIUS").AsReal();
   if (!placement || !radius || !(*radius > 0)) return;
-  const VRNMathTransformation axes = placement->Frame();
+  const VRNMathTransformation& axes = *placement;
   const VRNMathPoint centre = axes.GetVector();
   const ArcCircle axes_of_circle{axes.GetMatrix().Column(0), axes.GetMatrix().Column(1)};
   double start = 0;
@@ -227,7 +227,7 @@ void VRNStepSdaiQAN::Manage3DLeader(VRNStpQAN& callout, size_t slot,
                                     const SdaiAppInstance* set) const {
   VRNStpQAN leader;
   leader.Units = units_;
-  if (const auto frame = VRNStepReadAxis2Placement3D(set->GetAttr("LOCATION").AsInstance(), units_))
+  if (const auto frame = VRNStepReadStatedFrame(set->GetAttr("LOCATION").AsInstance(), units_))
     leader.Plane = VRNMathPlane(*frame);
   leader.PlaneKind = AnnotationPlaneKind::kPlacement;
   leader.Type = "QVEX_QAN_NonSemantic";

@@ -60,7 +60,7 @@ void TurnArcsIntoPlane(VRNStpQAN& record) {
 // A plane through the first point that holds the line to the first point apart from it.
 std::optional<VRNMathPlane> LineThrough(const std::vector<VRNMathPoint>& points) {
   for (const VRNMathPoint& point : points) {
-    const auto along = Normalized(point - points.front());
+    const auto along = DirectionBetween(points.front(), point);
     if (!along) continue;
     const VRNMathVector helper =
         std::abs(along->z) < 0.9 ? VRNMathVector{0, 0, 1} : VRNMathVector{1, 0, 0};
@@ -161,8 +161,9 @@ const SdaiAppInstance* VRNStepSdaiQAN::GetAxis2Plament3DRepositionItemOfAO(
 std::optional<VRNMathPlane> VRNStepSdaiQAN::ComputeAnnotationPlane(const VRNStpQAN& record) {
   const std::vector<VRNMathPoint>& points = record.PolylinePoints;
   if (points.size() < 3) return std::nullopt;
-  const auto apart = std::ranges::find_if(
-      points, [&](const VRNMathPoint& point) { return Normalized(point - points[0]).has_value(); });
+  const auto apart = std::ranges::find_if(points, [&](const VRNMathPoint& point) {
+    return DirectionBetween(points[0], point).has_value();
+  });
   if (apart == points.end()) return std::nullopt;
   for (auto other = apart + 1; other != points.end(); ++other) {
     if (auto plane = VRNMathPlane::Through(points[0], *apart, *other)) return plane;
@@ -172,12 +173,12 @@ std::optional<VRNMathPlane> VRNStepSdaiQAN::ComputeAnnotationPlane(const VRNStpQ
 
 void VRNStepSdaiQAN::SetPlane(const SdaiAppInstance* entry, VRNStpQAN& record) const {
   if (const SdaiAppInstance* location = GetAxis2Plament3DRepositionItemOfAO(entry)) {
-    if (const auto frame = VRNStepReadAxis2Placement3D(location, units_)) {
+    if (const auto frame = VRNStepReadStatedFrame(location, units_)) {
       record.Plane = VRNMathPlane(*frame);
       record.PlaneKind = AnnotationPlaneKind::kPlacement;
     }
   } else if (const SdaiAppInstance* plane = GetAnnotationPlane(entry)) {
-    if (auto frame = VRNStepReadPlane(plane, units_)) {
+    if (auto frame = VRNStepReadStatedPlane(plane, units_)) {
       std::optional<VRNMathPoint> origin;
       if (!record.PolylinePoints.empty()) {
         origin = record.PolylinePoints.front();

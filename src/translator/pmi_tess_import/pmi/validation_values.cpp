@@ -34,14 +34,15 @@ std::optional<int> IntegerValue(const SdaiAppInstance& item) {
 }
 
 // A count that a file states: a value item's VALUE_COMPONENT, an integer item's THE_VALUE. One
-// that is no number, or that another kind of item states, is 0.
+// that is no number, or that another kind of item states, is kCountNotANumber.
 int StatedCount(const SdaiAppInstance& item) {
   if (item.IsKindOf("VALUE_REPRESENTATION_ITEM")) {
     const auto real = item.GetAttr("VALUE_COMPONENT").AsReal();
-    return real && std::abs(*real) < 2e9 ? static_cast<int>(*real) : 0;
+    return real && std::abs(*real) < 2e9 ? static_cast<int>(*real) : kCountNotANumber;
   }
-  if (item.IsKindOf("INTEGER_REPRESENTATION_ITEM")) return IntegerValue(item).value_or(0);
-  return 0;
+  if (item.IsKindOf("INTEGER_REPRESENTATION_ITEM"))
+    return IntegerValue(item).value_or(kCountNotANumber);
+  return kCountNotANumber;
 }
 
 // What the property describes: an annotation, or the part.

@@ -29,8 +29,7 @@ struct ViewWindow {
 
 ViewWindow ReadWindow(const SdaiAppInstance& window, const UnitFactors& units) {
   ViewWindow read;
-  if (const auto frame =
-          VRNStepReadAxis2Placement3D(window.GetAttr("PLACEMENT").AsInstance(), units)) {
+  if (const auto frame = VRNStepReadStatedFrame(window.GetAttr("PLACEMENT").AsInstance(), units)) {
     read.origin = frame->GetVector();
     read.axis = frame->GetMatrix().Column(2);
     read.reference = frame->GetMatrix().Column(0);
@@ -45,7 +44,7 @@ void CameraFromReferenceSystem(const SdaiAppInstance& camera, const SdaiAppInsta
                                const ViewWindow& window, const UnitFactors& units,
                                VRNStpQAN& view) {
   const auto system =
-      VRNStepReadAxis2Placement3D(camera.GetAttr("VIEW_REFERENCE_SYSTEM").AsInstance(), units);
+      VRNStepReadStatedFrame(camera.GetAttr("VIEW_REFERENCE_SYSTEM").AsInstance(), units);
   if (!system) return;
   view.CameraPosition = system->GetVector();
   view.CameraDirection = system->GetMatrix().Column(2);
@@ -88,7 +87,7 @@ void VRNStepSdaiQAN::BuildPlaneViews(const SdaiAppInstance* context) {
     for (const SdaiAppInstance* item : drawing->GetAttr("ITEMS").Instances()) {
       if (!item->IsKindOf("ANNOTATION_PLANE") || IsAnnotationPlaneOfPlaceHolder(*item)) continue;
       VRNStpQAN view;
-      if (const auto frame = VRNStepReadPlane(item->GetAttr("ITEM").AsInstance(), units_))
+      if (const auto frame = VRNStepReadStatedPlane(item->GetAttr("ITEM").AsInstance(), units_))
         view.Plane = PlaneOf(*frame);
       view.PlaneKind = AnnotationPlaneKind::kRead;
       view.flag = kViewFlag;
@@ -145,7 +144,7 @@ void VRNStepSdaiQAN::ReadCamera(const SdaiAppInstance* camera, VRNStpQAN& view) 
   const SdaiAppInstance* window = Attr(volume, "VIEW_WINDOW").AsInstance();
   if (!window) return;
   const VRNMathPoint projection =
-      VRNStepReadCartesianPoint(volume->GetAttr("PROJECTION_POINT").AsInstance(), units_)
+      VRNStepReadStatedPoint(volume->GetAttr("PROJECTION_POINT").AsInstance(), units_)
           .value_or(VRNMathPoint{});
   const ViewWindow placed = ReadWindow(*window, units_);
   if (placed.axis == VRNMathVector{0, 0, 1} && projection == VRNMathPoint{}) {
@@ -158,7 +157,7 @@ void VRNStepSdaiQAN::ReadCamera(const SdaiAppInstance* camera, VRNStpQAN& view) 
 // The last plane that clips the view is its plane.
 void VRNStepSdaiQAN::ReadClippingPlanes(const SdaiAppInstance& camera, VRNStpQAN& view) const {
   for (const SdaiAppInstance* clipping : camera.GetAttr("SHAPE_CLIPPING").Instances()) {
-    if (const auto frame = VRNStepReadPlane(clipping, units_)) {
+    if (const auto frame = VRNStepReadStatedPlane(clipping, units_)) {
       view.Plane = PlaneOf(*frame);
       view.PlaneKind = AnnotationPlaneKind::kRead;
     }

@@ -108,7 +108,7 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetNodeType(TessNode node, unsigned&
   } else if (IsOneOf(name, kLeafTypes)) {
     type = static_cast<unsigned>(TessNodeType::kLeaf);
   } else {
-    return E_FAIL;
+    return instance->IsKindOf("TESSELLATED_ITEM") ? kNodeNotRead : E_FAIL;
   }
   return S_OK;
 }
@@ -183,12 +183,10 @@ bool VRNDXSTEPTessellatedRepresentation::IsChildOfCurrent(const SdaiAppInstance*
   return current_node_ && node != current_node_ && child_set_.contains(node);
 }
 
-// The axes are made orthonormal, and take the defaults of ISO 10303-42 where the file states none.
-HRESULT VRNDXSTEPTessellatedRepresentation::GetNodePosition(TessNode node,
-                                                            std::array<float, 9>& axes,
-                                                            std::array<float, 3>& origin) {
-  axes.fill(0);
-  origin.fill(0);
+// The axes are made orthonormal, and take the standard's defaults where the file states none.
+HRESULT VRNDXSTEPTessellatedRepresentation::GetNodePlacement(TessNode node,
+                                                             VRNMathTransformation& placement) {
+  placement = {};
   const SdaiAppInstance* instance = AsInstance(node);
   unsigned type = 0;
   if (!instance || Failed(GetNodeType(node, type)) ||
@@ -196,11 +194,22 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetNodePosition(TessNode node,
       !instance->IsKindOf("TESSELLATED_GEOMETRIC_SET")) {
     return E_FAIL;
   }
-  const std::optional<VRNMathTransformation> read = VRNStepReadAxis2Placement3D(
+  const std::optional<VRNMathTransformation> read = VRNStepReadStatedFrame(
       instance->GetAttr("LOCATION").AsInstance(), {angle_factor_, length_factor_});
-  if (!read || !read->IsFinite()) return E_FAIL;
-  ToNodePosition(*read, axes, origin);
+  if (!read) return E_FAIL;
+  placement = *read;
   return S_OK;
+}
+
+HRESULT VRNDXSTEPTessellatedRepresentation::GetNodePosition(TessNode node,
+                                                            std::array<float, 9>& axes,
+                                                            std::array<float, 3>& origin) {
+  VRNMathTransformation placement;
+  const HRESULT result = GetNodePlacement(node, placement);
+  axes.fill(0);
+  origin.fill(0);
+  if (result == S_OK) ToNodePosition(placement, axes, origin);
+  return result;
 }
 
 HRESULT VRNDXSTEPTessellatedRepresentation::GetNodeIdentifier(TessNode node,

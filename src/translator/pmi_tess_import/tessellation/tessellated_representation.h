@@ -25,7 +25,8 @@ struct TessellationSource {
 
 class VRNDXSTEPTessellatedRepresentation final
     : public Implements<VRNDXSTEPTessellatedRepresentation, VRNIExchangeTessellatedRepresentation,
-                        VRNIExchangeRepresentation, VRNIExchangeValidationProperties,
+                        VRNIExchangeTessellatedPlacement, VRNIExchangeRepresentation,
+                        VRNIExchangeValidationProperties,
                         VRNIExchangeImplementationEscapeRepresentation> {
  public:
   VRNDXSTEPTessellatedRepresentation() = default;
@@ -45,6 +46,7 @@ class VRNDXSTEPTessellatedRepresentation final
   HRESULT GetNodeType(TessNode node, unsigned& type) override;
   HRESULT GetNodePosition(TessNode node, std::array<float, 9>& axes,
                           std::array<float, 3>& origin) override;
+  HRESULT GetNodePlacement(TessNode node, VRNMathTransformation& placement) override;
   HRESULT GetNodeIdentifier(TessNode node, VRNUnicodeString& identifier) override;
 
   // The geometry of leaves.

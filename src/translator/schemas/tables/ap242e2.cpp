@@ -8906,7 +8906,7 @@ constexpr char kProperties[] =
 "#2492.Attributes(#2493)\0"
 "#2512.Supertypes(#20)\0"
 "#2512.Composition(#2512,#20)\0"
-"#2513.ExplAttrInfos(RealType(8),REQ)\0"
+"#2513.ExplAttrInfos(IntegerType,REQ)\0"
 "#2512.Attributes(#2513)\0"
 "#2516.Supertypes(#1305)\0"
 "#2516.Composition(#2516,#1305)\0"

@@ -157,6 +157,8 @@ TEST(UserAttributes, MeasuresAreReadInSiUnits) {
        "#53=DERIVED_UNIT_ELEMENT(#10,-3.); #54=SI_UNIT(*,.KILO.,.GRAM.);",
        {"w", "2", "kilogram*millimetre^-3", "2 kilogram*millimetre^-3", "kilogram*millimetre^-3"}},
       {"#51=CONVERSION_BASED_UNIT($,'loop',#50);", {"w", "2", "loop", "2 loop", "loop"}},
+      // A prefix that cannot be read leaves a number without a unit, not one in grams.
+      {"#51=(MASS_UNIT() NAMED_UNIT(*) SI_UNIT(.MILLIX.,.GRAM.));", {"w", "2", "real", "2"}},
   };
   for (const auto& [unit, attribute] : cases) {
     const ReadFile file =

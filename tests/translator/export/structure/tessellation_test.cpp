@@ -300,6 +300,32 @@ TEST_F(TessellationExport, ASchemaWithoutMeshesSaysThatAMeshOnlyPartHasNoGeometr
   EXPECT_EQ(Read().Count("TESSELLATED_SOLID"), 0);
 }
 
+// The long forms of AP242 redeclare a count as an INTEGER. The first edition's dictionary holds it
+// as a real, and a file follows the dictionary of its edition.
+TEST_F(TessellationExport, ACountIsAnIntegerWhereTheDictionaryDeclaresOne) {
+  for (const auto& [schema, facets] :
+       {std::pair{StepEdition::kAp242e2, "12"}, std::pair{StepEdition::kAp242, "12."}}) {
+    SCOPED_TRACE(facets);
+    writing.schema = schema;
+    ASSERT_EQ(Export(MeshPart(Shown(UnitCube(), {At(0)}))), S_OK);
+    // Six faces of two triangles each.
+    EXPECT_THAT(DataOf("out.stp"),
+                HasSubstr(Concat("INTEGER_REPRESENTATION_ITEM('number of facets',", facets, ")")));
+    ExpectConformance();
+    ASSERT_TRUE(Reopen());
+  }
+  // A file of the later edition that states the count as a real, as other writers do, reads alike.
+  writing.schema = StepEdition::kAp242e2;
+  ASSERT_EQ(Export(MeshPart(Shown(UnitCube(), {At(0)}))), S_OK);
+  const std::string as_real = ReplaceAll(ReadWholeFile(folder / "out.stp"),
+                                         "'number of facets',12)", "'number of facets',12.)");
+  ASSERT_THAT(as_real, HasSubstr("'number of facets',12.)"));
+  WriteWholeFile(folder / "real.stp", as_real);
+  ASSERT_TRUE(Reopen("real.stp"));
+  EXPECT_EQ(journal.validation, ValidationStatus::kPassed);
+  EXPECT_LT(journal.Worst(), Severity::kDefect);
+}
+
 TEST_F(TessellationExport, AFaceThatNamesPointsItLacksIsLeftOut) {
   MeshBody cube = UnitCube();
   cube.faces[3].triangles[1] = {0, 2, 9};
@@ -497,7 +523,7 @@ std::string Amended(const Scratch& folder, const std::string& name, const std::s
   if (at == std::string::npos) return "";
   text.replace(at, line.size(), replaced);
   text.insert(text.find('\n', at) + 1, after);
-  const std::string path = folder / name;
+  std::string path = folder / name;
   std::ofstream(path) << text;
   return path;
 }

@@ -246,5 +246,45 @@ TEST(ConvertCommand, CorpusFilesBecomeGraphicFilesOfTheirWholeArea) {
   }
 }
 
+// A graphic file holds meshes at their places: the product tree and the annotations stay behind,
+// on every road to it, and the user is told so for the file written.
+TEST(ConvertCommand, AGraphicFileNamesWhatItDoesNotCarry) {
+  const Scratch folder;
+  const std::string input = folder.Write("in.stp", AssemblyText());
+  ASSERT_EQ(RunPelorin({"convert", input, folder / "top.VRNProduct"}).exit_code, 0);
+  // top, cube and block.
+  for (const std::string from : {"in.stp", "top.VRNProduct"}) {
+    SCOPED_TRACE(from);
+    const std::string target = folder / (from + ".wvr");
+    const ProgramResult result =
+        RunPelorin({"convert", folder / from, target, "--report", folder / "report.txt"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_THAT(result.err,
+                HasSubstr(target + " holds meshes only: the product tree (3 products)"));
+    EXPECT_THAT(ReadWholeFile(folder / "report.txt"), HasSubstr("Product: 3 not transferred"));
+  }
+
+  if (!HasTestData()) return;
+  const auto expected = nlohmann::json::parse(ReadWholeFile(Corpus("expected.json")));
+  const auto& stated = expected.at("pmi_block_ap242.stp");
+  const std::string target = folder / "pmi.wvr";
+  const ProgramResult result =
+      RunPelorin({"convert", Corpus("pmi_block_ap242.stp"), target, "--report", folder / "r.txt"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const std::string annotations = Concat(stated.at("annotations").get<int>());
+  const std::string views = Concat(stated.at("saved_views").get<int>());
+  EXPECT_THAT(result.err, HasSubstr(Concat(target, " holds meshes only: the annotations (",
+                                           annotations, ") are not carried.")));
+  EXPECT_THAT(result.err, HasSubstr(Concat(target, " holds meshes only: the saved views (", views,
+                                           ") are not carried.")));
+  EXPECT_THAT(result.err, Not(HasSubstr("product tree")));
+  // What the import read is counted there; the graphic file's own account takes none of it.
+  const std::string report = ReadWholeFile(folder / "r.txt");
+  const std::string written = report.substr(report.find(": mesh export of"));
+  EXPECT_THAT(written, HasSubstr(Concat("Annotation: ", annotations, " not transferred")));
+  EXPECT_THAT(written, HasSubstr(Concat("View: ", views, " not transferred")));
+  EXPECT_THAT(written, Not(ContainsRegex("[0-9] transferred")));
+}
+
 }  // namespace
 }  // namespace pelorin

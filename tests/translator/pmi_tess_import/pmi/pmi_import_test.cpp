@@ -141,6 +141,15 @@ class PmiFile {
     return item;
   }
 
+  // A saved view that shows the items, related to the draughting model.
+  void SavedView(const std::string& name, const std::string& items) {
+    const std::string view = file.Add(
+        "(CHARACTERIZED_OBJECT(*,*)CHARACTERIZED_REPRESENTATION()DRAUGHTING_MODEL()"
+        "REPRESENTATION('" +
+        name + "',(" + items + ")," + part.context + "))");
+    file.Add("MECHANICAL_DESIGN_AND_DRAUGHTING_RELATIONSHIP('',''," + view + "," + model + ")");
+  }
+
   // The draughting model gets its items.
   StepBuilder& Finish() {
     std::string list;
@@ -415,6 +424,58 @@ TEST(PmiImport, DamagedAnnotationsAreLeftOutAndTheSoundOnesArrive) {
   EXPECT_TRUE(set.annotations[3].links.empty());
 }
 
+// 1e307 in is beyond a double once in mm, and 1e307 mm beyond the reach of an annotation: either
+// costs the element that holds it, and no other.
+TEST(PmiImport, AValueOutOfRangeInEitherUnitCostsItsElement) {
+  using Unit = StepBuilder::Unit;
+  enum class Far { kPlacement, kPlaneOrigin, kCamera, kPolylinePoint };
+  struct Case {
+    Far far;
+    const char* left_out;
+  };
+  for (const Unit unit : {Unit::kInch, Unit::kMillimetre}) {
+    for (const Case& c :
+         {Case{Far::kPlacement, "QAN_OutOfRange"}, Case{Far::kPlaneOrigin, "QAN_PlaneOutOfRange"},
+          Case{Far::kCamera, "QAN_SavedViewOutOfRange"},
+          Case{Far::kPolylinePoint, "QAN_OutOfRange"}}) {
+      SCOPED_TRACE(Concat(static_cast<int>(c.far), unit == Unit::kInch ? " in inches" : " in mm"));
+      PmiFile pmi(StepEdition::kAp242, unit);
+      const VRNMathPoint far{1e307, 0, 0};
+      const VRNMathPoint at = c.far == Far::kPolylinePoint ? far : VRNMathPoint{10, 0, 0};
+      const std::string kept = pmi.CurveAnnotation("kept", "note", pmi.Polyline({{}, {0, 5, 0}}));
+      pmi.CurveAnnotation("line", "note", pmi.Polyline({{}, at, {0, 10, 0}}));
+      const std::string placed =
+          pmi.PlacedOccurrence("placed", c.far == Far::kPlacement ? far : VRNMathPoint{0, 0, 5});
+      pmi.items.push_back(pmi.file.Add("DRAUGHTING_CALLOUT('placed',(" + placed + "))"));
+      const std::string surface = pmi.file.Add(
+          "PLANE(''," + pmi.file.Frame(c.far == Far::kPlaneOrigin ? far : VRNMathPoint{}) + ")");
+      pmi.items.push_back(pmi.file.Add("ANNOTATION_PLANE('P',()," + surface + ",(" + kept + "))"));
+      const std::string window = pmi.file.Add("PLANAR_BOX('',40.,30.," + pmi.file.Frame() + ")");
+      const std::string volume = pmi.file.Add("VIEW_VOLUME(.PARALLEL.," + pmi.file.Point({}) +
+                                              ",100.,0.,.F.,200.,.F.,.F.," + window + ")");
+      const VRNMathPoint eye = c.far == Far::kCamera ? far : VRNMathPoint{0, 0, 100};
+      const std::string camera =
+          pmi.file.Add("CAMERA_MODEL_D3('A'," + pmi.file.Frame(eye, VRNMathVector{0, 0, -1}) + "," +
+                       volume + ")");
+      pmi.SavedView("V", camera + "," + kept);
+      const Imported imported(pmi.Finish());
+
+      const AnnotationSet& set = AnnotationsOf(imported);
+      EXPECT_THAT(imported.Said(), Contains(c.left_out));
+      EXPECT_EQ(imported.journal.Worst(), Severity::kDefect);
+      const auto is = [&](Far far) { return c.far == far ? 0u : 1u; };
+      EXPECT_THAT(NamesOf(set), SizeIs(1 + is(Far::kPlacement) + is(Far::kPolylinePoint)));
+      // The annotation of a plane left out keeps a plane of its own, through its first point.
+      ASSERT_THAT(set.views, SizeIs(1));
+      EXPECT_EQ(set.views[0].name, c.far == Far::kPlaneOrigin ? "" : "P");
+      EXPECT_THAT(set.views[0].plane.GetOrigin(), IsNear(VRNMathPoint{}, 1e-9));
+      EXPECT_THAT(set.saved_views, SizeIs(is(Far::kCamera)));
+      for (const SavedView& saved : set.saved_views) EXPECT_TRUE(saved.camera);
+      EXPECT_THAT(imported.journal.report, HasSubstr("1 not transferred"));
+    }
+  }
+}
+
 TEST(PmiImport, SavedViewsHaveTheirCameraAnnotationsAndGeometry) {
   PmiFile pmi(StepEdition::kAp242e2);
   const std::string shown =
@@ -443,13 +504,7 @@ TEST(PmiImport, SavedViewsHaveTheirCameraAnnotationsAndGeometry) {
   for (const std::string name : {"A", "B"}) {
     const std::string mapped =
         pmi.file.Add("MAPPED_ITEM(''," + source + "," + pmi.file.Frame() + ")");
-    const std::string view = pmi.file.Add(
-        "(CHARACTERIZED_OBJECT(*,*)CHARACTERIZED_REPRESENTATION()DRAUGHTING_MODEL()"
-        "REPRESENTATION('" +
-        name + "',(" + (name == "A"s ? camera + "," : "") + mapped + "," + shown + ")," +
-        pmi.part.context + "))");
-    pmi.file.Add("MECHANICAL_DESIGN_AND_DRAUGHTING_RELATIONSHIP('',''," + view + "," + pmi.model +
-                 ")");
+    pmi.SavedView(name, (name == "A"s ? camera + "," : "") + mapped + "," + shown);
   }
   const Imported imported(pmi.Finish());
 
@@ -486,12 +541,7 @@ TEST(PmiImport, AViewIsClippedEvenWhenItsCameraCannotBePlaced) {
   const std::string clipping = pmi.file.Add("PLANE(''," + pmi.file.Frame({0, 0, 7}) + ")");
   const std::string camera = pmi.file.Add("CAMERA_MODEL_D3_MULTI_CLIPPING('C'," + pmi.file.Frame() +
                                           "," + volume + ",(" + clipping + "))");
-  const std::string view = pmi.file.Add(
-      "(CHARACTERIZED_OBJECT(*,*)CHARACTERIZED_REPRESENTATION()DRAUGHTING_MODEL()"
-      "REPRESENTATION('V',(" +
-      camera + "," + shown + ")," + pmi.part.context + "))");
-  pmi.file.Add("MECHANICAL_DESIGN_AND_DRAUGHTING_RELATIONSHIP('',''," + view + "," + pmi.model +
-               ")");
+  pmi.SavedView("V", camera + "," + shown);
   const Imported imported(pmi.Finish());
 
   const AnnotationSet& set = AnnotationsOf(imported);
@@ -620,12 +670,14 @@ TEST(PmiImport, StatedCountsAreComparedWhereverTheFileStatesThem) {
       {"annotation", "INTEGER_REPRESENTATION_ITEM('number of annotations',2)",
        "PMI check of the part: FAILED", "Annotations: 1 found, 2 stated",
        ValidationStatus::kFailed},
-      // A count that is no number is read as 0.
+      // A count that is no number is said to be none, and matches nothing.
       {"part", "VALUE_REPRESENTATION_ITEM('number of annotations',DESCRIPTIVE_MEASURE('one'))",
-       "PMI check of the part: FAILED", "Annotations: 1 found, 0 stated",
+       "PMI check of the part: FAILED", "Annotations: 1 found, the stated count is not a number",
        ValidationStatus::kFailed},
       {"saved view", "DESCRIPTIVE_REPRESENTATION_ITEM('number of annotations','one')",
-       "PMI check of V: FAILED", "Annotations: 1 found, 0 stated", ValidationStatus::kFailed},
+       "PMI check of V: FAILED", "Annotations: 1 found, the stated count is not a number",
+       ValidationStatus::kFailed},
+
       // The default view counts every item it shows but its camera.
       {"default view", "INTEGER_REPRESENTATION_ITEM('number of annotations',2)",
        "PMI check of default: passed", "Annotations: 2 found, 2 stated", ValidationStatus::kPassed},

@@ -18,7 +18,9 @@
 namespace pelorin {
 namespace {
 
+using testing::AllOf;
 using testing::Contains;
+using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -139,6 +141,31 @@ TEST(TessellationImport, ARepositionedSetIsPlacedInTheFileUnitWithTheDefaultAxes
   EXPECT_NEAR(Distance(measures.box.max, VRNMathPoint{2, 3, 3} * kInch), 0, 1e-4);
 }
 
+// A set placed beyond single precision, once in mm or already in the file, is refused as a face
+// with such a point is; one within it keeps the digits of a double.
+TEST(TessellationImport, ASetPlacedBeyondSinglePrecisionIsLeftOutAndNoneIsMovedOrRounded) {
+  const Scratch folder;
+  std::string items = Square(100) + "#101=TESSELLATED_SHELL('',(#100),$);\n";
+  std::string roots;
+  const std::vector<std::string> origins = {"1.E300", "1.E307", "1000000.1"};
+  for (size_t i = 0; i < origins.size(); ++i) {
+    const int label = 110 + 3 * static_cast<int>(i);
+    items += Concat('#', label, "=CARTESIAN_POINT('',(", origins[i], ",0.,0.));\n#", label + 1,
+                    "=AXIS2_PLACEMENT_3D('',#", label, ",$,$);\n#", label + 2,
+                    "=(GEOMETRIC_REPRESENTATION_ITEM() REPOSITIONED_TESSELLATED_ITEM(#", label + 1,
+                    ") REPRESENTATION_ITEM('') TESSELLATED_GEOMETRIC_SET((#101)) "
+                    "TESSELLATED_ITEM());\n");
+    roots += Concat(i == 0 ? "" : ",", '#', label + 2);
+  }
+  const Imported imported(folder.Write("far.stp", PartWith(items, roots)));
+  ASSERT_TRUE(imported.document);
+  EXPECT_EQ(std::ranges::count(imported.Said(), "MeshItemLost"), 2);
+  EXPECT_EQ(imported.journal.Worst(), Severity::kDefect);
+  const MeshMeasures& measures = MeshOf(imported).Measured();
+  EXPECT_EQ(measures.facets, 2);
+  EXPECT_NEAR(measures.box.min.x, 1000000.1 * kInch, 1e-6);
+}
+
 TEST(TessellationImport, UnsoundFacesAndSetsAreReportedAndTheSoundOnesArrive) {
   const Scratch folder;
   const std::string items =
@@ -158,6 +185,24 @@ TEST(TessellationImport, UnsoundFacesAndSetsAreReportedAndTheSoundOnesArrive) {
   const std::vector<std::string> said = imported.Said();
   EXPECT_EQ(std::ranges::count(said, "MeshItemLost"), 5);
   EXPECT_THAT(said, Contains("MeshContainsItself"));
+}
+
+// A set of curves is read only inside a wire; one that the shape holds itself is named as left out.
+TEST(TessellationImport, ACurveSetOutsideAWireIsLeftOutAndNamed) {
+  const Scratch folder;
+  const std::string items = Square(100) +
+                            "#101=TESSELLATED_SHELL('',(#100),$);\n"
+                            "#102=TESSELLATED_CURVE_SET('',#18,((1,2,3)));\n"
+                            "#103=AXIS2_PLACEMENT_3D('',#104,$,$);\n"
+                            "#104=CARTESIAN_POINT('',(0.,0.,0.));\n";
+  const Imported imported(folder.Write("curves.stp", PartWith(items, "#101,#102,#103")));
+  ASSERT_TRUE(imported.document);
+  EXPECT_EQ(MeshOf(imported).Measured().facets, 2);
+  EXPECT_THAT(imported.Said(), ElementsAre("MeshItemNotRead"));
+  ASSERT_FALSE(imported.journal.messages.empty());
+  EXPECT_THAT(imported.journal.messages[0].text,
+              AllOf(HasSubstr("#102"), HasSubstr("TESSELLATED_CURVE_SET")));
+  EXPECT_EQ(imported.journal.Worst(), Severity::kWarning);
 }
 
 // A line or a point set ends before the first index that names no point; one that names none is
@@ -486,6 +531,32 @@ TEST(TessellationImport, TheNormalsOfAFaceAreNotScaledByTheLengthUnit) {
 // Our own files, written from a corpus file whose solid "Part 3" (#164) is hidden and from the
 // file as it stands: the mesh of that solid comes back hidden, also through a native document, and
 // the measures and checks are those of the file that hides nothing.
+// Asked to write only what is shown, a part whose every body lies on a hidden layer is written
+// without geometry, and says so; one with a body shown says nothing.
+TEST(TessellationImport, APartThatTheVisibilityOptionsLeaveEmptyIsSaid) {
+  const std::string hidden_layer =
+      Square(100) + "#110=TESSELLATED_SOLID('',(#100),$);\n" +
+      "#130=PRESENTATION_LAYER_ASSIGNMENT('hidden','',(#110));\n#131=INVISIBILITY((#130));\n";
+  const std::string shown = Square(101) + "#111=TESSELLATED_SHELL('',(#101),$);\n";
+  for (const bool with_shown : {false, true}) {
+    SCOPED_TRACE(with_shown ? "with a shown body" : "all hidden");
+    const Scratch folder;
+    const std::string source = folder.Write(
+        "layer.stp",
+        PartWith(hidden_layer + (with_shown ? shown : ""), with_shown ? "#110,#111" : "#110"));
+    const std::string target = folder / "shown.stp";
+    const ProgramResult result = RunPelorin(
+        {"convert", source, target, "--shown-only", "true", "--shown-layers-only", "true"});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    const std::string said =
+        "mesh is written without geometry: all of it is hidden, and only what is shown was asked "
+        "for.";
+    EXPECT_EQ(result.err.find(said) != std::string::npos, !with_shown) << result.err;
+    const auto json = nlohmann::json::parse(RunPelorin({"open", target, "--json"}).out);
+    EXPECT_EQ(json["totals"]["triangles"], with_shown ? 2 : 0);
+  }
+}
+
 TEST(TessellationImport, AHiddenBodyWrittenAsAMeshComesBackHidden) {
   REQUIRE_TEST_DATA();
   const Scratch folder;

@@ -1,0 +1,112 @@
+#include "cli/own_files.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "host/base/file_keeping.h"
+#include "host/base/files.h"
+#include "host/document/file_references.h"
+#include "host/exchange/messages.h"
+
+namespace pelorin::cli {
+namespace {
+
+bool IsSameFile(std::string_view one, std::string_view other) {
+  return !one.empty() && !other.empty() && CanonicalPath(one) == CanonicalPath(other);
+}
+
+// The files that the request reads by name: the input, the files to insert or convert, and the
+// settings file.
+std::vector<std::string> NamedInputs(const Request& request) {
+  std::vector<std::string> inputs = request.files;
+  if (!request.input.empty()) inputs.insert(inputs.begin(), request.input);
+  if (!request.settings.empty()) inputs.push_back(request.settings);
+  return inputs;
+}
+
+// The files that the request reads by name, and those that they refer to, looked into only
+// when asked about a file that exists.
+class ReadFiles {
+ public:
+  explicit ReadFiles(std::vector<std::string> inputs) : inputs_(std::move(inputs)) {}
+
+  bool IsOne(std::string_view path) const {
+    return std::ranges::any_of(inputs_, [&](const auto& input) { return IsSameFile(input, path); });
+  }
+
+  // The input that refers to the file, if one does.
+  std::optional<std::string> ReferrerOf(std::string_view path) {
+    if (!IsAReadableFile(path)) return std::nullopt;
+    if (referred_.empty()) {
+      for (const std::string& input : inputs_) referred_.push_back(FilesReferredToBy(input));
+    }
+    const VRNUnicodeString file = CanonicalPath(path);
+    for (size_t i = 0; i < inputs_.size(); ++i) {
+      if (std::ranges::find(referred_[i], file) != referred_[i].end()) return inputs_[i];
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::vector<std::string> inputs_;
+  std::vector<std::vector<VRNUnicodeString>> referred_;
+};
+
+// The messages that refuse a file to write: one that the run reads, one that an input refers to.
+struct Refusals {
+  std::string_view over_read;
+  std::string_view over_referred;
+};
+
+// False, and the user told, when writing the file would replace one that the run reads.
+bool SparesReadFiles(const std::string& path, ReadFiles& read, Refusals say) {
+  if (read.IsOne(path)) {
+    PutMsgPars({path}, say.over_read);
+    return false;
+  }
+  if (const auto referrer = read.ReferrerOf(path)) {
+    PutMsgPars({*referrer, path}, say.over_referred);
+    return false;
+  }
+  return true;
+}
+
+bool IsTargetOwn(const Request& request, ReadFiles& read) {
+  const std::string& target = request.output;
+  if (request.command == Command::kBatch || target.empty() || IsSameFile(target, request.input)) {
+    return true;
+  }
+  return SparesReadFiles(target, read, {"VRNStepMsg.TargetIsRead", "VRNStepMsg.TargetIsReferred"});
+}
+
+bool IsReportOwn(const Request& request, ReadFiles& read) {
+  const std::string& report = request.report;
+  if (report.empty()) return true;
+  if (request.command != Command::kBatch && IsSameFile(report, request.output)) {
+    PutMsgPars({report}, "VRNStepMsg.ReportOverTarget");
+    return false;
+  }
+  return SparesReadFiles(report, read,
+                         {"VRNStepMsg.ReportOverInput", "VRNStepMsg.ReportOverReference"});
+}
+
+}  // namespace
+
+bool WritesOnlyItsOwnFiles(const Request& request, const std::function<void()>& report_cleared) {
+  FileKeeping& keeping = FileKeeping::OfRun();
+  if (!request.input.empty()) keeping.NoteInput(request.input);
+  for (const std::string& file : request.files) keeping.NoteRead(file);
+  keeping.NoteRead(request.settings);
+  keeping.NoteReserved(request.report);
+  // Known from the start, so that an in-place target may be tried for writing at once.
+  if (request.command != Command::kBatch && !request.output.empty()) {
+    keeping.NoteTarget(request.output, {});
+  }
+
+  ReadFiles read(NamedInputs(request));
+  if (!IsReportOwn(request, read)) return false;
+  report_cleared();
+  return IsTargetOwn(request, read);
+}
+
+}  // namespace pelorin::cli

@@ -1,0 +1,71 @@
+// Which of the files that exist before a run the run may replace.
+//
+// A run never replaces a file that it read (its input, the files that the input refers to, its
+// settings file), save the input itself named as the main target: an in-place conversion, which
+// also writes each part back to the file that it came from. A file written beside the target for
+// a part or a sub-assembly replaces an existing file only when the target that the run replaces
+// referred to it; otherwise the part takes another name, and the user is told which file was kept.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <unordered_set>
+
+#include "host/base/text.h"
+
+namespace pelorin {
+
+class FileKeeping {
+ public:
+  // The one of this process. Between runs it notes nothing and lets every file be replaced, but
+  // a file beside a target never replaces another.
+  static FileKeeping& OfRun();
+
+  // A run lasts as long as the outermost of these objects; its notes go with it.
+  class Run {
+   public:
+    Run() { ++OfRun().runs_; }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+    ~Run();
+  };
+
+  // The file that the run converts; it is also read.
+  void NoteInput(std::string_view path);
+  void NoteRead(std::string_view path);
+  // A file that the run writes when it ends, such as its report: no file beside the target takes
+  // its name.
+  void NoteReserved(std::string_view path);
+  // The main target, and the files that it referred to before the run.
+  void NoteTarget(std::string_view path, const std::vector<VRNUnicodeString>& referred);
+
+  // Whether a file that is written at that path may take the place of the one there.
+  bool MayReplace(std::string_view path) const;
+  // Whether a file written beside the target may have that path: false for an existing file that
+  // the replaced target did not refer to.
+  bool MayTakeForSideFile(std::string_view path) const;
+
+  // Why a file beside the target did not take a name.
+  enum class Passed : std::uint8_t {
+    kRead,         // the file there is one that the run reads
+    kNotReferred,  // the file there is not one that the replaced target referred to
+    kReserved,     // the run writes another file there when it ends
+  };
+  // Says that `kept` stays as it was and `instead` was written; by default nobody is told.
+  void TellKept(std::string_view kept, std::string_view instead) const;
+  std::function<void(std::string_view kept, std::string_view instead, Passed why)> on_kept;
+
+ private:
+  bool IsRunning() const { return runs_ > 0; }
+  bool IsInPlace() const { return !input_.empty() && input_ == target_; }
+
+  int runs_ = 0;
+  VRNUnicodeString input_;
+  VRNUnicodeString target_;
+  std::unordered_set<VRNUnicodeString> read_;
+  std::unordered_set<VRNUnicodeString> reserved_;
+  std::unordered_set<VRNUnicodeString> referred_by_target_;
+};
+
+}  // namespace pelorin

@@ -1,0 +1,30 @@
+// The enumeration items of a model's file that its schema lacks. They read as unset, lest they be
+// taken for valid ones; where an attribute is optional, unset also says what its absence says, so
+// a reader to whom that absence means something asks here first.
+#pragma once
+
+#include <cstdint>
+#include <unordered_set>
+
+#include "host/sdai/name.h"
+
+namespace pelorin {
+
+class SdaiAppInstance;
+class SdaiModel;
+
+class UnknownEnumerationItems {
+ public:
+  explicit UnknownEnumerationItems(const SdaiModel& /*model*/) {}
+
+  void Add(const SdaiAppInstance& instance, int position);
+  bool Holds(const SdaiAppInstance& instance, int position) const;
+
+ private:
+  std::unordered_set<std::uint64_t> items_;  // the instance's index, then the position
+};
+
+// Whether the file gave the attribute an item that the schema lacks.
+bool HoldsUnknownItem(const SdaiAppInstance& instance, SdaiString attribute);
+
+}  // namespace pelorin

@@ -1,0 +1,319 @@
+// A run never replaces a file that it read, nor a result of an earlier run that its target did not
+// refer to; a report never takes the place of a file that the run reads or writes.
+#include <gmock/gmock.h>
+
+#include <nlohmann/json.hpp>
+
+#include "host/base/files.h"
+#include "support/programs.h"
+#include "support/step_builder.h"
+#include "support/test_files.h"
+
+namespace pelorin {
+namespace {
+
+using namespace ::testing;
+using nlohmann::json;
+
+// A part "plate" and, in a sub-assembly "frame", another part: two cubes 100 mm apart.
+struct Assembly {
+  std::string name;
+  std::string other;
+  double plate_side;
+  double other_side;
+
+  std::string Text() const {
+    StepBuilder file;
+    const BuiltProduct top = file.Product(name);
+    const BuiltProduct frame = file.Product("frame");
+    file.Place(top, file.Part("plate", plate_side), {.name = "plate.1"});
+    file.Place(frame, file.Part(other, other_side), {.name = other + ".1"});
+    file.Place(top, frame, {.name = "frame.1", .in_parent = file.Frame({100, 0, 0})});
+    return file.Text();
+  }
+  double Volume() const {
+    return plate_side * plate_side * plate_side + other_side * other_side * other_side;
+  }
+};
+
+const Assembly kStand{"stand", "post", 10, 4};
+const Assembly kRack{"rack", "rail", 20, 6};
+
+// Opens the file as a user would: the measures must be those of the cubes, and match those that
+// the file states where it states them (native parts state none).
+void ExpectWhole(const std::string& path, int solids, double volume, bool states_measures = true) {
+  SCOPED_TRACE(path);
+  const ProgramResult opened = RunPelorin({"open", path, "--json", "--validate"});
+  ASSERT_EQ(opened.exit_code, 0) << opened.err;
+  const json result = json::parse(opened.out);
+  EXPECT_EQ(result["validation"], states_measures ? "passed" : "none");
+  EXPECT_EQ(result["totals"]["solids"], solids);
+  EXPECT_NEAR(result["totals"]["volume"].get<double>(), volume, 1e-6 * volume);
+}
+
+std::vector<std::string> FilesIn(const Scratch& folder, std::string_view extension) {
+  std::vector<std::string> paths;
+  for (const std::string& file : folder.Files()) {
+    if (file.ends_with(extension)) paths.push_back(folder / file);
+  }
+  return paths;
+}
+
+// One way of writing a file per part: a command, its options and what it writes.
+struct Road {
+  std::string name;
+  std::string extension;  // of the main target
+  std::vector<std::string> options;
+  enum class Command : std::uint8_t { kConvert, kBatch, kInsert } command = Command::kConvert;
+  bool native_parts = false;  // whose documents state no measures
+  bool parts_apart = false;   // each document's parts have a folder of their own
+};
+
+void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
+
+class TwoConversionsIntoOneFolder : public TestWithParam<Road> {
+ protected:
+  // Converts the assembly into the folder "out"; the result is the main file.
+  // A warning is expected to name a kept file whose path starts with `kept`.
+  std::string Convert(const Assembly& assembly, const std::string& kept = "") {
+    const Road& road = GetParam();
+    const std::string input = inputs / (assembly.name + ".stp");
+    if (!IsAReadableFile(input)) inputs.Write(assembly.name + ".stp", assembly.Text());
+    std::string target = out / (assembly.name + road.extension);
+    std::vector<std::string> command;
+    switch (road.command) {
+      case Road::Command::kConvert:
+        command = {"convert", input, target};
+        break;
+      case Road::Command::kBatch:
+        command = {"batch", input, "--output", out.Path()};
+        break;
+      case Road::Command::kInsert:
+        command = {"insert", input, Bolt(), "--output", target};
+        break;
+    }
+    command.emplace_back("--validate");
+    command.insert(command.end(), road.options.begin(), road.options.end());
+    const ProgramResult result = RunPelorin(command);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    if (kept.empty()) {
+      EXPECT_THAT(result.err, Not(HasSubstr("is kept as it was")));
+    } else {
+      EXPECT_THAT(result.err,
+                  AllOf(HasSubstr("warning: " + kept), HasSubstr(" is kept as it was")));
+    }
+    return target;
+  }
+
+  // A lone part that an insertion adds to each assembly.
+  std::string Bolt() {
+    StepBuilder file;
+    file.Part("bolt", 1);
+    return inputs.Write("bolt.stp", file.Text());
+  }
+  void ExpectBothWhole(const std::string& stand, const std::string& rack) const {
+    const bool inserts = GetParam().command == Road::Command::kInsert;
+    const bool native = GetParam().native_parts;
+    ExpectWhole(stand, inserts ? 3 : 2, kStand.Volume() + (inserts ? 1 : 0), !native);
+    ExpectWhole(rack, inserts ? 3 : 2, kRack.Volume() + (inserts ? 1 : 0), !native);
+  }
+
+  Scratch inputs;
+  Scratch out;
+};
+
+TEST_P(TwoConversionsIntoOneFolder, KeepsTheFirstResultWholeAndTheSecondKeepsItsNames) {
+  const std::string stand = Convert(kStand);
+  const std::vector<std::string> first = out.Files();
+  // The rack's plate is not the stand's: it takes another name.
+  const std::string rack = Convert(kRack, GetParam().parts_apart ? "" : out / "plate");
+  const std::vector<std::string> both = out.Files();
+  EXPECT_THAT(both, IsSupersetOf(first));
+  EXPECT_GT(both.size(), first.size());
+
+  // Run again, each replaces its own files and makes no new one.
+  Convert(kRack, GetParam().parts_apart ? "" : out / "plate");
+  Convert(kStand);
+  EXPECT_EQ(out.Files(), both);
+
+  ExpectBothWhole(stand, rack);
+  if (!HasTestData()) return;
+  EXPECT_EQ(Part21Findings(FilesIn(out, ".stp"), "ap242e1"), "");
+  for (const std::string& file : FilesIn(out, ".stpx")) EXPECT_EQ(SchemaFindings(file), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryRoadThatWritesAFilePerPart, TwoConversionsIntoOneFolder,
+    Values(Road{.name = "FilePerPart", .extension = ".stp", .options = {"--assembly-mode", "2"}},
+           Road{.name = "NativeDocuments",
+                .extension = ".stp",
+                .options = {"--assembly-mode", "3"},
+                .native_parts = true},
+           Road{.name = "NativeReferences",
+                .extension = ".stp",
+                .options = {"--assembly-mode", "4"},
+                .native_parts = true},
+           Road{.name = "Nested", .extension = ".stp", .options = {"--assembly-mode", "5"}},
+           Road{.name = "NestedInline", .extension = ".stp", .options = {"--assembly-mode", "6"}},
+           Road{.name = "NestedNative",
+                .extension = ".stp",
+                .options = {"--assembly-mode", "8"},
+                .native_parts = true},
+           Road{.name = "Shattered",
+                .extension = ".stp",
+                .options = {"--assembly-mode", "9"},
+                .native_parts = true},
+           Road{.name = "Compressed", .extension = ".stpZ", .options = {"--assembly-mode", "2"}},
+           Road{.name = "Xml", .extension = ".stpx", .options = {}},
+           Road{.name = "NestedXml", .extension = ".stpx", .options = {"--assembly-mode", "5"}},
+           Road{.name = "CompressedXml", .extension = ".stpxZ", .options = {}},
+           Road{.name = "Native", .extension = ".VRNProduct", .options = {}, .native_parts = true},
+           Road{.name = "Batch",
+                .extension = ".VRNProduct",
+                .options = {},
+                .command = Road::Command::kBatch,
+                .native_parts = true,
+                .parts_apart = true},
+           Road{.name = "Insert",
+                .extension = ".stp",
+                .options = {"--assembly-mode", "2"},
+                .command = Road::Command::kInsert}),
+    [](const auto& info) { return info.param.name; });
+
+// Item by item, the files that a run reads stay as they were.
+class ReadFiles : public Test {
+ protected:
+  // An assembly whose plate is the file plate.stp beside it.
+  std::string Referring() {
+    StepBuilder part;
+    part.Part("plate", 10);
+    plate_text = part.Text();
+    folder.Write("plate.stp", plate_text);
+    StepBuilder file;
+    const BuiltProduct top = file.Product("top");
+    file.Place(top, file.External("plate", "plate.stp"), {.name = "plate.1"});
+    file.Place(top, file.Part("post", 4), {.name = "post.1", .in_parent = file.Frame({100, 0, 0})});
+    return folder.Write("top.stp", file.Text());
+  }
+
+  Scratch folder;
+  std::string plate_text;
+};
+
+TEST_F(ReadFiles, AnInputNamedAfterOneOfItsPartsIsNotReplacedByThatPart) {
+  for (const std::string mode : {"2", "5"}) {
+    SCOPED_TRACE(mode);
+    const std::string input = folder.Write("plate.stp", kStand.Text());
+    const std::string target = folder / ("out" + mode + ".stp");
+    const ProgramResult result =
+        RunPelorin({"convert", input, target, "--assembly-mode", mode, "--validate"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_THAT(result.err, HasSubstr(input + " is kept as it was, since this run reads it"));
+    EXPECT_EQ(ReadWholeFile(input), kStand.Text());
+    ExpectWhole(target, 2, kStand.Volume());
+  }
+}
+
+TEST_F(ReadFiles, APartFileThatTheInputRefersToKeepsItsPlace) {
+  const std::string input = Referring();
+  const ProgramResult result =
+      RunPelorin({"convert", input, folder / "out.stp", "--assembly-mode", "2", "--validate"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_THAT(result.err, HasSubstr(folder / "plate.stp is kept as it was"));
+  EXPECT_EQ(ReadWholeFile(folder / "plate.stp"), plate_text);
+  ExpectWhole(folder / "out.stp", 2, 1000 + 64);
+}
+
+TEST_F(ReadFiles, APartFileLeavesItsNameToTheReport) {
+  const std::string input = Referring();
+  const std::string report = folder / "post.stp";
+  const ProgramResult result = RunPelorin({"convert", input, folder / "out.stp", "--assembly-mode",
+                                           "2", "--validate", "--report", report});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_THAT(result.err, HasSubstr(folder / "post_1.stp is written in place of " + report));
+  EXPECT_THAT(ReadWholeFile(report), Not(HasSubstr("ISO-10303-21;")));
+  ExpectWhole(folder / "out.stp", 2, 1000 + 64);
+}
+
+TEST_F(ReadFiles, AMainTargetThatTheInputRefersToIsRefusedBeforeAnyWork) {
+  const std::string input = Referring();
+  const std::string before = ReadWholeFile(input);
+  for (const std::string target : {"plate.stp", "./plate.stp"}) {
+    const ProgramResult result = RunPelorin({"convert", input, folder / target});
+    EXPECT_EQ(result.exit_code, 2) << result.err;
+    EXPECT_THAT(result.err, AllOf(HasSubstr(input), HasSubstr(folder / target)));
+  }
+  EXPECT_EQ(ReadWholeFile(folder / "plate.stp"), plate_text);
+  EXPECT_THAT(folder.Files(), ElementsAre("plate.stp", "top.stp"));
+  // The assembly still finds its part.
+  const ProgramResult opened = RunPelorin({"open", input, "--json"});
+  ASSERT_EQ(opened.exit_code, 0) << opened.err;
+  EXPECT_EQ(json::parse(opened.out)["totals"]["solids"], 2);
+}
+
+TEST_F(ReadFiles, AFileThatAnEarlierResultRefersToIsNoTargetOfItsConversion) {
+  struct Case {
+    std::string result;
+    std::vector<std::string> options;
+    std::string referred;  // directly, or through a sub-assembly's file
+  };
+  for (const auto& [result, options, referred] : {
+           Case{"a.stpx", {}, "plate_Rep.stp"},
+           Case{"a.stpZ", {"--assembly-mode", "2"}, "plate.stpZ"},
+           Case{"a.VRNProduct", {}, "plate.VRNPart"},
+           Case{"a.stp", {"--assembly-mode", "5"}, "post.stp"},
+       }) {
+    SCOPED_TRACE(result);
+    const Scratch out;
+    std::vector<std::string> command = {"convert", folder.Write("stand.stp", kStand.Text()),
+                                        out / result, "--validate"};
+    command.insert(command.end(), options.begin(), options.end());
+    ASSERT_EQ(RunPelorin(command).exit_code, 0);
+    const std::string part = ReadWholeFile(out / referred);
+
+    const ProgramResult refused = RunPelorin({"convert", out / result, out / referred});
+    EXPECT_EQ(refused.exit_code, 2) << refused.err;
+    EXPECT_THAT(refused.err, AllOf(HasSubstr(out / result), HasSubstr(out / referred)));
+    EXPECT_EQ(ReadWholeFile(out / referred), part);
+    ExpectWhole(out / result, 2, kStand.Volume(), result != "a.VRNProduct");
+  }
+}
+
+TEST_F(ReadFiles, AnInPlaceConversionWritesEachPartBackToItsFile) {
+  const std::string input = folder.Write("in.stp", kStand.Text());
+  const std::string target = folder / "stand.stp";
+  for (const std::string& source : {input, target}) {
+    const ProgramResult result =
+        RunPelorin({"convert", source, target, "--assembly-mode", "2", "--validate"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_THAT(result.err, Not(HasSubstr("kept")));
+  }
+  EXPECT_THAT(folder.Files(), ElementsAre("in.stp", "plate.stp", "post.stp", "stand.stp"));
+  ExpectWhole(target, 2, kStand.Volume());
+}
+
+TEST_F(ReadFiles, AReportNeverTakesThePlaceOfAFileThatTheRunReadsOrWrites) {
+  const std::string input = Referring();
+  const std::string target = folder / "out.stp";
+  struct Case {
+    std::vector<std::string> command;
+    std::string said;
+  };
+  for (const Case& refused : {
+           Case{{"convert", input, target, "--report", target},
+                "it is the file that this run writes"},
+           Case{{"open", input, "--report", input}, "it is a file that this run reads"},
+           Case{{"open", input, "--report", folder / "plate.stp"}, input + " refers to it"},
+           Case{{"batch", input, "--output", folder / "out", "--report", input},
+                "it is a file that this run reads"},
+       }) {
+    const ProgramResult result = RunPelorin(refused.command);
+    EXPECT_EQ(result.exit_code, 2) << result.err;
+    EXPECT_THAT(result.err, HasSubstr(refused.said));
+  }
+  EXPECT_EQ(ReadWholeFile(folder / "plate.stp"), plate_text);
+  EXPECT_THAT(folder.Files(), ElementsAre("plate.stp", "top.stp"));
+}
+
+}  // namespace
+}  // namespace pelorin
