@@ -56,12 +56,15 @@ std::vector<EdgeRun> RunsOf(const TopoDS_Face& face,
 std::vector<Corners> TrianglesOf(const TopoDS_Face& face,
                                  const Handle(Poly_Triangulation) & triangulation) {
   std::vector<Corners> triangles;
-  for (const Poly_Triangle& nodes : *triangulation->MapTriangleArray()) {
+  // The arrays are copies that their handles own: a handle must outlive the loop over its array.
+  const Handle(Poly_HArray1OfTriangle) triangle_array = triangulation->MapTriangleArray();
+  for (const Poly_Triangle& nodes : *triangle_array) {
     triangles.push_back({static_cast<uint32_t>(nodes(1) - 1), static_cast<uint32_t>(nodes(2) - 1),
                          static_cast<uint32_t>(nodes(3) - 1)});
   }
   std::vector<PlanePoint> nodes;
-  for (const gp_Pnt2d& node : *triangulation->MapUVNodeArray()) {
+  const Handle(TColgp_HArray1OfPnt2d) node_array = triangulation->MapUVNodeArray();
+  for (const gp_Pnt2d& node : *node_array) {
     nodes.push_back({node.X(), node.Y()});
   }
   MeetBoundary(nodes, RunsOf(face, triangulation), triangles);
