@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a deeply nested assembly to standard output.
 
-usage: make_nesting.py LEVELS USES [mapped|related|distinct|turned]
+usage: make_nesting.py LEVELS USES [mapped|related|distinct|turned|shell]
 
 A chain of LEVELS sub-assemblies, each placing the next USES times, down to one cube.
 "make_nesting.py 10000 1" is a chain of ten thousand; "make_nesting.py 40 2" shares each level.
@@ -9,7 +9,9 @@ With "mapped", each level holds mapped items of the next one's shape instead of 
 "related", one product has a chain of LEVELS representations, each related to the next; with
 "distinct", the deepest level places USES cubes that are each a product of its own; with "turned",
 the uses of each level are turned by one radian about z and about x in turn, so that the turns
-multiply from level to level.
+multiply from level to level; with "shell", the part is a cube of side USES whose every side is
+split into USES x USES faces of 1 mm, all in one closed shell ("make_nesting.py 0 80 shell" has
+38,400 faces), and each level places the next once.
 """
 import itertools
 import math
@@ -106,6 +108,9 @@ def main(levels, uses, style):
             part = product(f"cube{use}", [cube(add)], "ADVANCED_BREP_SHAPE_REPRESENTATION")
             place(child, part, f"cube{use}.1", 20 * use)
         levels -= 1
+    elif style == "shell":
+        child = product("cube", [cube(add, uses, uses)], "ADVANCED_BREP_SHAPE_REPRESENTATION")
+        uses = 1
     else:
         child = product("cube", [cube(add)], "ADVANCED_BREP_SHAPE_REPRESENTATION")
     for level in range(levels, 0, -1):
@@ -120,43 +125,62 @@ def main(levels, uses, style):
     print("ENDSEC;\nEND-ISO-10303-21;")
 
 
-def cube(add, side=10.0):
-    """A manifold solid of six planar faces, from the origin to (side, side, side)."""
+def cube(add, side=10.0, split=1):
+    """A manifold solid of planar faces, from the origin to (side, side, side); each side of the
+    cube is split into split x split faces."""
+    points, directions, vertices, edges = {}, {}, {}, {}
+
     def point(xyz):
-        return add("CARTESIAN_POINT('',({},{},{}))".format(*map(float, xyz)))
+        if xyz not in points:
+            points[xyz] = add("CARTESIAN_POINT('',({},{},{}))".format(*map(float, xyz)))
+        return points[xyz]
 
     def direction(xyz):
-        return add("DIRECTION('',({},{},{}))".format(*map(float, xyz)))
+        if xyz not in directions:
+            directions[xyz] = add("DIRECTION('',({},{},{}))".format(*map(float, xyz)))
+        return directions[xyz]
 
-    corners = [(x, y, z) for z in (0, side) for y in (0, side) for x in (0, side)]
-    vertices = [add(f"VERTEX_POINT('',{point(corner)})") for corner in corners]
-    edges = {}
+    def vertex(xyz):
+        if xyz not in vertices:
+            vertices[xyz] = add(f"VERTEX_POINT('',{point(xyz)})")
+        return vertices[xyz]
 
     def edge(a, b):
         if (b, a) in edges:
             return f"ORIENTED_EDGE('',*,*,{edges[(b, a)]},.F.)"
-        along = direction([(q - p) / side for p, q in zip(corners[a], corners[b])])
-        line = add(f"LINE('',{point(corners[a])},{add(f'VECTOR({EMPTY},{along},{side})')})")
-        edges[(a, b)] = add(f"EDGE_CURVE('',{vertices[a]},{vertices[b]},{line},.T.)")
+        length = math.dist(a, b)
+        along = direction(tuple((q - p) / length for p, q in zip(a, b)))
+        line = add(f"LINE('',{point(a)},{add(f'VECTOR({EMPTY},{along},{float(length)})')})")
+        edges[(a, b)] = add(f"EDGE_CURVE('',{vertex(a)},{vertex(b)},{line},.T.)")
         return f"ORIENTED_EDGE('',*,*,{edges[(a, b)]},.T.)"
 
     # Each face's corners run anticlockwise seen from outside; the normal points outwards.
-    faces = [((0, 2, 3, 1), (0, 0, -1)), ((4, 5, 7, 6), (0, 0, 1)), ((0, 1, 5, 4), (0, -1, 0)),
-             ((2, 6, 7, 3), (0, 1, 0)), ((0, 4, 6, 2), (-1, 0, 0)), ((1, 3, 7, 5), (1, 0, 0))]
     made = []
-    for loop, normal in faces:
-        oriented = ",".join(add(edge(a, b)) for a, b in zip(loop, loop[1:] + loop[:1]))
-        bound = add(f"FACE_OUTER_BOUND('',{add(f'EDGE_LOOP({EMPTY},({oriented}))')},.T.)")
-        reference = direction([(q - p) / side for p, q in zip(corners[loop[0]], corners[loop[1]])])
-        placement = add(f"AXIS2_PLACEMENT_3D('',{point(corners[loop[0]])},{direction(normal)},"
-                    f"{reference})")
-        made.append(add(f"ADVANCED_FACE('',({bound}),{add(f'PLANE({EMPTY},{placement})')},.T.)"))
+    step = side / split
+    for axis in range(3):
+        u_axis, v_axis = (axis + 1) % 3, (axis + 2) % 3
+        for level, sign in ((0.0, -1), (side, 1)):
+            normal = tuple(float(sign if i == axis else 0) for i in range(3))
+            for u, v in itertools.product(range(split), repeat=2):
+                def at(a, b):
+                    xyz = [0.0, 0.0, 0.0]
+                    xyz[axis], xyz[u_axis], xyz[v_axis] = level, a * step, b * step
+                    return tuple(xyz)
+                corners = [at(u, v), at(u + 1, v), at(u + 1, v + 1), at(u, v + 1)]
+                loop = corners if sign > 0 else corners[::-1]
+                oriented = ",".join(add(edge(a, b)) for a, b in zip(loop, loop[1:] + loop[:1]))
+                bound = add(f"FACE_OUTER_BOUND('',{add(f'EDGE_LOOP({EMPTY},({oriented}))')},.T.)")
+                reference = direction(tuple((q - p) / step for p, q in zip(loop[0], loop[1])))
+                placement = add(f"AXIS2_PLACEMENT_3D('',{point(loop[0])},{direction(normal)},"
+                                f"{reference})")
+                made.append(add(f"ADVANCED_FACE('',({bound}),{add(f'PLANE({EMPTY},{placement})')},"
+                                ".T.)"))
     shell = add(f"CLOSED_SHELL('',({','.join(made)}))")
     return add(f"MANIFOLD_SOLID_BREP('cube',{shell})")
 
 
 if __name__ == "__main__":
-    styles = ([], ["mapped"], ["related"], ["distinct"], ["turned"])
+    styles = ([], ["mapped"], ["related"], ["distinct"], ["turned"], ["shell"])
     if len(sys.argv) not in (3, 4) or sys.argv[3:] not in styles:
         sys.exit(__doc__)
     main(int(sys.argv[1]), int(sys.argv[2]), (sys.argv[3:] or ["products"])[0])

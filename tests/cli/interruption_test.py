@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Interrupts long conversions with signals, and checks that each ends well.
 
-usage: interruption_test.py PELORIN
+usage: interruption_test.py PELORIN [--delay SECONDS]
 
 A large compressed assembly (benchmarks/make_nesting.py) is converted while the test sends SIGINT,
 SIGTERM or SIGHUP: while the input is read (its unpacked copy lies in the temporary folder) or while
@@ -17,8 +17,16 @@ that nobody reads, on which the farewell would wait for ever.
 
 A small mesh file whose nodes share each other, forty levels deep, stands for the inputs that are
 short but long to walk: it is signalled half a second after it starts, unless it has ended by then.
-A large mesh file is signalled while it loads, a twentieth of a second after it starts. Every signal
-waits until the process takes signals itself, since before that one would simply kill it.
+A large mesh file is signalled while it loads, a twentieth of a second after it starts. Other loops
+are signalled a set time after they start: those that read and write many annotations (copies of a
+callout of $PELORIN_TEST_DATA's PMI block; left out without that folder), that place many
+occurrences, that mesh one shell of many faces, and that read a large AP242 XML file. Every signal
+waits until the process takes signals itself, since before that one would simply kill it, and the
+times are counted from then.
+
+Each command must end within the delay of the last signal, which the test measures and prints on
+every case: a second and a half unless --delay says otherwise, a little more than the second that
+a command is given, for a loaded machine.
 
 A signal that comes once the target has taken its place, while the files beside it still do or
 after, changes nothing: the work is done, so the command ends with exit 0 and its target whole.
@@ -26,9 +34,11 @@ after, changes nothing: the work is done, so the command ends with exit 0 and it
 The bound on each conversion is generous: it catches a conversion that ignores a signal, not one
 that is slow on a loaded machine.
 """
+import argparse
 import gzip
 import os
 import signal
+import re
 import subprocess
 import sys
 import tempfile
@@ -36,13 +46,16 @@ import time
 
 BOUND = 30  # seconds
 OCCURRENCES = 100_000
+ANNOTATIONS = 100_000
+SHELL_SIDE = 40  # 9,600 faces
 MAKE_NESTING = os.path.join(os.path.dirname(__file__), "..", "..", "benchmarks", "make_nesting.py")
 OLD_TARGET = b"an existing target, which an interrupted conversion leaves as it was\n"
 
 PARTS = 3000
 
 # command, source, phase, target, the signals in the order sent, whether the target exists
-# beforehand, and whether standard error is a full pipe. A batch's target is its output folder.
+# beforehand, and whether standard error is a full pipe. A batch's target is its output folder; a
+# phase that is a number is the time after the start at which the command is signalled.
 CASES = [
     ("convert", "shared", "walking", "out.stp", [signal.SIGINT], True),
     ("convert", "large mesh", "loading", "out.stp", [signal.SIGINT], False),
@@ -58,6 +71,11 @@ CASES = [
     ("insert", "parts", "writing", "out.VRNProduct", [signal.SIGHUP], False),
     ("batch", "parts", "writing", "out", [signal.SIGINT], False),
     ("batch", "parts", "writing", "out", [signal.SIGINT, signal.SIGTERM], False),
+    ("open", "annotations", 1.5, "-", [signal.SIGINT], False),
+    ("convert", "annotations", 4.0, "out.stp", [signal.SIGINT], False),
+    ("open", "large", 0.7, "-", [signal.SIGINT], False),
+    ("convert", "shell", 2.5, "out.wvr", [signal.SIGTERM], False),
+    ("open", "large xml", 0.3, "-", [signal.SIGHUP], False),
     ("convert", "large", "reading", "out.stp", [signal.SIGINT, signal.SIGTERM], True, True),
     ("convert", "large", "writing", "out.stp", [signal.SIGTERM, signal.SIGHUP], False, True),
 ]
@@ -66,6 +84,25 @@ CASES = [
 def nesting(levels, uses, *style):
     return subprocess.run([sys.executable, MAKE_NESTING, str(levels), str(uses), *style],
                           check=True, capture_output=True).stdout
+
+
+def annotations():
+    """The corpus's PMI block, whose draughting model holds copies of its first callout; None
+    without the corpus."""
+    data = os.environ.get("PELORIN_TEST_DATA")
+    block = os.path.join(data or "", "corpus", "pmi_block_ap242.stp")
+    if not data or not os.path.exists(block):
+        return None
+    text = open(block, encoding="latin-1").read()
+    callout = re.search(r"#(\d+)=DRAUGHTING_CALLOUT\(([^;]*)\);", text)
+    model = re.search(r"(#\d+=DRAUGHTING_MODEL\('[^']*',\()([^)]*)\)", text)
+    first = 10 * len(text)  # above every instance number of the file
+    labels = [f"#{first + n}" for n in range(ANNOTATIONS)]
+    copies = "".join(f"{label}=DRAUGHTING_CALLOUT({callout.group(2)});\n" for label in labels)
+    items = model.group(2) + "," + ",".join(labels)
+    text = text[:model.start()] + model.group(1) + items + ")" + text[model.end():]
+    end = text.rindex("ENDSEC;")
+    return (text[:end] + copies + text[end:]).encode("latin-1")
 
 
 def make_inputs(pelorin, folder):
@@ -87,7 +124,21 @@ def make_inputs(pelorin, folder):
     with open(step, "wb") as file:
         file.write(nesting(1, 2))
     subprocess.run([pelorin, "convert", step, base], check=True, stdout=subprocess.DEVNULL)
-    return {"large": large, "shared": shared, "large mesh": mesh, "parts": parts, "base": base}
+    shell = os.path.join(folder, "shell.stp")
+    with open(shell, "wb") as file:
+        file.write(nesting(0, SHELL_SIDE, "shell"))
+    xml = os.path.join(folder, "xml", "large.stpx")
+    os.mkdir(os.path.dirname(xml))
+    subprocess.run([pelorin, "convert", large, xml], check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+    sources = {"large": large, "shared": shared, "large mesh": mesh, "parts": parts,
+               "base": base, "shell": shell, "large xml": xml}
+    pmi = annotations()
+    if pmi:
+        sources["annotations"] = os.path.join(folder, "annotations.stp")
+        with open(sources["annotations"], "wb") as file:
+            file.write(pmi)
+    return sources
 
 
 def drafts(folder):
@@ -101,6 +152,8 @@ def command_of(pelorin, command, sources, source, target, report):
         return [pelorin, "--report", report, "insert", sources["base"], source, "--output", target]
     if command == "batch":
         return [pelorin, "--report", report, "batch", source, "--output", target]
+    if command == "open":
+        return [pelorin, "--report", report, "open", source]
     return [pelorin, "--report", report, "convert", source, target]
 
 
@@ -117,7 +170,9 @@ def watches_signals(pid):
 
 
 def has_begun(phase, temporary, output, started):
-    """Whether the conversion is at work in that phase, by the files it has made."""
+    """Whether the conversion is at work in that phase, by the files it has made or the time."""
+    if isinstance(phase, float):
+        return time.monotonic() - started > phase
     if phase == "reading":
         return any(os.scandir(temporary))
     if phase == "writing":
@@ -138,7 +193,7 @@ def full_pipe():
     return read_end, write_end
 
 
-def run_case(pelorin, sources, folder, case):
+def run_case(pelorin, sources, folder, case, delay):
     command, source_name, phase, target_name, signals, existing, blocked = (*case, False)[:7]
     source = sources[source_name]
     temporary, output, reports = (tempfile.mkdtemp(dir=folder) for _ in range(3))
@@ -156,13 +211,14 @@ def run_case(pelorin, sources, folder, case):
         os.close(pipe[1])
     try:
         return check_case(process, phase, temporary, output, reports, target, signals, existing,
-                          blocked)
+                          blocked, delay)
     finally:
         if blocked:
             os.close(pipe[0])
 
 
-def check_case(process, phase, temporary, output, reports, target, signals, existing, blocked):
+def check_case(process, phase, temporary, output, reports, target, signals, existing, blocked,
+               delay):
     target_name = os.path.basename(target)
     report = os.path.join(reports, "report.txt")
     started = time.monotonic()
@@ -176,7 +232,8 @@ def check_case(process, phase, temporary, output, reports, target, signals, exis
             return [f"{phase} did not begin within {BOUND} s"]
         time.sleep(0.002)
     if process.poll() is not None:
-        if phase in ("walking", "loading") and process.returncode == 0:
+        if (phase in ("walking", "loading") or isinstance(phase, float)) and \
+                process.returncode == 0:
             return None  # not long enough to interrupt
         return [f"it ended, with exit {process.returncode}, before {phase} began"]
 
@@ -185,14 +242,19 @@ def check_case(process, phase, temporary, output, reports, target, signals, exis
     for sent in signals:
         process.send_signal(sent)
     process.send_signal(signal.SIGCONT)
+    signalled = time.monotonic()
     try:
         _, errors = process.communicate(timeout=BOUND)
     except subprocess.TimeoutExpired:
         process.kill()
         process.communicate()
         return [f"it did not end within {BOUND} s"]
+    took = time.monotonic() - signalled
+    print(f"    ended {took:.2f} s after the signal")
 
     faults = []
+    if took > delay:
+        faults.append(f"it ended {took:.2f} s after the signal, more than {delay} s")
     if process.returncode != 1:
         faults.append(f"exit {process.returncode}, not 1")
     said = [line for line in (errors or b"").decode(errors="replace").splitlines()
@@ -261,16 +323,28 @@ def told(name, faults):
     return bool(faults)
 
 
-def main(pelorin):
+def main(pelorin, delay):
     with tempfile.TemporaryDirectory() as folder:
         sources = make_inputs(pelorin, folder)
         failures = 0
         for case in CASES:
             command, source, phase, target, signals, existing = case[:6]
-            name = (f"{'+'.join(signal.Signals(s).name for s in signals)} while {command} is "
-                    f"{phase} {source} {'over an existing ' if existing else 'to a new '}{target}"
+            doing = f"at {phase} s of {command}" if isinstance(phase, float) else \
+                f"while {command} is {phase}"
+            name = (f"{'+'.join(signal.Signals(s).name for s in signals)} {doing} {source} "
+                    f"{'over an existing ' if existing else 'to a new '}{target}"
                     f"{' with standard error blocked' if case[6:] == (True,) else ''}")
-            failures += told(name, run_case(pelorin, sources, folder, case))
+            if source not in sources:
+                print(f"skipped: {name}: PELORIN_TEST_DATA is not set")
+                continue
+            started = time.monotonic()
+            faults = run_case(pelorin, sources, folder, case, delay)
+            if faults is None:
+                print(f"skipped: {name}: it ended before it could be interrupted")
+                continue
+            print(f"{'FAILED' if faults else 'ok'}: {name} ({time.monotonic() - started:.1f} s)" +
+                  "".join(f"\n    {f}" for f in faults))
+            failures += bool(faults)
         for case in PUBLISHED_CASES:
             name = f"SIGINT once {case[0]} has published {case[1]} as {case[2]}"
             failures += told(name, run_published_case(pelorin, sources, folder, case))
@@ -278,6 +352,8 @@ def main(pelorin):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    sys.exit(main(sys.argv[1]))
+    parser = argparse.ArgumentParser(usage=__doc__)
+    parser.add_argument("pelorin")
+    parser.add_argument("--delay", type=float, default=1.5)
+    arguments = parser.parse_args()
+    sys.exit(main(arguments.pelorin, arguments.delay))

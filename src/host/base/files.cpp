@@ -12,6 +12,7 @@
 
 #include "host/base/environment.h"
 #include "host/base/file_keeping.h"
+#include "host/base/interruption.h"
 
 namespace pelorin {
 namespace {
@@ -289,6 +290,25 @@ std::string ReadWholeFile(std::string_view path) {
   InputFile file(path);
   std::string bytes(file.Size(), '\0');
   bytes.resize(file.Read(bytes));
+  return bytes;
+}
+
+std::string ReadWholeFileUnlessInterrupted(std::string_view path) {
+  // A piece takes some hundredths of a second, its pages made ready included.
+  constexpr size_t kPieceSize = size_t{64} << 20;
+  InputFile file(path);
+  const size_t size = file.Size();
+  std::string bytes;
+  bytes.reserve(size);
+  while (bytes.size() < size) {
+    StopIfInterruptionAsked();
+    const size_t filled = bytes.size();
+    const size_t piece = std::min(kPieceSize, size - filled);
+    bytes.resize(filled + piece);
+    const size_t read = file.Read(std::span(bytes).subspan(filled, piece));
+    bytes.resize(filled + read);
+    if (read < piece) break;
+  }
   return bytes;
 }
 

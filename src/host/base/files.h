@@ -164,6 +164,9 @@ VRNUnicodeString ContentPathOf(std::string_view target);
 // Both throw VRNError.
 std::string ReadWholeFile(std::string_view path);
 void WriteWholeFile(std::string_view path, std::string_view bytes);
+// ReadWholeFile for a file that may be large: it is read a piece at a time, and VRNInterrupted is
+// thrown between pieces once the user asks to stop.
+std::string ReadWholeFileUnlessInterrupted(std::string_view path);
 
 // A new folder that only this user can enter, below "VRNTemp" or else the system's temporary
 // folder. It goes, with all that it holds, when the object does. Files in it never wait for an

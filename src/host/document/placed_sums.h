@@ -132,20 +132,28 @@ class PlacedSums {
   // Each node's uses, a child placed again at one placement folded into its first use.
   static Uses UsesOf(Graph& graph, size_t nodes) {
     Uses uses(nodes);
-    std::unordered_map<PlacedKey, size_t, PlacedKeyHash> first;
     for (std::uint32_t node = 0; node < nodes; ++node) {
-      first.clear();
       graph.ForEachChild(node, [&](std::uint32_t child, const VRNMathTransformation& placement) {
-        const auto [known, added] =
-            first.try_emplace(PlacedKey::Of(child, placement), uses[node].size());
-        if (added) {
-          uses[node].push_back({child, placement, 1});
-        } else {
-          ++uses[node][known->second].times;
-        }
+        uses[node].push_back({child, placement, 1});
       });
+      if (uses[node].size() > 1) uses[node] = Folded(std::move(uses[node]));
     }
     return uses;
+  }
+
+  static std::vector<Use> Folded(std::vector<Use> listed) {
+    std::vector<Use> folded;
+    std::unordered_map<PlacedKey, size_t, PlacedKeyHash> first;
+    for (const Use& use : listed) {
+      const auto [known, added] =
+          first.try_emplace(PlacedKey::Of(use.child, use.placement), folded.size());
+      if (added) {
+        folded.push_back(use);
+      } else {
+        ++folded[known->second].times;
+      }
+    }
+    return folded;
   }
 
   static size_t WorkOnce(const Uses& uses) {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "host/base/interruption.h"
 #include "host/document/exact_part.h"
 #include "host/document/mesh.h"
 #include "host/exchange/annotation_representation.h"
@@ -109,6 +110,7 @@ class AnnotationReader {
     annotations_.GetAnnotationCount(root, count);
     std::vector<AnnotationNode> nodes;
     for (int index = 0; index < count; ++index) {
+      StopIfInterruptionAsked();
       AnnotationNode child = nullptr;
       if (annotations_.GetChildNode(root, index, child) != S_OK) continue;
       VRNString type;
@@ -123,6 +125,7 @@ class AnnotationReader {
       nodes.push_back(child);
     }
     for (AnnotationNode node : nodes) {
+      StopIfInterruptionAsked();
       if (const auto rank = rank_of_.find(node); rank != rank_of_.end()) {
         set_->annotations[rank->second].datum_targets = LinkedAnnotations(node);
         continue;

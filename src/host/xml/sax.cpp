@@ -4,10 +4,12 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
+#include <algorithm>
 #include <exception>
-#include <limits>
+#include <new>
 
 #include "host/base/interruption.h"
+#include "host/base/scope_exit.h"
 #include "host/xml/library.h"
 
 namespace pelorin {
@@ -17,6 +19,8 @@ using xml::View;
 
 // All that a file's entity references may expand to.
 constexpr size_t kExpansionLimit = size_t{16} << 20;
+// What the parser is given at a time.
+constexpr size_t kPieceSize = size_t{1} << 20;
 // libxml2 gives each attribute as local name, prefix, namespace, start and end of the value.
 constexpr size_t kAttributeStride = 5;
 
@@ -26,22 +30,32 @@ class Parse {
   explicit Parse(VRNSAXDefaultHandler& handler) : handler_(handler) {}
 
   HRESULT Run(std::string_view text) {
-    const bool fits = !text.empty() && text.size() <= std::numeric_limits<int>::max();
-    const xml::Owned<xmlParserCtxt, xmlFreeParserCtxt> context(
-        fits ? xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size())) : nullptr);
-    if (!context) {
-      handler_.Error({1, text.empty() ? "the file is empty" : "the file is too large"});
+    if (text.empty()) {
+      handler_.Error({1, "the file is empty"});
       return E_FAIL;
     }
+    // The parser copies what it is given: it is given the text a piece at a time, and the user is
+    // heard between pieces. The first four bytes tell the encoding.
+    const size_t start = std::min<size_t>(text.size(), 4);
+    const xml::Owned<xmlParserCtxt, xmlFreeParserCtxt> context(
+        xmlCreatePushParserCtxt(nullptr, nullptr, text.data(), static_cast<int>(start), nullptr));
+    if (!context) throw std::bad_alloc();
     context_ = context.get();
     xmlCtxtUseOptions(context_, XML_PARSE_NONET | XML_PARSE_NOENT);
     *context_->sax = CallBacks();
     context_->_private = this;
+    const ScopeExit free_entities([&] { xmlFreeDoc(context_->myDoc); });  // the document holds them
     // libxml2 raises some errors, such as those of converting the file's encoding, without the
     // parser's context. They belong to this file too, and would otherwise go to standard error.
     const xml::RedirectedErrors redirected(context_, Forward<&Parse::Error>);
-    xmlParseDocument(context_);
-    xmlFreeDoc(context_->myDoc);  // holds the entities
+    for (size_t at = start; !thrown_ && Succeeded(result_);) {
+      const size_t size = std::min(kPieceSize, text.size() - at);
+      const bool last = at + size == text.size();
+      xmlParseChunk(context_, text.data() + at, static_cast<int>(size), last ? 1 : 0);
+      at += size;
+      if (last || context_->instate == XML_PARSER_EOF) break;
+      StopIfInterruptionAsked();
+    }
     if (thrown_) std::rethrow_exception(thrown_);
     return Succeeded(result_) && !context_->wellFormed ? E_FAIL : result_;
   }

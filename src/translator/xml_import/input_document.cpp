@@ -50,9 +50,9 @@ const Registered<VRNStepXMLInputDocument> kInputDocument(
     {.creation_name = VRNString(kXmlInputDocument)});
 
 std::string TextOf(const VRNUnicodeString& path) {
-  if (!HasExtension(path, "stpxZ")) return ReadWholeFile(path);
+  if (!HasExtension(path, "stpxZ")) return ReadWholeFileUnlessInterrupted(path);
   const UnpackedFile file(path, "stpx", VRNStepOptions::InForce().reading.unpack_limit);
-  return ReadWholeFile(file.Path());
+  return ReadWholeFileUnlessInterrupted(file.Path());
 }
 
 void Report(const VRNUnicodeString& path, const std::vector<VRNSAXException>& errors,

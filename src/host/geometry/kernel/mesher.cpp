@@ -55,11 +55,24 @@ class WorkLimit : public Message_ProgressIndicator {
   std::atomic<size_t> asked_ = 0;
 };
 
-// Whether the mesher finished within its share of work.
-bool RunMesher(const TopoDS_Compound& all, size_t face_count,
-               const IMeshTools_Parameters& parameters) {
-  const auto limit = Make<WorkLimit>(face_count);
-  const BRepMesh_IncrementalMesh mesher(all, parameters, limit->Start());
+// The mesher asks for its break only once it has built its model of the faces, which takes about a
+// second for 20,000 faces: it is run on a few thousand at a time, and the user is heard between
+// runs. Faces of one run share the edges of those meshed before.
+constexpr size_t kFacesPerRun = 2048;
+
+// Whether the mesher finished within one share of work for all the faces; runs that the user stops
+// end the work without a word, for nothing may be thrown through the kernel.
+bool RunMesher(const std::vector<TopoDS_Face>& faces, const IMeshTools_Parameters& parameters) {
+  const auto limit = Make<WorkLimit>(faces.size());
+  const BRep_Builder builder;
+  for (size_t first = 0; first < faces.size(); first += kFacesPerRun) {
+    if (limit->IsSpent() || IsInterruptionAsked()) break;
+    TopoDS_Compound run;
+    builder.MakeCompound(run);
+    const size_t end = std::min(faces.size(), first + kFacesPerRun);
+    for (size_t i = first; i < end; ++i) builder.Add(run, faces[i]);
+    const BRepMesh_IncrementalMesh mesher(run, parameters, limit->Start());
+  }
   return !limit->IsSpent();
 }
 
@@ -83,11 +96,11 @@ void KeepWithinDeflection(const TopoDS_Compound& all, const std::vector<TopoDS_F
   if (stray <= deflection) return;
   parameters.Deflection *= std::max(kFinestStep, kMargin * deflection / stray);
   BRepTools::Clean(all);
-  if (RunMesher(all, faces.size(), parameters)) return;
+  if (RunMesher(faces, parameters)) return;
   // Finer would take more work than allowed: the faces are meshed as they were.
   parameters.Deflection = deflection;
   BRepTools::Clean(all);
-  RunMesher(all, faces.size(), parameters);
+  RunMesher(faces, parameters);
 }
 
 }  // namespace
@@ -106,7 +119,7 @@ void Triangulate(const std::vector<TopoDS_Face>& faces, double area, const VRNMa
   // Refining until the deflection is met never ends on a crumpled surface; then we do without.
   for (const bool refine : {true, false}) {
     parameters.ControlSurfaceDeflection = refine;
-    if (!RunMesher(all, faces.size(), parameters)) continue;
+    if (!RunMesher(faces, parameters)) continue;
     // A mesher that the user stopped has left its work unfinished, and nothing more is wanted.
     if (refine && !IsInterruptionAsked()) KeepWithinDeflection(all, faces, parameters);
     return;

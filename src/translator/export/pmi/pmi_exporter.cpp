@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/base/environment.h"
+#include "host/base/interruption.h"
 #include "host/exchange/messages.h"
 #include "host/exchange/report.h"
 #include "host/step/tools.h"
@@ -55,6 +56,7 @@ void WriteAll(Conversion& conversion) {
   const AnnotationSet& set = conversion.set;
   const std::vector<bool> placed = PlacedAnnotations(set);
   for (std::uint32_t rank = 0; rank < set.annotations.size(); ++rank) {
+    StopIfInterruptionAsked();
     if (placed[rank]) {
       pmi::WriteAnnotation(conversion, rank);
       continue;
@@ -65,8 +67,14 @@ void WriteAll(Conversion& conversion) {
   if (!pmi::WritesGeometry() && !conversion.rows.empty()) {
     PutMsgPars({conversion.part_name}, "VRNStepMsg.Exp.QAN_WithoutGeometry");
   }
-  for (const AnnotationView& view : set.views) pmi::WriteView(conversion, view);
-  for (const SavedView& view : set.saved_views) pmi::WriteCapture(conversion, view);
+  for (const AnnotationView& view : set.views) {
+    StopIfInterruptionAsked();
+    pmi::WriteView(conversion, view);
+  }
+  for (const SavedView& view : set.saved_views) {
+    StopIfInterruptionAsked();
+    pmi::WriteCapture(conversion, view);
+  }
   if (conversion.form.callouts) pmi::WriteDatumRelationships(conversion);
   if (VRNStepTools::IsAP242Ed2Requested()) {
     pmi::WriteDefaultCapture(conversion);

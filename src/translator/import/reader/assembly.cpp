@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/base/environment.h"
+#include "host/base/interruption.h"
 #include "host/base/trace.h"
 #include "host/exchange/progress.h"
 #include "host/exchange/report.h"
@@ -113,6 +114,7 @@ void VRNStepSdaiAssembly::BuildProductTable(const VRNListPtrSdaiAppInstance& def
   int duplicates = 0;
   Products.reserve(definitions.size());
   for (SdaiAppInstance* definition : definitions) {
+    StopIfInterruptionAsked();
     VRNStpAsmProd product = VRNStpAsmProd::Read(*definition).value();
     const auto [entry, is_new] =
         rank_by_formation.emplace(product.FormationNumber, static_cast<int>(Products.size()));
@@ -143,6 +145,7 @@ bool VRNStepSdaiAssembly::DidAssemblyHadCycles() {
   for (const int index : graph.closing_nodes) nodes[index].Rang_pere = kNoRank;
   for (VRNStpAsmProd& product : Products) product.ChildNodes.clear();
   for (VRNStpAsmNode& node : nodes) {
+    StopIfInterruptionAsked();
     if (node.Rang_pere != kNoRank) AddOccurrence(std::move(node));
   }
   return true;
@@ -174,6 +177,7 @@ void VRNStepSdaiAssembly::ReportUnplacedOccurrences(AssemblyKind kind) const {
   }
   std::unordered_set<const SdaiAppInstance*> placed;
   for (const SdaiAppInstance* cdsr : placements) {
+    StopIfInterruptionAsked();
     placed.insert(cdsr->GetAttr("REPRESENTED_PRODUCT_RELATION").GetAttr("DEFINITION").AsInstance());
   }
   const auto is_component = [&](SdaiPrimitiveH definition) {

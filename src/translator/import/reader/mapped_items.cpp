@@ -1,4 +1,5 @@
 // Old-style assemblies, whose shape representations place their components with mapped items.
+#include "host/base/interruption.h"
 #include "host/exchange/messages.h"
 #include "translator/import/reader/assembly.h"
 
@@ -38,6 +39,7 @@ void VRNStepSdaiAssembly::CreeTableNodesMappedItem() {
 
   for (const auto& [parent, representation] : shapes) {
     for (SdaiAppInstance* item : representation->GetAttr("ITEMS").Instances()) {
+      StopIfInterruptionAsked();
       if (!item->IsKindOf("MAPPED_ITEM")) continue;
       SdaiAppInstance* mapped = MappedRepresentationOf(*item);
       if (!mapped) {

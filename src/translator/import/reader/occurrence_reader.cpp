@@ -1,5 +1,6 @@
 #include "translator/import/reader/occurrence_reader.h"
 
+#include "host/base/interruption.h"
 #include "host/base/trace.h"
 #include "host/exchange/messages.h"
 #include "host/exchange/report.h"
@@ -68,6 +69,7 @@ bool OccurrenceReader::CreeTableNodes(const SdaiModel& model, ProductTables& tab
   const auto placements = model.GetEntityExtent("CONTEXT_DEPENDENT_SHAPE_REPRESENTATION");
   tables.Nodes.reserve(placements.size());
   for (SdaiAppInstance* cdsr : placements) {
+    StopIfInterruptionAsked();
     std::optional<VRNStpAsmNode> node = ReadUsage(*cdsr);
     if (node && node->Rang_pere == node->Rang_fils) {
       PutMsgPars({node->Label(), tables.Products[node->Rang_pere].Name},

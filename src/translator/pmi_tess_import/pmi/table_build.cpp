@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "host/base/interruption.h"
 #include "host/base/trace.h"
 #include "host/exchange/messages.h"
 #include "host/exchange/report.h"
@@ -112,7 +113,10 @@ void VRNStepSdaiQAN::ReadAnnotations() {
   TableAnno.emplace_back();
   if (IsReportRequested()) PutCharMsg("<I_QAN>");
   std::vector<const SdaiAppInstance*> elements;
-  for (const SdaiAppInstance* entry : annotation_list_) ReadAnnotation(entry, elements);
+  for (const SdaiAppInstance* entry : annotation_list_) {
+    StopIfInterruptionAsked();
+    ReadAnnotation(entry, elements);
+  }
   MarkUnreferencedTargets();
   if (IsReportRequested()) PutCharMsg("</I_QAN>\n");
   nb_annotations_ = NbRecords() - 1;
