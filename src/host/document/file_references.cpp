@@ -1,6 +1,7 @@
 #include "host/document/file_references.h"
 
 #include <algorithm>
+#include <cctype>
 #include <deque>
 #include <unordered_set>
 
@@ -30,6 +31,16 @@ Kind KindOf(std::string_view path) {
 
 bool IsCompressed(std::string_view path) {
   return HasExtension(path, "stpZ") || HasExtension(path, "stpxZ");
+}
+
+// Whether a text could name a file: it has an extension with a letter in it. Occurrence and version
+// names such as 'bolt.1', of which a large assembly holds many, do not.
+bool MayNameAFile(std::string_view text) {
+  const size_t dot = text.find_last_of('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string_view extension = text.substr(dot + 1);
+  return extension.find_first_of("/\\") == std::string_view::npos &&
+         std::ranges::any_of(extension, [](unsigned char c) { return std::isalpha(c) != 0; });
 }
 
 // Collects, piece by piece, the quoted texts of a file that could be file names.
@@ -77,7 +88,7 @@ class QuotedNames {
       too_long_ = true;
     if (!ends) return;
     std::erase_if(text_, [](char c) { return c == '\n' || c == '\r'; });
-    if (!too_long_ && text_.find('.') != std::string::npos) names_.insert(text_);
+    if (!too_long_ && MayNameAFile(text_)) names_.insert(text_);
     text_.clear();
     too_long_ = false;
   }
@@ -168,6 +179,7 @@ std::vector<VRNUnicodeString> FilesReferredToBy(std::string_view path) {
       continue;  // an unreadable file names nothing that could be kept for it
     }
     for (const VRNUnicodeString& name : names) {
+      StopIfInterruptionAsked();
       const std::optional<VRNUnicodeString> file = Resolve(waiting.front(), name);
       if (!file || !seen.insert(*file).second) continue;
       found.push_back(*file);
