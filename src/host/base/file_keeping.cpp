@@ -53,6 +53,7 @@ void FileKeeping::NoteTarget(std::string_view path, const std::vector<VRNUnicode
 }
 
 bool FileKeeping::MayReplace(std::string_view path) const {
+  if (read_.empty()) return true;  // outside a run, and spared a look at the file system
   const VRNUnicodeString file = CanonicalPath(path);
   if (!read_.contains(file)) return true;
   // In place, the files that the input refers to are those that the replaced target referred to.

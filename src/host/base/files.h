@@ -70,6 +70,8 @@ class DistinctFileNames {
                         const Test& holds_already = {});
 
  private:
+  // The path at which a file of that name beside the target is written.
+  VRNUnicodeString PathOf(const VRNUnicodeString& name) const;
   bool IsFree(const VRNUnicodeString& name, const Test& holds_already,
               VRNUnicodeString& first_kept);
 

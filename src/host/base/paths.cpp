@@ -102,11 +102,13 @@ VRNUnicodeString DistinctFileNames::Take(std::string_view base, std::string_view
       name = Concat(safe, '_', ++suffix, ending);
     } while (!IsFree(name, holds_already, kept));
   }
-  if (!kept.empty()) {
-    const VRNUnicodeString path = VRNMakePath(*folder_, name);
-    FileKeeping::OfRun().TellKept(kept, written_as_ ? written_as_(path) : path);
-  }
+  if (!kept.empty()) FileKeeping::OfRun().TellKept(kept, PathOf(name));
   return name;
+}
+
+VRNUnicodeString DistinctFileNames::PathOf(const VRNUnicodeString& name) const {
+  const VRNUnicodeString path = VRNMakePath(*folder_, name);
+  return written_as_ ? written_as_(path) : path;
 }
 
 // `first_kept` receives the path of the first existing file that is passed over.
@@ -114,8 +116,7 @@ bool DistinctFileNames::IsFree(const VRNUnicodeString& name, const Test& holds_a
                                VRNUnicodeString& first_kept) {
   if (taken_.contains(ToLower(name))) return false;
   if (folder_) {
-    VRNUnicodeString path = VRNMakePath(*folder_, name);
-    if (written_as_) path = written_as_(path);
+    const VRNUnicodeString path = PathOf(name);
     const bool serves = holds_already && IsAReadableFile(path) && holds_already(path);
     if (!serves && !FileKeeping::OfRun().MayTakeForSideFile(path)) {
       if (first_kept.empty()) first_kept = path;

@@ -67,6 +67,8 @@ void NoteTargets(const VRNUnicodeString& target, std::initializer_list<VRNUnicod
   FileKeeping::OfRun().NoteTarget(target, referred);
 }
 
+void NoteTargets(const VRNUnicodeString& target) { NoteTargets(target, {target}); }
+
 // The file that a save under the target writes: a native document keeps its own type.
 VRNUnicodeString WrittenPath(const VRNDocument& document, const VRNUnicodeString& target) {
   const std::optional<std::string_view> native_type = NativeTypeOf(target);
@@ -161,13 +163,15 @@ HRESULT ConvertToGraphic(const VRNUnicodeString& input, const VRNUnicodeString& 
 }
 
 HRESULT Convert(const VRNUnicodeString& input, const VRNUnicodeString& target) {
-  if (NativeTypeOf(target) == kGraphicType) return ConvertToGraphic(input, target);
+  if (NativeTypeOf(target) == kGraphicType) {
+    NoteTargets(target);
+    return ConvertToGraphic(input, target);
+  }
   const VRNDocument_var file = Load(input);
   const VRNDocument_var document = NativeOf(file);
   if (!document || VRNDisplayAdvController::IsInterrupted()) return E_FAIL;
-  if (const VRNUnicodeString written = WrittenPath(*document, target); written != target) {
-    NoteTargets(written, {written});
-  }
+  // Known only now: a native document keeps its own type, and so may be written elsewhere.
+  NoteTargets(WrittenPath(*document, target));
 
   const std::optional<std::string_view> native_type = NativeTypeOf(target);
   if (native_type && native_type != document->GetType()) {
@@ -198,8 +202,7 @@ VRNDocument_var OpenFile(const VRNUnicodeString& path) {
 HRESULT SaveDocument(VRNDocument& document, const VRNUnicodeString& target) {
   const FileKeeping::Run run;
   return Transacted([&] {
-    const VRNUnicodeString written = WrittenPath(document, target);
-    NoteTargets(written, {written});
+    NoteTargets(WrittenPath(document, target));
     if (NativeTypeOf(target) != kGraphicType) return Save(document, target);
     const auto type = GraphicExportType("");
     return type ? type->ExportDocument(&document, target) : E_FAIL;
@@ -210,7 +213,8 @@ HRESULT ConvertFile(const VRNUnicodeString& input, const VRNUnicodeString& targe
   const FileKeeping::Run run;
   FileKeeping::OfRun().NoteInput(input);
   return Transacted([&] {
-    NoteTargets(target, {target});
+    // The files that the target refers to are looked for once the file to write is known.
+    FileKeeping::OfRun().NoteTarget(target, {});
     ExpectWritable(target);
     return Convert(input, target);
   });

@@ -126,17 +126,21 @@ VRNUnicodeString LinkSaver::NameOf(const VRNDocument& document) {
 
 void LinkSaver::Store(VRNDocument& document, std::string_view bytes, std::string_view extension) {
   const VRNUnicodeString name = NameOf(document);
-  // A file that this command has saved but not yet published is read where it waits.
+  // A file that this command has saved but not yet published is read where it waits. The one
+  // found to hold the bytes is remembered, so that it is read once.
+  VRNUnicodeString held;
   const auto holds_bytes = [&](const VRNUnicodeString& path) {
     const VRNUnicodeString content = ContentPathOf(path);
-    return IsAReadableFile(content) && InputFile(content).Size() == bytes.size() &&
-           ReadWholeFile(content) == bytes;
+    const bool holds = IsAReadableFile(content) && InputFile(content).Size() == bytes.size() &&
+                       ReadWholeFile(content) == bytes;
+    if (holds) held = path;
+    return holds;
   };
   VRNCreateDirectory(folder_);
   for (;;) {
     const VRNUnicodeString path =
         VRNMakePath(folder_, names_.Take(name, Concat('.', extension), holds_bytes));
-    if (holds_bytes(path) || Write(path, bytes)) {
+    if (path == held || holds_bytes(path) || Write(path, bytes)) {
       document.SetStoredAt(path);
       return;
     }
