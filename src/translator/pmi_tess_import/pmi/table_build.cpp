@@ -138,15 +138,13 @@ void VRNStepSdaiQAN::ReportCounts() const {
 bool VRNStepSdaiQAN::CollectAnnotations(const SdaiAppInstance* context) {
   has_visible_list_ = GetVisiblePMIList(context);
   // The first plane of a model that lists annotations starts the list again with them. What was
-  // listed before and is not listed again is set aside, not lost.
-  std::vector<const SdaiAppInstance*> listed;
-  std::vector<const SdaiAppInstance*> set_aside;
-  model_of_annotation_.clear();
+  // listed before and is not listed again is set aside, not lost. Each listing keeps its model,
+  // whose units the annotation is read in where it is read.
+  using Listing = std::pair<const SdaiAppInstance*, const SdaiAppInstance*>;  // entry, model
+  std::vector<Listing> listed;
+  std::vector<Listing> set_aside;
   for (const SdaiAppInstance* drawing : AnnotationModels(*model_, context)) {
-    const auto list = [&](const SdaiAppInstance* entry) {
-      listed.push_back(entry);
-      model_of_annotation_.try_emplace(entry, drawing);
-    };
+    const auto list = [&](const SdaiAppInstance* entry) { listed.emplace_back(entry, drawing); };
     bool restarted = false;
     for (const SdaiAppInstance* item : drawing->GetAttr("ITEMS").Instances()) {
       if (item->IsKindOf("ANNOTATION_PLANE")) {
@@ -167,15 +165,19 @@ bool VRNStepSdaiQAN::CollectAnnotations(const SdaiAppInstance* context) {
   }
   // Each annotation is read once, at its first place: those set aside ahead of the rest.
   annotation_list_.clear();
-  const std::unordered_set<const SdaiAppInstance*> listed_again(listed.begin(), listed.end());
+  model_of_annotation_.clear();
+  std::unordered_set<const SdaiAppInstance*> listed_again;
+  for (const auto& [entry, drawing] : listed) listed_again.insert(entry);
   std::unordered_set<const SdaiAppInstance*> taken;
-  for (const SdaiAppInstance* entry : set_aside) {
-    if (!listed_again.contains(entry) && taken.insert(entry).second)
-      annotation_list_.push_back(entry);
+  const auto take = [&](const Listing& listing) {
+    if (!taken.insert(listing.first).second) return;
+    annotation_list_.push_back(listing.first);
+    model_of_annotation_.emplace(listing);
+  };
+  for (const Listing& listing : set_aside) {
+    if (!listed_again.contains(listing.first)) take(listing);
   }
-  for (const SdaiAppInstance* entry : listed) {
-    if (taken.insert(entry).second) annotation_list_.push_back(entry);
-  }
+  for (const Listing& listing : listed) take(listing);
   return !annotation_list_.empty();
 }
 

@@ -307,6 +307,23 @@ TEST(PmiImport, EveryAnnotationOfEveryModelIsReadOnce) {
   EXPECT_THAT(set.views[0].annotations, ElementsAre(1u));
 }
 
+TEST(PmiImport, AnAnnotationListedAgainIsReadInTheUnitOfTheModelWhereItIsRead) {
+  using Unit = StepBuilder::Unit;
+  PmiFile pmi(StepEdition::kAp214, Unit::kInch);
+  const auto line = [&](double y) { return pmi.Polyline({{0, y, 0}, {10, y, 0}}); };
+  pmi.CurveAnnotation("A", "note", line(0));
+  const std::string b = pmi.CurveAnnotation("B", "note", line(1));
+  // B is listed in the part's inch model, and again in a plane of a millimetre model, where it is
+  // read: its 10 are millimetres there, while A's are inches.
+  const std::string surface = pmi.file.Add("PLANE(''," + pmi.file.Frame() + ")");
+  const std::string plane = pmi.file.Add("ANNOTATION_PLANE('P',()," + surface + ",(" + b + "))");
+  pmi.file.Add("DRAUGHTING_MODEL('',(" + plane + ")," + pmi.file.Context(Unit::kMillimetre) + ")");
+  const Imported imported(pmi.Finish());
+  EXPECT_THAT(NamesOf(AnnotationsOf(imported)), ElementsAre("A", "B"));
+  EXPECT_THAT(imported.journal.report, HasSubstr("<POL>1</POL> <LN>254</LN>"));
+  EXPECT_THAT(imported.journal.report, HasSubstr("<POL>1</POL> <LN>10</LN>"));
+}
+
 TEST(PmiImport, AnnotationsThatAPlaneListsComeInThePlanesOrder) {
   PmiFile pmi;
   const auto line = [&](double y) { return pmi.Polyline({{0, y, 0}, {5, y, 0}, {5, y + 5, 0}}); };
