@@ -152,6 +152,8 @@ class MeshReader {
       PutMsgPars({origin_, Identifier(node)}, "VRNStepMsg.Imp.MeshTooDeep");
       return std::nullopt;
     }
+    // A body already read makes no new node, so the bound on nodes does not refuse it.
+    if (const auto leaf = leaves_.find(node); leaf != leaves_.end()) return leaf->second;
     if (tree_.nodes.size() >= kMostNodes) {
       if (!too_many_) PutMsgPars({origin_, Identifier(node)}, "VRNStepMsg.Imp.MeshTooBig");
       too_many_ = true;
