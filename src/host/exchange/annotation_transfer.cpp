@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "host/base/interruption.h"
 #include "host/document/exact_part.h"
@@ -195,12 +196,13 @@ class AnnotationReader {
   // they are written again as they arrived: the plane alone is lost. One that another plane
   // places needs none.
   void PlaceInOwnPlanes(const AnnotationRanks& unplaced) {
+    std::unordered_set<std::uint32_t> placed;
+    for (const AnnotationView& view : set_->views) {
+      placed.insert(view.annotations.begin(), view.annotations.end());
+    }
     std::vector<AnnotationView> own;
     for (const std::uint32_t rank : unplaced) {
-      const auto places = [rank](const AnnotationView& view) {
-        return std::ranges::find(view.annotations, rank) != view.annotations.end();
-      };
-      if (std::ranges::any_of(set_->views, places) || std::ranges::any_of(own, places)) continue;
+      if (!placed.insert(rank).second) continue;
       const VRNMathPlane& plane = set_->annotations[rank].drawing.plane;
       const auto same = std::ranges::find_if(
           own, [&](const AnnotationView& view) { return view.plane.CoincidesWith(plane); });
