@@ -99,13 +99,15 @@ Boundary DirectedBoundary(std::span<const EdgeRun> runs, const SideCounts& count
   for (size_t start = 0; start < runs.size(); ++start) {
     if (taken[start]) continue;
     const Course course = CourseFrom(start, runs, by_end, taken);
+    std::vector<int> agreements;
     int agreeing = 0;
     for (const auto& [run, forward] : course.runs) {
-      const int along = Agreement(runs[run], counts);
+      const int along = agreements.emplace_back(Agreement(runs[run], counts));
       agreeing += forward ? along : -along;
     }
-    for (const auto& [run, forward] : course.runs) {
-      const int along = Agreement(runs[run], counts);
+    for (size_t i = 0; i < course.runs.size(); ++i) {
+      const auto& [run, forward] = course.runs[i];
+      const int along = agreements[i];
       const bool in_order =
           course.closed ? forward == (agreeing >= 0) : (along != 0 ? along > 0 : runs[run].forward);
       ForEachSegment(runs[run], in_order, [&](Side segment) { boundary.insert(segment); });
@@ -159,7 +161,6 @@ std::vector<std::vector<uint32_t>> LoopsOf(const std::vector<Side>& sides) {
   return loops;
 }
 
-// Positive where the corner at b turns anticlockwise.
 // Whether a segment of an edge is a side of the loop. A loop of triangle sides alone may be the
 // boundary of an edge whose points the mesher does not tell, as well as a gap.
 bool RunsBeside(const std::vector<uint32_t>& loop, const Boundary& boundary) {
@@ -169,6 +170,7 @@ bool RunsBeside(const std::vector<uint32_t>& loop, const Boundary& boundary) {
   return false;
 }
 
+// Positive where the corner at b turns anticlockwise.
 double Turn(const PlanePoint& a, const PlanePoint& b, const PlanePoint& c) {
   return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
 }

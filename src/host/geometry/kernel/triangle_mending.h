@@ -17,8 +17,9 @@ using PlanePoint = std::array<double, 2>;  // in the face's parameter plane
 struct EdgeRun {
   std::vector<uint32_t> nodes;
   // Whether the face's triangles go round the face in the order of the nodes, as the orientation
-  // of the edge in the face says. Where most of the triangles say otherwise, every run of the face
-  // is taken the other way.
+  // of the edge in the face says. Where most of the triangles along a loop of the boundary say
+  // otherwise, every run of that loop is taken the other way; a run in no loop goes the way most
+  // of its own triangles do.
   bool forward = true;
 };
 

@@ -35,6 +35,20 @@ VRNMathVector NormalAt(const GeomAdaptor_Surface& surface, const gp_Pnt2d& at,
       .value_or(VRNMathVector{0, 0, 1});
 }
 
+// The points of the edge in the face's mesh, counted from 0; nothing where the mesher did not give
+// them all. Node 0 is a point of the edge that no triangle uses.
+std::optional<std::vector<uint32_t>> NodesAlong(const TopoDS_Edge& edge,
+                                                const Handle(Poly_Triangulation) & triangulation) {
+  const auto polygon = BRep_Tool::PolygonOnTriangulation(edge, triangulation, TopLoc_Location());
+  if (!polygon || polygon->NbNodes() < 2 || std::ranges::count(polygon->Nodes(), 0) > 0) {
+    return std::nullopt;
+  }
+  std::vector<uint32_t> nodes;
+  nodes.reserve(polygon->NbNodes());
+  for (const int node : polygon->Nodes()) nodes.push_back(static_cast<uint32_t>(node - 1));
+  return nodes;
+}
+
 // The points of each edge that bounds the face; none for an edge that lacks one.
 std::vector<EdgeRun> RunsOf(const TopoDS_Face& face,
                             const Handle(Poly_Triangulation) & triangulation) {
@@ -44,10 +58,9 @@ std::vector<EdgeRun> RunsOf(const TopoDS_Face& face,
     const TopAbs_Orientation orientation = edge.Orientation();
     // An edge inside the face has triangles on both sides.
     if (orientation != TopAbs_FORWARD && orientation != TopAbs_REVERSED) continue;
-    const auto polygon = BRep_Tool::PolygonOnTriangulation(edge, triangulation, TopLoc_Location());
-    if (!polygon || polygon->NbNodes() < 2 || std::ranges::count(polygon->Nodes(), 0) > 0) continue;
-    EdgeRun& run = runs.emplace_back(EdgeRun{.forward = orientation == TopAbs_FORWARD});
-    for (const int node : polygon->Nodes()) run.nodes.push_back(static_cast<uint32_t>(node - 1));
+    if (auto nodes = NodesAlong(edge, triangulation)) {
+      runs.push_back({.nodes = std::move(*nodes), .forward = orientation == TopAbs_FORWARD});
+    }
   }
   return runs;
 }
@@ -176,14 +189,11 @@ void EdgeCollector::Add(const TopoDS_Face& face, size_t mesh_index, size_t first
   for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
     const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
     const EdgeId source = builder_.SourceOf(edge);
-    const auto polygon = BRep_Tool::PolygonOnTriangulation(edge, triangulation, TopLoc_Location());
-    if (!source || !polygon || polygon->NbNodes() < 2) continue;
-    // Node 0 is a point of the edge that no triangle uses.
-    if (std::count(polygon->Nodes().begin(), polygon->Nodes().end(), 0) > 0) continue;
+    const auto nodes = source ? NodesAlong(edge, triangulation) : std::nullopt;
+    if (!nodes) continue;
     EdgeSide side{static_cast<uint32_t>(mesh_index)};
-    for (int i = 1; i <= polygon->NbNodes(); ++i) {
-      side.points.push_back(static_cast<uint32_t>(first_point + polygon->Node(i) - 1));
-    }
+    for (const uint32_t node : *nodes)
+      side.points.push_back(static_cast<uint32_t>(first_point + node));
     double start = 0;
     double end = 0;
     BRep_Tool::Range(edge, start, end);
