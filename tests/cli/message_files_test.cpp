@@ -65,16 +65,19 @@ TEST(MessageFiles, AFileMissingFromAnArchiveIsNamedInTheArchive) {
     if (file != "nut.stp") entries.push_back({file, ReadWholeFile(folder / file)});
   }
   WriteZip(folder / "kit.stpa", entries);
-  const Scratch temporary;
-  const ProgramResult result =
-      RunProgram({"env", "VRNTemp=" + temporary.Path(), PelorinProgram(), "open",
-                  folder / "kit.stpa", "--report", folder / "report.txt"});
-  EXPECT_EQ(result.exit_code, 3);
-  EXPECT_THAT(result.err, HasSubstr(folder / "kit.stpa/nut.stp"));
-  for (const std::string& said : {result.err, ReadWholeFile(folder / "report.txt")}) {
-    EXPECT_THAT(said, Not(HasSubstr(temporary.Path())));
+  // Either form of the report: the one without file marks names each referenced file itself.
+  for (const std::string marks : {"true", "false"}) {
+    const Scratch temporary;
+    const ProgramResult result = RunProgram({"env", "VRNTemp=" + temporary.Path(), PelorinProgram(),
+                                             "open", folder / "kit.stpa", "--report",
+                                             folder / "report.txt", "--report-files", marks});
+    EXPECT_EQ(result.exit_code, 3);
+    EXPECT_THAT(result.err, HasSubstr(folder / "kit.stpa/nut.stp"));
+    for (const std::string& said : {result.err, ReadWholeFile(folder / "report.txt")}) {
+      EXPECT_THAT(said, Not(HasSubstr(temporary.Path()))) << "--report-files " << marks;
+    }
+    EXPECT_THAT(temporary.Files(), IsEmpty());
   }
-  EXPECT_THAT(temporary.Files(), IsEmpty());
 }
 
 }  // namespace

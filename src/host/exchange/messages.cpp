@@ -74,8 +74,7 @@ void PutMessage(Message message) {
     message.severity = Severity::kDefect;
   }
   if (message.severity == Severity::kError) ++errors_said;
-  for (const auto& [real, shown] : shown_paths)
-    message.text = ReplaceAll(message.text, real, shown);
+  message.text = ShownText(std::move(message.text));
   VRNReport* const report = StaticReport();
   if (report && message.file.empty()) message.file = report->File();
   Journal* const journal = Journal::Current();
@@ -117,6 +116,11 @@ ShownPath::ShownPath(VRNUnicodeString real, VRNUnicodeString shown) {
 }
 
 ShownPath::~ShownPath() { shown_paths.pop_back(); }
+
+VRNUnicodeString ShownText(VRNUnicodeString text) {
+  for (const auto& [real, shown] : shown_paths) text = ReplaceAll(text, real, shown);
+  return text;
+}
 
 ErrorsAsDefects::ErrorsAsDefects() : outer_(std::exchange(errors_as_defects, true)) {}
 

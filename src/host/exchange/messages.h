@@ -89,6 +89,9 @@ class [[nodiscard]] ShownPath {
   ~ShownPath();
 };
 
+// The text as messages and the report say it, with every real path replaced by its shown one.
+VRNUnicodeString ShownText(VRNUnicodeString text);
+
 // How many errors have been said so far. A task compares it to be sure that a failure is explained.
 int ErrorsSaid();
 

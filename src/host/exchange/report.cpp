@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/base/version.h"
+#include "host/exchange/messages.h"
 
 namespace pelorin {
 namespace {
@@ -66,7 +67,10 @@ VRNReport::~VRNReport() {
   current_report = outer_;
 }
 
-void VRNReport::PutCharMsg(std::string_view text) { text_.append(text) += '\n'; }
+// Lines that the module writes itself name unpacked files too.
+void VRNReport::PutCharMsg(std::string_view text) {
+  text_.append(ShownText(VRNUnicodeString(text))) += '\n';
+}
 
 void VRNReport::PutMessage(const Message& message) { PutCharMsg(ReportLine(message)); }
 
