@@ -66,11 +66,12 @@ struct ReducedUnit {
 
 // Nothing for a unit that is built of several, or of none, or of one whose prefix cannot be read.
 std::optional<ReducedUnit> Reduce(SdaiPrimitiveH unit, int depth = 0) {
-  if (!unit.AsInstance() || depth > kMaxUnitDepth || HoldsUnknownItem(*unit.AsInstance(), "PREFIX"))
-    return std::nullopt;
-  if (unit.IsKindOf("SI_UNIT"))
+  if (!unit.AsInstance() || depth > kMaxUnitDepth) return std::nullopt;
+  if (unit.IsKindOf("SI_UNIT")) {
+    if (HoldsUnknownItem(*unit.AsInstance(), "PREFIX")) return std::nullopt;
     return ReducedUnit{unit.GetAttr("NAME").AsEnumeration(),
                        unit.GetAttr("PREFIX").AsEnumeration()};
+  }
   if (const SdaiAggrInstance elements = unit.GetAttr("ELEMENTS").AsAggregate();
       elements.size() == 1) {
     std::optional<ReducedUnit> base = Reduce(elements[0].GetAttr("UNIT"), depth + 1);
@@ -85,11 +86,11 @@ std::optional<ReducedUnit> Reduce(SdaiPrimitiveH unit, int depth = 0) {
   return base;
 }
 
-// Empty for an SI unit whose prefix cannot be read, which is no unit that can be named.
-VRNUnicodeString NamedUnitText(SdaiPrimitiveH unit) {
+// Nothing for an SI unit whose prefix cannot be read, which is no unit that can be named.
+std::optional<VRNUnicodeString> NamedUnitText(SdaiPrimitiveH unit) {
   const SdaiPrimitiveH name = unit.GetAttr("NAME");
   if (name.AsString()) return name.Text();
-  if (unit.AsInstance() && HoldsUnknownItem(*unit.AsInstance(), "PREFIX")) return {};
+  if (unit.AsInstance() && HoldsUnknownItem(*unit.AsInstance(), "PREFIX")) return std::nullopt;
   return ToLower(Concat(unit.GetAttr("PREFIX").AsEnumeration(), name.AsEnumeration()));
 }
 
@@ -97,13 +98,13 @@ VRNUnicodeString NamedUnitText(SdaiPrimitiveH unit) {
 VRNUnicodeString UnitText(SdaiPrimitiveH unit) {
   VRNUnicodeString text;
   for (const SdaiPrimitiveH element : unit.GetAttr("ELEMENTS").AsAggregate()) {
-    const VRNUnicodeString named = NamedUnitText(element.GetAttr("UNIT"));
-    if (named.empty()) return {};
-    text += Concat(text.empty() ? "" : "*", named);
+    const std::optional<VRNUnicodeString> named = NamedUnitText(element.GetAttr("UNIT"));
+    if (!named) return {};
+    text += Concat(text.empty() ? "" : "*", *named);
     const double exponent = element.GetAttr("EXPONENT").AsReal().value_or(1);
     if (exponent != 1) text += Concat('^', exponent);
   }
-  return text.empty() || unit.IsKindOf("NAMED_UNIT") ? NamedUnitText(unit) : text;
+  return text.empty() || unit.IsKindOf("NAMED_UNIT") ? NamedUnitText(unit).value_or("") : text;
 }
 
 VRNDXProperty Plain(const VRNUnicodeString& value, std::string_view type) {
