@@ -180,6 +180,27 @@ INSTANTIATE_TEST_SUITE_P(
                 .command = Road::Command::kInsert}),
     [](const auto& info) { return info.param.name; });
 
+// A lone part's file is written in every mode, the root's file alone too, so it spares the files
+// of an earlier result beside it as any part file does.
+TEST(LonePartAsXml, InTheRootsFileAloneKeepsTheFilesOfAnEarlierResult) {
+  const Scratch inputs;
+  const Scratch out;
+  const auto plate = [&](const std::string& file_name, double side) {
+    StepBuilder file;
+    file.Part("plate", side);
+    return inputs.Write(file_name, file.Text());
+  };
+  const std::string small = plate("small.stp", 10);
+  const std::string large = plate("large.stp", 20);
+  ASSERT_EQ(RunPelorin({"convert", small, out / "small.stpx", "--validate"}).exit_code, 0);
+  const ProgramResult second =
+      RunPelorin({"convert", large, out / "large.stpx", "--validate", "--assembly-mode", "7"});
+  EXPECT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_THAT(second.err, HasSubstr(" is kept as it was"));
+  ExpectWhole(out / "small.stpx", 1, 10 * 10 * 10);
+  ExpectWhole(out / "large.stpx", 1, 20 * 20 * 20);
+}
+
 // Item by item, the files that a run reads stay as they were.
 class ReadFiles : public Test {
  protected:

@@ -93,13 +93,14 @@ HRESULT VRNStepXMLOutputDocument::SetLogError(VRNIExchangeLogError_var log) {
 }
 
 void VRNStepXMLOutputDocument::ReserveTarget(const VRNUnicodeString& path) {
-  const PathParts target = VRNSplitPath(path);
   target_ = path;
-  directory_ = target.directory;
-  // A root-only file names files that it does not write.
-  if (mode_ != AssemblyMode::kRootOnly)
-    file_names_ = DistinctFileNames(target.directory, PathToWrite);
-  VRNUnicodeString name = target.FileName();
+  directory_ = VRNSplitPath(path).directory;
+  ReserveNames(mode_ != AssemblyMode::kRootOnly);
+}
+
+void VRNStepXMLOutputDocument::ReserveNames(bool written) {
+  file_names_ = written ? DistinctFileNames(directory_, PathToWrite) : DistinctFileNames();
+  VRNUnicodeString name = VRNSplitPath(target_).FileName();
   file_names_.Reserve(name);
   if (name.ends_with('Z')) name.pop_back();
   file_names_.Reserve(name);
@@ -125,6 +126,10 @@ HRESULT VRNStepXMLOutputDocument::LoadProductDocument(VRNProduct& product, VRNDo
   }
   // A product that TranslateProduct will refuse must not take a file.
   if (names_seen_.contains(id)) return S_FALSE;
+  // A lone part's file is written in every mode, root-only too.
+  if (current_ == 0 && mode_ == AssemblyMode::kRootOnly && product.GetChildren().empty()) {
+    ReserveNames(/*written=*/true);
+  }
   part_file_of_.emplace(&product, part_files_.size());
   part_files_.push_back({&geometry, file_names_.Take(SafeFileName(id), PartFileEnding())});
   return S_OK;

@@ -77,6 +77,10 @@ class VRNStepXMLOutputDocument final
   // The modes from kNested on, in which products get XML files of their own.
   bool SpreadsOverFiles() const { return static_cast<int>(mode_) > 4; }
   std::shared_ptr<VRNStepXMLWriterPS> NewWriter(VRNProduct& product, const VRNUnicodeString& id);
+  // Makes the names of the files beside the target, none of which takes the target's name. Those
+  // of files that are written spare the files already there; a root-only file names the files
+  // that it does not write as they are.
+  void ReserveNames(bool written);
   // Every file that the XML files name is written: all but the root's file alone of an assembly.
   bool SavesEveryFile() const { return mode_ != AssemblyMode::kRootOnly || single_part_; }
   // Whether a reader of the XML files finds the file: this export writes it, or it is already
