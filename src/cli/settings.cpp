@@ -202,8 +202,10 @@ void AddXmlSettings(OptionGroup group) {
   XmlSettings& s = TheStepSettings().xml;
   group.Add("runtime-folders", s.runtime_folders,
             "Where resources/STEPAP242_XSD is sought; `;` between folders");
-  group.Add("w3-host", s.w3_host, "In namespace names; never contacted");
-  group.Add("iso-host", s.iso_host, "In namespace names; never contacted");
+  group.Add("w3-host", s.w3_host, "In namespace names; never contacted")
+      ->check(NamespaceStart(s.w3_host));
+  group.Add("iso-host", s.iso_host, "In namespace names; never contacted")
+      ->check(NamespaceStart(s.iso_host));
   group.Add("forum-host", s.forum_host, "In schema locations; never contacted");
   group.Add("organization-id", s.organization_id, "The exporting organization's id, in every file");
   group.Add("organization-name", s.organization_name, "The exporting organization's name");
