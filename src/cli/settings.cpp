@@ -3,8 +3,10 @@
 #include <limits>
 
 #include "cli/values.h"
+#include "host/base/files.h"
 #include "host/base/trace.h"
 #include "host/document/document.h"
+#include "host/exchange/messages.h"
 #include "host/step/options.h"
 
 namespace pelorin::cli {
@@ -221,7 +223,20 @@ void AddReportSettings(OptionGroup group) {
       "1 to 9: developers' traces on standard error; 0: none", WholeNumber(0, 9));
 }
 
+void SayMissingFolders(std::string_view option, std::string_view folders) {
+  for (const std::string_view folder : Split(folders, ";")) {
+    if (!IsAValidDirectory(folder)) {
+      PutUnicodeMessage(Concat(option, ": there is no folder ", folder, "."), Severity::kWarning);
+    }
+  }
+}
+
 }  // namespace
+
+void SayMissingFolders() {
+  SayMissingFolders("--search-folders", DocumentSearchFolders());
+  SayMissingFolders("--runtime-folders", TheStepSettings().xml.runtime_folders);
+}
 
 void AddSettings(CLI::App& app) {
   AddMainOptions(app);

@@ -13,6 +13,7 @@ namespace pelorin {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 
 const std::string kStand = SourceFile("examples/flywheel_stand.stp");
@@ -270,6 +271,27 @@ TEST(CommandLineOptions, AHostOfNamespaceNamesMakesAValidNamespaceName) {
       EXPECT_FALSE(IsAReadableFile(folder / "out.stpx"));
     }
   }
+}
+
+// A typo in a folder's name would otherwise show only as a file that is not found.
+TEST(CommandLineOptions, EachFolderToSearchThatDoesNotExistIsSaid) {
+  const Scratch folder;
+  folder.Write("parts/post.stp", "");
+  const std::string file = folder.Write("list.txt", "");
+  const std::string report = folder / "report.txt";
+  const ProgramResult result = RunPelorin(
+      {"open", kStand, "--search-folders", Concat(folder / "parts", ';', folder / "partz", ';'),
+       "--runtime-folders", Concat(file, ';', folder.Path()), "--report", report});
+  ASSERT_EQ(result.exit_code, kDone) << result.err;
+  const std::vector<std::string> said = {
+      Concat("--search-folders: there is no folder ", folder / "partz", "."),
+      Concat("--runtime-folders: there is no folder ", file, ".")};
+  for (const std::string& warning : said) {
+    EXPECT_THAT(result.err, HasSubstr("pelorin: warning: " + warning + '\n'));
+    EXPECT_THAT(ReadWholeFile(report), HasSubstr(warning));
+  }
+  EXPECT_THAT(result.err, Not(HasSubstr("folder " + folder / "parts.")));
+  EXPECT_THAT(result.err, Not(HasSubstr(Concat("folder ", folder.Path(), "."))));
 }
 
 TEST(CommandLineUsage, NamesWhatIsWrongWithThePelorinPrefix) {
