@@ -51,6 +51,9 @@ class FileKeeping {
   // part document that a file gives in place of its product document.
   void NoteNamed(std::string_view path);
 
+  // Whether the path is that of the file that the run converts.
+  bool IsInput(std::string_view path) const;
+
   // Whether a file that is written at that path may take the place of the one there.
   bool MayReplace(std::string_view path) const;
   // Whether a file that the run publishes at that path may replace one that is there by then:
