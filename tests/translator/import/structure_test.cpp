@@ -254,7 +254,11 @@ TEST(Units, AnUnreadablePrefixIsNoUnitAndMillimetresAreAssumed) {
     double volume;  // of a cube of side 10
     bool assumed;
   };
+  // A prefix of another kind than an item cannot be read either, and is not taken for none.
   for (const Case& c : {Case{".MILLIX.,.METRE.", 1e3, true}, Case{"$,.METREX.", 1e3, true},
+                        Case{"'MILLI',.METRE.", 1e3, true}, Case{"3,.METRE.", 1e3, true},
+                        Case{"1.E-03,.METRE.", 1e3, true}, Case{"#1,.METRE.", 1e3, true},
+                        Case{".T.,.METRE.", 1e3, true}, Case{"$,'METRE'", 1e3, true},
                         Case{".CENTI.,.METRE.", 1e6, false}, Case{"$,.METRE.", 1e12, false}}) {
     SCOPED_TRACE(c.unit);
     StepBuilder file;
