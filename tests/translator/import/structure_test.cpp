@@ -271,6 +271,35 @@ TEST(Units, AnUnreadablePrefixIsNoUnitAndMillimetresAreAssumed) {
   }
 }
 
+// The number of children is read as every stated count is: one that is no whole number in range
+// is stated all the same, fails, and is said to be what it is.
+TEST(AssemblyValidation, AStatedChildCountThatIsNoCountFailsAndSaysWhy) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"2", "2 found, 2 stated"},
+      {"2.", "2 found, 2 stated"},
+      {"'two'", "2 found, the stated count is not a number"},
+      {"$", "2 found, the stated count is not a number"},
+      {"2.5", "2 found, the stated count is not a whole number"},
+      {"1.9999999", "2 found, the stated count is not a whole number"},
+      {"3.E9", "2 found, the stated count is a number out of range"},
+  };
+  for (const auto& [value, said] : cases) {
+    SCOPED_TRACE(value);
+    TestSettings settings;
+    settings.validation = {.level = ValidationSettings::kOn, .assembly_properties = true};
+    StepBuilder file;
+    const BuiltProduct top = file.Product("top"), cube = file.Part("cube");
+    file.Place(top, cube, {.name = "a"});
+    file.Place(top, cube, {.name = "b", .in_parent = file.Frame({20, 0, 0})});
+    file.State(top.definition, "assembly validation property",
+               file.Add("INTEGER_REPRESENTATION_ITEM('number of children'," + value + ")"));
+    const Imported imported(file);
+    EXPECT_THAT(imported.journal.report, HasSubstr("Children:              " + said));
+    EXPECT_EQ(imported.journal.validation,
+              said.ends_with("2 stated") ? ValidationStatus::kPassed : ValidationStatus::kFailed);
+  }
+}
+
 TEST(Placement, EachOriginIsInTheUnitOfItsOwnRepresentation) {
   for (const bool mapped : {false, true}) {
     StepBuilder file;
