@@ -5,6 +5,7 @@
 
 #include "cli/arguments.h"
 #include "cli/own_files.h"
+#include "cli/settings.h"
 #include "cli/signals.h"
 #include "cli/summary.h"
 #include "cli/terminal.h"
@@ -78,6 +79,7 @@ bool Batch(const Request& request, Terminal& terminal) {
 }
 
 bool RunCommand(const Request& request, Terminal& terminal) {
+  SayMissingFolders();
   LoadModule("libpelorin_step.so");
   switch (request.command) {
     case Command::kOpen:
