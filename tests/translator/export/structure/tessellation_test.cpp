@@ -179,14 +179,17 @@ TEST_F(TessellationExport, ANodeThatListsOneChildManyTimesIsMeasuredOnEveryRoad)
                  {"back.stpZ", in_step, "passed"},
                  {"back.stpx", in_step, "passed"},
                  {"back.wvr", kAll, "none"},
-                 {"back.VRNProduct", kAll, "none"}};
+                 {"native.VRNProduct", kAll, "none"}};
     for (const auto& [target, triangles, validation] : cases) {
       SCOPED_TRACE(source + " to " + target);
-      const std::string path = folder / target;
+      const std::string path = folder / Concat(VRNSplitPath(source).name, '_', target);
       const ProgramResult written = RunPelorin({"convert", folder / source, path, "--validate"});
       EXPECT_EQ(written.exit_code, 0) << written.err;
       EXPECT_THAT(written.err, Not(HasSubstr("without its tessellated validation properties")));
-      const ProgramResult read = RunPelorin({"open", path, "--json", "--validate"});
+      // A mesh file's native document keeps its own type.
+      const bool renamed = source.ends_with(".wvr") && target.ends_with(".VRNProduct");
+      const ProgramResult read = RunPelorin(
+          {"open", renamed ? WithExtension(path, kGraphicType) : path, "--json", "--validate"});
       ASSERT_EQ(read.exit_code, 0) << read.err;
       const auto json = nlohmann::json::parse(read.out);
       EXPECT_EQ(json["totals"]["triangles"], triangles);
