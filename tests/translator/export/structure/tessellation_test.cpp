@@ -197,7 +197,7 @@ TEST_F(TessellationExport, ANodeThatListsOneChildManyTimesIsMeasuredOnEveryRoad)
     }
   }
   // The moved child's sets, each its own.
-  EXPECT_EQ(Part21Findings(folder / "back.stp", "ap242e1"), "");
+  EXPECT_EQ(Part21Findings(folder / "moved_back.stp", "ap242e1"), "");
 }
 
 // Two uses turned about different axes at each of 24 levels turn the cube 2^24 ways, more than
