@@ -31,6 +31,7 @@ FileKeeping::Run::~Run() {
   keeping.read_.clear();
   keeping.reserved_.clear();
   keeping.referred_by_target_.clear();
+  keeping.found_.clear();
 }
 
 void FileKeeping::NoteInput(std::string_view path) {
@@ -44,7 +45,9 @@ void FileKeeping::NoteRead(std::string_view path) {
 }
 
 void FileKeeping::NoteReserved(std::string_view path) {
-  if (IsRunning() && !path.empty()) reserved_.insert(CanonicalPath(path));
+  if (!IsRunning() || path.empty()) return;
+  reserved_.insert(CanonicalPath(path));
+  NoteFound(path);
 }
 
 void FileKeeping::NoteTarget(std::string_view path, const std::vector<VRNUnicodeString>& referred,
@@ -52,8 +55,16 @@ void FileKeeping::NoteTarget(std::string_view path, const std::vector<VRNUnicode
   if (!IsRunning()) return;
   target_ = CanonicalPath(path);
   target_named_ = named;
+  NoteFound(path);
   referred_by_target_.clear();
-  for (const VRNUnicodeString& file : referred) referred_by_target_.insert(CanonicalPath(file));
+  for (const VRNUnicodeString& file : referred) {
+    referred_by_target_.insert(CanonicalPath(file));
+    NoteFound(file);
+  }
+}
+
+void FileKeeping::NoteFound(std::string_view path) {
+  found_.try_emplace(CanonicalPath(path), IdentityOf(path));
 }
 
 bool FileKeeping::IsInput(std::string_view path) const {
@@ -69,14 +80,25 @@ bool FileKeeping::MayReplace(std::string_view path) const {
 }
 
 void FileKeeping::NoteNamed(std::string_view path) {
-  if (IsRunning() && !path.empty()) named_.insert(CanonicalPath(path));
+  if (!IsRunning() || path.empty()) return;
+  named_.insert(CanonicalPath(path));
+  NoteFound(path);
 }
 
-bool FileKeeping::MayPublishOver(std::string_view path) const {
-  if (!IsRunning()) return true;
+Replacing FileKeeping::MayPublishOver(std::string_view path) const {
+  if (!IsRunning()) return {.anything = true};
   const VRNUnicodeString file = CanonicalPath(path);
-  if (file == target_) return target_named_;
-  return named_.contains(file) || reserved_.contains(file) || referred_by_target_.contains(file);
+  const bool may = file == target_ ? target_named_
+                                   : named_.contains(file) || reserved_.contains(file) ||
+                                         referred_by_target_.contains(file);
+  const auto found = found_.find(file);
+  if (!may || found == found_.end()) return {};
+  return {.only = found->second};
+}
+
+void FileKeeping::NotePublished(std::string_view path, FileIdentity file) {
+  const auto found = found_.find(CanonicalPath(path));
+  if (found != found_.end()) found->second = file;
 }
 
 bool FileKeeping::MayTakeForSideFile(std::string_view path) const {

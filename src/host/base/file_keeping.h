@@ -14,7 +14,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "host/base/files.h"
@@ -56,10 +58,12 @@ class FileKeeping {
 
   // Whether a file that is written at that path may take the place of the one there.
   bool MayReplace(std::string_view path) const;
-  // Whether a file that the run publishes at that path may replace one that is there by then:
-  // only a named target, the report or a file that the replaced target referred to. Outside a
-  // run, any file may.
-  bool MayPublishOver(std::string_view path) const;
+  // What a file that the run publishes at that path may replace: for a named target, the report
+  // or a file that the replaced target referred to, the file that was there when the run first
+  // noted the path, if there was one; for any other, nothing. Outside a run, anything.
+  Replacing MayPublishOver(std::string_view path) const;
+  // The run has published its own file at that path, which it may then replace in turn.
+  void NotePublished(std::string_view path, FileIdentity file);
   // Whether the run reads the file at that path; whether it writes its report there.
   bool IsRead(std::string_view path) const { return read_.contains(CanonicalPath(path)); }
   bool IsReserved(std::string_view path) const { return reserved_.contains(CanonicalPath(path)); }
@@ -80,6 +84,8 @@ class FileKeeping {
  private:
   bool IsRunning() const { return runs_ > 0; }
   bool IsInPlace() const { return !input_.empty() && input_ == target_; }
+  // Notes what is at the path now, unless the run noted the path before.
+  void NoteFound(std::string_view path);
 
   int runs_ = 0;
   VRNUnicodeString input_;
@@ -89,6 +95,8 @@ class FileKeeping {
   std::unordered_set<VRNUnicodeString> read_;
   std::unordered_set<VRNUnicodeString> reserved_;
   std::unordered_set<VRNUnicodeString> referred_by_target_;
+  // Of each file that the run may replace, what was there when the run first noted it.
+  std::unordered_map<VRNUnicodeString, std::optional<FileIdentity>> found_;
 };
 
 }  // namespace pelorin

@@ -38,6 +38,23 @@ VRNUnicodeString CanonicalPath(std::string_view path);
 // The way from one directory to another. Ends in a separator; "./" when they are the same.
 VRNUnicodeString MakeRelativePath(std::string_view from_directory, std::string_view to_directory);
 
+// A file as the file system knows it, by whichever name.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+// Of what is at the path itself, a symbolic link not followed; nothing when nothing is there.
+std::optional<FileIdentity> IdentityOf(std::string_view path);
+
+// What a file that is published at a path may take the place of there.
+struct Replacing {
+  bool anything = false;
+  // Else the one file that was there when the run chose to write the path, if there was one;
+  // without it, the published file must be new.
+  std::optional<FileIdentity> only;
+};
+
 // True for a regular file that can be opened; devices and pipes could block for ever.
 bool IsAReadableFile(std::string_view path);
 bool IsAValidDirectory(std::string_view path);
@@ -109,9 +126,10 @@ class OutputFile {
   ~OutputFile();
 
   void Write(std::string_view bytes);
-  // Replaces a file there only where FileKeeping lets the run publish over it; otherwise the
-  // file must still be new when it takes its place, and a file of that name that another process
-  // made meanwhile fails the commit, or the whole OutputTransaction, with "File exists".
+  // Replaces a file there only where FileKeeping lets the run publish over it, and then only the
+  // file that was there when the run chose the path; otherwise the file must still be new when it
+  // takes its place. A file that another process put there meanwhile fails the commit, or the
+  // whole OutputTransaction, with "File exists", and stays as it is.
   void Commit();
   // Never replaces a file, even one that another process has just made, nor one that a draft of
   // the current OutputTransaction waits to become: the result is then false. Within a transaction
@@ -122,10 +140,11 @@ class OutputFile {
  private:
   void Close();
   // True when the draft waits for the current OutputTransaction.
-  bool Wait(bool replaces);
+  bool Wait(const Replacing& replacing);
 
   VRNUnicodeString target_;
   VRNUnicodeString draft_;
+  FileIdentity written_;  // the draft's, known once it is closed
   int descriptor_ = -1;
 };
 
@@ -151,7 +170,8 @@ class OutputTransaction {
   struct Waiting {
     VRNUnicodeString draft;
     VRNUnicodeString target;
-    bool replaces;
+    Replacing replacing;
+    FileIdentity written;
   };
 
   void Add(Waiting file);

@@ -172,10 +172,10 @@ std::optional<VRNUnicodeString> Resolve(std::string_view from, std::string_view 
 
 }  // namespace
 
-std::vector<VRNUnicodeString> FilesReferredToBy(std::string_view path) {
+std::vector<ReferredFile> ReferredFilesOf(std::string_view path) {
   const VRNUnicodeString first = CanonicalPath(path);
   std::unordered_set<VRNUnicodeString> seen{first};
-  std::vector<VRNUnicodeString> found;
+  std::vector<ReferredFile> found;
   std::deque<VRNUnicodeString> waiting{first};
   for (; !waiting.empty(); waiting.pop_front()) {
     std::vector<VRNUnicodeString> names;
@@ -190,11 +190,17 @@ std::vector<VRNUnicodeString> FilesReferredToBy(std::string_view path) {
       StopIfInterruptionAsked();
       const std::optional<VRNUnicodeString> file = Resolve(waiting.front(), name);
       if (!file || !seen.insert(*file).second) continue;
-      found.push_back(*file);
+      found.push_back({*file, waiting.front()});
       waiting.push_back(*file);
     }
   }
   return found;
+}
+
+std::vector<VRNUnicodeString> FilesReferredToBy(std::string_view path) {
+  std::vector<VRNUnicodeString> files;
+  for (ReferredFile& referred : ReferredFilesOf(path)) files.push_back(std::move(referred.file));
+  return files;
 }
 
 }  // namespace pelorin

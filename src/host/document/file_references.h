@@ -15,4 +15,11 @@ namespace pelorin {
 // nothing.
 std::vector<VRNUnicodeString> FilesReferredToBy(std::string_view path);
 
+// The same, each with the file that names it: the file at the path itself, or one that it names.
+struct ReferredFile {
+  VRNUnicodeString file;
+  VRNUnicodeString by;
+};
+std::vector<ReferredFile> ReferredFilesOf(std::string_view path);
+
 }  // namespace pelorin
