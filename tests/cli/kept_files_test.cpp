@@ -277,13 +277,14 @@ TEST_F(ReadFiles, AFileThatAnEarlierResultRefersToIsNoTargetOfItsConversion) {
   struct Case {
     std::string result;
     std::vector<std::string> options;
-    std::string referred;  // directly, or through a sub-assembly's file
+    std::string referred;
+    std::string by;  // the file that refers to it: the result, or a sub-assembly's file
   };
-  for (const auto& [result, options, referred] : {
-           Case{"a.stpx", {}, "plate_Rep.stp"},
-           Case{"a.stpZ", {"--assembly-mode", "2"}, "plate.stpZ"},
-           Case{"a.VRNProduct", {}, "plate.VRNPart"},
-           Case{"a.stp", {"--assembly-mode", "5"}, "post.stp"},
+  for (const auto& [result, options, referred, by] : {
+           Case{"a.stpx", {}, "plate_Rep.stp", "a.stpx"},
+           Case{"a.stpZ", {"--assembly-mode", "2"}, "plate.stpZ", "a.stpZ"},
+           Case{"a.VRNProduct", {}, "plate.VRNPart", "a.VRNProduct"},
+           Case{"a.stp", {"--assembly-mode", "5"}, "post.stp", "frame.stp"},
        }) {
     SCOPED_TRACE(result);
     const Scratch out;
@@ -295,7 +296,11 @@ TEST_F(ReadFiles, AFileThatAnEarlierResultRefersToIsNoTargetOfItsConversion) {
 
     const ProgramResult refused = RunPelorin({"convert", out / result, out / referred});
     EXPECT_EQ(refused.exit_code, 2) << refused.err;
-    EXPECT_THAT(refused.err, AllOf(HasSubstr(out / result), HasSubstr(out / referred)));
+    EXPECT_THAT(refused.err,
+                HasSubstr(Concat(out / referred, " is not written: ", out / by, " refers to it")));
+    if (by != result) {
+      EXPECT_THAT(refused.err, HasSubstr(Concat("the input ", out / result, " reads it through")));
+    }
     EXPECT_EQ(ReadWholeFile(out / referred), part);
     ExpectWhole(out / result, 2, kStand.Volume(), result != "a.VRNProduct");
   }
