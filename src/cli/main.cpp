@@ -44,7 +44,7 @@ bool Insert(const Request& request) {
     throw VRNError(request.input + " is a part; only an assembly takes components.");
   }
   return InsertFiles(*assembly, request.files) > 0 &&
-         Succeeded(SaveDocument(*assembly, request.output));
+         Succeeded(SaveDocument(*assembly, request.output, request.input));
 }
 
 // Each file in turn; the run ends with how many were converted, and which were not.

@@ -396,6 +396,10 @@ TEST(RenamedTarget, ReplacesNoFileThatIsThereAndIsWrittenWhereNoneIs) {
                     folder / "plate.VRNPart as the target to replace it."},
            Case{{"convert", mesh, folder / "r.VRNProduct"}, folder / "r.wvr", "exists"},
            Case{{"convert", mesh, folder / "in/x.VRNProduct"}, mesh, "this run reads " + mesh},
+           // Named by the file that the assembly was read from.
+           Case{{"insert", stand, plate, "--output", folder / "a.VRNPart"},
+                folder / "a.VRNProduct",
+                stand + " is a VRNProduct document"},
            Case{{"convert", plate, folder / "q.VRNProduct", "--report", folder / "q.VRNPart"},
                 folder / "q.VRNPart",
                 "the report is written to " + folder / "q.VRNPart"},
@@ -419,6 +423,11 @@ TEST(RenamedTarget, ReplacesNoFileThatIsThereAndIsWrittenWhereNoneIs) {
   }
   ExpectWhole(folder / "plate.VRNPart", 1, 20 * 20 * 20, false);
   ExpectWhole(folder / "new.VRNPart", 1, 20 * 20 * 20, false);
+  const ProgramResult inserted =
+      RunPelorin({"insert", stand, plate, "--output", folder / "i.VRNPart"});
+  EXPECT_EQ(inserted.exit_code, 0) << inserted.err;
+  EXPECT_THAT(inserted.err, HasSubstr(stand + " is a VRNProduct document, so it is saved as " +
+                                      folder / "i.VRNProduct."));
 }
 
 }  // namespace
