@@ -8,6 +8,7 @@
 #include "host/document/document.h"
 #include "host/document/file_references.h"
 #include "host/exchange/messages.h"
+#include "host/step/options.h"
 
 namespace pelorin::cli {
 namespace {
@@ -40,7 +41,8 @@ class ReadFiles {
     if (!IsAReadableFile(path)) return std::nullopt;
     if (referred_.empty()) {
       for (const std::string& input : inputs_) {
-        const auto& files = referred_.emplace_back(FilesReferredToBy(input));
+        const auto& files = referred_.emplace_back(
+            FilesReferredToBy(input, VRNStepOptions::InForce().reading.unpack_limit));
         for (const VRNUnicodeString& file : files) FileKeeping::OfRun().NoteRead(file);
       }
     }

@@ -180,6 +180,103 @@ INSTANTIATE_TEST_SUITE_P(
                 .command = Road::Command::kInsert}),
     [](const auto& info) { return info.param.name; });
 
+// A compressed file refers to its files by their plain names, so a name and its compressed twin
+// are one name: two results of which one is compressed never share a file, in either order.
+struct TwinRoads {
+  std::string name;
+  std::string plain;  // extension of the main target; the compressed one adds a "Z"
+  std::string mode;
+  bool compressed_first;
+};
+
+void PrintTo(const TwinRoads& roads, std::ostream* out) { *out << roads.name; }
+
+class PlainAndCompressedIntoOneFolder : public TestWithParam<TwinRoads> {
+ protected:
+  std::string Convert(const Assembly& assembly, const std::string& extension) {
+    const std::string source = inputs.Write(assembly.name + ".stp", assembly.Text());
+    std::string target = out / (assembly.name + extension);
+    const ProgramResult result =
+        RunPelorin({"convert", source, target, "--validate", "--assembly-mode", GetParam().mode});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    said = result.err;
+    return target;
+  }
+
+  Scratch inputs;
+  Scratch out;
+  std::string said;  // by the last conversion
+};
+
+TEST_P(PlainAndCompressedIntoOneFolder, EachResultOpensItsOwnParts) {
+  const TwinRoads& roads = GetParam();
+  const std::string compressed = roads.plain + "Z";
+  const std::string stand = Convert(kStand, roads.compressed_first ? compressed : roads.plain);
+  const std::string rack = Convert(kRack, roads.compressed_first ? roads.plain : compressed);
+  // Its plate and frame are not the stand's, whose files it names.
+  EXPECT_THAT(said, HasSubstr(" is kept as it was"));
+  ExpectWhole(stand, 2, kStand.Volume());
+  ExpectWhole(rack, 2, kRack.Volume());
+
+  // Run again, in place or not, each replaces its own files and makes no new one.
+  const std::vector<std::string> files = out.Files();
+  for (const std::string& result : {stand, rack}) {
+    const std::string extension = result.substr(result.find_last_of('.'));
+    const Assembly& assembly = result == stand ? kStand : kRack;
+    const ProgramResult again =
+        RunPelorin({"convert", result, result, "--validate", "--assembly-mode", roads.mode});
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    Convert(assembly, extension);
+  }
+  EXPECT_EQ(out.Files(), files);
+  ExpectWhole(stand, 2, kStand.Volume());
+  ExpectWhole(rack, 2, kRack.Volume());
+  if (!HasTestData()) return;
+  EXPECT_EQ(Part21Findings(FilesIn(out, ".stp"), "ap242e1"), "");
+  for (const std::string& file : FilesIn(out, ".stpx")) EXPECT_EQ(SchemaFindings(file), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryPairOfAPlainAndACompressedRoad, PlainAndCompressedIntoOneFolder, ValuesIn([] {
+      std::vector<TwinRoads> pairs;
+      for (const auto& [name, plain] : {std::pair{"Part21", ".stp"}, {"Xml", ".stpx"}}) {
+        for (const std::string mode : {"2", "5", "6"}) {
+          for (const bool compressed_first : {false, true}) {
+            pairs.push_back({.name = Concat(name, "Mode", mode,
+                                            compressed_first ? "CompressedFirst" : "PlainFirst"),
+                             .plain = plain,
+                             .mode = mode,
+                             .compressed_first = compressed_first});
+          }
+        }
+      }
+      return pairs;
+    }()),
+    [](const auto& info) { return info.param.name; });
+
+// The target that a run replaces is looked into no further than the user lets a file unpack: one
+// that unpacks to more refers to nothing that the run must keep.
+TEST(UnpackLimit, BoundsTheLookIntoTheReplacedTarget) {
+  const Scratch inputs;
+  const Scratch out;
+  const std::string input = inputs.Write("stand.stp", kStand.Text());
+  const std::string target = out / "stand.stpZ";
+  const auto convert = [&](const std::string& limit) {
+    return RunPelorin(
+        {"convert", input, target, "--assembly-mode", "2", "--validate", "--unpack-limit", limit});
+  };
+  ASSERT_EQ(convert("1000000").exit_code, 0);
+  const ProgramResult beyond = convert("100");
+  EXPECT_EQ(beyond.exit_code, 0) << beyond.err;
+  EXPECT_THAT(beyond.err, HasSubstr(out / "plate.stpZ is kept as it was, since the file that this "
+                                          "run replaces does not refer to it"));
+  const std::vector<std::string> files = out.Files();
+  const ProgramResult within = convert("1000000");
+  EXPECT_EQ(within.exit_code, 0) << within.err;
+  EXPECT_EQ(out.Files(), files);
+  ExpectWhole(target, 2, kStand.Volume());
+}
+
 // A lone part's file is written in every mode, the root's file alone too, so it spares the files
 // of an earlier result beside it as any part file does.
 TEST(LonePartAsXml, InTheRootsFileAloneKeepsTheFilesOfAnEarlierResult) {

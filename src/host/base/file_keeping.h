@@ -5,6 +5,11 @@
 // also writes each part back to the file that it came from. A file written beside the target for
 // a part or a sub-assembly replaces an existing file only when the target that the run replaces
 // referred to it; otherwise the part takes another name, and the user is told which file was kept.
+//
+// A compressed file refers to the files beside it by their plain names, and a reader looks for the
+// plain file first, then for the compressed one. So a name and its compressed twin ("p.stp" and
+// "p.stpZ", "a.stpx" and "a.stpxZ") are one name: a file beside the target takes a name only when
+// its twin is not in the way either.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +20,9 @@
 #include "host/base/text.h"
 
 namespace pelorin {
+
+// "p.stpZ" for "p.stp", "a.stpx" for "a.stpxZ" and so on; empty for a path of another type.
+VRNUnicodeString CompressionTwinOf(std::string_view path);
 
 class FileKeeping {
  public:
@@ -44,13 +52,17 @@ class FileKeeping {
   bool MayReplace(std::string_view path) const;
   // Whether a file written beside the target may have that path: false for an existing file that
   // the replaced target did not refer to.
-  bool MayTakeForSideFile(std::string_view path) const;
+  bool MayTakeForSideFile(std::string_view path) const { return KeptForSideFile(path).empty(); }
+  // The file that keeps a file beside the target from taking that path: the file there, or its
+  // twin; empty when the path may be taken.
+  VRNUnicodeString KeptForSideFile(std::string_view path) const;
 
   // Why a file beside the target did not take a name.
   enum class Passed : std::uint8_t {
     kRead,         // the file there is one that the run reads
     kNotReferred,  // the file there is not one that the replaced target referred to
     kReserved,     // the run writes another file there when it ends
+    kShadowing,    // a reader would open that plain file in place of the compressed one written
   };
   // Says that `kept` stays as it was and `instead` was written; by default nobody is told.
   void TellKept(std::string_view kept, std::string_view instead) const;
@@ -59,6 +71,8 @@ class FileKeeping {
  private:
   bool IsRunning() const { return runs_ > 0; }
   bool IsInPlace() const { return !input_.empty() && input_ == target_; }
+  // Whether the canonical path is the target, the input or a reserved file.
+  bool IsNamedFile(const VRNUnicodeString& file) const;
 
   int runs_ = 0;
   VRNUnicodeString input_;

@@ -41,6 +41,12 @@ VRNUnicodeString PartFileEnding() {
                                    : Concat("_Rep.", GeometryExtension());
 }
 
+// A compressed export writes its XML files compressed too, and refers to them by their plain names.
+VRNUnicodeString XmlPathToWrite(std::string_view path) {
+  if (VRNStepTools::AreZipSTEPAuthorized() && HasExtension(path, "stpx")) return Concat(path, 'Z');
+  return PathToWrite(path);
+}
+
 const VRNUnicodeString kExtensionAtLoad = GeometryExtension();
 const VRNUnicodeString kWriterAtLoad = NamedPartWriter();
 
@@ -99,7 +105,7 @@ void VRNStepXMLOutputDocument::ReserveTarget(const VRNUnicodeString& path) {
 }
 
 void VRNStepXMLOutputDocument::ReserveNames(bool written) {
-  file_names_ = written ? DistinctFileNames(directory_, PathToWrite) : DistinctFileNames();
+  file_names_ = written ? DistinctFileNames(directory_, XmlPathToWrite) : DistinctFileNames();
   VRNUnicodeString name = VRNSplitPath(target_).FileName();
   file_names_.Reserve(name);
   if (name.ends_with('Z')) name.pop_back();
