@@ -410,6 +410,60 @@ TEST_F(ReadFiles, AnInPlaceConversionWritesEachPartBackToItsFile) {
   ExpectWhole(target, 2, kStand.Volume());
 }
 
+TEST_F(ReadFiles, AnInPlaceConversionWritesEachPartBackToTheFileThatItCameFrom) {
+  for (const std::string mode : {"2", "5", "6"}) {
+    for (const bool compressed : {false, true}) {
+      SCOPED_TRACE(mode + (compressed ? " compressed" : ""));
+      const Scratch place;
+      StepBuilder part;
+      part.Part("plate", 10);
+      std::string part_file = place.Write("p_other.stp", part.Text());
+      StepBuilder file;
+      const BuiltProduct top = file.Product("top");
+      file.Place(top, file.External("plate", "p_other.stp"), {.name = "plate.1"});
+      file.Place(top, file.Part("post", 4),
+                 {.name = "post.1", .in_parent = file.Frame({100, 0, 0})});
+      std::string input = place.Write("f.stp", file.Text());
+      if (compressed) {
+        for (std::string* path : {&part_file, &input}) {
+          ASSERT_EQ(RunProgram({"gzip", "-S", "Z", *path}).exit_code, 0);
+          *path += 'Z';
+        }
+      }
+
+      const ProgramResult result =
+          RunPelorin({"convert", input, input, "--assembly-mode", mode, "--validate"});
+      ASSERT_EQ(result.exit_code, 0) << result.err;
+      EXPECT_THAT(result.err, Not(HasSubstr("kept")));
+      const std::string z = compressed ? "Z" : "";
+      EXPECT_THAT(place.Files(), Contains("p_other.stp" + z));
+      EXPECT_THAT(place.Files(), Not(Contains(HasSubstr("plate"))));
+      // Written by this run, which states the measures that the original part file did not.
+      const ProgramResult opened = RunPelorin({"open", part_file, "--json", "--validate"});
+      ASSERT_EQ(opened.exit_code, 0) << opened.err;
+      EXPECT_EQ(json::parse(opened.out)["validation"], "passed");
+      ExpectWhole(input, 2, 1000 + 64);
+    }
+  }
+}
+
+TEST_F(ReadFiles, AnInPlaceXmlConversionWritesEachPartBackToTheFileThatItCameFrom) {
+  const std::string target = folder / "stand.stpx";
+  ASSERT_EQ(RunPelorin({"convert", folder.Write("in.stp", kStand.Text()), target}).exit_code, 0);
+  // The plate's file has another name, as another program could have named it.
+  ASSERT_EQ(std::rename((folder / "plate_Rep.stp").c_str(), (folder / "p_other.stp").c_str()), 0);
+  const std::string text = ReadWholeFile(target);
+  ASSERT_THAT(text, HasSubstr("\"plate_Rep.stp\""));
+  folder.Write("stand.stpx", ReplaceAll(text, "\"plate_Rep.stp\"", "\"p_other.stp\""));
+  const std::vector<std::string> files = folder.Files();
+
+  const ProgramResult result = RunPelorin({"convert", target, target, "--validate"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_THAT(result.err, Not(HasSubstr("kept")));
+  EXPECT_EQ(folder.Files(), files);
+  ExpectWhole(target, 2, kStand.Volume());
+}
+
 TEST_F(ReadFiles, AReportNeverTakesThePlaceOfAFileThatTheRunReadsOrWrites) {
   const std::string input = Referring();
   const std::string target = folder / "out.stp";

@@ -91,6 +91,21 @@ VRNUnicodeString FileKeeping::KeptForSideFile(std::string_view path) const {
   return shadows || !ours ? twin : VRNUnicodeString();
 }
 
+VRNUnicodeString FileKeeping::BaseWrittenBack(
+    std::string_view read_from, std::string_view folder, std::string_view ending,
+    const std::function<VRNUnicodeString(std::string_view)>& written_as) const {
+  if (!IsInPlace() || read_from.empty()) return {};
+  const VRNUnicodeString file = CanonicalPath(read_from);
+  if (!referred_by_target_.contains(file)) return {};
+  VRNUnicodeString name = VRNSplitPath(read_from).FileName();
+  // A compressed file is written under its plain name.
+  if (CompressionTwinOf(name).size() < name.size()) name.pop_back();
+  if (!name.ends_with(ending)) return {};
+  const VRNUnicodeString path = VRNMakePath(folder, name);
+  if (CanonicalPath(written_as ? written_as(path) : path) != file) return {};
+  return name.substr(0, name.size() - ending.size());
+}
+
 void FileKeeping::TellKept(std::string_view kept, std::string_view instead) const {
   if (!on_kept) return;
   const VRNUnicodeString file = CanonicalPath(kept);

@@ -57,6 +57,14 @@ class FileKeeping {
   // twin; empty when the path may be taken.
   VRNUnicodeString KeptForSideFile(std::string_view path) const;
 
+  // In place, a part read from a file that the input referred to is written back into it. The
+  // result is the base of the name that a file beside the target takes for that: the file's name
+  // less `ending`, when a file of that name in `folder`, which `written_as` changes if given, is
+  // that very file. Empty otherwise.
+  VRNUnicodeString BaseWrittenBack(
+      std::string_view read_from, std::string_view folder, std::string_view ending,
+      const std::function<VRNUnicodeString(std::string_view)>& written_as) const;
+
   // Why a file beside the target did not take a name.
   enum class Passed : std::uint8_t {
     kRead,         // the file there is one that the run reads

@@ -1,6 +1,7 @@
 #include "translator/xml_export/output_document.h"
 
 #include "host/base/environment.h"
+#include "host/base/file_keeping.h"
 #include "host/base/registry.h"
 #include "host/exchange/progress.h"
 #include "host/exchange/report.h"
@@ -137,7 +138,13 @@ HRESULT VRNStepXMLOutputDocument::LoadProductDocument(VRNProduct& product, VRNDo
     ReserveNames(/*written=*/true);
   }
   part_file_of_.emplace(&product, part_files_.size());
-  part_files_.push_back({&geometry, file_names_.Take(SafeFileName(id), PartFileEnding())});
+  // In place, a part's geometry goes back into the file beside the target that it was read from.
+  const VRNUnicodeString ending = PartFileEnding();
+  const VRNUnicodeString extension = ending.substr(ending.find('.'));
+  const VRNUnicodeString own = FileKeeping::OfRun().BaseWrittenBack(geometry.read_from, directory_,
+                                                                    extension, XmlPathToWrite);
+  part_files_.push_back({&geometry, own.empty() ? file_names_.Take(SafeFileName(id), ending)
+                                                : file_names_.Take(own, extension)});
   return S_OK;
 }
 
