@@ -20,6 +20,32 @@ constexpr std::string_view kEraseLine = "\r\x1b[K";
 // A message that cannot be shown must not end the conversion.
 void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
+// Whether a word of the text is a path: one that begins at the root or at a folder, one that
+// ends with a folder, or one whose last name has an extension. A name such as "Wiring/holder v1"
+// is none of these.
+bool NamesAPath(std::string_view text) {
+  for (std::string_view word : Split(text, " \t")) {
+    word = Trim(word);
+    while (!word.empty() && std::string_view("\"'(").find(word.front()) != std::string_view::npos) {
+      word.remove_prefix(1);
+    }
+    while (!word.empty() &&
+           std::string_view("\"'),;:.").find(word.back()) != std::string_view::npos) {
+      word.remove_suffix(1);
+    }
+    const size_t slash = word.rfind('/');
+    if (slash == std::string_view::npos) continue;
+    if (word.starts_with('/') || word.starts_with("./") || word.starts_with("../") ||
+        word.ends_with('/')) {
+      return true;
+    }
+    const std::string_view name = word.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos && dot > 0 && dot + 1 < name.size()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Terminal::Terminal() : next_progress_(steady_clock::now() + kProgressPeriod) {
@@ -50,8 +76,8 @@ std::string MessageLine(const Message& message) {
   // As a reader's warnings do, each message names its file, so that the messages of runs side by
   // side can be told apart. One that names a file by its path already is left as it is.
   const std::string file = VRNSplitPath(message.file).FileName();
-  const bool named = file.empty() || message.text.find(file) != std::string::npos ||
-                     message.text.find('/') != std::string::npos;
+  const bool named =
+      file.empty() || message.text.find(file) != std::string::npos || NamesAPath(message.text);
   return fmt::format("pelorin: {}: {}{}\n", label, named ? "" : Printable(file) + ": ",
                      Printable(message.text));
 }

@@ -60,6 +60,10 @@ void FileKeeping::NoteTarget(std::string_view path, const std::vector<VRNUnicode
   for (const VRNUnicodeString& file : referred) referred_by_target_.insert(CanonicalPath(file));
 }
 
+bool FileKeeping::IsInput(std::string_view path) const {
+  return !input_.empty() && CanonicalPath(path) == input_;
+}
+
 bool FileKeeping::MayReplace(std::string_view path) const {
   if (read_.empty()) return true;  // outside a run, and spared a look at the file system
   const VRNUnicodeString file = CanonicalPath(path);

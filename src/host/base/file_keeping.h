@@ -48,6 +48,9 @@ class FileKeeping {
   // The main target, and the files that it referred to before the run.
   void NoteTarget(std::string_view path, const std::vector<VRNUnicodeString>& referred);
 
+  // Whether the path is that of the file that the run converts.
+  bool IsInput(std::string_view path) const;
+
   // Whether a file that is written at that path may take the place of the one there.
   bool MayReplace(std::string_view path) const;
   // Whether a file written beside the target may have that path: false for an existing file that

@@ -1,5 +1,9 @@
 #include "host/step/commands.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <unordered_set>
 
@@ -258,6 +262,11 @@ std::optional<VRNUnicodeString> BatchConvertFile(const VRNUnicodeString& input,
                 {WithExtension(target, kProductType), WithExtension(target, kPartType)});
     if (Failed(VRNCreateDirectory(directory)))
       throw VRNError("Cannot make the folder " + directory);
+    // As a conversion does, a folder that cannot take the document fails before the input is read.
+    if (access(directory.c_str(), W_OK | X_OK) != 0) {
+      throw VRNError(
+          Concat("Cannot write in the folder ", directory, ": ", std::strerror(errno), '.'));
+    }
     return NewLateTyped<VRNIDXConvert>("stp")->ConvertFile(input, directory, type);
   });
   if (Failed(result)) return std::nullopt;

@@ -28,6 +28,12 @@ class EditModeScope {
   VRNProduct& product_;
 };
 
+// A file whose writing the user stopped has not failed, and is not counted: the command says once
+// that it was interrupted.
+bool Stopped(HRESULT written) {
+  return written == E_ABORT || (Failed(written) && VRNDisplayAdvController::IsInterrupted());
+}
+
 }  // namespace
 
 HRESULT VRNStepXMLOutputDocument::SaveAs(const VRNUnicodeString& path) {
@@ -38,6 +44,7 @@ HRESULT VRNStepXMLOutputDocument::SaveAs(const VRNUnicodeString& path) {
   for (const Entry& entry : entries_) {
     if (!saved.insert(entry.writer.get()).second) continue;
     const HRESULT written = entry.writer->Save(target.directory, target.FileName());
+    if (Stopped(written)) return E_ABORT;
     if (Failed(written)) result = E_FAIL;
     if (saved.size() > 1 && written != S_FALSE) {
       PutReportAsm(AsmItem::kFile, Failed(written) ? AsmStatus::kFailed : AsmStatus::kGood);
@@ -55,19 +62,19 @@ HRESULT VRNStepXMLOutputDocument::SavePartFiles(const VRNUnicodeString& director
     if (VRNDisplayAdvController::IsInterrupted()) return E_ABORT;
     HRESULT written = E_FAIL;
     const VRNUnicodeString file = VRNMakePath(directory, part.file_name);
+    const int errors_before = ErrorsSaid();
     if (!NamedPartWriter().empty()) {
       written = WritePartWithNamedWriter(part, file);
     } else {
       const EditModeScope edit(*part.document);
       const auto task = New<VRNAsmToStepMonitor>();
       task->Initialize(part.document, file);
-      const int errors_before = ErrorsSaid();
       written = task->PerformDXTask();
-      if (written == E_ABORT) return E_ABORT;
-      // A failure that the export explained, naming the file, is not said again.
-      if (Failed(written) && ErrorsSaid() == errors_before) {
-        Put("VRNStepMsg.Exp.stpx.FailConvert", file);
-      }
+    }
+    if (Stopped(written)) return E_ABORT;
+    // A failure that the export explained, naming the file, is not said again.
+    if (Failed(written) && ErrorsSaid() == errors_before) {
+      Put("VRNStepMsg.Exp.stpx.FailConvert", file);
     }
     if (Failed(written)) result = E_FAIL;
     VRNDisplayAdvController::EndTransferPart();
@@ -93,11 +100,13 @@ HRESULT VRNStepXMLOutputDocument::WritePartWithNamedWriter(PartFile& part,
   writer->SetLogError(log_);
   HRESULT result = writer->Initialize();
   if (Succeeded(result)) result = writer->Import(input);
+  if (Stopped(result)) return E_ABORT;
   if (Failed(result)) {
     Put("VRNStepMsg.Exp.stpx.FailConvert", path);
     return result;
   }
   result = writer->SaveAs(path);
+  if (Stopped(result)) return E_ABORT;
   if (Failed(result)) {
     Put("VRNStepMsg.Exp.stpx.FailSave", path);
     return result;

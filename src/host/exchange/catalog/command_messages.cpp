@@ -11,6 +11,8 @@ const VRNMsgCatalog kStep(
         {"VRNStepMsg.SimpleMsg", kWarning, "{0}"},
         {"VRNStepMsg.Failed", kError, "\"{0}\" could not be converted."},
         {"VRNStepMsg.Interrupted", kError, "Interrupted."},
+        {"VRNStepMsg.BatchDone", kInformation, "{0} of {1} files were converted."},
+        {"VRNStepMsg.BatchNotDone", kError, "{0} of {1} files were converted; not converted: {2}."},
         {"VRNStepMsg.FileWritten", kInformation, "Written: {0}"},
         {"VRNStepMsg.ReportNotWritten", kWarning,
          "{0} The conversion is done; only its report is missing."},

@@ -99,7 +99,8 @@ HRESULT VRNAsmToStepMonitor::PerformDXTask() {
   try {
     ExportDocument(*document_, output_path_, mode_);
   } catch (const ExportStopped&) {
-    return E_FAIL;
+    // A writer that the user stopped stops the export so too.
+    return IsInterruptionAsked() ? E_ABORT : E_FAIL;
   } catch (const VRNInterrupted&) {
     return E_ABORT;  // nothing failed, and the command says so once
   } catch (const std::exception& error) {

@@ -51,6 +51,10 @@ class WrittenGraph {
     }
     return sums;
   }
+  // The part itself for an item, which is placed wherever it is used; 0 for a container.
+  std::uint64_t OwnKey(std::uint32_t part) const {
+    return parts_[part].items ? std::uint64_t{part} + 1 : 0;
+  }
   void ForEachChild(std::uint32_t part, const auto& visit) const {
     for (const auto& [child, placement] : parts_[part].children) visit(child, placement);
   }

@@ -5,6 +5,7 @@
 
 #include "export_fixture.h"
 #include "host/document/mesh.h"
+#include "host/document/native/file_format.h"
 #include "host/document/totals.h"
 #include "support/meshes.h"
 #include "support/programs.h"
@@ -125,6 +126,72 @@ TEST_F(TessellationExport, ASetThatListsOneSolidManyTimesHoldsOneNodeManyTimes) 
   const VRNDocument_var back = Reopen("repeated.stp");
   ASSERT_TRUE(back);
   EXPECT_EQ(CountContent(*back).triangles, 12 * 2048 * (kUses + 1));
+}
+
+// The text of a mesh part's file, each set that lists one item alone listing it `times` times.
+std::string WithLoneItemsRepeated(std::string text, int times) {
+  const std::string set = "TESSELLATED_GEOMETRIC_SET((";
+  for (size_t start = text.find(set); start != std::string::npos; start = text.find(set, start)) {
+    start += set.size();
+    const size_t end = text.find("))", start);
+    const std::string listed = text.substr(start, end - start);
+    if (listed.find(',') != std::string::npos) continue;
+    std::string repeated = listed;
+    for (int use = 1; use < times; ++use) repeated += "," + listed;
+    text.replace(start, end - start, repeated);
+  }
+  return text;
+}
+
+// Fourteen levels turned about z and about x, whose deepest nodes each list one child 30 times,
+// place 2^14 * 30 cubes. Every road states the totals of what it writes, which its import checks,
+// measured once for each turn however often a node is walked. A child that moves the solid is
+// written again as a set of its own at each use, so every file keeps every cube; a STEP file
+// cannot list the solid itself twice in one set, so it holds it once there, and says so.
+TEST_F(TessellationExport, ANodeThatListsOneChildManyTimesIsMeasuredOnEveryRoad) {
+  settings.validation.level = 0;  // the file that is changed states nothing
+  ASSERT_EQ(Export(MeshPart(Nested(UnitCube(), 14, {kAboutZ, kAboutX}))), S_OK);
+  folder.Write("solid.stp", WithLoneItemsRepeated(ReadWholeFile(folder / "out.stp"), 30));
+
+  const auto tree = Nested(UnitCube(), 14, {kAboutZ, kAboutX});
+  const auto moved = static_cast<std::uint32_t>(tree->nodes.size());
+  MeshNode& bottom = tree->nodes.back();
+  bottom.body.reset();
+  bottom.children.assign(30, moved);
+  tree->nodes.push_back({.placement = At(10), .body = 0});
+  StoredDocument stored{.type = VRNString(kGraphicType), .products = {{}}};
+  stored.content.mesh = tree;
+  folder.Write("moved.wvr", EncodeNativeFile(stored));
+
+  constexpr std::uint64_t kAll = 12 * 30 * (std::uint64_t{1} << 14);
+  constexpr std::uint64_t kOnceInASet = kAll / 30;
+  const struct {
+    std::string source;
+    std::uint64_t in_step;
+  } sources[] = {{"solid.stp", kOnceInASet}, {"moved.wvr", kAll}};
+  for (const auto& [source, in_step] : sources) {
+    const struct {
+      std::string target;
+      std::uint64_t triangles;
+      std::string validation;  // a mesh file and a native document state nothing
+    } cases[] = {{"back.stp", in_step, "passed"},
+                 {"back.stpZ", in_step, "passed"},
+                 {"back.stpx", in_step, "passed"},
+                 {"back.wvr", kAll, "none"},
+                 {"back.VRNProduct", kAll, "none"}};
+    for (const auto& [target, triangles, validation] : cases) {
+      SCOPED_TRACE(source + " to " + target);
+      const std::string path = folder / target;
+      const ProgramResult written = RunPelorin({"convert", folder / source, path, "--validate"});
+      EXPECT_EQ(written.exit_code, 0) << written.err;
+      EXPECT_THAT(written.err, Not(HasSubstr("without its tessellated validation properties")));
+      const ProgramResult read = RunPelorin({"open", path, "--json", "--validate"});
+      ASSERT_EQ(read.exit_code, 0) << read.err;
+      const auto json = nlohmann::json::parse(read.out);
+      EXPECT_EQ(json["totals"]["triangles"], triangles);
+      EXPECT_EQ(json["validation"], validation);
+    }
+  }
 }
 
 // Two uses turned about different axes at each of 24 levels turn the cube 2^24 ways, more than
