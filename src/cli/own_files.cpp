@@ -36,9 +36,14 @@ class ReadFiles {
     return std::ranges::any_of(inputs_, [&](const auto& input) { return IsSameFile(input, path); });
   }
 
-  // The input that refers to the file, if one does.
+  // The input that refers to the file, if one does. A new plain file would be read in place of
+  // the compressed file of its name.
   std::optional<std::string> ReferrerOf(std::string_view path) {
-    if (!IsAReadableFile(path)) return std::nullopt;
+    VRNUnicodeString there(path);
+    if (!IsAReadableFile(there)) {
+      there = CompressionTwinOf(path);
+      if (there.size() <= path.size() || !IsAReadableFile(there)) return std::nullopt;
+    }
     if (referred_.empty()) {
       for (const std::string& input : inputs_) {
         const auto& files = referred_.emplace_back(
@@ -46,7 +51,7 @@ class ReadFiles {
         for (const VRNUnicodeString& file : files) FileKeeping::OfRun().NoteRead(file);
       }
     }
-    const VRNUnicodeString file = CanonicalPath(path);
+    const VRNUnicodeString file = CanonicalPath(there);
     for (size_t i = 0; i < referred_.size(); ++i) {
       if (std::ranges::find(referred_[i], file) != referred_[i].end()) return inputs_[i];
     }

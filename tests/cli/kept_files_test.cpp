@@ -369,6 +369,22 @@ TEST_F(ReadFiles, AMainTargetThatTheInputRefersToIsRefusedBeforeAnyWork) {
   EXPECT_EQ(json::parse(opened.out)["totals"]["solids"], 2);
 }
 
+TEST_F(ReadFiles, APlainFileThatWouldBeReadInPlaceOfAReferredCompressedOneIsNotWritten) {
+  const std::string input = Referring();
+  ASSERT_EQ(RunProgram({"gzip", "-S", "Z", folder / "plate.stp"}).exit_code, 0);
+  const std::string plate = folder / "plate.stp";
+  for (const auto& command :
+       {std::vector<std::string>{"convert", input, plate}, {"open", input, "--report", plate}}) {
+    const ProgramResult result = RunPelorin(command);
+    EXPECT_EQ(result.exit_code, 2) << result.err;
+    EXPECT_THAT(result.err, AllOf(HasSubstr(plate), HasSubstr(input + " refers to it")));
+  }
+  EXPECT_THAT(folder.Files(), ElementsAre("plate.stpZ", "top.stp"));
+  const ProgramResult opened = RunPelorin({"open", input, "--json"});
+  ASSERT_EQ(opened.exit_code, 0) << opened.err;
+  EXPECT_EQ(json::parse(opened.out)["totals"]["solids"], 2);
+}
+
 TEST_F(ReadFiles, AFileThatAnEarlierResultRefersToIsNoTargetOfItsConversion) {
   struct Case {
     std::string result;
