@@ -187,6 +187,10 @@ struct TwinRoads {
   std::string plain;  // extension of the main target; the compressed one adds a "Z"
   std::string mode;
   bool compressed_first;
+
+  // A Part 21 file whose parts are native documents states no measures; an XML file states those of
+  // its assemblies.
+  bool StatesMeasures() const { return plain == ".stpx" || (mode != "8" && mode != "9"); }
 };
 
 void PrintTo(const TwinRoads& roads, std::ostream* out) { *out << roads.name; }
@@ -215,8 +219,8 @@ TEST_P(PlainAndCompressedIntoOneFolder, EachResultOpensItsOwnParts) {
   const std::string rack = Convert(kRack, roads.compressed_first ? roads.plain : compressed);
   // Its plate and frame are not the stand's, whose files it names.
   EXPECT_THAT(said, HasSubstr(" is kept as it was"));
-  ExpectWhole(stand, 2, kStand.Volume());
-  ExpectWhole(rack, 2, kRack.Volume());
+  ExpectWhole(stand, 2, kStand.Volume(), roads.StatesMeasures());
+  ExpectWhole(rack, 2, kRack.Volume(), roads.StatesMeasures());
 
   // Run again, in place or not, each replaces its own files and makes no new one.
   const std::vector<std::string> files = out.Files();
@@ -229,8 +233,8 @@ TEST_P(PlainAndCompressedIntoOneFolder, EachResultOpensItsOwnParts) {
     Convert(assembly, extension);
   }
   EXPECT_EQ(out.Files(), files);
-  ExpectWhole(stand, 2, kStand.Volume());
-  ExpectWhole(rack, 2, kRack.Volume());
+  ExpectWhole(stand, 2, kStand.Volume(), roads.StatesMeasures());
+  ExpectWhole(rack, 2, kRack.Volume(), roads.StatesMeasures());
   if (!HasTestData()) return;
   EXPECT_EQ(Part21Findings(FilesIn(out, ".stp"), "ap242e1"), "");
   for (const std::string& file : FilesIn(out, ".stpx")) EXPECT_EQ(SchemaFindings(file), "");
@@ -240,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
     EveryPairOfAPlainAndACompressedRoad, PlainAndCompressedIntoOneFolder, ValuesIn([] {
       std::vector<TwinRoads> pairs;
       for (const auto& [name, plain] : {std::pair{"Part21", ".stp"}, {"Xml", ".stpx"}}) {
-        for (const std::string mode : {"2", "5", "6"}) {
+        for (const std::string mode : {"2", "5", "6", "8", "9"}) {
           for (const bool compressed_first : {false, true}) {
             pairs.push_back({.name = Concat(name, "Mode", mode,
                                             compressed_first ? "CompressedFirst" : "PlainFirst"),
