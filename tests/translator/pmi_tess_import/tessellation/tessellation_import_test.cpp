@@ -123,6 +123,54 @@ TEST(TessellationImport, StatedValidationPropertiesPassAndAFalsifiedAreaFails) {
   EXPECT_EQ(nlohmann::json::parse(result.out)["validation"], "failed");
 }
 
+// A stated count is read in each form that a file gives it in; one that is no whole number in
+// range is stated all the same, fails, and is said to be what it is.
+TEST(TessellationImport, AStatedFacetCountIsReadInEveryFormAndOneThatIsNoCountFails) {
+  struct Case {
+    std::string value;  // of the item that states two facets, those of the square
+    std::string said;
+  };
+  const Case cases[] = {
+      {"INTEGER_REPRESENTATION_ITEM('number of facets',2)", "off by 0 (0 %)"},
+      {"INTEGER_REPRESENTATION_ITEM('number of facets',2.)", "off by 0 (0 %)"},
+      {"VALUE_REPRESENTATION_ITEM('number of facets',COUNT_MEASURE(2.))", "off by 0 (0 %)"},
+      {"VALUE_REPRESENTATION_ITEM('number of facets',COUNT_MEASURE(3.))", "off by 1 "},
+      {"INTEGER_REPRESENTATION_ITEM('number of facets','two')", "the stated count is not a number"},
+      {"INTEGER_REPRESENTATION_ITEM('number of facets',$)", "the stated count is not a number"},
+      {"VALUE_REPRESENTATION_ITEM('number of facets',DESCRIPTIVE_MEASURE('two'))",
+       "the stated count is not a number"},
+      // A mesh may have more facets than an int holds, but no count is beyond 64 bits or below 0.
+      {"INTEGER_REPRESENTATION_ITEM('number of facets',3.E9)", "Facets:                3000000000"},
+      {"INTEGER_REPRESENTATION_ITEM('number of facets',1.E19)",
+       "the stated count is a number out of range"},
+      {"INTEGER_REPRESENTATION_ITEM('number of facets',-2)",
+       "the stated count is a number out of range"},
+      {"INTEGER_REPRESENTATION_ITEM('number of facets',1.5)",
+       "the stated count is not a whole number"},
+      {"VALUE_REPRESENTATION_ITEM('number of facets',COUNT_MEASURE(1.9999999))",
+       "the stated count is not a whole number"},
+  };
+  const Scratch folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const std::string path = folder.Write(
+        "stated.stp",
+        PartWith(Square(100) + "#101=TESSELLATED_SHELL('',(#100),$);\n#102=" + c.value +
+                     ";\n#103=REPRESENTATION('',(#102),#17);\n"
+                     "#104=PROPERTY_DEFINITION('tessellated validation property',"
+                     "'',#9);\n#105=PROPERTY_DEFINITION_REPRESENTATION(#104,#103);\n",
+                 "#101"));
+    const std::string report = folder / "report.txt";
+    const ProgramResult result = RunPelorin({"open", path, "--validate", "--report", report});
+    const bool passes = c.said.starts_with("off by 0");
+    EXPECT_EQ(result.exit_code, passes ? 0 : 3) << result.err;
+    const std::string text = ReadWholeFile(report);
+    EXPECT_THAT(text,
+                HasSubstr(passes ? "TVP check of mesh: passed" : "TVP check of mesh: FAILED"));
+    EXPECT_THAT(text, HasSubstr(c.said));
+  }
+}
+
 TEST(TessellationImport, ARepositionedSetIsPlacedInTheFileUnitWithTheDefaultAxes) {
   const Scratch folder;
   const Imported imported(folder.Write(
