@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/settings.h"
@@ -93,6 +94,61 @@ std::string WhatIsWrong(const CLI::App& app, const CLI::ParseError& error) {
   return what.ends_with('.') ? std::string(what) : Concat(what, '.');
 }
 
+// The options of the program and of each of its commands, but help and the version.
+std::vector<CLI::Option*> Options(CLI::App& app) {
+  std::vector<CLI::App*> apps = app.get_subcommands([](CLI::App*) { return true; });
+  apps.push_back(&app);
+  std::vector<CLI::Option*> options;
+  for (CLI::App* each : apps) {
+    for (CLI::Option* option : each->get_options()) {
+      if (option != each->get_help_ptr() && option != app.get_version_ptr()) {
+        options.push_back(option);
+      }
+    }
+  }
+  return options;
+}
+
+// A flag is given once, as every other option is: of --validate=false --validate=true, neither
+// would be sure to count.
+void GiveEachFlagOnce(CLI::App& app) {
+  for (CLI::Option* option : Options(app)) {
+    if (option->get_items_expected_max() == 0) {
+      option->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+    }
+  }
+}
+
+// An option that takes a value leaves it out as --author= or as an empty word, --author '', alike;
+// the parser would take the next word for the first, and an empty text for the second. A rule
+// that refuses an empty value has said so already.
+CLI::ArgumentMismatch ValueLeftOut(const CLI::Option& option) {
+  return CLI::ArgumentMismatch(fmt::format("{} needs a value", option.get_name()));
+}
+
+void RefuseEqualsWithoutValue(CLI::App& app, int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (word == "--") return;
+    if (!word.starts_with("--") || word.find('=') != word.size() - 1) continue;
+    const std::string name(word.substr(0, word.size() - 1));
+    for (const CLI::Option* option : Options(app)) {
+      if (option->check_lname(name.substr(2)) && option->get_items_expected_max() > 0) {
+        throw ValueLeftOut(*option);
+      }
+    }
+  }
+}
+
+void RefuseEmptyWords(CLI::App& app) {
+  for (const CLI::Option* option : Options(app)) {
+    if (option->get_items_expected_max() > 0 &&
+        std::ranges::find(option->results(), "") != option->results().end()) {
+      throw ValueLeftOut(*option);
+    }
+  }
+}
+
 void SayWrongUsage(const std::string& what) {
   std::fputs(MessageLine({Severity::kError, what}).c_str(), stderr);
   std::fputs("Run pelorin --help for the commands and their options.\n", stderr);
@@ -117,8 +173,11 @@ std::variant<Request, ExitCode> ParseArguments(int argc, char** argv) {
       ->type_name("FILE")
       ->check(ReadableFile())
       ->configurable(false);
+  GiveEachFlagOnce(app);
   try {
+    RefuseEqualsWithoutValue(app, argc, argv);
     app.parse(argc, argv);
+    RefuseEmptyWords(app);
     if (!settings.empty()) ApplySettingsFile(app, settings);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {

@@ -1,5 +1,6 @@
 // pelorin: parses the arguments, loads the STEP module and runs one command of the host.
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 
 #include "cli/arguments.h"
 #include "cli/own_files.h"
+#include "cli/settings.h"
 #include "cli/signals.h"
 #include "cli/summary.h"
 #include "cli/terminal.h"
@@ -48,9 +50,10 @@ bool Insert(const Request& request) {
          Succeeded(SaveDocument(*assembly, request.output));
 }
 
+// Each file in turn; the run ends with how many were converted, and which were not.
 bool Batch(const Request& request, Terminal& terminal) {
   const std::vector<std::string> folders = BatchFolders(request);
-  bool all_converted = true;
+  std::vector<std::string> not_converted;
   for (size_t i = 0; i < request.files.size(); ++i) {
     const std::string& file = request.files[i];
     const int errors_before = ErrorsSaid();
@@ -63,14 +66,23 @@ bool Batch(const Request& request, Terminal& terminal) {
       if (ErrorsSaid() == errors_before) {
         PutUnicodeMessage(file + " was not converted.", Severity::kError);
       }
-      all_converted = false;
+      not_converted.push_back(file);
     }
     if (request.report.empty()) terminal.report.clear();
   }
-  return all_converted;
+  const std::string converted = std::to_string(request.files.size() - not_converted.size());
+  const std::string all = std::to_string(request.files.size());
+  if (not_converted.empty()) {
+    PutMsgPars({converted, all}, "VRNStepMsg.BatchDone");
+  } else {
+    PutMsgPars({converted, all, fmt::format("{}", fmt::join(not_converted, ", "))},
+               "VRNStepMsg.BatchNotDone");
+  }
+  return not_converted.empty();
 }
 
 bool RunCommand(const Request& request, Terminal& terminal) {
+  SayMissingFolders();
   LoadModule("libpelorin_step.so");
   switch (request.command) {
     case Command::kOpen:

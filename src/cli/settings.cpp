@@ -3,8 +3,10 @@
 #include <limits>
 
 #include "cli/values.h"
+#include "host/base/files.h"
 #include "host/base/trace.h"
 #include "host/document/document.h"
+#include "host/exchange/messages.h"
 #include "host/step/options.h"
 
 namespace pelorin::cli {
@@ -202,8 +204,10 @@ void AddXmlSettings(OptionGroup group) {
   XmlSettings& s = TheStepSettings().xml;
   group.Add("runtime-folders", s.runtime_folders,
             "Where resources/STEPAP242_XSD is sought; `;` between folders");
-  group.Add("w3-host", s.w3_host, "In namespace names; never contacted");
-  group.Add("iso-host", s.iso_host, "In namespace names; never contacted");
+  group.Add("w3-host", s.w3_host, "In namespace names; never contacted")
+      ->check(NamespaceStart(s.w3_host));
+  group.Add("iso-host", s.iso_host, "In namespace names; never contacted")
+      ->check(NamespaceStart(s.iso_host));
   group.Add("forum-host", s.forum_host, "In schema locations; never contacted");
   group.Add("organization-id", s.organization_id, "The exporting organization's id, in every file");
   group.Add("organization-name", s.organization_name, "The exporting organization's name");
@@ -219,7 +223,20 @@ void AddReportSettings(OptionGroup group) {
       "1 to 9: developers' traces on standard error; 0: none", WholeNumber(0, 9));
 }
 
+void SayMissingFolders(std::string_view option, std::string_view folders) {
+  for (const std::string_view folder : Split(folders, ";")) {
+    if (!IsAValidDirectory(folder)) {
+      PutUnicodeMessage(Concat(option, ": there is no folder ", folder, "."), Severity::kWarning);
+    }
+  }
+}
+
 }  // namespace
+
+void SayMissingFolders() {
+  SayMissingFolders("--search-folders", DocumentSearchFolders());
+  SayMissingFolders("--runtime-folders", TheStepSettings().xml.runtime_folders);
+}
 
 void AddSettings(CLI::App& app) {
   AddMainOptions(app);

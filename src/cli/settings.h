@@ -8,4 +8,8 @@ namespace pelorin::cli {
 // Declares the options that fill the host's settings.
 void AddSettings(CLI::App& app);
 
+// Warns of each folder of --search-folders and --runtime-folders that does not exist, where
+// nothing would then be found.
+void SayMissingFolders();
+
 }  // namespace pelorin::cli

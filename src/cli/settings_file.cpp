@@ -29,6 +29,10 @@ class SettingsFile {
     std::string text;
     for (int number = 1; std::getline(stream, text); ++number) {
       if (number == 1 && text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
+      // No name or value holds a NUL byte, which a file in UTF-16, say, has beside each ASCII one.
+      if (text.find('\0') != std::string::npos) {
+        throw Wrong(number, "the file is no UTF-8 text: the line holds a NUL byte");
+      }
       if (auto setting = Parse(number, Trim(text))) settings.push_back(std::move(*setting));
     }
     return settings;

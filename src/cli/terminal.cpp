@@ -20,9 +20,35 @@ constexpr std::string_view kEraseLine = "\r\x1b[K";
 // A message that cannot be shown must not end the conversion.
 void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
+// Whether a word of the text is a path: one that begins at the root or at a folder, one that
+// ends with a folder, or one whose last name has an extension. A name such as "Wiring/holder v1"
+// is none of these.
+bool NamesAPath(std::string_view text) {
+  for (std::string_view word : Split(text, " \t")) {
+    word = Trim(word);
+    while (!word.empty() && std::string_view("\"'(").find(word.front()) != std::string_view::npos) {
+      word.remove_prefix(1);
+    }
+    while (!word.empty() &&
+           std::string_view("\"'),;:.").find(word.back()) != std::string_view::npos) {
+      word.remove_suffix(1);
+    }
+    const size_t slash = word.rfind('/');
+    if (slash == std::string_view::npos) continue;
+    if (word.starts_with('/') || word.starts_with("./") || word.starts_with("../") ||
+        word.ends_with('/')) {
+      return true;
+    }
+    const std::string_view name = word.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos && dot > 0 && dot + 1 < name.size()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-Terminal::Terminal() : next_progress_(steady_clock::now() + kProgressPeriod) {
+Terminal::Terminal() : next_progress_(steady_clock::now()) {
   interactive = isatty(STDERR_FILENO) != 0;
 }
 
@@ -33,16 +59,31 @@ void Terminal::Add(const Message& message) {
   Write(MessageLine(message));
 }
 
+// A new phase or item is shown at once, since it may last long; a count alone that moves at most
+// once a period, so that the terminal is not flooded.
 void Terminal::ShowProgress(std::string_view phase, int done, int total, std::string_view comment) {
-  if (!interactive || steady_clock::now() < next_progress_) return;
+  if (!interactive) return;
+  std::string item = total > 0 || done > 0
+                         ? fmt::format("{} [{}/{}]", phase, done, std::max(done, total))
+                         : std::string(phase);
+  if (!comment.empty()) item += fmt::format(" {:.50}", Printable(comment));
+  const bool moved = phase != shown_phase_ || comment != shown_comment_;
+  if (!moved && steady_clock::now() < next_progress_) return;
+  if (item == shown_) return;
   next_progress_ = steady_clock::now() + kProgressPeriod;
   progress_shown_ = true;
-  Write(fmt::format("{}{} [{}/{}] {:.50}", kEraseLine, phase, done, std::max(done, total),
-                    Printable(comment)));
+  shown_phase_ = phase;
+  shown_comment_ = comment;
+  shown_ = item;
+  Write(std::string(kEraseLine) + item);
 }
 
 void Terminal::ClearProgress() {
   if (std::exchange(progress_shown_, false)) Write(kEraseLine);
+  // Shown again at the next word of progress.
+  shown_.clear();
+  shown_phase_.clear();
+  shown_comment_.clear();
 }
 
 std::string MessageLine(const Message& message) {
@@ -50,8 +91,8 @@ std::string MessageLine(const Message& message) {
   // As a reader's warnings do, each message names its file, so that the messages of runs side by
   // side can be told apart. One that names a file by its path already is left as it is.
   const std::string file = VRNSplitPath(message.file).FileName();
-  const bool named = file.empty() || message.text.find(file) != std::string::npos ||
-                     message.text.find('/') != std::string::npos;
+  const bool named =
+      file.empty() || message.text.find(file) != std::string::npos || NamesAPath(message.text);
   return fmt::format("pelorin: {}: {}{}\n", label, named ? "" : Printable(file) + ": ",
                      Printable(message.text));
 }

@@ -35,5 +35,8 @@ CLI::Validator ReadableFile(bool or_none = false);
 CLI::Validator Folder(bool or_none = false);
 // Any name but the empty one; noun says what it names, such as "a file name".
 CLI::Validator NotEmpty(const std::string& noun);
+// The start of namespace names, to which a path is put: with it, an absolute URI that an XML
+// parser takes, such as http://example.org.
+CLI::Validator NamespaceStart(const std::string& example);
 
 }  // namespace pelorin::cli

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "host/base/files.h"
@@ -12,6 +13,8 @@
 namespace pelorin {
 namespace {
 
+using testing::ContainsRegex;
+using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -52,6 +55,56 @@ TEST(MessageFiles, EveryMessageOfARunNamesItsInputOrItsTarget) {
   }
 }
 
+// A "/" in a product's name does not make the message name a path.
+TEST(MessageFiles, AProductNameWithASlashKeepsTheFileOfItsMessage) {
+  REQUIRE_TEST_DATA();
+  const Scratch folder;
+  const std::string file = folder.Write(
+      "wrist.stp",
+      ReplaceAll(ReadWholeFile(Corpus("wrist_ap214.stp")), "Wiring_holder v1", "Wiring/holder v1"));
+  const ProgramResult result = RunPelorin({"open", file});
+  EXPECT_THAT(result.err, HasSubstr("warning: wrist.stp: The product Wiring/holder v1 has"));
+}
+
+// An entry that cannot be unpacked beside the others is said by its place in the archive.
+TEST(MessageFiles, AnEntryThatCannotBeUnpackedIsNamedInTheArchive) {
+  const Scratch folder;
+  const std::string stand = ReadWholeFile(SourceFile("examples/flywheel_stand.stp"));
+  const std::vector<std::pair<std::vector<ZipEntry>, std::string>> cases = {
+      {{{".", "x"}, {"kit.stp", stand}}, "its entry \".\" names one of its folders"},
+      {{{"a/b.stp", stand}, {"a", "x"}, {"kit.stp", stand}}, "its entry \"a\" names one of"},
+      {{{"a", "x"}, {"a/b.stp", stand}, {"kit.stp", stand}},
+       "its entry \"a/b.stp\" lies in a folder \"a\" where it has a file"},
+  };
+  for (const auto& [entries, reason] : cases) {
+    SCOPED_TRACE(reason);
+    WriteZip(folder / "kit.stpa", entries);
+    const Scratch temporary;
+    const ProgramResult result = RunProgram(
+        {"env", "VRNTemp=" + temporary.Path(), PelorinProgram(), "open", folder / "kit.stpa"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_THAT(result.err, HasSubstr("Cannot unpack " + folder / "kit.stpa: " + reason));
+    EXPECT_THAT(result.err, Not(HasSubstr(temporary.Path())));
+  }
+}
+
+// libxml2 refuses markup that its buffer cannot hold whole; the message says the limit.
+TEST(MessageFiles, XmlMarkupOverTheReadersLimitIsSaidWithTheLimit) {
+  const Scratch folder;
+  ASSERT_EQ(RunPelorin({"convert", SourceFile("examples/flywheel_stand.stp"), folder / "a.stpx"})
+                .exit_code,
+            0);
+  std::string text = ReadWholeFile(folder / "a.stpx");
+  constexpr size_t kLimit = 10'000'000;
+  text.insert(text.find("?>") + 2, "<!--" + std::string(kLimit + 1, 'x') + "-->");
+  const ProgramResult result = RunPelorin({"open", folder.Write("huge.stpx", text)});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_THAT(result.err, ContainsRegex(Concat("huge.stpx, line [0-9]+: a tag, comment, CDATA "
+                                               "section or processing instruction here is longer "
+                                               "than ",
+                                               kLimit, " bytes")));
+}
+
 // The archive's files are unpacked to a temporary folder, which the user never hears of.
 TEST(MessageFiles, AFileMissingFromAnArchiveIsNamedInTheArchive) {
   REQUIRE_TEST_DATA();
@@ -78,6 +131,13 @@ TEST(MessageFiles, AFileMissingFromAnArchiveIsNamedInTheArchive) {
     }
     EXPECT_THAT(temporary.Files(), IsEmpty());
   }
+  const ProgramResult json = RunPelorin({"open", folder / "kit.stpa", "--json"});
+  std::vector<std::string> missing;
+  const nlohmann::json summary = nlohmann::json::parse(json.out);
+  for (const auto& product : summary["products"]) {
+    if (product.contains("missing_file")) missing.push_back(product["missing_file"]);
+  }
+  EXPECT_THAT(missing, ElementsAre(folder / "kit.stpa/nut.stp")) << json.out;
 }
 
 }  // namespace

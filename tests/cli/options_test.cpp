@@ -13,6 +13,7 @@ namespace pelorin {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 
 const std::string kStand = SourceFile("examples/flywheel_stand.stp");
@@ -20,12 +21,17 @@ const std::string kStand = SourceFile("examples/flywheel_stand.stp");
 constexpr int kDone = 0;
 constexpr int kWrongUsage = 2;
 
-// A value that the option takes, one that it refuses (none for free text), and how an empty value
-// ends. Exit 3 is a done conversion whose check found a defect.
+// What follows the option's name in the error of an empty value: its rule's refusal, or, where the
+// rule takes any text, the value left out, as with --name=.
+constexpr std::string_view kRefused = ": \"\" is not ";
+constexpr std::string_view kLeftOut = " needs a value.";
+
+// A value that the option takes, one that it refuses (none for free text), and what an empty value
+// is said to be (nothing: it is taken).
 struct OptionCase {
   std::string good;
   std::optional<std::string> wrong;
-  int empty_exit = kWrongUsage;
+  std::optional<std::string_view> empty = kRefused;
 };
 
 const std::map<std::string, OptionCase> kEveryOption = {
@@ -33,7 +39,7 @@ const std::map<std::string, OptionCase> kEveryOption = {
     {"assembly-mode", {"6", "10"}},
     {"unit", {"inch", "cm"}},
     {"shape", {"both", "mesh"}},
-    {"validate", {"true", "maybe", kDone}},  // a flag, and --validate= is --validate
+    {"validate", {"true", "maybe", std::nullopt}},  // a flag, and --validate= is --validate
     {"report", {"report.txt", std::nullopt}},
     {"settings", {"empty.ini", "missing.ini"}},
     {"import-annotations", {"none", "semantic"}},
@@ -44,7 +50,7 @@ const std::map<std::string, OptionCase> kEveryOption = {
     {"prefer-tessellation", {"true", "yes"}},
     {"sub-assembly-documents", {"true", "1"}},
     {"multi-system-insert", {"false", "-"}},
-    {"search-folders", {"a b;c", std::nullopt, kDone}},
+    {"search-folders", {"a b;c", std::nullopt, kLeftOut}},
     {"unpack-limit", {"1000000", "-1"}},
     {"export-annotations", {"none", "all"}},
     {"assembly-annotations", {"true", "t"}},
@@ -58,23 +64,23 @@ const std::map<std::string, OptionCase> kEveryOption = {
     {"scale", {"2.5", "nan"}},
     {"internal-version", {"3", "7"}},
     {"cache-mode", {"true", "yes"}},
-    {"conversion-table", {"", "missing.txt", kDone}},
-    {"light-object-directory", {".", "missing", kDone}},
-    {"author", {"Ann Smith", std::nullopt, kDone}},
-    {"organization", {"ACME Corp", std::nullopt, kDone}},
-    {"authorization", {"Bob", std::nullopt, kDone}},
+    {"conversion-table", {"table.txt", "missing.txt", kLeftOut}},
+    {"light-object-directory", {".", "missing", kLeftOut}},
+    {"author", {"Ann Smith", std::nullopt, kLeftOut}},
+    {"organization", {"ACME Corp", std::nullopt, kLeftOut}},
+    {"authorization", {"Bob", std::nullopt, kLeftOut}},
     {"measure-tolerance", {"0.5", "-1"}},
     {"centroid-tolerance", {"0", "inf"}},
     {"centroid-distance", {"1e-3", "1 mm"}},
     {"box-tolerance", {"2", "1e999"}},
     {"assembly-properties", {"false", "maybe"}},
     {"write-validation-properties", {"false", "maybe"}},
-    {"runtime-folders", {"/nowhere", std::nullopt, kDone}},
-    {"w3-host", {"http://example.org", std::nullopt, kDone}},
-    {"iso-host", {"http://example.org", std::nullopt, kDone}},
-    {"forum-host", {"http://example.org", std::nullopt, kDone}},
-    {"organization-id", {"ACME", std::nullopt, kDone}},
-    {"organization-name", {"ACME Corp", std::nullopt, kDone}},
+    {"runtime-folders", {"/", std::nullopt, kLeftOut}},
+    {"w3-host", {"http://example.org", "example.org"}},
+    {"iso-host", {"http://example.org", "not a url"}},
+    {"forum-host", {"http://example.org", std::nullopt, kLeftOut}},
+    {"organization-id", {"ACME", std::nullopt, kLeftOut}},
+    {"organization-name", {"ACME Corp", std::nullopt, kLeftOut}},
     {"report-files", {"true", "maybe"}},
     {"report-annotations", {"true", "maybe"}},
     {"report-statistics", {"true", "maybe"}},
@@ -115,13 +121,18 @@ ProgramResult ConvertWith(const Scratch& folder, const std::string& name,
   return RunPelorin(arguments);
 }
 
+// The good value of the option, with the files that it names made in the folder.
+std::string GoodValue(const Scratch& folder, const std::string& name, const OptionCase& option) {
+  if (name == "settings") return folder.Write(option.good, "");
+  if (name == "conversion-table") return folder.Write(option.good, ": -\n");
+  return name == "report" ? folder / option.good : option.good;
+}
+
 TEST(CommandLineOptions, TakeAGoodValueAndRefuseAWrongOneBeforeAnyWork) {
   for (const auto& [name, option] : kEveryOption) {
     SCOPED_TRACE(name);
     const Scratch folder;
-    folder.Write("empty.ini", "");
-    const std::string good =
-        name == "settings" || name == "report" ? folder / option.good : option.good;
+    const std::string good = GoodValue(folder, name, option);
     const ProgramResult taken = ConvertWith(folder, name, good);
     EXPECT_EQ(taken.exit_code, kDone) << taken.err;
     EXPECT_TRUE(IsAReadableFile(folder / "out.stp"));
@@ -137,16 +148,63 @@ TEST(CommandLineOptions, TakeAGoodValueAndRefuseAWrongOneBeforeAnyWork) {
   }
 }
 
-TEST(CommandLineOptions, AnEmptyValueIsWrongUnlessTheOptionIsFreeText) {
+// An empty word is refused by the option's rule, or is a value left out; so is --name= before the
+// next word, which the option must not take for its value.
+TEST(CommandLineOptions, AnEmptyValueIsRefusedOrLeftOut) {
   for (const auto& [name, option] : kEveryOption) {
     SCOPED_TRACE(name);
     const Scratch folder;
     const ProgramResult result = ConvertWith(folder, name, "");
-    EXPECT_EQ(result.exit_code, option.empty_exit) << result.err;
-    if (option.empty_exit == kWrongUsage) {
-      EXPECT_THAT(result.err, HasSubstr(Concat("--", name, ": \"\" is not ")));
-      EXPECT_FALSE(IsAReadableFile(folder / "out.stp"));
+    if (!option.empty) {
+      EXPECT_EQ(result.exit_code, kDone) << result.err;
+      continue;
     }
+    EXPECT_EQ(result.exit_code, kWrongUsage) << result.err;
+    EXPECT_THAT(result.err, HasSubstr(Concat("pelorin: error: --", name, *option.empty)));
+    EXPECT_FALSE(IsAReadableFile(folder / "out.stp"));
+
+    const ProgramResult before_a_word =
+        RunPelorin({"convert", Concat("--", name, '='), kStand, folder / "out.stp"});
+    EXPECT_EQ(before_a_word.exit_code, kWrongUsage) << before_a_word.err;
+    EXPECT_THAT(before_a_word.err, StartsWith(Concat("pelorin: error: --", name, kLeftOut)));
+  }
+}
+
+// As every option, a flag is given once, whatever its values: of two, neither would be sure to
+// count.
+TEST(CommandLineOptions, AnOptionGivenTwiceIsWrongUsage) {
+  for (const auto& [name, option] : kEveryOption) {
+    SCOPED_TRACE(name);
+    const Scratch folder;
+    const std::string good = GoodValue(folder, name, option);
+    std::vector<std::string> arguments = {"convert", kStand, folder / "out.stp"};
+    for (int i = 0; i < 2; ++i) {
+      if (name == "validate") {
+        arguments.push_back(i == 0 ? "--validate=false" : "--validate=true");
+      } else {
+        arguments.insert(arguments.end(), {"--" + name, good});
+      }
+    }
+    const ProgramResult result = RunPelorin(arguments);
+    EXPECT_EQ(result.exit_code, kWrongUsage);
+    EXPECT_THAT(result.err,
+                StartsWith(Concat("pelorin: error: --", name, " is given more than once")));
+    EXPECT_FALSE(IsAReadableFile(folder / "out.stp"));
+  }
+  const std::vector<std::pair<std::string, std::vector<std::string>>> flags = {
+      {"--validate", {"--validate=true", "--validate=false"}},
+      {"--validate", {"--validate", "--validate", "--validate=false"}},
+      {"--json", {"--json", "--json=false"}},
+      {"--json", {"--json=true", "--json"}},
+  };
+  for (const auto& [flag, given] : flags) {
+    std::vector<std::string> arguments = {"open", kStand};
+    arguments.insert(arguments.end(), given.begin(), given.end());
+    const ProgramResult result = RunPelorin(arguments);
+    EXPECT_EQ(result.exit_code, kWrongUsage) << given.back();
+    EXPECT_THAT(result.err,
+                StartsWith(Concat("pelorin: error: ", flag, " is given more than once")));
+    EXPECT_EQ(result.out, "");
   }
 }
 
@@ -166,6 +224,74 @@ TEST(CommandLineOptions, ARefusedValueIsToldWithWhatIsAllowed) {
     EXPECT_EQ(result.exit_code, kWrongUsage) << argument;
     EXPECT_THAT(result.err, StartsWith("pelorin: error: " + message)) << argument;
   }
+}
+
+// A host of namespace names begins an absolute URI, which xmllint takes in the file written. A
+// relative one, such as the empty host's "/2001/XMLSchema-instance", would make the file mean
+// something else in each folder, and fail its schema.
+TEST(CommandLineOptions, AHostOfNamespaceNamesMakesAValidNamespaceName) {
+  const std::vector<std::string> taken = {"http://example.org", "https://example.org:8443/xml/",
+                                          "urn:example", "http://[::1]/a?b#c",
+                                          "http://user@example.org/%7Eschemas"};
+  const std::vector<std::string> refused = {"",
+                                            "not a url",
+                                            "example.org",
+                                            "//example.org",
+                                            "http://exa mple.org",
+                                            "http://a:b",
+                                            "http://a%zz",
+                                            "http://a#b#c",
+                                            "http://b\xC3\xBC"
+                                            "cher.de",
+                                            "1http://example.org"};
+  for (const std::string host : {"w3-host", "iso-host"}) {
+    for (const std::string& value : taken) {
+      SCOPED_TRACE(host + ' ' + value);
+      const Scratch folder;
+      const std::string out = folder / "out.stpx";
+      const ProgramResult result = RunPelorin({"convert", kStand, out, "--" + host, value});
+      ASSERT_EQ(result.exit_code, kDone) << result.err;
+      EXPECT_THAT(ReadWholeFile(out), HasSubstr(Concat('"', value, "/")));
+      const ProgramResult parsed = RunProgram({"xmllint", "--noout", "--nonet", out});
+      EXPECT_EQ(parsed.exit_code, 0) << parsed.err;
+      EXPECT_EQ(parsed.err, "");
+    }
+    for (const std::string& value : refused) {
+      SCOPED_TRACE(host + ' ' + value);
+      const Scratch folder;
+      const std::string settings = folder.Write("hosts.ini", Concat(host, " = ", value, '\n'));
+      const ProgramResult given =
+          RunPelorin({"convert", kStand, folder / "out.stpx", Concat("--", host, '=', value)});
+      const ProgramResult set =
+          RunPelorin({"convert", kStand, folder / "out.stpx", "--settings", settings});
+      EXPECT_EQ(given.exit_code, kWrongUsage);
+      EXPECT_EQ(set.exit_code, kWrongUsage);
+      EXPECT_THAT(set.err, HasSubstr(Concat(settings, ", line 1: ", host, ": \"", value,
+                                            "\" is not the start of an absolute URI")));
+      EXPECT_FALSE(IsAReadableFile(folder / "out.stpx"));
+    }
+  }
+}
+
+// A typo in a folder's name would otherwise show only as a file that is not found.
+TEST(CommandLineOptions, EachFolderToSearchThatDoesNotExistIsSaid) {
+  const Scratch folder;
+  folder.Write("parts/post.stp", "");
+  const std::string file = folder.Write("list.txt", "");
+  const std::string report = folder / "report.txt";
+  const ProgramResult result = RunPelorin(
+      {"open", kStand, "--search-folders", Concat(folder / "parts", ';', folder / "partz", ';'),
+       "--runtime-folders", Concat(file, ';', folder.Path()), "--report", report});
+  ASSERT_EQ(result.exit_code, kDone) << result.err;
+  const std::vector<std::string> said = {
+      Concat("--search-folders: there is no folder ", folder / "partz", "."),
+      Concat("--runtime-folders: there is no folder ", file, ".")};
+  for (const std::string& warning : said) {
+    EXPECT_THAT(result.err, HasSubstr("pelorin: warning: " + warning + '\n'));
+    EXPECT_THAT(ReadWholeFile(report), HasSubstr(warning));
+  }
+  EXPECT_THAT(result.err, Not(HasSubstr("folder " + folder / "parts.")));
+  EXPECT_THAT(result.err, Not(HasSubstr(Concat("folder ", folder.Path(), "."))));
 }
 
 TEST(CommandLineUsage, NamesWhatIsWrongWithThePelorinPrefix) {

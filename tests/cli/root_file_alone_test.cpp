@@ -2,6 +2,8 @@
 // are there beside it, and says which children it holds without their contents.
 #include <gmock/gmock.h>
 
+#include <array>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "support/programs.h"
@@ -98,6 +100,56 @@ TEST_P(RootFileAlone, AmongTheFilesOfItsChildrenItReopensWhole) {
   EXPECT_EQ(opened["totals"]["solids"], 3);
   const double volume = kOwnSide * kOwnSide * kOwnSide + 2 * kBoltSide * kBoltSide * kBoltSide;
   EXPECT_NEAR(opened["totals"]["volume"].get<double>(), volume, 1e-6 * volume);
+}
+
+// A file of the child's name beside the target is linked only when it holds that child: a file of
+// another text, another assembly's part, or the input itself is no file of the bolt, which is then
+// written without its contents, as when its file is missing.
+TEST_P(RootFileAlone, ItLinksNoFileThatHoldsAnotherProduct) {
+  // Another assembly's files, the washer's among them.
+  StepBuilder file;
+  file.Place(file.Product("other"), file.Part("washer", 30), {.name = "washer.1"});
+  const Scratch other;
+  ASSERT_EQ(RunPelorin({"convert", inputs.Write("other.stp", file.Text()),
+                        other / ("other." + GetParam()), "--assembly-mode", "6"})
+                .exit_code,
+            0);
+  ASSERT_EQ(Convert(Target("all"), "6").exit_code, 0);
+
+  enum class Bolt : std::uint8_t { kText, kWasher, kInput };
+  for (const Bolt bolt : {Bolt::kText, Bolt::kWasher, Bolt::kInput}) {
+    constexpr std::array kCases = {"a text", "the washer's files", "the input"};
+    SCOPED_TRACE(kCases.at(static_cast<size_t>(bolt)));
+    std::string from = input;
+    if (bolt == Bolt::kInput) {
+      // Only a Part 21 file is a file of the bolt's name that holds a whole assembly.
+      if (GetParam().starts_with("stpx")) continue;
+      from = Target("bolt");
+      ASSERT_EQ(RunPelorin({"convert", input, from}).exit_code, 0);
+    }
+    for (const std::string& name : other.Files()) {
+      if (bolt == Bolt::kInput || !name.starts_with("washer")) continue;
+      const std::string bolt_file = "bolt" + name.substr(std::string("washer").size());
+      if (bolt == Bolt::kText) {
+        out.Write(bolt_file, "foreign\n");
+      } else {
+        std::filesystem::copy_file(other / name, out / bolt_file,
+                                   std::filesystem::copy_options::overwrite_existing);
+      }
+    }
+    const std::string target = Target(Concat("top", static_cast<int>(bolt)));
+    const ProgramResult converted =
+        RunPelorin({"convert", from, target, "--assembly-mode", "7", "--validate"});
+    EXPECT_EQ(converted.exit_code, 3) << converted.err;
+    EXPECT_THAT(converted.err,
+                HasSubstr("bolt is written into " + target + " without its contents"));
+    // The rig's own cube alone.
+    const json opened = OpenedWithValidation(target, 0);
+    EXPECT_THAT(ProductIds(opened), Contains("bolt"));
+    EXPECT_THAT(ProductIds(opened), Not(Contains("washer")));
+    EXPECT_EQ(opened["totals"]["solids"], 1);
+    EXPECT_NEAR(opened["totals"]["volume"].get<double>(), kOwnSide * kOwnSide * kOwnSide, 1e-3);
+  }
 }
 
 // The native documents of a sub-assembly and its part: the root's file holds the sub-assembly

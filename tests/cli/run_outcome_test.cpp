@@ -72,6 +72,27 @@ TEST(TargetCheck, InsertFailsBeforeTheAssemblyIsRead) {
   EXPECT_THAT(ReadWholeFile(folder / "report.txt"), Not(HasSubstr("import of")));
 }
 
+// A read-only file system stops the writing even of a program that runs as root.
+TEST(TargetCheck, ABatchFailsBeforeEachFileIsReadWhenItsFolderCannotBeWritten) {
+  const Scratch folder;
+  VRNCreateDirectory(folder / "ro/sub");
+  const std::string mount =
+      Concat("mount -t tmpfs -o ro none '", folder / "ro", "' && exec \"$@\"");
+  for (const char* output : {"ro", "ro/sub"}) {
+    SCOPED_TRACE(output);
+    const ProgramResult result = RunProgram(
+        {"unshare", "-rm", "sh", "-c", mount, "sh", PelorinProgram(), "batch", kStand, kStand,
+         "--output", folder / output, "--validate", "--report", folder / "report.txt"});
+    if (result.err.find("unshare") != std::string::npos || result.err.find("mount") == 0) {
+      GTEST_SKIP() << "no file system can be mounted here: " << result.err;
+    }
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_THAT(result.err, HasSubstr(folder / output));
+    EXPECT_THAT(ReadWholeFile(folder / "report.txt"), Not(HasSubstr("import of")))
+        << "an input was read";
+  }
+}
+
 TEST(FailedRunReport, EndsWithTheErrorThatCostTheResult) {
   REQUIRE_TEST_DATA();
   const Scratch folder;
@@ -163,9 +184,30 @@ TEST(OneFaultOneMessage, ABatchInputThatCannotBeReadIsSaidOnce) {
   const std::string missing = folder / "missing.stp";
   const ProgramResult result = RunPelorin({"batch", missing, kStand, "--output", folder / "out"});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(Occurrences(result.err, "\n"), 1) << result.err;
-  EXPECT_THAT(result.err, HasSubstr("Cannot read " + missing));
+  EXPECT_EQ(Occurrences(result.err, "Cannot read " + missing), 1) << result.err;
+  EXPECT_EQ(Occurrences(result.err, "\n"), 2) << "the failure and the outcome: " << result.err;
   EXPECT_THAT(result.out, HasSubstr("flywheel_stand.VRNProduct"));
+}
+
+// Every failure is said as it comes; the last line of the report and of standard error sums up.
+TEST(BatchOutcome, EndsWithHowManyFilesWereConvertedAndNamesEachThatWasNot) {
+  const Scratch folder;
+  const std::string junk = folder.Write("junk.stp", "junk\n");
+  const std::string empty = folder.Write("empty.stp", "");
+  const std::string missing = folder / "missing.stp";
+  const ProgramResult failed = RunPelorin({"batch", junk, kStand, empty, missing, "--output",
+                                           folder / "out", "--report", folder / "report.txt"});
+  EXPECT_EQ(failed.exit_code, 1);
+  const std::string outcome =
+      "1 of 4 files were converted; not converted: " + junk + ", " + empty + ", " + missing + '.';
+  EXPECT_EQ(LastLine(failed.err), "pelorin: error: " + outcome);
+  EXPECT_EQ(LastLine(ReadWholeFile(folder / "report.txt")), "<E> " + outcome);
+
+  const ProgramResult done = RunPelorin(
+      {"batch", kStand, "--output", folder / "again", "--report", folder / "report.txt"});
+  EXPECT_EQ(done.exit_code, 0);
+  EXPECT_THAT(done.err, IsEmpty());
+  EXPECT_EQ(LastLine(ReadWholeFile(folder / "report.txt")), "<I> 1 of 1 files were converted.");
 }
 
 // The host has no component that writes semantic PMI: what it costs is said, and, when

@@ -13,6 +13,7 @@ namespace {
 
 using testing::HasSubstr;
 using testing::Not;
+using namespace std::string_literals;
 
 const std::string kStand = SourceFile("examples/flywheel_stand.stp");
 
@@ -107,6 +108,11 @@ TEST(SettingsFile, AWrongLineIsWrongUsageThatNamesTheFileAndTheLine) {
       {"\xEF\xBB\xBFunit = cm\n", "line 1: unit: \"cm\" is not mm or inch."},
       {"unit\n", "line 1: \"unit\" is not a line \"name = value\"."},
       {"settings = other.ini\n", "line 1: no setting is named \"settings\"."},
+      // A file in UTF-16, and a NUL byte that would cut the value and the message.
+      {"\xFF\xFEu\0n\0i\0t\0 \0=\0 \0m\0m\0\n\0"s,
+       "line 1: the file is no UTF-8 text: the line holds a NUL byte."},
+      {"unit = mm\nauthor = Ann\0Smith\n"s,
+       "line 2: the file is no UTF-8 text: the line holds a NUL byte."},
   };
   for (const auto& [content, message] : cases) {
     const Scratch folder;

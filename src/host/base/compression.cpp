@@ -96,6 +96,23 @@ bool StaysInItsFolder(std::string_view name) {
   return !name.empty() && !absolute && std::ranges::count(Split(name, "/"), "..") == 0;
 }
 
+// Fails when the entry's file would stand where the archive has a folder ("." is its top folder),
+// or in a folder where the archive has a file: an entry "a" beside "a/b.stp", in either order.
+void ExpectRoomFor(std::string_view archive, const TemporaryDirectory& folder,
+                   std::string_view name) {
+  if (IsAValidDirectory(folder.PathOf(name))) {
+    FailToUnpack(archive, Concat("its entry \"", name, "\" names one of its folders, not a file"));
+  }
+  for (size_t slash = name.find('/'); slash != std::string_view::npos;
+       slash = name.find('/', slash + 1)) {
+    const std::string_view above = name.substr(0, slash);
+    if (IsAReadableFile(folder.PathOf(above))) {
+      FailToUnpack(archive, Concat("its entry \"", name, "\" lies in a folder \"", above,
+                                   "\" where it has a file"));
+    }
+  }
+}
+
 // Runs a zlib stream from one file into another.
 class Pump {
  public:
@@ -180,6 +197,7 @@ ExtractedFiles ExtractFilesFromArchive(std::string_view archive, const Temporary
     }
     const VRNUnicodeString& path = files.paths.emplace_back(folder.PathOf(name));
     if (IsAReadableFile(path)) FailToUnpack(archive, Concat("it holds two files named ", name));
+    ExpectRoomFor(archive, folder, name);
     allowance.Spend(kCostOfAnEntry);
     VRNCreateDirectory(VRNSplitPath(path).directory);
     zip.Extract(entry, path, allowance);

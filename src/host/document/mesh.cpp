@@ -96,6 +96,11 @@ class NodeGraph {
     }
     return known->second;
   }
+  // Its body, from 1; 0 for none.
+  std::uint64_t OwnKey(std::uint32_t index) const {
+    const MeshNode& node = tree_.nodes[index];
+    return Takes(node) && node.body ? std::uint64_t{*node.body} + 1 : 0;
+  }
   void ForEachChild(std::uint32_t index, const auto& visit) const {
     const MeshNode& node = tree_.nodes[index];
     if (!Takes(node)) return;

@@ -98,12 +98,15 @@ constexpr size_t kTurnedSumsAtLeast = size_t{1} << 20;
 
 // A node is summed once for each distinct linear part of the placements that reach it; a
 // translation moves that sum rather than summing the node again. A graph that places each of its
-// 40 levels twice thus costs 40 sums, not 2^40, and its totals come out exact. A child that a node
-// places several times at one placement is one visit that counts as many: the work is bounded by
-// the sums made and the distinct uses that each of them visits, so by the budget.
+// 40 levels twice thus costs 40 sums, not 2^40, and its totals come out exact. Nodes that hold the
+// same (their own content, and the same children at the same placements) are summed as one, and a
+// child that a node places several times at one placement, itself or one that holds the same, is
+// one visit that counts as many: the work is bounded by the sums made and the distinct uses that
+// each of them visits, so by the budget.
 //
 // `Graph` answers `Sum Own(std::uint32_t node, const VRNMath3x3Matrix& turn)`, the node's own
-// content turned, and `ForEachChild(std::uint32_t node, visit)`, which calls
+// content turned; `std::uint64_t OwnKey(std::uint32_t node)`, equal for nodes whose own content is
+// the same; and `ForEachChild(std::uint32_t node, visit)`, which calls
 // `visit(std::uint32_t child, const VRNMathTransformation& placement)`. `Sum` answers
 // `Add(const Sum& other, const VRNMathVector& shift)`. A graph has no cycle.
 template <class Graph, class Sum>
@@ -112,7 +115,9 @@ class PlacedSums {
   // A graph of `nodes` nodes may hold a few sums for each, and visit each of its uses a few times,
   // as many as its nodes' turns need.
   PlacedSums(Graph& graph, size_t nodes)
-      : graph_(graph), uses_(UsesOf(graph, nodes)), budget_(WorkOnce(uses_), kTurnedSumsAtLeast) {}
+      : graph_(graph),
+        uses_(UsesOf(graph, nodes).Folded()),
+        budget_(WorkOnce(uses_), kTurnedSumsAtLeast) {}
 
   Sum Of(std::uint32_t node, const VRNMathTransformation& placement) {
     Sum sum;
@@ -126,35 +131,88 @@ class PlacedSums {
     std::uint32_t child;
     VRNMathTransformation placement;
     std::uint64_t times;
+    bool operator==(const Use&) const = default;
   };
   using Uses = std::vector<std::vector<Use>>;
 
-  // Each node's uses, a child placed again at one placement folded into its first use.
-  static Uses UsesOf(Graph& graph, size_t nodes) {
-    Uses uses(nodes);
-    for (std::uint32_t node = 0; node < nodes; ++node) {
-      graph.ForEachChild(node, [&](std::uint32_t child, const VRNMathTransformation& placement) {
-        uses[node].push_back({child, placement, 1});
-      });
-      if (uses[node].size() > 1) uses[node] = Folded(std::move(uses[node]));
-    }
-    return uses;
-  }
+  // Each node's uses, each of the first of the nodes alike to its child: a child placed again at
+  // one placement, or one that holds the same as a child placed there, is folded into that use.
+  class UsesOf {
+   public:
+    UsesOf(Graph& graph, size_t nodes) : graph_(graph), uses_(nodes), alike_(nodes, kUnknown) {}
 
-  static std::vector<Use> Folded(std::vector<Use> listed) {
-    std::vector<Use> folded;
-    std::unordered_map<PlacedKey, size_t, PlacedKeyHash> first;
-    for (const Use& use : listed) {
-      const auto [known, added] =
-          first.try_emplace(PlacedKey::Of(use.child, use.placement), folded.size());
-      if (added) {
-        folded.push_back(use);
-      } else {
-        ++folded[known->second].times;
+    Uses Folded() && {
+      for (std::uint32_t node = 0; node < uses_.size(); ++node) Settle(node);
+      return std::move(uses_);
+    }
+
+   private:
+    static constexpr std::uint32_t kUnknown = std::numeric_limits<std::uint32_t>::max();
+
+    // The node and all below it, children first: a graph may be deeper than a call stack.
+    void Settle(std::uint32_t top) {
+      std::vector<std::uint32_t> pending{top};
+      while (!pending.empty()) {
+        const std::uint32_t node = pending.back();
+        if (alike_[node] != kUnknown) {
+          pending.pop_back();
+          continue;
+        }
+        const size_t before = pending.size();
+        graph_.ForEachChild(node, [&](std::uint32_t child, const VRNMathTransformation&) {
+          if (alike_[child] == kUnknown) pending.push_back(child);
+        });
+        if (pending.size() > before) continue;
+        pending.pop_back();
+        alike_[node] = AlikeOf(node);
       }
     }
-    return folded;
-  }
+
+    // The first node that holds the same as this one, whose children are settled.
+    std::uint32_t AlikeOf(std::uint32_t node) {
+      std::vector<Use> listed;
+      graph_.ForEachChild(node, [&](std::uint32_t child, const VRNMathTransformation& placement) {
+        listed.push_back({alike_[child], placement, 1});
+      });
+      uses_[node] = listed.size() > 1 ? FoldedUses(std::move(listed)) : std::move(listed);
+      const std::uint64_t own = graph_.OwnKey(node);
+      std::vector<std::uint32_t>& alike = by_hash_[HashOf(own, uses_[node])];
+      for (const std::uint32_t known : alike) {
+        if (graph_.OwnKey(known) == own && uses_[known] == uses_[node]) return known;
+      }
+      alike.push_back(node);
+      return node;
+    }
+
+    static std::vector<Use> FoldedUses(std::vector<Use> listed) {
+      std::vector<Use> folded;
+      std::unordered_map<PlacedKey, size_t, PlacedKeyHash> first;
+      for (const Use& use : listed) {
+        const auto [known, added] =
+            first.try_emplace(PlacedKey::Of(use.child, use.placement), folded.size());
+        if (added) {
+          folded.push_back(use);
+        } else {
+          ++folded[known->second].times;
+        }
+      }
+      return folded;
+    }
+
+    static size_t HashOf(std::uint64_t own, const std::vector<Use>& uses) {
+      size_t hash = std::hash<std::uint64_t>()(own);
+      for (const Use& use : uses) {
+        hash = hash * 0x9E3779B97F4A7C15ULL ^
+               PlacedKeyHash()(PlacedKey::Of(use.child, use.placement)) ^ use.times;
+      }
+      return hash;
+    }
+
+    Graph& graph_;
+    Uses uses_;
+    std::vector<std::uint32_t> alike_;  // of each node, its first alike
+    std::unordered_map<size_t, std::vector<std::uint32_t>> by_hash_;  // the first of each alike
+  };
 
   static size_t WorkOnce(const Uses& uses) {
     size_t work = uses.size();

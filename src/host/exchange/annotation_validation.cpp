@@ -41,7 +41,8 @@ std::optional<Deviation> AmountDeviation(const std::optional<double>& measured,
 std::optional<Deviation> CountDeviation(const std::optional<int>& measured,
                                         const std::optional<int>& stated) {
   if (!stated) return std::nullopt;
-  if (*stated == kCountNotANumber) return Deviation{.passed = false, .stated_no_number = true};
+  if (const std::string_view fault = StatedCountFault(*stated); !fault.empty())
+    return Deviation{.passed = false, .stated_fault = fault};
   const int difference = std::abs(measured.value_or(0) - *stated);
   const double percent = *stated == 0 ? 100 : 100.0 * difference / std::abs(*stated);
   return Deviation{static_cast<double>(difference), difference == 0 ? 0 : percent, difference == 0};
@@ -158,9 +159,7 @@ void CompareCount(std::string_view subject, std::string_view what, const std::op
   const bool passed = found.value_or(0) == *stated;
   status = status & (passed ? ValidationStatus::kPassed : ValidationStatus::kFailed);
   PutMsgVerdict(kKind, passed, subject);
-  PutCharMsg(Concat("    ", what, ": ", found.value_or(0), " found, ",
-                    *stated == kCountNotANumber ? VRNUnicodeString(kStatedNoNumber)
-                                                : Concat(*stated, " stated")));
+  PutCharMsg(Concat("    ", what, ": ", found.value_or(0), " found, ", StatedCountText(*stated)));
 }
 
 }  // namespace

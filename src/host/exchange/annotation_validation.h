@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/exchange/journal.h"
+#include "host/exchange/validation_properties.h"
 #include "host/math/vector.h"
 
 namespace pelorin {
@@ -28,9 +29,6 @@ using LinkStandIns = std::unordered_map<int, std::vector<int>>;
 std::vector<int> WithStandIns(std::span<const int> links, const LinkStandIns& stand_ins);
 
 enum class VRNQANKind : std::uint8_t { kTessellated = 0, kPolyline = 1, kCapture = 3 };
-
-// The stated count of a file that states one, but in no number: it matches no count found.
-constexpr int kCountNotANumber = std::numeric_limits<int>::min();
 
 // The values of one annotation, as measured or as stated.
 struct AnnotationValues {

@@ -6,6 +6,7 @@
 #include "host/base/interruption.h"
 #include "host/document/exact_part.h"
 #include "host/exchange/assembly_check.h"
+#include "host/exchange/messages.h"
 #include "host/exchange/native_documents.h"
 #include "host/exchange/part_transfer.h"
 #include "host/exchange/progress.h"
@@ -232,7 +233,8 @@ VRNProduct& VRNProductStructureTranslator::StandInForFile(const SourceProduct& s
                                                           std::string_view message_key,
                                                           const VRNUnicodeString& path) {
   VRNProduct& product = StandIn(source, message_key, path);
-  product.SetMissingFile(path);
+  // Said to the user, as the message says it: a file unpacked from an archive by its place there.
+  product.SetMissingFile(ShownText(path));
   return product;
 }
 

@@ -59,6 +59,8 @@ std::optional<Deviation> AmountDeviation(const Amount& measured, const Amount& s
 std::optional<Deviation> CountDeviation(const std::optional<std::int64_t>& measured,
                                         const std::optional<std::int64_t>& stated) {
   if (!stated) return std::nullopt;
+  if (const std::string_view fault = StatedCountFault(*stated); !fault.empty())
+    return Deviation{.passed = false, .stated_fault = fault};
   Deviation deviation =
       *AmountDeviation(static_cast<double>(measured.value_or(0)), static_cast<double>(*stated));
   deviation.passed = measured.value_or(0) == *stated;
@@ -100,6 +102,31 @@ Centre MainCentre(const VRNDXGvp& properties) {
 }
 
 }  // namespace
+
+std::int64_t StatedCountOf(std::optional<double> number) {
+  constexpr double kBeyond = 0x1p63;
+  if (!number) return kCountNotANumber;
+  if (!(*number >= 0 && *number < kBeyond)) return kCountOutOfRange;
+  if (*number != std::trunc(*number)) return kCountNotWhole;
+  return static_cast<std::int64_t>(*number);
+}
+
+int NarrowStatedCount(std::int64_t stated) {
+  if (stated > std::numeric_limits<int>::max()) return kCountOutOfRange;
+  return static_cast<int>(stated);
+}
+
+std::string_view StatedCountFault(std::int64_t stated) {
+  if (stated == kCountNotANumber) return kStatedNoNumber;
+  if (stated == kCountOutOfRange) return "the stated count is a number out of range";
+  if (stated == kCountNotWhole) return "the stated count is not a whole number";
+  return {};
+}
+
+VRNUnicodeString StatedCountText(std::int64_t stated) {
+  const std::string_view fault = StatedCountFault(stated);
+  return fault.empty() ? Concat(stated, " stated") : VRNUnicodeString(fault);
+}
 
 ValidationStatus Comparison::Status() const {
   ValidationStatus status = ValidationStatus::kNone;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -16,15 +17,32 @@ namespace geometry {
 struct Measures;
 }
 
-// How far a measured value is from the stated one.
 // What the report says of a value that the file states in no number.
 constexpr std::string_view kStatedNoNumber = "the stated count is not a number";
 
+// A count that a file states but that is no count stands in the count's place as one of these,
+// which no count that is read takes: it matches no count found.
+constexpr int kCountNotANumber = std::numeric_limits<int>::min();
+constexpr int kCountOutOfRange = kCountNotANumber + 1;
+constexpr int kCountNotWhole = kCountNotANumber + 2;
+
+// The count that a file states as this number, never another one: kCountNotANumber for no number
+// (a string, "$"), kCountOutOfRange below zero or beyond 64 bits, kCountNotWhole for 1.5.
+std::int64_t StatedCountOf(std::optional<double> number);
+// The same count where an int holds it: beyond, it is a number out of range.
+int NarrowStatedCount(std::int64_t stated);
+// What is wrong with a stated count that is no count; empty for a count.
+std::string_view StatedCountFault(std::int64_t stated);
+// "3 stated", or what is wrong with it.
+VRNUnicodeString StatedCountText(std::int64_t stated);
+
+// How far a measured value is from the stated one.
 struct Deviation {
   double amount = 0;   // a difference, or a distance
   double percent = 0;  // of the value; for a distance, of the size of the geometry
   bool passed = true;
-  bool stated_no_number = false;  // then it failed, by no amount
+  // What is wrong with a stated count that is no count; then it failed, by no amount.
+  std::string_view stated_fault;
 };
 
 // A deviation for each value that was compared.

@@ -47,6 +47,12 @@ void PutValue(const Quantity& quantity, const std::optional<Value>& value) {
   if (value) PutLine(quantity.label, Concat(Text(*value), quantity.unit));
 }
 
+void PutCount(const Quantity& quantity, const std::optional<std::int64_t>& count) {
+  if (!count) return;
+  const std::string_view fault = StatedCountFault(*count);
+  PutLine(quantity.label, fault.empty() ? Text(*count) : VRNUnicodeString(fault));
+}
+
 void PutAmount(const Quantity& quantity, const std::optional<double>& amount) {
   if (amount != 0) PutValue(quantity, amount);
 }
@@ -62,8 +68,8 @@ void PutHeading(ValueOrigin origin, bool has_values) {
 
 void PutDeviation(std::string_view subject, const Quantity& quantity, const Deviation& deviation) {
   const VRNUnicodeString tolerance = deviation.passed ? "" : ", out of tolerance";
-  if (deviation.stated_no_number) {
-    PutLine(quantity.label, VRNUnicodeString(kStatedNoNumber));
+  if (!deviation.stated_fault.empty()) {
+    PutLine(quantity.label, deviation.stated_fault);
     return;
   }
   if (!std::isfinite(deviation.amount) || !std::isfinite(deviation.percent)) {
@@ -111,10 +117,10 @@ void PutMsgGeometricPropertiesPartWithBoundingBox(ValueOrigin origin, const VRND
 
 void PutMsgTessellatedPropertiesWithBBox(ValueOrigin origin, const VRNDXTvp& properties) {
   PutHeading(origin, properties.IsInitialized());
-  if (properties.facets != 0) PutValue(kFacets, properties.facets);
+  if (properties.facets != 0) PutCount(kFacets, properties.facets);
   PutAmount(kArea, properties.area);
   PutValue(kCentroid, properties.centroid);
-  if (properties.segments != 0) PutValue(kSegments, properties.segments);
+  if (properties.segments != 0) PutCount(kSegments, properties.segments);
   PutAmount(kLength, properties.length);
   PutValue(kWireCentroid, properties.wire_centroid);
   PutBox(properties.box);
@@ -153,7 +159,7 @@ void PutMsgCheckProperties(std::string_view subject, const Deviation& deviation,
 void PutMsgCheckProperties(std::string_view subject, bool passed,
                            const AssemblyProperties& measured, const AssemblyProperties& stated) {
   PutMsgVerdict("AVP", passed, subject);
-  PutLine("Children", Concat(measured.children, " found, ", stated.children, " stated"));
+  PutLine("Children", Concat(measured.children, " found, ", StatedCountText(stated.children)));
   if (measured.centroid && stated.centroid)
     PutMeasuredAndStated(*measured.centroid, *stated.centroid);
 }

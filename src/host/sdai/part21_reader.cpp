@@ -93,6 +93,19 @@ bool IsUnknownItem(SdaiPrimitiveH value, const SdaiType* declared, const SdaiSch
   return declared && !HoldsItem(declared->Underlying(), item).value_or(true);
 }
 
+// A value of another kind where the attribute's type is an enumeration, a boolean or a logical:
+// a string, a number or an instance in the place of an item.
+bool IsNoItem(SdaiPrimitiveH value, const SdaiType* declared) {
+  // References are resolved later.
+  if (!declared || !(value.IsSet() || value.GetKind() == Kind::kReference)) return false;
+  const SdaiType::Kind kind = declared->Underlying().kind;
+  const Kind held = value.getValue().GetKind();
+  if (kind == SdaiType::Kind::kEnumeration) return held != Kind::kEnumeration;
+  if (kind == SdaiType::Kind::kBoolean || kind == SdaiType::Kind::kLogical)
+    return held != Kind::kLogical;
+  return false;
+}
+
 // Few files have more instances than their size over this.
 constexpr std::uint64_t kShortInstance = 40;
 
@@ -263,12 +276,13 @@ class DataReader {
           FlawOf(instance.Values()[position], *entity.Attributes()[position], derived[position]);
       if (!flaw) continue;
       warnings_.Add(*flaw, instance, position);
-      if (*flaw == Flaw::kUnknownEnumerationItem)
+      if (*flaw == Flaw::kUnknownEnumerationItem || *flaw == Flaw::kNoEnumerationItem)
         model_.Attached<UnknownEnumerationItems>().Add(instance, static_cast<int>(position));
     }
   }
 
-  // Unsets an enumeration item that the schema lacks, which would be taken for a valid one.
+  // Unsets an enumeration item that the schema lacks, or a value of another kind where an item
+  // belongs, either of which would be taken for a valid item, or for none.
   std::optional<Flaw> FlawOf(SdaiPrimitiveH& value, const SdaiAttr& attribute, bool derived) const {
     const bool asterisk = value.GetKind() == Kind::kDerived;
     if (derived != asterisk) return derived ? Flaw::kValueForDerived : Flaw::kMisplacedAsterisk;
@@ -276,6 +290,10 @@ class DataReader {
     if (IsUnknownItem(value, attribute.type, *model_.Underlying_schema())) {
       value = SdaiPrimitiveH();
       return Flaw::kUnknownEnumerationItem;
+    }
+    if (IsNoItem(value, attribute.type)) {
+      value = SdaiPrimitiveH();
+      return Flaw::kNoEnumerationItem;
     }
     return std::nullopt;
   }

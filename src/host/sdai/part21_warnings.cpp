@@ -19,6 +19,8 @@ std::string_view Flaw(Kind kind) {
       return "holds a number that is too large";
     case Kind::kUnknownEnumerationItem:
       return "holds an enumeration item that the schema lacks";
+    case Kind::kNoEnumerationItem:
+      return "holds a value that is no enumeration item";
     case Kind::kRequiredValueUnset:
       return "is required, but has no value";
     case Kind::kMisplacedAsterisk:

@@ -1,6 +1,8 @@
-// The enumeration items of a model's file that its schema lacks. They read as unset, lest they be
-// taken for valid ones; where an attribute is optional, unset also says what its absence says, so
-// a reader to whom that absence means something asks here first.
+// The enumeration items of a model's file that its schema lacks, and the values of another kind
+// (a string, a number, an instance) that the file gives where an item belongs. They read as unset,
+// lest they be taken for valid items; where an attribute is optional, unset also says what its
+// absence says, so a reader to whom that absence means something asks here first: such a value
+// is one that cannot be read, not one that is absent.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +26,7 @@ class UnknownEnumerationItems {
   std::unordered_set<std::uint64_t> items_;  // the instance's index, then the position
 };
 
-// Whether the file gave the attribute an item that the schema lacks.
+// Whether the file gave the attribute an item that the schema lacks, or another kind of value.
 bool HoldsUnknownItem(const SdaiAppInstance& instance, SdaiString attribute);
 
 }  // namespace pelorin

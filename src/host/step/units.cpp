@@ -27,17 +27,17 @@ struct Unit {
   }
 };
 
-// A prefix that cannot be read leaves the unit unread: without it, the unit would be read as some
-// powers of ten off.
+// A prefix that cannot be read, whatever the file gives in its place, leaves the unit unread:
+// without it, the unit would be read as some powers of ten off. Only "$" is no prefix.
 std::optional<Unit> ReadSiUnit(const SdaiAppInstance& unit) {
-  if (HoldsUnknownItem(unit, "PREFIX")) return std::nullopt;
-  const int exponent = SiPrefixExponent(unit.GetAttr("PREFIX").AsEnumeration()).value_or(0);
+  const std::optional<int> exponent = SiPrefixExponent(unit.GetAttr("PREFIX").AsEnumeration());
+  if (!exponent || HoldsUnknownItem(unit, "PREFIX")) return std::nullopt;
   const std::string_view name = unit.GetAttr("NAME").AsEnumeration();
-  if (name == "RADIAN") return Unit{.factor = std::pow(10.0, exponent), .angle = 1};
+  if (name == "RADIAN") return Unit{.factor = std::pow(10.0, *exponent), .angle = 1};
   if (name != "METRE") return std::nullopt;
   // Some systems state an area or a volume as an SI unit of the name metre.
   const double power = unit.IsKindOf("VOLUME_UNIT") ? 3 : unit.IsKindOf("AREA_UNIT") ? 2 : 1;
-  return Unit{.factor = std::pow(10.0, (exponent + 3) * power), .length = power};
+  return Unit{.factor = std::pow(10.0, (*exponent + 3) * power), .length = power};
 }
 
 // From its third edition on, AP214 gives AREA_UNIT and VOLUME_UNIT the elements of a derived unit,

@@ -1,10 +1,16 @@
 #include "translator/xml_export/output_document.h"
 
+#include <set>
+
+#include "host/base/compression.h"
 #include "host/base/environment.h"
+#include "host/base/file_keeping.h"
+#include "host/base/interruption.h"
 #include "host/base/registry.h"
 #include "host/exchange/progress.h"
 #include "host/exchange/report.h"
 #include "host/step/tools.h"
+#include "host/xml/sax.h"
 #include "translator/export/structure/file_writing.h"
 
 namespace pelorin {
@@ -39,6 +45,94 @@ int CountSteps(VRNProduct& product, std::unordered_set<VRNUnicodeString>& seen) 
 VRNUnicodeString PartFileEnding() {
   return NamedPartWriter().empty() ? VRNUnicodeString("_Rep.stp")
                                    : Concat("_Rep.", GeometryExtension());
+}
+
+// Finds the ids of the parts of an AP242 XML file that are its roots: those with a version that no
+// occurrence of the file instantiates. An occurrence lies in the view of the version that it
+// instantiates.
+class RootParts final : public VRNSAXDefaultHandler {
+ public:
+  HRESULT StartElement(const VRNSAXElement& element) override {
+    const std::string_view name = LocalName(element.name);
+    open_.emplace_back(name);
+    const bool defined = element.Attribute("uid").has_value();
+    if (name == "Part" && defined) {
+      parts_.emplace_back();
+      part_depth_ = open_.size();
+    } else if (part_depth_ == 0) {
+      return S_OK;
+    } else if (name == "Identifier" && open_.size() == part_depth_ + 2 &&
+               open_[part_depth_] == "Id" && !parts_.back().id) {
+      parts_.back().id = VRNUnicodeString(element.Attribute("id").value_or(""));
+    } else if (name == "PartVersion" && defined) {
+      parts_.back().versions.push_back(false);
+      version_depth_ = open_.size();
+    } else if (name == "Occurrence" && defined && version_depth_ != 0) {
+      parts_.back().versions.back() = true;
+    }
+    return S_OK;
+  }
+
+  void EndElement() override {
+    if (open_.size() == version_depth_) version_depth_ = 0;
+    if (open_.size() == part_depth_) part_depth_ = 0;
+    open_.pop_back();
+  }
+
+  std::set<VRNUnicodeString> Ids() const {
+    std::set<VRNUnicodeString> ids;
+    for (const Part& part : parts_) {
+      if (std::ranges::find(part.versions, false) != part.versions.end()) {
+        ids.insert(part.id.value_or(""));
+      }
+    }
+    return ids;
+  }
+
+ private:
+  struct Part {
+    std::optional<VRNUnicodeString> id;
+    std::vector<bool> versions;  // whether an occurrence instantiates each
+  };
+
+  static std::string_view LocalName(std::string_view name) {
+    const size_t colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+  }
+
+  std::vector<VRNUnicodeString> open_;
+  std::vector<Part> parts_;
+  size_t part_depth_ = 0;
+  size_t version_depth_ = 0;
+};
+
+bool XmlHoldsAsRoot(const VRNUnicodeString& path, std::string_view id) {
+  if (FileKeeping::OfRun().IsInput(path)) return false;
+  try {
+    std::optional<UnpackedFile> unpacked;
+    if (HasExtension(path, "stpxZ")) {
+      unpacked.emplace(path, "stpx", VRNStepOptions::InForce().reading.unpack_limit);
+    }
+    RootParts roots;
+    if (Failed(
+            ParseXml(ReadWholeFileUnlessInterrupted(unpacked ? unpacked->Path() : path), roots))) {
+      return false;
+    }
+    const std::set<VRNUnicodeString> ids = roots.Ids();
+    return ids.size() == 1 && *ids.begin() == id;
+  } catch (const VRNInterrupted&) {
+    throw;
+  } catch (const VRNError&) {
+    return false;
+  }
+}
+
+// Whether the file beside the target is one that the product's reference may lead to. A file of
+// the named writer's own kind is known by its name alone.
+bool HoldsProduct(const VRNUnicodeString& file, std::string_view id) {
+  if (HasExtension(file, "stpx") || HasExtension(file, "stpxZ")) return XmlHoldsAsRoot(file, id);
+  if (HasExtension(file, "stp") || HasExtension(file, "stpZ")) return HoldsAsRoot(file, id);
+  return !FileKeeping::OfRun().IsInput(file);
 }
 
 const VRNUnicodeString kExtensionAtLoad = GeometryExtension();
@@ -142,7 +236,7 @@ VRNUnicodeString VRNStepXMLOutputDocument::GeometryReference(VRNProduct& product
   const auto found = part_file_of_.find(&product);
   if (found == part_file_of_.end()) return {};
   const VRNUnicodeString& file = part_files_[found->second].file_name;
-  return IsFileThere(file) ? file : VRNUnicodeString();
+  return IsFileThere(file, product) ? file : VRNUnicodeString();
 }
 
 VRNUnicodeString VRNStepXMLOutputDocument::GeometryReferenceIn(const VRNStepXMLWriterPS& writer,
@@ -155,15 +249,22 @@ VRNUnicodeString VRNStepXMLOutputDocument::GeometryReferenceIn(const VRNStepXMLW
   return reference;
 }
 
-bool VRNStepXMLOutputDocument::IsFileThere(const VRNUnicodeString& file_name) const {
-  return SavesEveryFile() || IsReferredFileThere(VRNMakePath(directory_, file_name));
+bool VRNStepXMLOutputDocument::IsFileThere(const VRNUnicodeString& file_name,
+                                           VRNProduct& product) const {
+  if (SavesEveryFile()) return true;
+  const std::optional<VRNUnicodeString> found = FileFoundFor(VRNMakePath(directory_, file_name));
+  if (!found) return false;
+  const auto [known, added] = holds_product_.try_emplace(*found);
+  if (added) known->second = HoldsProduct(*found, product.GetPartNumber());
+  return known->second;
 }
 
 void VRNStepXMLOutputDocument::SayLeftOut(const VRNStepXMLWriterPS& writer, VRNProduct& product,
                                           const VRNUnicodeString& file_name) {
-  if (writer.IsActive() && left_out_.insert(&product).second) {
-    PutMsgPars({target_, product.GetPartNumber(), file_name}, "VRNStepMsg.Exp.RootOnlyWithoutFile");
-  }
+  if (!writer.IsActive() || !left_out_.insert(&product).second) return;
+  const std::optional<VRNUnicodeString> found = FileFoundFor(VRNMakePath(directory_, file_name));
+  PutMsgPars({target_, product.GetPartNumber(), found ? *found : file_name},
+             found ? "VRNStepMsg.Exp.RootOnlyOtherFile" : "VRNStepMsg.Exp.RootOnlyWithoutFile");
 }
 
 std::shared_ptr<VRNStepXMLWriterPS> VRNStepXMLOutputDocument::NewWriter(
@@ -222,7 +323,7 @@ HRESULT VRNStepXMLOutputDocument::TranslateProduct(VRNProduct& product, const VR
 
 VRNIDOMElement VRNStepXMLOutputDocument::ViewInParentFile(Entry& parent, const Entry& child) {
   if (child.own_file && SpreadsOverFiles()) {
-    if (IsFileThere(child.writer->FileName())) {
+    if (IsFileThere(child.writer->FileName(), *child.product)) {
       VRNIDOMElement view;
       parent.writer->ReferenceSubAssembly(*child.writer, view);
       return view;

@@ -83,9 +83,9 @@ class VRNStepXMLOutputDocument final
   void ReserveNames(bool written);
   // Every file that the XML files name is written: all but the root's file alone of an assembly.
   bool SavesEveryFile() const { return mode_ != AssemblyMode::kRootOnly || single_part_; }
-  // Whether a reader of the XML files finds the file: this export writes it, or it is already
-  // there beside the target.
-  bool IsFileThere(const VRNUnicodeString& file_name) const;
+  // Whether a reader of the XML files finds the product's file: this export writes it, or it is
+  // already there beside the target and holds that product.
+  bool IsFileThere(const VRNUnicodeString& file_name, VRNProduct& product) const;
   // Tells the user, once for each product, that the target holds it without what the file holds,
   // when the file of `writer` is written: what an unwritten file leaves out goes without a word.
   void SayLeftOut(const VRNStepXMLWriterPS& writer, VRNProduct& product,
@@ -114,6 +114,8 @@ class VRNStepXMLOutputDocument final
   VRNUnicodeString target_;
   VRNUnicodeString directory_;  // of the target
   std::unordered_set<const VRNProduct*> left_out_;
+  // Whether each file beside the target that a product's file might be holds that product.
+  mutable std::unordered_map<VRNUnicodeString, bool> holds_product_;
   AssemblyMode mode_ = AssemblyMode::kFilePerPart;
   bool no_xml_for_parts_ = false;
   bool single_part_ = false;

@@ -2,9 +2,9 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
 
 #include "host/exchange/messages.h"
+#include "host/exchange/validation_properties.h"
 #include "translator/xml_import/values.h"
 
 namespace pelorin {
@@ -176,8 +176,7 @@ std::optional<int> ReadChildCount(const VRNStepXMLNode& view) {
   for (const VRNStepXMLNode* value : PropertyValuesOf(view)) {
     if (value->GetAttribute("Name") != "number of children") continue;
     if (PropertyTypeOf(*value) != kAssemblyValidation) continue;
-    const double count = ParseReal(value->GetAttribute("ValueComponent")).value_or(-1);
-    return count >= 0 && count <= std::numeric_limits<int>::max() ? static_cast<int>(count) : -1;
+    return NarrowStatedCount(StatedCountOf(ParseReal(value->GetAttribute("ValueComponent"))));
   }
   return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "host/sdai/unknown_items.h"
 #include "support/exchange_text.h"
 #include "support/test_files.h"
 
@@ -149,6 +150,29 @@ TEST(Part21Reader, NamesAnEnumerationItemThatTheSchemaLacksAndReadsItAsUnset) {
   EXPECT_EQ(file[7].GetAttr("MARKER").AsEnumeration(), "DOT");
   EXPECT_EQ(file[8].GetAttr("MARKER").AsEnumeration(), "RING");
   EXPECT_THAT(WrittenData(*file.model), Not(HasSubstr("SIDEWAYS")));
+}
+
+// A string, a number or an instance where an item belongs is no item, and no absent value either.
+TEST(Part21Reader, NamesAValueOfAnotherKindWhereAnItemBelongsAndReadsItAsUnset) {
+  const ReadFile file = ReadData(
+      "#1=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT('MILLI',.METRE.));"
+      "#2=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(3,.METRE.));"
+      "#3=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(#1,.METRE.));"
+      "#4=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(LENGTH_MEASURE(1.E-03),.METRE.));"
+      "#5=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT($,.METRE.));"
+      "#6=ORIENTED_EDGE('',*,*,#7,'T');#7=ORIENTED_EDGE('',*,*,#6,.T.);");
+  EXPECT_THAT(
+      file.Warnings(),
+      ElementsAre("SI_UNIT.PREFIX holds a value that is no enumeration item (4 times, first "
+                  "in #1).",
+                  "ORIENTED_EDGE.ORIENTATION holds a value that is no enumeration item (#6)."));
+  for (const auto& [flawed, attribute] : std::initializer_list<std::pair<int, const char*>>{
+           {1, "PREFIX"}, {2, "PREFIX"}, {3, "PREFIX"}, {4, "PREFIX"}, {6, "ORIENTATION"}}) {
+    EXPECT_FALSE(file[flawed].TestAttr(attribute)) << flawed;
+    EXPECT_TRUE(HoldsUnknownItem(file[flawed], attribute)) << flawed;
+  }
+  EXPECT_FALSE(HoldsUnknownItem(file[5], "PREFIX"));
+  EXPECT_EQ(file[7].GetAttr("ORIENTATION").AsBoolean(), true);
 }
 
 TEST(Part21Reader, FailsWithFileLineAndReason) {

@@ -254,7 +254,11 @@ TEST(Units, AnUnreadablePrefixIsNoUnitAndMillimetresAreAssumed) {
     double volume;  // of a cube of side 10
     bool assumed;
   };
+  // A prefix of another kind than an item cannot be read either, and is not taken for none.
   for (const Case& c : {Case{".MILLIX.,.METRE.", 1e3, true}, Case{"$,.METREX.", 1e3, true},
+                        Case{"'MILLI',.METRE.", 1e3, true}, Case{"3,.METRE.", 1e3, true},
+                        Case{"1.E-03,.METRE.", 1e3, true}, Case{"#1,.METRE.", 1e3, true},
+                        Case{".T.,.METRE.", 1e3, true}, Case{"$,'METRE'", 1e3, true},
                         Case{".CENTI.,.METRE.", 1e6, false}, Case{"$,.METRE.", 1e12, false}}) {
     SCOPED_TRACE(c.unit);
     StepBuilder file;
@@ -264,6 +268,35 @@ TEST(Units, AnUnreadablePrefixIsNoUnitAndMillimetresAreAssumed) {
     const Imported imported(file);
     EXPECT_NEAR(MeasureContent(*imported.document).volume, c.volume, c.volume * 1e-9);
     EXPECT_EQ(std::ranges::count(imported.Said(), "NoLengthUnit") > 0, c.assumed);
+  }
+}
+
+// The number of children is read as every stated count is: one that is no whole number in range
+// is stated all the same, fails, and is said to be what it is.
+TEST(AssemblyValidation, AStatedChildCountThatIsNoCountFailsAndSaysWhy) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"2", "2 found, 2 stated"},
+      {"2.", "2 found, 2 stated"},
+      {"'two'", "2 found, the stated count is not a number"},
+      {"$", "2 found, the stated count is not a number"},
+      {"2.5", "2 found, the stated count is not a whole number"},
+      {"1.9999999", "2 found, the stated count is not a whole number"},
+      {"3.E9", "2 found, the stated count is a number out of range"},
+  };
+  for (const auto& [value, said] : cases) {
+    SCOPED_TRACE(value);
+    TestSettings settings;
+    settings.validation = {.level = ValidationSettings::kOn, .assembly_properties = true};
+    StepBuilder file;
+    const BuiltProduct top = file.Product("top"), cube = file.Part("cube");
+    file.Place(top, cube, {.name = "a"});
+    file.Place(top, cube, {.name = "b", .in_parent = file.Frame({20, 0, 0})});
+    file.State(top.definition, "assembly validation property",
+               file.Add("INTEGER_REPRESENTATION_ITEM('number of children'," + value + ")"));
+    const Imported imported(file);
+    EXPECT_THAT(imported.journal.report, HasSubstr("Children:              " + said));
+    EXPECT_EQ(imported.journal.validation,
+              said.ends_with("2 stated") ? ValidationStatus::kPassed : ValidationStatus::kFailed);
   }
 }
 

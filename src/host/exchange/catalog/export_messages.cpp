@@ -33,6 +33,9 @@ const VRNMsgCatalog kExport(
         {"VRNStepMsg.Exp.RootOnlyWithoutFile", kDefect,
          "{1} is written into {0} without its contents: assembly mode 7 writes the root's file "
          "alone, and {2}, the file that holds them, is not beside it."},
+        {"VRNStepMsg.Exp.RootOnlyOtherFile", kDefect,
+         "{1} is written into {0} without its contents: assembly mode 7 writes the root's file "
+         "alone, and {2}, the file of that name beside it, does not hold {1}."},
         {"VRNStepMsg.Exp.NoModelConverter", kDefect,
          "{0} is written without geometry: no converter of previous-generation models is "
          "installed."},

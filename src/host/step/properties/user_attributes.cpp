@@ -94,7 +94,8 @@ Counts StatedCounts(const SdaiAppInstance& owner) {
   for (const StatedProperty& property : owner.Model()->Attached<PropertyIndex>().Of(&owner)) {
     if (property.name != kAttributeValidation) continue;
     for (const SdaiAppInstance* item : property.Items()) {
-      if (const std::optional<int> count = ReadCountItem(item)) stated[PlainName(item)] = *count;
+      if (const std::optional<std::int64_t> count = ReadCountItem(item))
+        stated[PlainName(item)] = *count;
     }
   }
   return stated;
@@ -167,7 +168,7 @@ void VRNStepImpUDA::CheckValidationProperties(const SdaiAppInstance* owner, std:
   const auto matches = [&](const auto& count) { return found[count.first] == count.second; };
   PutMsgVerdict("UDA", std::ranges::all_of(stated, matches), name);
   for (const auto& [label, count] : stated)
-    PutCharMsg(Concat("    ", label, ": ", found[label], " found, ", count, " stated"));
+    PutCharMsg(Concat("    ", label, ": ", found[label], " found, ", StatedCountText(count)));
 }
 
 void VRNStepToolsUDA::WriteUserProperties(SdaiModel& model, const SdaiAppInstance* context,

@@ -29,7 +29,7 @@ UnitKind KindOfMeasure(std::string_view type) {
 struct StatedItem {
   VRNUnicodeString name;
   std::optional<VRNMathPoint> point;
-  std::optional<int> count;
+  std::optional<std::int64_t> count;
   Quantity quantity;
   double unit = 1;  // of length, in its context
 };
@@ -177,7 +177,7 @@ std::optional<AssemblyProperties> VRNStepImpGVP::GetAVP(SdaiModel& model,
   StatedItem centroid;
   for (const auto& item : ReadItems(model.Attached<PropertyIndex>(), owner, kAssemblyValidation)) {
     if (item.point) centroid = item;
-    if (item.count) children = item.count;
+    if (item.count) children = NarrowStatedCount(*item.count);
   }
   if (!children) return std::nullopt;
   return AssemblyProperties{*children, centroid.point, centroid.unit};
@@ -200,12 +200,14 @@ void VRNStepImpGVP::CheckBodies(SdaiModel& model, const geometry::Shape& shape,
   }
 }
 
-std::optional<int> ReadCountItem(const SdaiAppInstance* item) {
-  if (IsKindOf(item, "INTEGER_REPRESENTATION_ITEM")) return item->GetAttr("THE_VALUE").AsInteger();
+std::optional<std::int64_t> ReadCountItem(const SdaiAppInstance* item) {
+  if (IsKindOf(item, "INTEGER_REPRESENTATION_ITEM"))
+    return StatedCountOf(item->GetAttr("THE_VALUE").AsReal());
   const SdaiPrimitiveH value = Attr(item, "VALUE_COMPONENT");
   const bool is_count =
       IsKindOf(item, "VALUE_REPRESENTATION_ITEM") || value.SelectTypeName() == "COUNT_MEASURE";
-  return is_count ? value.AsInteger() : std::nullopt;
+  if (!is_count) return std::nullopt;
+  return StatedCountOf(value.AsReal());
 }
 
 }  // namespace pelorin

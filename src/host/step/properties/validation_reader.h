@@ -31,7 +31,10 @@ struct VRNStepImpGVP {
   static void CheckBodies(SdaiModel& model, const geometry::Shape& shape, const VRNDXGvp& whole);
 };
 
-// The number in an INTEGER_ or VALUE_REPRESENTATION_ITEM, whether it is an integer or a real.
-std::optional<int> ReadCountItem(const SdaiAppInstance* item);
+// The count that an item states, wherever a file states one: THE_VALUE of an
+// INTEGER_REPRESENTATION_ITEM, the VALUE_COMPONENT of a VALUE_REPRESENTATION_ITEM or of a
+// COUNT_MEASURE, as an integer or a real. One that is no whole number in range, such as a string,
+// "$" or 1.5, is one of the faults of StatedCountOf. Nothing for another kind of item.
+std::optional<std::int64_t> ReadCountItem(const SdaiAppInstance* item);
 
 }  // namespace pelorin

@@ -1,11 +1,19 @@
 #include "translator/export/structure/file_writing.h"
 
+#include <set>
+#include <unordered_set>
+
 #include "host/base/compression.h"
+#include "host/base/file_keeping.h"
 #include "host/base/files.h"
+#include "host/base/interruption.h"
 #include "host/base/naming_filter.h"
 #include "host/base/trace.h"
 #include "host/exchange/messages.h"
+#include "host/exchange/progress.h"
 #include "host/exchange/statistics.h"
+#include "host/sdai/part21.h"
+#include "host/sdai/sdai.h"
 #include "host/step/tools.h"
 #include "translator/export/structure/product_loading.h"
 
@@ -34,6 +42,27 @@ void WriteCompressed(const SdaiModel& model, std::string_view path) {
   VRNSysCompressFile(plain, path, kCompressionLevel);
 }
 
+// The ids of the products whose definitions no assembly of the file uses.
+std::set<VRNUnicodeString> RootProductIds(std::string_view path) {
+  std::optional<UnpackedFile> unpacked;
+  if (HasExtension(path, "stpZ")) {
+    unpacked.emplace(path, "stp", VRNStepOptions::InForce().reading.unpack_limit);
+  }
+  const std::string_view file = unpacked ? std::string_view(unpacked->Path()) : path;
+  SdaiModel model("ROOTS", InfoOf(ReadPart21Edition(file)).dictionary);
+  ReadPart21(model, file, [](double) { return !VRNDisplayAdvController::IsInterrupted(); });
+  std::unordered_set<const SdaiAppInstance*> used;
+  for (const SdaiAppInstance* usage : model.GetEntityExtent("NEXT_ASSEMBLY_USAGE_OCCURRENCE")) {
+    used.insert(usage->GetAttr("RELATED_PRODUCT_DEFINITION").AsInstance());
+  }
+  std::set<VRNUnicodeString> ids;
+  for (const SdaiAppInstance* definition : model.GetEntityExtent("PRODUCT_DEFINITION")) {
+    if (used.contains(definition)) continue;
+    ids.insert(definition->GetAttr("FORMATION").GetAttr("OF_PRODUCT").GetAttr("ID").Text());
+  }
+  return ids;
+}
+
 }  // namespace
 
 VRNUnicodeString PathToWrite(std::string_view path) {
@@ -45,8 +74,25 @@ VRNUnicodeString PathToWrite(std::string_view path) {
   return result;
 }
 
-bool IsReferredFileThere(std::string_view path) {
-  return IsAReadableFile(path) || IsAReadableFile(Concat(path, 'Z'));
+bool IsReferredFileThere(std::string_view path) { return FileFoundFor(path).has_value(); }
+
+std::optional<VRNUnicodeString> FileFoundFor(std::string_view path) {
+  for (VRNUnicodeString file : {VRNUnicodeString(path), Concat(path, 'Z')}) {
+    if (IsAReadableFile(file)) return file;
+  }
+  return std::nullopt;
+}
+
+bool HoldsAsRoot(std::string_view file, std::string_view id) {
+  if (FileKeeping::OfRun().IsInput(file)) return false;
+  try {
+    const std::set<VRNUnicodeString> roots = RootProductIds(file);
+    return roots.size() == 1 && *roots.begin() == id;
+  } catch (const VRNInterrupted&) {
+    throw;
+  } catch (const VRNError&) {
+    return false;  // not a file that a reader can take for the product's
+  }
 }
 
 std::optional<VRNUnicodeString> CheckAndCorrectSaveName(std::string_view path) {

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "host/base/files.h"
 #include "host/base/trace.h"
 #include "host/exchange/progress.h"
 #include "host/exchange/report.h"
@@ -168,9 +169,18 @@ class StructureWalk {
     const DocumentKind* kind = row.source.kind;
     const bool is_the_reference = mode_ == AssemblyMode::kNativeDocuments;
     if (!kind || !(is_the_reference || VRNStepTools::IsAP203Ed1Requested())) return std::nullopt;
-    return AssociatedDocument{
-        is_the_reference ? GetPartRefName(row) : VRNSplitPath(row.source.file_name).FileName(),
-        kind->data_type, kind->description};
+    if (is_the_reference) {
+      return AssociatedDocument{GetPartRefName(row), kind->data_type, kind->description};
+    }
+    // The file that the part's document came from is named only when a reader finds it beside
+    // this file: a part read from a STEP file, or a mesh that the schema cannot hold, has a
+    // document whose file was never written.
+    const VRNUnicodeString name = VRNSplitPath(row.source.file_name).FileName();
+    if (name.empty() || !IsAReadableFile(row.source.file_name) ||
+        CanonicalPath(run_.folder + name) != CanonicalPath(row.source.file_name)) {
+      return std::nullopt;
+    }
+    return AssociatedDocument{name, kind->data_type, kind->description};
   }
 
   void WriteShape(VRNAsmStpProd& part) {

@@ -1,4 +1,6 @@
 // The file selection that inserts STEP files as components of a product.
+#include <unordered_set>
+
 #include "host/base/files.h"
 #include "host/base/registry.h"
 #include "host/exchange/command_interfaces.h"
@@ -54,11 +56,15 @@ class VRNStepInsertComponent final
  private:
   static constexpr const char* kMultiSystemType = "KXFNEWFILESELECT";
 
+  // A file is one document, however its path is written: named again, it is already used under
+  // the father, and appends nothing.
   static HRESULT Import(const VRNListValVRNUnicodeString& files, VRNDocument& father,
                         std::vector<VRNIProduct_var>& created) {
+    std::unordered_set<VRNUnicodeString> inserted;
     for (const VRNUnicodeString& file : files) {
       const std::optional<VRNUnicodeString> path = VRNGetRealPath(file);
       if (!path || VRNDisplayAdvController::IsInterrupted()) return E_FAIL;
+      if (!inserted.insert(CanonicalPath(*path)).second) continue;
       const ConversionContext context(Direction::kImport, *path);
       const VRNDocument_var document = RunImportTask(*path);
       if (!document) continue;

@@ -2,6 +2,7 @@
 
 #include "host/exchange/annotation_validation.h"
 #include "host/step/placements.h"
+#include "host/step/properties/validation_reader.h"
 #include "host/step/tools.h"
 #include "translator/pmi_tess_import/pmi/pmi_reader.h"
 
@@ -22,27 +23,11 @@ bool IsValidationProperty(const SdaiAppInstance* property) {
   return name == "annotation validation property" || name == "pmi validation property";
 }
 
-// THE_VALUE of an integer item; a real in AP242.
-std::optional<int> IntegerValue(const SdaiAppInstance& item) {
-  const SdaiPrimitiveH value = item.GetAttr("THE_VALUE");
-  if (VRNStepTools::IsAP242Requested()) {
-    const auto real = value.AsReal();
-    if (!real || !(std::abs(*real) < 2e9)) return std::nullopt;
-    return static_cast<int>(*real);
-  }
-  return value.AsInteger();
-}
-
-// A count that a file states: a value item's VALUE_COMPONENT, an integer item's THE_VALUE. One
-// that is no number, or that another kind of item states, is kCountNotANumber.
-int StatedCount(const SdaiAppInstance& item) {
-  if (item.IsKindOf("VALUE_REPRESENTATION_ITEM")) {
-    const auto real = item.GetAttr("VALUE_COMPONENT").AsReal();
-    return real && std::abs(*real) < 2e9 ? static_cast<int>(*real) : kCountNotANumber;
-  }
-  if (item.IsKindOf("INTEGER_REPRESENTATION_ITEM"))
-    return IntegerValue(item).value_or(kCountNotANumber);
-  return kCountNotANumber;
+// A count that a file states, where an int holds it; nothing for an item that states no count.
+std::optional<int> StatedCount(const SdaiAppInstance* item) {
+  const std::optional<std::int64_t> count = ReadCountItem(item);
+  if (!count) return std::nullopt;
+  return NarrowStatedCount(*count);
 }
 
 // What the property describes: an annotation, or the part.
@@ -149,7 +134,7 @@ void VRNStepSdaiQAN::ReadViewProperties(VRNStpQAN& view) const {
     for (const SdaiAppInstance* item : representation->GetAttr("ITEMS").Instances()) {
       const auto name = item->GetAttr("NAME").AsString().value_or("");
       if (name == kNumberOfAnnotations) {
-        view.ReadNbAnnotations = StatedCount(*item);
+        view.ReadNbAnnotations = StatedCount(item).value_or(kCountNotANumber);
       } else if (name == "affected area" || name == "affected curve length" ||
                  name == "visible geometry surface area" ||
                  name == "visible geometry curve length") {
@@ -188,10 +173,11 @@ void VRNStepSdaiQAN::ReadPropertyItem(const SdaiAppInstance& item,
                                       const SdaiAppInstance& representation, VRNStpQAN* record) {
   const auto name = item.GetAttr("NAME").AsString().value_or("");
   const bool is_count = name == kNumberOfAnnotations || name == kNumberOfViews;
-  // The counts in all, whoever states them.
-  if (item.IsKindOf("VALUE_REPRESENTATION_ITEM") ||
-      (is_count && item.IsKindOf("INTEGER_REPRESENTATION_ITEM"))) {
-    if (is_count) (name == kNumberOfViews ? read_views_ : read_annotations_) = StatedCount(item);
+  if (const std::optional<int> count = StatedCount(&item)) {
+    // The counts in all, whoever states them.
+    if (is_count) (name == kNumberOfViews ? read_views_ : read_annotations_) = *count;
+    if (record && name == "number of segments") record->ReadNbSegments = *count;
+    if (record && name == "number of facets") record->ReadNbFacets = *count;
     return;
   }
   if (!record) return;
@@ -199,9 +185,6 @@ void VRNStepSdaiQAN::ReadPropertyItem(const SdaiAppInstance& item,
     ReadCentre(item, name, representation, *record);
   } else if (item.IsKindOf("MEASURE_REPRESENTATION_ITEM")) {
     ReadMeasure(item, name, *record);
-  } else if (item.IsKindOf("INTEGER_REPRESENTATION_ITEM")) {
-    if (name == "number of segments") record->ReadNbSegments = StatedCount(item);
-    if (name == "number of facets") record->ReadNbFacets = StatedCount(item);
   } else if (item.IsKindOf("DESCRIPTIVE_REPRESENTATION_ITEM")) {
     record->Text = item.GetAttr("DESCRIPTION").Text();
   }
@@ -229,7 +212,7 @@ void VRNStepSdaiQAN::DeclareDefaultView(const SdaiAppInstance* view_representati
   const SdaiAppInstance* representation = properties->second.front();
   const SdaiAggrInstance items = representation->GetAttr("ITEMS").AsAggregate();
   if (items.size() != 1 || !items[0].AsInstance()) return;
-  const auto stated = IntegerValue(*items[0].AsInstance());
+  const std::optional<int> stated = StatedCount(items[0].AsInstance());
   if (!stated) return;
   const int id = static_cast<int>(view_representation->GetInstanceId());
   set->CreateNewQANVP(id, view_representation->GetAttr("NAME").Text(),

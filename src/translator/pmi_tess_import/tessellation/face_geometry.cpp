@@ -2,6 +2,7 @@
 // file gives is tested before it is followed or handed on.
 #include <cmath>
 
+#include "host/math/outlines.h"
 #include "host/step/placements.h"
 #include "translator/pmi_tess_import/tessellation/tessellated_representation.h"
 
@@ -68,6 +69,44 @@ std::optional<VRNMathVector> Triple(SdaiPrimitiveH value) {
 }
 
 std::span<const float> View(const std::vector<float>& floats) { return floats; }
+
+// The polygon of a faceted face's bound, scaled; nothing when it has none or a point is unsound.
+std::optional<std::vector<VRNMathPoint>> PolygonOf(const SdaiAppInstance* bound, double factor) {
+  const SdaiAppInstance* loop = Attr(bound, "BOUND").AsInstance();
+  if (!IsKindOf(loop, "POLY_LOOP")) return std::nullopt;
+  std::vector<VRNMathPoint> points;
+  for (const SdaiAppInstance* point : loop->GetAttr("POLYGON").AsAggregate().Instances()) {
+    const std::optional<VRNMathVector> read = Triple(point->GetAttr("COORDINATES"));
+    if (!read) return std::nullopt;
+    points.push_back(*read * factor);
+  }
+  return points;
+}
+
+// The outer bound of a faceted face, then its holes: the bound that says that it is the outer one,
+// else the first. A hole of fewer than three points encloses nothing and is passed over; nothing
+// when a bound cannot be read or the outer one has fewer than three points.
+std::optional<std::vector<Outline>> FacetedOutlines(const SdaiAppInstance& face, double factor) {
+  std::vector<Outline> outlines;
+  bool outer_known = false;
+  for (const SdaiPrimitiveH& member : face.GetAttr("BOUNDS").AsAggregate()) {
+    const SdaiAppInstance* bound = member.AsInstance();
+    std::optional<std::vector<VRNMathPoint>> polygon = PolygonOf(bound, factor);
+    if (!polygon) return std::nullopt;
+    const bool is_outer = !outer_known && IsKindOf(bound, "FACE_OUTER_BOUND");
+    outlines.push_back({std::move(*polygon), true});
+    if (is_outer) {
+      std::swap(outlines.front(), outlines.back());
+      outer_known = true;
+    }
+  }
+  if (outlines.empty() || outlines.front().points.size() < 3) return std::nullopt;
+  outlines.front().is_hole = false;
+  std::erase_if(outlines, [](const Outline& outline) {
+    return outline.is_hole && outline.points.size() < 3;
+  });
+  return outlines;
+}
 
 }  // namespace
 
@@ -174,34 +213,42 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetFaceTriangulation(TessNode node,
   return S_OK;
 }
 
-// One triangle from the first three points of the face's outer polygon.
+// A face of three points is the one triangle that they make, as the file lists them. A larger
+// polygon is filled on its plane, with the polygons of the face's other bounds left open as holes;
+// its triangles turn as its outer bound does.
 HRESULT VRNDXSTEPTessellatedRepresentation::ReadFacetedFace(const SdaiAppInstance& face,
                                                             TessFaceTriangulation& result) {
-  const SdaiAppInstance* bound = face.GetAttr("BOUNDS").AsAggregate()[0].AsInstance();
-  const SdaiAppInstance* loop = Attr(bound, "BOUND").AsInstance();
-  const SdaiAggrInstance polygon = Attr(loop, "POLYGON").AsAggregate();
-  std::vector<VRNMathVector> corners;
-  for (const SdaiAppInstance* point : polygon.Instances()) {
-    if (corners.size() == 3) break;
-    const std::optional<VRNMathVector> read = Triple(point->GetAttr("COORDINATES"));
-    if (!read) return E_FAIL;
-    corners.push_back(*read * length_factor_);
+  const std::optional<std::vector<Outline>> outlines = FacetedOutlines(face, length_factor_);
+  if (!outlines) return E_FAIL;
+  if (outlines->size() == 1 && outlines->front().points.size() == 3) {
+    for (const VRNMathPoint& corner : outlines->front().points) {
+      AppendScaled(corner, 1, buffers_.points);
+    }
+    // From the stored floats, as the host will see them.
+    const auto stored = [&](size_t i) {
+      return VRNMathVector{buffers_.points[3 * i], buffers_.points[3 * i + 1],
+                           buffers_.points[3 * i + 2]};
+    };
+    const std::optional<VRNMathVector> normal =
+        Normalized(Cross(stored(1) - stored(0), stored(2) - stored(0)));
+    if (!normal) {
+      buffers_ = {};
+      return E_FAIL;
+    }
+    AppendScaled(*normal, 1, buffers_.normals);
+    buffers_.triangles = {0, 3, 6};
+  } else {
+    const std::optional<VRNMathVector> normal = Normalized(outlines->front().AreaVector());
+    const FilledRegion region = Triangulate(*outlines);
+    if (!normal || region.triangles.empty()) return E_FAIL;
+    buffers_.points.reserve(3 * region.points.size());
+    for (const VRNMathPoint& point : region.points) AppendScaled(point, 1, buffers_.points);
+    AppendScaled(*normal, 1, buffers_.normals);
+    buffers_.triangles.reserve(3 * region.triangles.size());
+    for (const FilledRegion::Triangle& triangle : region.triangles) {
+      for (const std::uint32_t corner : triangle) buffers_.triangles.push_back(3 * corner);
+    }
   }
-  if (corners.size() < 3) return E_FAIL;
-  for (const VRNMathVector& corner : corners) AppendScaled(corner, 1, buffers_.points);
-  // From the stored floats, as the host will see them.
-  const auto stored = [&](size_t i) {
-    return VRNMathVector{buffers_.points[3 * i], buffers_.points[3 * i + 1],
-                         buffers_.points[3 * i + 2]};
-  };
-  const std::optional<VRNMathVector> normal =
-      Normalized(Cross(stored(1) - stored(0), stored(2) - stored(0)));
-  if (!normal) {
-    buffers_ = {};
-    return E_FAIL;
-  }
-  AppendScaled(*normal, 1, buffers_.normals);
-  buffers_.triangles = {0, 3, 6};
   result = {
       .points = buffers_.points, .normals = buffers_.normals, .triangles = buffers_.triangles};
   return S_OK;

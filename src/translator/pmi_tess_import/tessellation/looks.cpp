@@ -168,9 +168,14 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetValidationProperty(const void* no
   if (kind != ValidationProperty::kFacetCount && kind != ValidationProperty::kSegmentCount) {
     return E_FAIL;
   }
-  const std::int64_t count =
-      (kind == ValidationProperty::kFacetCount ? stated->facets : stated->segments).value_or(0);
-  value = static_cast<int>(std::clamp<std::int64_t>(count, 0, INT32_MAX));
+  const std::optional<std::int64_t> count =
+      kind == ValidationProperty::kFacetCount ? stated->facets : stated->segments;
+  // A stated count that is no count is stated all the same, and fails.
+  if (count && !StatedCountFault(*count).empty()) {
+    value = static_cast<int>(*count);
+    return S_OK;
+  }
+  value = static_cast<int>(std::clamp<std::int64_t>(count.value_or(0), 0, INT32_MAX));
   return value >= 1 ? S_OK : S_FALSE;
 }
 

@@ -5,9 +5,11 @@
 
 #include "export_fixture.h"
 #include "host/document/mesh.h"
+#include "host/document/native/file_format.h"
 #include "host/document/totals.h"
 #include "support/meshes.h"
 #include "support/programs.h"
+#include "support/step_builder.h"
 
 namespace pelorin {
 namespace {
@@ -125,6 +127,75 @@ TEST_F(TessellationExport, ASetThatListsOneSolidManyTimesHoldsOneNodeManyTimes) 
   const VRNDocument_var back = Reopen("repeated.stp");
   ASSERT_TRUE(back);
   EXPECT_EQ(CountContent(*back).triangles, 12 * 2048 * (kUses + 1));
+}
+
+// The text of a mesh part's file, each set that lists one item alone listing it `times` times.
+std::string WithLoneItemsRepeated(std::string text, int times) {
+  const std::string set = "TESSELLATED_GEOMETRIC_SET((";
+  for (size_t start = text.find(set); start != std::string::npos; start = text.find(set, start)) {
+    start += set.size();
+    const size_t end = text.find("))", start);
+    const std::string listed = text.substr(start, end - start);
+    if (listed.find(',') != std::string::npos) continue;
+    std::string repeated = listed;
+    for (int use = 1; use < times; ++use) repeated += "," + listed;
+    text.replace(start, end - start, repeated);
+  }
+  return text;
+}
+
+// Fourteen levels turned about z and about x, whose deepest nodes each list one child 30 times,
+// place 2^14 * 30 cubes. Every road states the totals of what it writes, which its import checks,
+// measured once for each turn however often a node is walked. A child that moves the solid is
+// written again as a set of its own at each use, so every file keeps every cube; a STEP file
+// cannot list the solid itself twice in one set, so it holds it once there, and says so.
+TEST_F(TessellationExport, ANodeThatListsOneChildManyTimesIsMeasuredOnEveryRoad) {
+  settings.validation.level = 0;  // the file that is changed states nothing
+  ASSERT_EQ(Export(MeshPart(Nested(UnitCube(), 14, {kAboutZ, kAboutX}))), S_OK);
+  folder.Write("solid.stp", WithLoneItemsRepeated(ReadWholeFile(folder / "out.stp"), 30));
+
+  const auto tree = Nested(UnitCube(), 14, {kAboutZ, kAboutX});
+  const auto moved = static_cast<std::uint32_t>(tree->nodes.size());
+  MeshNode& bottom = tree->nodes.back();
+  bottom.body.reset();
+  bottom.children.assign(30, moved);
+  tree->nodes.push_back({.placement = At(10), .body = 0});
+  StoredDocument stored{.type = VRNString(kGraphicType), .products = {{}}};
+  stored.content.mesh = tree;
+  folder.Write("moved.wvr", EncodeNativeFile(stored));
+
+  constexpr std::uint64_t kAll = 12 * 30 * (std::uint64_t{1} << 14);
+  constexpr std::uint64_t kOnceInASet = kAll / 30;
+  const struct {
+    std::string source;
+    std::uint64_t in_step;
+  } sources[] = {{"solid.stp", kOnceInASet}, {"moved.wvr", kAll}};
+  for (const auto& [source, in_step] : sources) {
+    const struct {
+      std::string target;
+      std::uint64_t triangles;
+      std::string validation;  // a mesh file and a native document state nothing
+    } cases[] = {{"back.stp", in_step, "passed"},
+                 {"back.stpZ", in_step, "passed"},
+                 {"back.stpx", in_step, "passed"},
+                 {"back.wvr", kAll, "none"},
+                 {"native.VRNProduct", kAll, "none"}};
+    for (const auto& [target, triangles, validation] : cases) {
+      SCOPED_TRACE(source + " to " + target);
+      const std::string path = folder / Concat(VRNSplitPath(source).name, '_', target);
+      const ProgramResult written = RunPelorin({"convert", folder / source, path, "--validate"});
+      EXPECT_EQ(written.exit_code, 0) << written.err;
+      EXPECT_THAT(written.err, Not(HasSubstr("without its tessellated validation properties")));
+      // A mesh file's native document keeps its own type.
+      const bool renamed = source.ends_with(".wvr") && target.ends_with(".VRNProduct");
+      const ProgramResult read = RunPelorin(
+          {"open", renamed ? WithExtension(path, kGraphicType) : path, "--json", "--validate"});
+      ASSERT_EQ(read.exit_code, 0) << read.err;
+      const auto json = nlohmann::json::parse(read.out);
+      EXPECT_EQ(json["totals"]["triangles"], triangles);
+      EXPECT_EQ(json["validation"], validation);
+    }
+  }
 }
 
 // Two uses turned about different axes at each of 24 levels turn the cube 2^24 ways, more than
@@ -511,6 +582,62 @@ TEST_F(TessellationExport, AMeshAskedOfASchemaWithoutMeshesIsToldToNeedAp242) {
     EXPECT_EQ(Read().Count("MANIFOLD_SOLID_BREP"), 1);
   }
   EXPECT_EQ(journal.Worst(), Severity::kWarning);
+}
+
+// A solid that its styled item hides, or that lies on a hidden layer, is left out of the mesh by
+// the visibility options: what is said is what they leave. With the mesh alone the part has no
+// geometry; with both shapes its solid is written, and only the mesh is left out.
+TEST(HiddenSolid, LeftOutOfTheMeshIsSaidAsWhatIsLeft) {
+  const Scratch folder;
+  const auto source = [&](bool on_a_layer) {
+    StepBuilder file;
+    const BuiltProduct part = file.Product("cube");
+    const std::string solid = file.Cube(10);
+    file.AddItem(part, solid);
+    file.Edit(part.representation, "SHAPE_", "FACETED_BREP_SHAPE_");
+    if (on_a_layer) {
+      file.Add("INVISIBILITY((" +
+               file.Add("PRESENTATION_LAYER_ASSIGNMENT('hidden','',(" + solid + "))") + "))");
+    } else {
+      const std::string style = file.Add("PRESENTATION_STYLE_ASSIGNMENT((NULL_STYLE(.NULL.)))");
+      const std::string styled = file.Add(Concat("STYLED_ITEM('',(", style, "),", solid, ')'));
+      file.Add(Concat("MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_REPRESENTATION('',(", styled, "),",
+                      part.context, ')'));
+      file.Add("INVISIBILITY((" + styled + "))");
+    }
+    return folder.Write(on_a_layer ? "layer.stp" : "styled.stp", file.Text());
+  };
+  const std::string no_geometry =
+      "cube is written without geometry: all of it is hidden, and only what is shown was asked "
+      "for.";
+  const std::string no_mesh =
+      "cube is written with its exact shape but without a mesh: all of it is hidden, and only what "
+      "is shown was asked for.";
+  const std::vector<std::string> shown{"--shown-only", "true"};
+  const std::vector<std::string> both{"--shown-only", "true", "--shown-layers-only", "true"};
+  const struct {
+    bool on_a_layer;
+    std::string shape;
+    std::vector<std::string> options;
+    std::string said;
+    int solids;
+  } cases[] = {{false, "tessellated", shown, no_geometry, 0},
+               {false, "both", shown, no_mesh, 1},
+               {true, "tessellated", both, no_geometry, 0},
+               {true, "both", both, no_mesh, 1}};
+  for (const auto& [on_a_layer, shape, options, said, solids] : cases) {
+    SCOPED_TRACE(Concat(on_a_layer ? "on a layer, " : "styled, ", shape));
+    const std::string target = folder / "out.stp";
+    std::vector<std::string> arguments{"convert", source(on_a_layer), target, "--shape", shape};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const ProgramResult written = RunPelorin(arguments);
+    EXPECT_EQ(written.exit_code, 0) << written.err;
+    EXPECT_THAT(written.err, HasSubstr(said));
+    EXPECT_THAT(written.err, Not(HasSubstr("could not be made")));
+    const auto json = nlohmann::json::parse(RunPelorin({"open", target, "--json"}).out);
+    EXPECT_EQ(json["totals"]["solids"], solids);
+    EXPECT_EQ(json["totals"]["triangles"], 0);
+  }
 }
 
 std::string TextOf(const std::string& path) {

@@ -1,6 +1,8 @@
 // Inserting STEP files as components of a product, and the multi-system selection's road.
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "host/base/files.h"
 #include "host/base/registry.h"
 #include "host/exchange/command_interfaces.h"
@@ -44,6 +46,26 @@ TEST(Insert, TwoFilesBecomeTwoComponents) {
   EXPECT_EQ(imported.Instance({1}).GetOccurrence().name, "nut.1");
   EXPECT_EQ(imported.Instance({2}).GetOccurrence().name, "top.1");
   EXPECT_EQ(imported.Solids(), 3U);
+}
+
+// A file is one document however its path is written, by a link too: named again, it appends
+// nothing, whatever the target's type.
+TEST(Insert, AFileNamedAgainIsInsertedOnce) {
+  const Scratch folder;
+  const std::string nut = folder.Write("nut.stp", PartText("nut", 10));
+  VRNCreateDirectory(folder / "sub");
+  const std::string link = folder / "link.stp";
+  std::filesystem::create_symlink(nut, link);
+  const std::string top = folder.Write("top.stp", AssemblyText());
+  for (const char* target : {"once.VRNProduct", "once.stp", "once.stpx"}) {
+    SCOPED_TRACE(target);
+    const ProgramResult result =
+        RunPelorin({"insert", top, nut, folder / "./nut.stp", folder / "sub/../nut.stp", link,
+                    "--output", folder / target});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_THAT(result.err, Not(HasSubstr("Several products")));
+    EXPECT_EQ(Imported(folder / target).Tree(), "top(cube,nut)");
+  }
 }
 
 TEST(Insert, ABrokenFileIsNamedAndTheOthersArrive) {

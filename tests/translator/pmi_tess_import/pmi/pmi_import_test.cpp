@@ -694,6 +694,35 @@ TEST(PmiImport, StatedCountsAreComparedWhereverTheFileStatesThem) {
       {"saved view", "DESCRIPTIVE_REPRESENTATION_ITEM('number of annotations','one')",
        "PMI check of V: FAILED", "Annotations: 1 found, the stated count is not a number",
        ValidationStatus::kFailed},
+      // Every count is read in each form that a file gives it in, and is a whole number in range.
+      {"part", "VALUE_REPRESENTATION_ITEM('number of annotations',COUNT_MEASURE(1.))",
+       "PMI check of the part: passed", "Annotations: 1 found, 1 stated",
+       ValidationStatus::kPassed},
+      {"part", "INTEGER_REPRESENTATION_ITEM('number of annotations','twelve')",
+       "PMI check of the part: FAILED", "Annotations: 1 found, the stated count is not a number",
+       ValidationStatus::kFailed},
+      {"part", "INTEGER_REPRESENTATION_ITEM('number of annotations',$)",
+       "PMI check of the part: FAILED", "Annotations: 1 found, the stated count is not a number",
+       ValidationStatus::kFailed},
+      {"part", "INTEGER_REPRESENTATION_ITEM('number of annotations',3.E9)",
+       "PMI check of the part: FAILED",
+       "Annotations: 1 found, the stated count is a number out of range",
+       ValidationStatus::kFailed},
+      {"part", "INTEGER_REPRESENTATION_ITEM('number of annotations',1.5)",
+       "PMI check of the part: FAILED", "Annotations: 1 found, the stated count is not a whole",
+       ValidationStatus::kFailed},
+      {"part", "VALUE_REPRESENTATION_ITEM('number of annotations',COUNT_MEASURE(0.9999999))",
+       "PMI check of the part: FAILED", "Annotations: 1 found, the stated count is not a whole",
+       ValidationStatus::kFailed},
+      // Those of an annotation too: the placed line has two segments.
+      {"tessellated", "VALUE_REPRESENTATION_ITEM('number of segments',COUNT_MEASURE(2.))",
+       "PMI check of T (note): passed", "off by 0", ValidationStatus::kPassed},
+      {"tessellated", "VALUE_REPRESENTATION_ITEM('number of segments',DESCRIPTIVE_MEASURE('two'))",
+       "PMI check of T (note): FAILED", "the stated count is not a number",
+       ValidationStatus::kFailed},
+      {"tessellated", "INTEGER_REPRESENTATION_ITEM('number of segments',1.9999999)",
+       "PMI check of T (note): FAILED", "the stated count is not a whole number",
+       ValidationStatus::kFailed},
 
       // The default view counts every item it shows but its camera.
       {"default view", "INTEGER_REPRESENTATION_ITEM('number of annotations',2)",
@@ -706,7 +735,11 @@ TEST(PmiImport, StatedCountsAreComparedWhereverTheFileStatesThem) {
     const std::string shown =
         pmi.CurveAnnotation("shown", "note", pmi.Polyline({{0, 0, 0}, {10, 0, 0}}));
     std::string owner = c.where == "annotation" ? shown : pmi.part.shape;
-    if (c.where == "saved view") {
+    if (c.where == "tessellated") {
+      owner = pmi.file.Add("DRAUGHTING_CALLOUT('T',(" + pmi.PlacedOccurrence("note", {0, 0, 10}) +
+                           "))");
+      pmi.items.push_back(owner);
+    } else if (c.where == "saved view") {
       owner = pmi.file.Add("DRAUGHTING_MODEL('V',(" + shown + ")," + pmi.part.context + ")");
       pmi.file.Add("MECHANICAL_DESIGN_AND_DRAUGHTING_RELATIONSHIP('',''," + owner + "," +
                    pmi.model + ")");

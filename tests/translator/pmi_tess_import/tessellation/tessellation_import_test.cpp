@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <numbers>
 
@@ -13,6 +14,7 @@
 #include "support/imported.h"
 #include "support/programs.h"
 #include "support/settings.h"
+#include "support/step_builder.h"
 #include "support/test_files.h"
 
 namespace pelorin {
@@ -119,6 +121,54 @@ TEST(TessellationImport, StatedValidationPropertiesPassAndAFalsifiedAreaFails) {
   const ProgramResult result = RunPelorin({"open", wrong, "--json", "--validate"});
   EXPECT_EQ(result.exit_code, 3);
   EXPECT_EQ(nlohmann::json::parse(result.out)["validation"], "failed");
+}
+
+// A stated count is read in each form that a file gives it in; one that is no whole number in
+// range is stated all the same, fails, and is said to be what it is.
+TEST(TessellationImport, AStatedFacetCountIsReadInEveryFormAndOneThatIsNoCountFails) {
+  struct Case {
+    std::string value;  // of the item that states two facets, those of the square
+    std::string said;
+  };
+  const Case cases[] = {
+      {"INTEGER_REPRESENTATION_ITEM('number of facets',2)", "off by 0 (0 %)"},
+      {"INTEGER_REPRESENTATION_ITEM('number of facets',2.)", "off by 0 (0 %)"},
+      {"VALUE_REPRESENTATION_ITEM('number of facets',COUNT_MEASURE(2.))", "off by 0 (0 %)"},
+      {"VALUE_REPRESENTATION_ITEM('number of facets',COUNT_MEASURE(3.))", "off by 1 "},
+      {"INTEGER_REPRESENTATION_ITEM('number of facets','two')", "the stated count is not a number"},
+      {"INTEGER_REPRESENTATION_ITEM('number of facets',$)", "the stated count is not a number"},
+      {"VALUE_REPRESENTATION_ITEM('number of facets',DESCRIPTIVE_MEASURE('two'))",
+       "the stated count is not a number"},
+      // A mesh may have more facets than an int holds, but no count is beyond 64 bits or below 0.
+      {"INTEGER_REPRESENTATION_ITEM('number of facets',3.E9)", "Facets:                3000000000"},
+      {"INTEGER_REPRESENTATION_ITEM('number of facets',1.E19)",
+       "the stated count is a number out of range"},
+      {"INTEGER_REPRESENTATION_ITEM('number of facets',-2)",
+       "the stated count is a number out of range"},
+      {"INTEGER_REPRESENTATION_ITEM('number of facets',1.5)",
+       "the stated count is not a whole number"},
+      {"VALUE_REPRESENTATION_ITEM('number of facets',COUNT_MEASURE(1.9999999))",
+       "the stated count is not a whole number"},
+  };
+  const Scratch folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const std::string path = folder.Write(
+        "stated.stp",
+        PartWith(Square(100) + "#101=TESSELLATED_SHELL('',(#100),$);\n#102=" + c.value +
+                     ";\n#103=REPRESENTATION('',(#102),#17);\n"
+                     "#104=PROPERTY_DEFINITION('tessellated validation property',"
+                     "'',#9);\n#105=PROPERTY_DEFINITION_REPRESENTATION(#104,#103);\n",
+                 "#101"));
+    const std::string report = folder / "report.txt";
+    const ProgramResult result = RunPelorin({"open", path, "--validate", "--report", report});
+    const bool passes = c.said.starts_with("off by 0");
+    EXPECT_EQ(result.exit_code, passes ? 0 : 3) << result.err;
+    const std::string text = ReadWholeFile(report);
+    EXPECT_THAT(text,
+                HasSubstr(passes ? "TVP check of mesh: passed" : "TVP check of mesh: FAILED"));
+    EXPECT_THAT(text, HasSubstr(c.said));
+  }
 }
 
 TEST(TessellationImport, ARepositionedSetIsPlacedInTheFileUnitWithTheDefaultAxes) {
@@ -354,8 +404,8 @@ std::string FacetedTetrahedron() {
   return text;
 }
 
-// With the switch set, faceted B-reps are read as meshes: one triangle a face, from its first
-// three points; a face whose points are in one line is left out.
+// With the switch set, faceted B-reps are read as meshes: a face of three points is one triangle,
+// and a face whose points are in one line is left out.
 TEST(TessellationImport, FacetedBrepsAreReadAsMeshesOnRequest) {
   const Scratch folder;
   const std::string path = folder.Write("faceted.stp", FacetedTetrahedron());
@@ -366,6 +416,70 @@ TEST(TessellationImport, FacetedBrepsAreReadAsMeshesOnRequest) {
   EXPECT_EQ(json["totals"]["triangles"], 4) << result.err;
   EXPECT_NEAR(json["totals"]["area"].get<double>(), 1.5 + std::sqrt(3.0) / 2, 1e-6);
   EXPECT_THAT(result.err, HasSubstr("#84"));
+}
+
+// A faceted B-rep of one face, whose first loop is its outer bound and the others its holes.
+std::string FacetedFace(StepBuilder& file, const std::vector<std::vector<VRNMathPoint>>& loops) {
+  std::string bounds;
+  for (const std::vector<VRNMathPoint>& loop : loops) {
+    std::string points;
+    for (const VRNMathPoint& point : loop) points += ',' + file.Point(point);
+    const std::string poly_loop = file.Add("POLY_LOOP('',(" + points.substr(1) + "))");
+    const char* kind = bounds.empty() ? "FACE_OUTER_BOUND" : "FACE_BOUND";
+    bounds += ',' + file.Add(Concat(kind, "(''," + poly_loop + ",.T.)"));
+  }
+  const VRNMathPoint& origin = loops[0][0];
+  const VRNMathVector normal = Cross(loops[0][1] - origin, loops[0][2] - origin);
+  const std::string plane = file.Add("PLANE(''," + file.Frame(origin, normal) + ')');
+  const std::string face =
+      file.Add(Concat("FACE_SURFACE('',(", bounds.substr(1), "),", plane, ",.T.)"));
+  return file.Add("FACETED_BREP(''," + file.Add("CLOSED_SHELL('',(" + face + "))") + ')');
+}
+
+// With the switch set, each faceted face is read whole, as triangles of its polygon with its holes
+// left open, on the plane that it lies in: the triangles of a polygon of n points with h holes of
+// m points in all are n + m + 2h - 2.
+TEST(TessellationImport, FacetedFacesAreReadWholeWithTheirHoles) {
+  const Scratch folder;
+  const ScopedVariable faceted("VRNDXSTEPFacetedAsTess", "1");
+  // A square of 10 by 10 * sqrt(2), tilted 45 degrees about x, with a hole of 6 by 4 * sqrt(2).
+  const std::vector<std::vector<VRNMathPoint>> holed{
+      {{0, 0, 0}, {10, 0, 0}, {10, 10, 10}, {0, 10, 10}},
+      {{2, 2, 2}, {2, 6, 6}, {8, 6, 6}, {8, 2, 2}}};
+  // A U of 15 by 10 with a notch of 5 by 5, which no fan of triangles from a corner fills.
+  const std::vector<std::vector<VRNMathPoint>> u_shape{{{0, 0, 0},
+                                                        {15, 0, 0},
+                                                        {15, 10, 0},
+                                                        {10, 10, 0},
+                                                        {10, 5, 0},
+                                                        {5, 5, 0},
+                                                        {5, 10, 0},
+                                                        {0, 10, 0}}};
+  const struct {
+    std::string name;
+    std::function<std::string(StepBuilder&)> item;
+    std::uint64_t triangles;
+    double area;
+  } cases[] = {
+      {"cube", [](StepBuilder& file) { return file.Cube(10); }, 12, 600},
+      {"holed", [&](StepBuilder& file) { return FacetedFace(file, holed); }, 8,
+       (100 - 24) * std::numbers::sqrt2},
+      {"u", [&](StepBuilder& file) { return FacetedFace(file, u_shape); }, 6, 150 - 25},
+  };
+  for (const auto& [name, item, triangles, area] : cases) {
+    SCOPED_TRACE(name);
+    StepBuilder file;
+    const BuiltProduct part = file.Product(name);
+    file.AddItem(part, item(file));
+    file.Edit(part.representation, "SHAPE_", "FACETED_BREP_SHAPE_");
+    const std::string path = folder.Write(name + ".stp", file.Text());
+    const ProgramResult result =
+        RunPelorin({"open", path, "--json", "--validate", "--prefer-tessellation", "true"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const auto json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["totals"]["triangles"], triangles);
+    EXPECT_NEAR(json["totals"]["area"].get<double>(), area, 1e-4);
+  }
 }
 
 // Each edge counts once, however often its solid lists it.
