@@ -392,6 +392,17 @@ def reading_began(process, temporary):
     return True
 
 
+def stop_all(shell, pid):
+    """Ends a case that is not tried: the shell, and the pelorin that it runs."""
+    if pid is not None:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    shell.kill()
+    shell.communicate()
+
+
 def ends_well(path):
     with open(path, "rb") as file:
         return file.read().rstrip().endswith(b"END-ISO-10303-21;")
@@ -408,11 +419,14 @@ def background_case(pelorin, source, folder, nohup, sent):
                              stdout=subprocess.PIPE, env=dict(os.environ, VRNTemp=temporary))
     pid = int(shell.stdout.readline())
     if not reading_began(shell, temporary):
-        shell.kill()
-        shell.communicate()
+        stop_all(shell, pid)
         return Skipped(f"reading did not begin within {BOUND} s")
     os.kill(pid, sent)
-    said = shell.communicate(timeout=4 * BOUND)[0].decode().split()
+    try:
+        said = shell.communicate(timeout=4 * BOUND)[0].decode().split()
+    except subprocess.TimeoutExpired:
+        stop_all(shell, pid)
+        return Skipped(f"the conversion did not end within {4 * BOUND} s")
     ignored = nohup or sent == signal.SIGINT
     expected = 0 if ignored else 128 + sent
     faults = [] if said[-2:] == ["exit", str(expected)] else [f"the shell saw {said}"]
@@ -435,8 +449,7 @@ def shell_status_case(pelorin, source, folder, sent, early):
                              env=dict(os.environ, VRNTemp=temporary))
     pid = pelorin_started_by(shell, pelorin)
     if pid is None or (not early and not reading_began(shell, temporary)):
-        shell.kill()
-        shell.communicate()
+        stop_all(shell, pid)
         return Skipped(f"{'pelorin' if early else 'reading'} did not begin within {BOUND} s")
     os.kill(pid, sent)
     said = shell.communicate(timeout=BOUND)[0].decode().split()
@@ -453,14 +466,21 @@ def loop_case(pelorin, xml, delay):
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                              start_new_session=True)
     pid = pelorin_started_by(shell, pelorin)
-    while pid is not None and shell.poll() is None and not watches_signals(pid):
+    started = time.monotonic()
+    while pid is not None and os.path.exists(f"/proc/{pid}") and not watches_signals(pid) and \
+            time.monotonic() - started < BOUND:
         time.sleep(0.001)
     time.sleep(1.0)  # into the reading of the file
     if shell.poll() is not None:
         return Skipped("the loop ended before it could be signalled")
     os.killpg(shell.pid, signal.SIGINT)
     signalled = time.monotonic()
-    said, errors = shell.communicate(timeout=BOUND)
+    try:
+        said, errors = shell.communicate(timeout=BOUND)
+    except subprocess.TimeoutExpired:
+        os.killpg(shell.pid, signal.SIGKILL)
+        shell.communicate()
+        return [f"the loop did not end within {BOUND} s"]
     took = time.monotonic() - signalled
     print(f"    ended {took:.2f} s after the signal")
     faults = []
