@@ -48,7 +48,7 @@ bool NamesAPath(std::string_view text) {
 
 }  // namespace
 
-Terminal::Terminal() : next_progress_(steady_clock::now() + kProgressPeriod) {
+Terminal::Terminal() : next_progress_(steady_clock::now()) {
   interactive = isatty(STDERR_FILENO) != 0;
 }
 
@@ -59,16 +59,31 @@ void Terminal::Add(const Message& message) {
   Write(MessageLine(message));
 }
 
+// A new phase or item is shown at once, since it may last long; a count alone moves at most
+// once a period, so that the terminal is not flooded.
 void Terminal::ShowProgress(std::string_view phase, int done, int total, std::string_view comment) {
-  if (!interactive || steady_clock::now() < next_progress_) return;
+  if (!interactive) return;
+  const bool moved = phase != shown_phase_ || comment != shown_comment_;
+  if (!moved && steady_clock::now() < next_progress_) return;
+  std::string line = total > 0 || done > 0
+                         ? fmt::format("{} [{}/{}]", phase, done, std::max(done, total))
+                         : std::string(phase);
+  if (!comment.empty()) line += fmt::format(" {:.50}", Printable(comment));
+  if (line == shown_) return;
   next_progress_ = steady_clock::now() + kProgressPeriod;
   progress_shown_ = true;
-  Write(fmt::format("{}{} [{}/{}] {:.50}", kEraseLine, phase, done, std::max(done, total),
-                    Printable(comment)));
+  shown_phase_ = phase;
+  shown_comment_ = comment;
+  Write(std::string(kEraseLine) + line);
+  shown_ = std::move(line);
 }
 
 void Terminal::ClearProgress() {
   if (std::exchange(progress_shown_, false)) Write(kEraseLine);
+  // Shown again at the next word of progress.
+  shown_.clear();
+  shown_phase_.clear();
+  shown_comment_.clear();
 }
 
 std::string MessageLine(const Message& message) {

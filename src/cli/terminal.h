@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
 #include "host/exchange/journal.h"
 
@@ -19,6 +20,9 @@ class Terminal final : public Journal {
  private:
   std::chrono::steady_clock::time_point next_progress_;
   bool progress_shown_ = false;
+  std::string shown_;  // the line of progress on the terminal
+  std::string shown_phase_;
+  std::string shown_comment_;
 };
 
 // "pelorin: error: <text>" and a line break; "warning" for a warning.

@@ -482,20 +482,19 @@ def main():
     parser.add_argument("--keep")
     arguments = parser.parse_intermixed_args()
 
-    folder = tempfile.mkdtemp(prefix="pelorin-damage-")
     files = arguments.files
-    if not files:
-        data = os.environ.get("PELORIN_TEST_DATA")
-        if not data:
-            print("PELORIN_TEST_DATA is not set: skipped")
-            return SKIPPED
-        files = sorted(path for path in glob.glob(os.path.join(data, "corpus", "*.stp"))
-                       if os.path.getsize(path) <= SMALL)
-        files += made_originals(arguments.program, data, folder)
-    texts = {path: open(path, "rb").read() for path in files}
-
+    data = os.environ.get("PELORIN_TEST_DATA")
+    if not files and not data:
+        print("PELORIN_TEST_DATA is not set: skipped")
+        return SKIPPED
+    folder = tempfile.mkdtemp(prefix="pelorin-damage-")
     failures = 0
     try:
+        if not files:
+            files = sorted(path for path in glob.glob(os.path.join(data, "corpus", "*.stp"))
+                           if os.path.getsize(path) <= SMALL)
+            files += made_originals(arguments.program, data, folder)
+        texts = {path: open(path, "rb").read() for path in files}
         copies = [damaged_copy(files[n % len(files)], texts[files[n % len(files)]],
                                arguments.seed * 100_000 + n, folder)
                   for n in range(arguments.copies)]

@@ -2,6 +2,7 @@
 // refer to; a report never takes the place of a file that the run reads or writes.
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "host/base/files.h"
@@ -337,6 +338,82 @@ TEST_F(ReadFiles, AReportNeverTakesThePlaceOfAFileThatTheRunReadsOrWrites) {
   }
   EXPECT_EQ(ReadWholeFile(folder / "plate.stp"), plate_text);
   EXPECT_THAT(folder.Files(), ElementsAre("plate.stp", "top.stp"));
+}
+
+// A part found only through the search folders is a file that the run reads, as one beside the
+// assembly is: neither a report nor a target takes its place, and both are refused before any work
+// (exit 2).
+TEST_F(ReadFiles, APartFoundInTheSearchFoldersIsAFileThatTheRunReads) {
+  StepBuilder part;
+  part.Part("plate", 10);
+  const std::string plate = folder.Write("lib/plate.stp", part.Text());
+  StepBuilder file;
+  const BuiltProduct top = file.Product("top");
+  file.Place(top, file.External("plate", "plate.stp"), {.name = "plate.1"});
+  const std::string input = folder.Write("asm/top.stp", file.Text());
+  const std::string lib = folder / "lib";
+  for (const std::vector<std::string>& command : {
+           std::vector<std::string>{"open", input, "--search-folders", lib, "--report", plate},
+           std::vector<std::string>{"convert", input, plate, "--search-folders", lib},
+       }) {
+    SCOPED_TRACE(command.front());
+    const ProgramResult result = RunPelorin(command);
+    EXPECT_EQ(result.exit_code, 2) << result.err;
+    EXPECT_THAT(result.err, AllOf(HasSubstr(input + " refers to it"), HasSubstr(plate)));
+  }
+  EXPECT_EQ(ReadWholeFile(plate), part.Text());
+  EXPECT_THAT(folder.Files(), ElementsAre("asm/top.stp", "lib/plate.stp"));
+}
+
+// A native target names a file of the document's own type, which may be another than the
+// target's: that file is one that the user did not name, so it replaces nothing.
+TEST(RenamedTarget, ReplacesNoFileThatIsThereAndIsWrittenWhereNoneIs) {
+  const Scratch folder;
+  StepBuilder part;
+  part.Part("plate", 20);
+  const std::string plate = folder.Write("in/plate.stp", part.Text());
+  const std::string stand = folder.Write("in/stand.stp", kStand.Text());
+  ASSERT_EQ(RunPelorin({"convert", stand, folder / "a.VRNProduct"}).exit_code, 0);
+  ASSERT_EQ(RunPelorin({"convert", plate, folder / "r.wvr"}).exit_code, 0);
+  const std::string mesh = folder / "in/x.wvr";
+  std::filesystem::copy_file(folder / "r.wvr", mesh);
+  const std::vector<std::string> before = folder.Files();
+  const std::string stand_plate = ReadWholeFile(folder / "plate.VRNPart");
+  struct Case {
+    std::vector<std::string> command;
+    std::string renamed;  // the file that it would write
+    std::string said;
+  };
+  for (const Case& refused : {
+           Case{{"convert", plate, folder / "plate.VRNProduct"},
+                folder / "plate.VRNPart",
+                "exists, and only a file named as the target is replaced. Name " +
+                    folder / "plate.VRNPart as the target to replace it."},
+           Case{{"convert", mesh, folder / "r.VRNProduct"}, folder / "r.wvr", "exists"},
+           Case{{"convert", mesh, folder / "in/x.VRNProduct"}, mesh, "this run reads " + mesh},
+           Case{{"convert", plate, folder / "q.VRNProduct", "--report", folder / "q.VRNPart"},
+                folder / "q.VRNPart",
+                "the report is written to " + folder / "q.VRNPart"},
+       }) {
+    SCOPED_TRACE(refused.command.back());
+    const ProgramResult result = RunPelorin(refused.command);
+    EXPECT_EQ(result.exit_code, 1) << result.err;
+    EXPECT_THAT(result.err, AllOf(HasSubstr("so it would be saved as " + refused.renamed +
+                                            "; nothing is written"),
+                                  HasSubstr(refused.said)));
+  }
+  std::filesystem::remove(folder / "q.VRNPart");  // the report of the last
+  EXPECT_EQ(folder.Files(), before);
+  EXPECT_EQ(ReadWholeFile(folder / "plate.VRNPart"), stand_plate);
+  ExpectWhole(folder / "a.VRNProduct", 2, kStand.Volume(), false);
+
+  // Named as the target, the file is replaced; a new one is simply written.
+  for (const std::string target : {"plate.VRNPart", "new.VRNProduct"}) {
+    const ProgramResult result = RunPelorin({"convert", plate, folder / target});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+  }
+  ExpectWhole(folder / "plate.VRNPart", 1, 20 * 20 * 20, false);
+  ExpectWhole(folder / "new.VRNPart", 1, 20 * 20 * 20, false);
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 // A command writes a set of files: a native document and the documents of its parts, or a file for
 // each part. The set takes its place whole or not at all, and a second command that writes into
 // the same folder keeps what the first one wrote.
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "host/base/files.h"
 #include "support/programs.h"
@@ -115,6 +120,67 @@ TEST(Publishing, ASecondConversionIntoTheSameFolderKeepsTheFirstAndBothReopenWho
   for (const Road& road : roads) {
     SCOPED_TRACE(road.extension + " mode " + road.mode);
     ConvertTwiceAndReopen(road);
+  }
+}
+
+// Opens the FIFO for writing once a run holds before publishing (see files.cpp); -1 when none
+// does within a minute.
+int WaitForTheHeldRun(const std::string& fifo) {
+  for (int tries = 0; tries < 6000; ++tries) {
+    const int descriptor = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor >= 0 || errno != ENXIO) return descriptor;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+// The first run chooses its files' names and is held before it publishes them, while a second
+// one, whose parts have the same names, converts into the same folder and ends. The first then
+// finds its names taken: it takes its whole set back, and the second's files stay as they were.
+// Run again, it takes names of its own, and both results reopen whole.
+TEST(Publishing, ARunThatChoseItsNamesFirstButPublishesLastLeavesTheOtherRunsFiles) {
+  const Road roads[] = {{"stp", "2"}, {"stpx", "2"}, {"VRNProduct", "1"}};
+  const double sides[][2] = {{10, 20}, {30, 40}};
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.extension + " mode " + road.mode);
+    const Scratch folder;
+    VRNCreateDirectory(folder / "out");
+    const std::string fifo = folder / "hold";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<std::string> commands[2];
+    for (int run = 0; run < 2; ++run) {
+      const std::string input =
+          folder.Write(Concat("in/", run, ".stp"), BlockAndPin(sides[run][0], sides[run][1]));
+      commands[run] = {
+          PelorinProgram(),  "convert", input, folder / Concat("out/", run, '.', road.extension),
+          "--assembly-mode", road.mode};
+    }
+    std::vector<std::string> held = commands[0];
+    held.insert(held.begin(), {"env", "PELORIN_TEST_HOLD_BEFORE_PUBLISHING=" + fifo});
+    ProgramResult first;
+    std::thread slow([&] { first = RunProgram(held); });
+    const int hold = WaitForTheHeldRun(fifo);
+    EXPECT_GE(hold, 0) << "the first run never came to publish its files";
+    const ProgramResult second = RunProgram(commands[1]);
+    if (hold >= 0) close(hold);
+    slow.join();
+    EXPECT_EQ(second.exit_code, 0) << second.err;
+    EXPECT_EQ(first.exit_code, 1) << first.err;
+    EXPECT_THAT(first.err, HasSubstr(": File exists."));
+    EXPECT_FALSE(std::filesystem::exists(folder / Concat("out/0.", road.extension)));
+
+    const ProgramResult again = RunProgram(commands[0]);
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    std::filesystem::remove_all(folder / "in");
+    for (int run = 0; run < 2; ++run) {
+      const std::string result = folder / Concat("out/", run, '.', road.extension);
+      const ProgramResult opened = RunPelorin({"open", "--json", "--validate", result});
+      ASSERT_EQ(opened.exit_code, 0) << result << '\n' << opened.err;
+      const nlohmann::json facts = nlohmann::json::parse(opened.out);
+      EXPECT_EQ(facts["totals"]["solids"], 2) << result;
+      const double volume = std::pow(sides[run][0], 3) + std::pow(sides[run][1], 3);
+      EXPECT_NEAR(facts["totals"]["volume"].get<double>(), volume, volume * 1e-6) << result;
+    }
   }
 }
 

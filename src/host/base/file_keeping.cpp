@@ -26,6 +26,8 @@ FileKeeping::Run::~Run() {
   if (--keeping.runs_ > 0) return;
   keeping.input_.clear();
   keeping.target_.clear();
+  keeping.target_named_ = true;
+  keeping.named_.clear();
   keeping.read_.clear();
   keeping.reserved_.clear();
   keeping.referred_by_target_.clear();
@@ -45,9 +47,11 @@ void FileKeeping::NoteReserved(std::string_view path) {
   if (IsRunning() && !path.empty()) reserved_.insert(CanonicalPath(path));
 }
 
-void FileKeeping::NoteTarget(std::string_view path, const std::vector<VRNUnicodeString>& referred) {
+void FileKeeping::NoteTarget(std::string_view path, const std::vector<VRNUnicodeString>& referred,
+                             bool named) {
   if (!IsRunning()) return;
   target_ = CanonicalPath(path);
+  target_named_ = named;
   referred_by_target_.clear();
   for (const VRNUnicodeString& file : referred) referred_by_target_.insert(CanonicalPath(file));
 }
@@ -62,6 +66,17 @@ bool FileKeeping::MayReplace(std::string_view path) const {
   if (!read_.contains(file)) return true;
   // In place, the files that the input refers to are those that the replaced target referred to.
   return IsInPlace() && (file == target_ || referred_by_target_.contains(file));
+}
+
+void FileKeeping::NoteNamed(std::string_view path) {
+  if (IsRunning() && !path.empty()) named_.insert(CanonicalPath(path));
+}
+
+bool FileKeeping::MayPublishOver(std::string_view path) const {
+  if (!IsRunning()) return true;
+  const VRNUnicodeString file = CanonicalPath(path);
+  if (file == target_) return target_named_;
+  return named_.contains(file) || reserved_.contains(file) || referred_by_target_.contains(file);
 }
 
 bool FileKeeping::MayTakeForSideFile(std::string_view path) const {

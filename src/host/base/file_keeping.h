@@ -5,6 +5,11 @@
 // also writes each part back to the file that it came from. A file written beside the target for
 // a part or a sub-assembly replaces an existing file only when the target that the run replaces
 // referred to it; otherwise the part takes another name, and the user is told which file was kept.
+//
+// Every file that a run writes is published through this gate (see OutputFile). It replaces a
+// file only when the user named it, or when the replaced target referred to it; any other file
+// must still be new when it takes its place, so that a file that another process made meanwhile,
+// after the names were chosen, takes the whole set back rather than being lost.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +17,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "host/base/files.h"
 #include "host/base/text.h"
 
 namespace pelorin {
@@ -37,14 +43,26 @@ class FileKeeping {
   // A file that the run writes when it ends, such as its report: no file beside the target takes
   // its name.
   void NoteReserved(std::string_view path);
-  // The main target, and the files that it referred to before the run.
-  void NoteTarget(std::string_view path, const std::vector<VRNUnicodeString>& referred);
+  // The main target, and the files that it referred to before the run. A target that the user
+  // did not name, such as one renamed for its document's type, is published only as a new file.
+  void NoteTarget(std::string_view path, const std::vector<VRNUnicodeString>& referred,
+                  bool named = true);
+  // Another file that the run writes in the user's name, which it may replace: of a batch, the
+  // part document that a file gives in place of its product document.
+  void NoteNamed(std::string_view path);
 
   // Whether the path is that of the file that the run converts.
   bool IsInput(std::string_view path) const;
 
   // Whether a file that is written at that path may take the place of the one there.
   bool MayReplace(std::string_view path) const;
+  // Whether a file that the run publishes at that path may replace one that is there by then:
+  // only a named target, the report or a file that the replaced target referred to. Outside a
+  // run, any file may.
+  bool MayPublishOver(std::string_view path) const;
+  // Whether the run reads the file at that path; whether it writes its report there.
+  bool IsRead(std::string_view path) const { return read_.contains(CanonicalPath(path)); }
+  bool IsReserved(std::string_view path) const { return reserved_.contains(CanonicalPath(path)); }
   // Whether a file written beside the target may have that path: false for an existing file that
   // the replaced target did not refer to.
   bool MayTakeForSideFile(std::string_view path) const;
@@ -66,6 +84,8 @@ class FileKeeping {
   int runs_ = 0;
   VRNUnicodeString input_;
   VRNUnicodeString target_;
+  bool target_named_ = true;
+  std::unordered_set<VRNUnicodeString> named_;
   std::unordered_set<VRNUnicodeString> read_;
   std::unordered_set<VRNUnicodeString> reserved_;
   std::unordered_set<VRNUnicodeString> referred_by_target_;

@@ -42,6 +42,10 @@ Leftovers& TheLeftovers() {
   throw VRNError(Concat("Cannot ", action, ' ', path, ": ", std::strerror(code), '.'));
 }
 
+[[noreturn]] void RefuseAsRead(std::string_view path) {
+  throw VRNError(Concat("Cannot write ", path, ": this run read it, and leaves it as it was."));
+}
+
 // In the target's folder, so that the final rename never crosses file systems.
 VRNUnicodeString NextDraftPath(const VRNUnicodeString& target) {
   static unsigned drafts = 0;
@@ -66,6 +70,22 @@ bool PublishNew(const VRNUnicodeString& draft, const VRNUnicodeString& target) {
   }
   TheLeftovers().drafts.erase(draft);
   return true;
+}
+
+// For tests alone: a process whose environment names a FIFO in PELORIN_TEST_HOLD_BEFORE_PUBLISHING
+// opens it before a transaction publishes its files, and goes on once the other end is closed.
+// A test thus holds a run between choosing its files' names and publishing them.
+void HoldBeforePublishing() {
+  static const std::optional<VRNUnicodeString> fifo =
+      VRNGetEnvValue("PELORIN_TEST_HOLD_BEFORE_PUBLISHING");
+  if (!fifo) return;
+  const int descriptor = open(fifo->c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  for (char byte = 0;;) {
+    const ssize_t count = read(descriptor, &byte, 1);
+    if (count == 0 || (count < 0 && errno != EINTR)) break;
+  }
+  close(descriptor);
 }
 
 // Under the leftovers' lock. New files go first: while none has replaced an old one, a failure
@@ -176,10 +196,7 @@ size_t InputFile::Read(std::span<char> buffer) {
 }
 
 OutputFile::OutputFile(std::string_view target) : target_(target) {
-  if (!FileKeeping::OfRun().MayReplace(target_)) {
-    throw VRNError(
-        Concat("Cannot write ", target_, ": this run read it, and leaves it as it was."));
-  }
+  if (!FileKeeping::OfRun().MayReplace(target_)) RefuseAsRead(target_);
   struct stat old {};
   const bool replaces = stat(target_.c_str(), &old) == 0;
   if (replaces && !S_ISREG(old.st_mode)) {
@@ -234,9 +251,17 @@ bool OutputFile::CommitIfNew() {
 
 void OutputFile::Commit() {
   Close();
-  if (Wait(true)) return;
+  const FileKeeping& keeping = FileKeeping::OfRun();
+  // The run may have read the file since this one was begun, as a reference found on the way.
+  if (!keeping.MayReplace(target_)) RefuseAsRead(target_);
+  const bool replaces = keeping.MayPublishOver(target_);
+  if (Wait(replaces)) return;
   const std::scoped_lock lock(TheLeftovers().lock);
-  Publish(draft_, target_);
+  if (replaces) {
+    Publish(draft_, target_);
+  } else if (!PublishNew(draft_, target_)) {
+    Fail("write", target_, EEXIST);
+  }
   draft_.clear();
 }
 
@@ -267,6 +292,7 @@ void OutputTransaction::Commit() {
     outer_->made_folders_.insert(outer_->made_folders_.end(), made_folders_.begin(),
                                  made_folders_.end());
   } else {
+    HoldBeforePublishing();
     // At once, as far as RemoveLeftoverFiles can tell.
     const std::scoped_lock lock(TheLeftovers().lock);
     PublishAll(waiting_);

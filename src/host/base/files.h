@@ -109,6 +109,9 @@ class OutputFile {
   ~OutputFile();
 
   void Write(std::string_view bytes);
+  // Replaces a file there only where FileKeeping lets the run publish over it; otherwise the
+  // file must still be new when it takes its place, and a file of that name that another process
+  // made meanwhile fails the commit, or the whole OutputTransaction, with "File exists".
   void Commit();
   // Never replaces a file, even one that another process has just made, nor one that a draft of
   // the current OutputTransaction waits to become: the result is then false. Within a transaction

@@ -20,9 +20,12 @@ static_assert(2 * kMaxAssemblyDepth + geometry::kMaxNesting + 2 <= MeshTree::kMa
 // an order where each comes after every product that places it.
 class DocumentMesher {
  public:
+  explicit DocumentMesher(const MeshingProgress& meshing) : meshing_(meshing) {}
+
   MeshTree Make(VRNProduct& root) && {
     Order(root);
     std::ranges::reverse(order_);
+    if (meshing_) CountPartsToMesh();
     for (VRNProduct* const product : order_) AddProduct(*product);
     for (const auto& [instance, product] : links_) {
       tree_.nodes[instance].children.push_back(product_nodes_.at(product));
@@ -53,11 +56,26 @@ class DocumentMesher {
     order_.push_back(key);
   }
 
+  static bool IsToMesh(const VRNDocument& shape) {
+    return !shape.content.mesh && shape.content.exact;
+  }
+
+  void CountPartsToMesh() {
+    std::unordered_set<const VRNDocument*> shapes;
+    for (VRNProduct* const product : order_) {
+      const VRNDocument* const shape = product->GetShapeDocument();
+      if (shape && IsToMesh(*shape)) shapes.insert(shape);
+    }
+    to_mesh_ = static_cast<int>(shapes.size());
+  }
+
   void AddProduct(VRNProduct& product) {
     const auto index = static_cast<std::uint32_t>(tree_.nodes.size());
     product_nodes_[&product] = index;
     tree_.nodes.push_back({.name = product.GetPartNumber()});
-    if (VRNDocument* const shape = product.GetShapeDocument()) AddShape(index, *shape);
+    if (VRNDocument* const shape = product.GetShapeDocument()) {
+      AddShape(index, *shape, product.GetPartNumber());
+    }
     // A product that already has its node contains this one: the instance is where a cycle was cut.
     for (const VRNIProduct_var& child : product.GetChildren()) {
       if (child->GetReferenceProduct() && !product_nodes_.contains(KeyOf(*child))) {
@@ -80,8 +98,8 @@ class DocumentMesher {
 
   // The shape's nodes are copied below the product's node; its bodies are shared by all products
   // that show that shape.
-  void AddShape(std::uint32_t parent, VRNDocument& shape) {
-    const MeshTree* const mesh = MeshOf(shape);
+  void AddShape(std::uint32_t parent, VRNDocument& shape, std::string_view part) {
+    const MeshTree* const mesh = MeshOf(shape, part);
     if (!mesh || mesh->IsEmpty()) return;
     auto [first_body, added] =
         body_offsets_.try_emplace(&shape, static_cast<std::uint32_t>(tree_.bodies.size()));
@@ -97,18 +115,23 @@ class DocumentMesher {
     }
   }
 
-  const MeshTree* MeshOf(VRNDocument& shape) {
+  const MeshTree* MeshOf(VRNDocument& shape, std::string_view part) {
     if (shape.content.mesh) return shape.content.mesh.get();
     if (!shape.content.exact) return nullptr;
     auto& made = made_[&shape];
     // As hidden occurrences, hidden bodies are kept in nodes that are not shown.
     if (!made) {
+      if (meshing_) meshing_(meshed_, to_mesh_, part);
       made =
           std::make_unique<MeshTree>(MeshOfExactPart(*shape.content.exact, HiddenBodies::kHidden));
+      ++meshed_;
     }
     return made.get();
   }
 
+  const MeshingProgress& meshing_;
+  int to_mesh_ = 0;
+  int meshed_ = 0;
   MeshTree tree_;
   std::vector<VRNProduct*> order_;
   std::unordered_set<VRNProduct*> visited_;
@@ -122,8 +145,8 @@ class DocumentMesher {
 
 }  // namespace
 
-MeshTree MeshOfDocument(VRNDocument& document) {
-  return DocumentMesher().Make(document.RootProduct());
+MeshTree MeshOfDocument(VRNDocument& document, const MeshingProgress& meshing) {
+  return DocumentMesher(meshing).Make(document.RootProduct());
 }
 
 }  // namespace pelorin

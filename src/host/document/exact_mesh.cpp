@@ -25,11 +25,12 @@ class TreeMaker {
     }
   }
 
-  MeshTree Make() && {
+  MeshTree Make(bool* left_out) && {
     for (const BodyId root : part_.shape.roots) {
       if (const auto node = NodeOf(root, 0)) tree_.roots.push_back(*node);
     }
     tree_.PutParentsFirst();
+    if (left_out) *left_out = left_out_;
     return std::move(tree_);
   }
 
@@ -39,7 +40,10 @@ class TreeMaker {
   std::optional<std::uint32_t> NodeOf(BodyId id, int depth) {
     if (depth > MeshTree::kMaxDepth || !part_.shape.bodies.Has(id)) return std::nullopt;
     const auto hidden = hidden_.find(ItemId(id));
-    if (hidden != hidden_.end() && hidden->second) return std::nullopt;
+    if (hidden != hidden_.end() && hidden->second) {
+      left_out_ = true;
+      return std::nullopt;
+    }
     if (const auto known = nodes_.find(id.value); known != nodes_.end()) {
       // Where it is used again, it must not reach deeper than a tree may.
       const auto& [index, height] = known->second;
@@ -146,12 +150,13 @@ class TreeMaker {
   // The node of each body of the shape, and the levels below it.
   std::unordered_map<std::uint32_t, std::pair<std::uint32_t, int>> nodes_;
   MeshTree tree_;
+  bool left_out_ = false;  // a body, for being hidden
 };
 
 }  // namespace
 
-MeshTree MeshOfExactPart(const ExactPart& part, HiddenBodies hidden) {
-  return TreeMaker(part, hidden).Make();
+MeshTree MeshOfExactPart(const ExactPart& part, HiddenBodies hidden, bool* left_out) {
+  return TreeMaker(part, hidden).Make(left_out);
 }
 
 }  // namespace pelorin

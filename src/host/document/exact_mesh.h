@@ -15,7 +15,8 @@ enum class HiddenBodies : std::uint8_t {
 
 // A body of the part is one body of the tree, however often mapped items place it; its faces,
 // edges, lines and points keep the ids of the items they were made from, and their styles. What
-// cannot be meshed is left out.
-MeshTree MeshOfExactPart(const ExactPart& part, HiddenBodies hidden);
+// cannot be meshed is left out. `left_out`, when given, tells whether a body was left out for being
+// hidden.
+MeshTree MeshOfExactPart(const ExactPart& part, HiddenBodies hidden, bool* left_out = nullptr);
 
 }  // namespace pelorin

@@ -8,6 +8,7 @@
 #include "host/base/compression.h"
 #include "host/base/files.h"
 #include "host/base/interruption.h"
+#include "host/document/document.h"
 #include "host/document/native/file_format.h"
 
 namespace pelorin {
@@ -157,6 +158,13 @@ std::optional<VRNUnicodeString> Resolve(std::string_view from, std::string_view 
                                             directory + VRNSplitPath(local).FileName()}) {
     for (const VRNUnicodeString& path : {candidate, candidate + 'Z'}) {
       if (IsAReadableFile(path)) return CanonicalPath(path);
+    }
+  }
+  // Last, as the reader does: the bare name in the search folders.
+  const VRNUnicodeString bare = VRNSplitPath(local).FileName();
+  for (const VRNUnicodeString& path : {bare, bare + 'Z'}) {
+    if (const std::optional<VRNUnicodeString> found = FindDocumentPath(path)) {
+      return CanonicalPath(*found);
     }
   }
   return std::nullopt;

@@ -10,8 +10,9 @@ namespace pelorin {
 
 // The existing files that the file names, and those that they name in turn, each once. A Part 21
 // file names a file in a quoted text, an XML file in an attribute, a native file in its links; a
-// name is sought where the reader would seek it first: from the naming file's folder, as it stands
-// and compressed. A file that cannot be read names nothing.
+// name is sought where the reader would seek it: from the naming file's folder, as it stands and
+// compressed, and last by its bare name in the search folders. A file that cannot be read names
+// nothing.
 std::vector<VRNUnicodeString> FilesReferredToBy(std::string_view path);
 
 }  // namespace pelorin

@@ -142,30 +142,46 @@ class PlacedSums {
     UsesOf(Graph& graph, size_t nodes) : graph_(graph), uses_(nodes), alike_(nodes, kUnknown) {}
 
     Uses Folded() && {
-      for (std::uint32_t node = 0; node < uses_.size(); ++node) AlikeOf(node);
+      for (std::uint32_t node = 0; node < uses_.size(); ++node) Settle(node);
       return std::move(uses_);
     }
 
    private:
     static constexpr std::uint32_t kUnknown = std::numeric_limits<std::uint32_t>::max();
 
-    // The first node that holds the same as this one.
+    // The node and all below it, children first: a graph may be deeper than a call stack.
+    void Settle(std::uint32_t top) {
+      std::vector<std::uint32_t> pending{top};
+      while (!pending.empty()) {
+        const std::uint32_t node = pending.back();
+        if (alike_[node] != kUnknown) {
+          pending.pop_back();
+          continue;
+        }
+        const size_t before = pending.size();
+        graph_.ForEachChild(node, [&](std::uint32_t child, const VRNMathTransformation&) {
+          if (alike_[child] == kUnknown) pending.push_back(child);
+        });
+        if (pending.size() > before) continue;
+        pending.pop_back();
+        alike_[node] = AlikeOf(node);
+      }
+    }
+
+    // The first node that holds the same as this one, whose children are settled.
     std::uint32_t AlikeOf(std::uint32_t node) {
-      if (alike_[node] != kUnknown) return alike_[node];
       std::vector<Use> listed;
       graph_.ForEachChild(node, [&](std::uint32_t child, const VRNMathTransformation& placement) {
-        listed.push_back({AlikeOf(child), placement, 1});
+        listed.push_back({alike_[child], placement, 1});
       });
       uses_[node] = listed.size() > 1 ? FoldedUses(std::move(listed)) : std::move(listed);
       const std::uint64_t own = graph_.OwnKey(node);
       std::vector<std::uint32_t>& alike = by_hash_[HashOf(own, uses_[node])];
       for (const std::uint32_t known : alike) {
-        if (graph_.OwnKey(known) == own && uses_[known] == uses_[node]) {
-          return alike_[node] = known;
-        }
+        if (graph_.OwnKey(known) == own && uses_[known] == uses_[node]) return known;
       }
       alike.push_back(node);
-      return alike_[node] = node;
+      return node;
     }
 
     static std::vector<Use> FoldedUses(std::vector<Use> listed) {

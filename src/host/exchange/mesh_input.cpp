@@ -517,10 +517,11 @@ VRNIExchangeRepresentation_var MeshRepresentationOf(std::shared_ptr<const MeshTr
 }
 
 VRNIExchangeInputDocument_var GetExchangeTessDocuFromVRNPart(VRNDocument& document,
-                                                             HiddenBodies hidden) {
+                                                             HiddenBodies hidden, bool* left_out) {
+  if (left_out) *left_out = false;
   std::shared_ptr<const MeshTree> mesh = document.content.mesh;
   if (!mesh && document.content.exact) {
-    mesh = std::make_shared<MeshTree>(MeshOfExactPart(*document.content.exact, hidden));
+    mesh = std::make_shared<MeshTree>(MeshOfExactPart(*document.content.exact, hidden, left_out));
   }
   if (!mesh || mesh->IsEmpty()) return nullptr;
   const VRNDocument_var temporary = VRNDocumentServices::New(kGraphicType);

@@ -18,8 +18,10 @@ VRNIExchangeRepresentation_var MeshRepresentationOf(std::shared_ptr<const MeshTr
 
 // An input document on a temporary "wvr" document that holds the part's mesh: its own, or one
 // that the kernel makes of its exact geometry, with its hidden bodies as `hidden` says. Null when
-// the part has neither.
+// the part has neither, or when nothing is left of it. `left_out`, when given, tells whether a
+// body of its exact geometry was left out for being hidden.
 VRNIExchangeInputDocument_var GetExchangeTessDocuFromVRNPart(VRNDocument& document,
-                                                             HiddenBodies hidden);
+                                                             HiddenBodies hidden,
+                                                             bool* left_out = nullptr);
 
 }  // namespace pelorin

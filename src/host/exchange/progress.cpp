@@ -11,11 +11,24 @@ VRNDisplayAdvController* current = nullptr;
 }  // namespace
 
 std::string_view WordOf(ProgressPhase phase) {
-  return phase == ProgressPhase::kReading ? "reading" : "writing";
+  switch (phase) {
+    case ProgressPhase::kReading:
+      return "reading";
+    case ProgressPhase::kMeasuring:
+      return "measuring";
+    case ProgressPhase::kMeshing:
+      return "meshing";
+    case ProgressPhase::kWriting:
+      return "writing";
+  }
+  return "";
 }
 
+// The phase is shown as it begins, before it has counted anything.
 VRNDisplayAdvController::VRNDisplayAdvController(ProgressPhase phase)
-    : outer_(std::exchange(current, this)), phase_(phase) {}
+    : outer_(std::exchange(current, this)), phase_(phase) {
+  Show();
+}
 
 VRNDisplayAdvController::~VRNDisplayAdvController() { current = outer_; }
 
@@ -53,6 +66,20 @@ void VRNDisplayAdvController::SetInterrupted(bool interrupted) {
 void VRNDisplayAdvController::Show() const {
   if (Journal* journal = Journal::Current())
     journal->ShowProgress(WordOf(phase_), done_, total_, comment_);
+}
+
+ProgressStage::ProgressStage(ProgressPhase phase)
+    : controller_(current), outer_(current ? current->phase_ : phase) {
+  if (controller_) {
+    controller_->phase_ = phase;
+    controller_->Show();
+  }
+}
+
+ProgressStage::~ProgressStage() {
+  if (!controller_ || controller_ != current) return;
+  controller_->phase_ = outer_;
+  controller_->Show();
 }
 
 }  // namespace pelorin

@@ -8,8 +8,8 @@
 
 namespace pelorin {
 
-// What a controller counts, which its progress names.
-enum class ProgressPhase : std::uint8_t { kReading, kWriting };
+// What a controller counts, which its progress names. Measuring is a stage of reading a part.
+enum class ProgressPhase : std::uint8_t { kReading, kMeasuring, kMeshing, kWriting };
 
 std::string_view WordOf(ProgressPhase phase);
 
@@ -40,11 +40,27 @@ class VRNDisplayAdvController {
  private:
   void Show() const;
 
+  friend class ProgressStage;
+
   VRNDisplayAdvController* outer_;
   ProgressPhase phase_;
   int done_ = 0;
   int total_ = 0;
   VRNUnicodeString comment_;
+};
+
+// While it lives, the current controller shows another phase of its own work, such as measuring
+// the part that it reads.
+class ProgressStage {
+ public:
+  explicit ProgressStage(ProgressPhase phase);
+  ProgressStage(const ProgressStage&) = delete;
+  ProgressStage& operator=(const ProgressStage&) = delete;
+  ~ProgressStage();
+
+ private:
+  VRNDisplayAdvController* controller_;
+  ProgressPhase outer_;
 };
 
 }  // namespace pelorin

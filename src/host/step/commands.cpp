@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <unordered_set>
 
@@ -61,23 +62,52 @@ HRESULT Transacted(auto save) {
 }
 
 // The files beside the target that the run may replace are those that the target referred to.
-void NoteTargets(const VRNUnicodeString& target, std::initializer_list<VRNUnicodeString> paths) {
+void NoteTargets(const VRNUnicodeString& target, std::initializer_list<VRNUnicodeString> paths,
+                 bool named = true) {
   std::vector<VRNUnicodeString> referred;
   for (const VRNUnicodeString& path : paths) {
     if (!IsAReadableFile(path)) continue;
     const std::vector<VRNUnicodeString> files = FilesReferredToBy(path);
     referred.insert(referred.end(), files.begin(), files.end());
   }
-  FileKeeping::OfRun().NoteTarget(target, referred);
+  FileKeeping::OfRun().NoteTarget(target, referred, named);
 }
-
-void NoteTargets(const VRNUnicodeString& target) { NoteTargets(target, {target}); }
 
 // The file that a save under the target writes: a native document keeps its own type.
 VRNUnicodeString WrittenPath(const VRNDocument& document, const VRNUnicodeString& target) {
   const std::optional<std::string_view> native_type = NativeTypeOf(target);
-  if (!native_type || native_type == kGraphicType) return target;
+  if (!native_type || native_type == kGraphicType || native_type == document.GetType()) {
+    return target;
+  }
   return WithExtension(target, document.GetType());
+}
+
+// Notes the file that saving the document under the target writes. One renamed for the
+// document's type is a file that the user did not name: false, and the user told, when it is one
+// that the run reads, its report, or any file that is there already.
+bool NoteWrittenPath(const VRNDocument& document, const VRNUnicodeString& target,
+                     std::string_view source) {
+  const VRNUnicodeString written = WrittenPath(document, target);
+  if (written == target) {
+    NoteTargets(target, {target});
+    return true;
+  }
+  const VRNUnicodeString type(document.GetType());
+  const FileKeeping& keeping = FileKeeping::OfRun();
+  std::error_code error;
+  const char* const refusal =
+      keeping.IsRead(written)       ? "VRNStepMsg.RenamedTargetIsRead"
+      : keeping.IsReserved(written) ? "VRNStepMsg.RenamedTargetIsReport"
+      : std::filesystem::exists(std::filesystem::symlink_status(written, error))
+          ? "VRNStepMsg.RenamedTargetExists"
+          : nullptr;
+  if (refusal) {
+    PutMsgPars({VRNUnicodeString(source), type, written}, refusal);
+    return false;
+  }
+  NoteTargets(written, {}, false);
+  PutMsgPars({VRNUnicodeString(source), type, written}, "VRNStepMsg.OtherNativeType");
+  return true;
 }
 
 // A document of the file's own type. Files of no known type are tried as Part 21.
@@ -168,21 +198,16 @@ HRESULT ConvertToGraphic(const VRNUnicodeString& input, const VRNUnicodeString& 
 
 HRESULT Convert(const VRNUnicodeString& input, const VRNUnicodeString& target) {
   if (NativeTypeOf(target) == kGraphicType) {
-    NoteTargets(target);
+    NoteTargets(target, {target});
     return ConvertToGraphic(input, target);
   }
   const VRNDocument_var file = Load(input);
   const VRNDocument_var document = NativeOf(file);
   if (!document || VRNDisplayAdvController::IsInterrupted()) return E_FAIL;
   // Known only now: a native document keeps its own type, and so may be written elsewhere.
-  NoteTargets(WrittenPath(*document, target));
+  if (!NoteWrittenPath(*document, target, input)) return E_FAIL;
 
   const std::optional<std::string_view> native_type = NativeTypeOf(target);
-  if (native_type && native_type != document->GetType()) {
-    PutMsgPars(
-        {input, VRNUnicodeString(document->GetType()), WithExtension(target, document->GetType())},
-        "VRNStepMsg.OtherNativeType");
-  }
   const auto type = native_type ? ExportType(file->GetType(), *native_type) : nullptr;
   return type ? type->ExportDocument(file.get(), target) : Save(*document, target);
 }
@@ -206,7 +231,7 @@ VRNDocument_var OpenFile(const VRNUnicodeString& path) {
 HRESULT SaveDocument(VRNDocument& document, const VRNUnicodeString& target) {
   const FileKeeping::Run run;
   return Transacted([&] {
-    NoteTargets(WrittenPath(document, target));
+    if (!NoteWrittenPath(document, target, document.StorageName())) return E_FAIL;
     if (NativeTypeOf(target) != kGraphicType) return Save(document, target);
     const auto type = GraphicExportType("");
     return type ? type->ExportDocument(&document, target) : E_FAIL;
@@ -258,12 +283,18 @@ std::optional<VRNUnicodeString> BatchConvertFile(const VRNUnicodeString& input,
     const VRNUnicodeString target = VRNMakePath(directory, VRNSplitPath(input).name);
     NoteTargets(WithExtension(target, kProductType),
                 {WithExtension(target, kProductType), WithExtension(target, kPartType)});
+    FileKeeping::OfRun().NoteNamed(WithExtension(target, kPartType));
+    // The folder as the user named it, without the separator that ends it.
+    const std::string_view folder =
+        directory.size() > 1 && directory.ends_with('/')
+            ? std::string_view(directory).substr(0, directory.size() - 1)
+            : std::string_view(directory);
     if (Failed(VRNCreateDirectory(directory)))
-      throw VRNError("Cannot make the folder " + directory);
+      throw VRNError(Concat("Cannot make the folder ", folder, '.'));
     // As a conversion does, a folder that cannot take the document fails before the input is read.
     if (access(directory.c_str(), W_OK | X_OK) != 0) {
       throw VRNError(
-          Concat("Cannot write in the folder ", directory, ": ", std::strerror(errno), '.'));
+          Concat("Cannot write in the folder ", folder, ": ", std::strerror(errno), '.'));
     }
     return NewLateTyped<VRNIDXConvert>("stp")->ConvertFile(input, directory, type);
   });

@@ -2,11 +2,13 @@
 #include <tuple>
 #include <unordered_set>
 
+#include "host/base/files.h"
 #include "host/base/registry.h"
 #include "host/document/document_mesh.h"
 #include "host/document/totals.h"
 #include "host/exchange/command_interfaces.h"
 #include "host/exchange/messages.h"
+#include "host/exchange/progress.h"
 #include "host/exchange/report.h"
 #include "host/step/commands.h"
 
@@ -81,7 +83,20 @@ class GraphicConverter final : public Implements<GraphicConverter, VRNIExportTyp
 
   static HRESULT Save(VRNDocument& document, const VRNUnicodeString& target,
                       const VRNUnicodeString& name) {
-    auto mesh = std::make_shared<MeshTree>(MeshOfDocument(document));
+    std::shared_ptr<MeshTree> mesh;
+    {
+      const VRNDisplayAdvController controller(ProgressPhase::kMeshing);
+      mesh = std::make_shared<MeshTree>(
+          MeshOfDocument(document, [](int done, int total, std::string_view part) {
+            // Told once for each part, in turn.
+            if (done == 0) {
+              VRNDisplayAdvController::SetNbParts(total);
+            } else {
+              VRNDisplayAdvController::EndTransferPart();
+            }
+            VRNDisplayAdvController::SetComment(part);
+          }));
+    }
     if (mesh->IsEmpty()) {
       PutMsgPars({name}, "VRNStepMsg.NoGraphic");
       return E_FAIL;
@@ -91,6 +106,8 @@ class GraphicConverter final : public Implements<GraphicConverter, VRNIExportTyp
     const VRNDocument_var graphic = VRNDocumentServices::New(kGraphicType);
     graphic->RootProduct().Properties() = document.RootProduct().Properties();
     graphic->content.mesh = std::move(mesh);
+    const VRNDisplayAdvController writing(ProgressPhase::kWriting);
+    VRNDisplayAdvController::SetComment(VRNSplitPath(target).FileName());
     VRNDocumentServices::SaveAs(*graphic, target);  // replaces the target only once it is whole
     TellWhatIsLeftOut(document, target);
     return S_OK;

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "host/base/file_keeping.h"
 #include "support/test_files.h"
 
 namespace pelorin {
@@ -91,6 +92,56 @@ TEST(OutputTransaction, PublishesNoneWhenANewFilesNameIsTakenMeanwhile) {
   EXPECT_THAT(folder.Files(), ElementsAre("b", "old"));
   EXPECT_EQ(ReadWholeFile(folder / "b"), "another's");
   EXPECT_EQ(ReadWholeFile(folder / "old"), "old");
+}
+
+// Within a run, a file replaces another only where the user named it or the replaced target
+// referred to it; any other must still be new when it is published.
+TEST(FileKeeping, LetsARunPublishOverOnlyTheFilesThatItMayReplace) {
+  const Scratch folder;
+  const FileKeeping::Run run;
+  FileKeeping& keeping = FileKeeping::OfRun();
+  keeping.NoteReserved(folder / "report.txt");
+  keeping.NoteTarget(folder / "top.stp", {folder / "kept.stp"});
+  keeping.NoteNamed(folder / "top.VRNPart");
+  const std::pair<const char*, bool> cases[] = {
+      {"top.stp", true},     {"report.txt", true}, {"kept.stp", true},
+      {"top.VRNPart", true}, {"part.stp", false},  {"input.stp", false},
+  };
+  for (const auto& [name, may] : cases)
+    EXPECT_EQ(keeping.MayPublishOver(folder / name), may) << name;
+  keeping.NoteTarget(folder / "top.VRNPart", {}, false);  // renamed for its type
+  EXPECT_FALSE(keeping.MayPublishOver(folder / "top.VRNPart"));
+}
+
+// Two runs write into one folder; the second chooses its names after the first, but publishes
+// before it. The first takes its whole set back and leaves the second's files as they are.
+TEST(FileKeeping, APartFileNamedBeforeAnotherRunTookTheNameTakesTheSetBack) {
+  const Scratch folder;
+  folder.Write("top.stp", "the old target");
+  folder.Write("kept.stp", "a part that the old target refers to");
+  const FileKeeping::Run run;
+  FileKeeping::OfRun().NoteTarget(folder / "top.stp", {folder / "kept.stp"});
+  DistinctFileNames names(folder.Path());
+  const VRNUnicodeString part = names.Take("part", ".stp");
+  ASSERT_EQ(part, "part.stp");
+  {
+    OutputTransaction transaction;
+    for (const VRNUnicodeString& name : {part, VRNUnicodeString("kept.stp")}) {
+      WriteWholeFile(folder / name, "this run's part");
+    }
+    WriteWholeFile(folder / "top.stp", "this run's target");
+    std::ofstream(folder / part) << "another run's part";  // by another process
+    try {
+      transaction.Commit();
+      ADD_FAILURE() << "published over another run's part";
+    } catch (const VRNError& error) {
+      EXPECT_THAT(error.what(), testing::HasSubstr(Concat(folder / part, ": File exists.")));
+    }
+  }
+  EXPECT_THAT(folder.Files(), ElementsAre("kept.stp", "part.stp", "top.stp"));
+  EXPECT_EQ(ReadWholeFile(folder / part), "another run's part");
+  EXPECT_EQ(ReadWholeFile(folder / "top.stp"), "the old target");
+  EXPECT_EQ(ReadWholeFile(folder / "kept.stp"), "a part that the old target refers to");
 }
 
 }  // namespace

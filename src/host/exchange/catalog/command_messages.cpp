@@ -23,6 +23,15 @@ const VRNMsgCatalog kStep(
          "{0}: the entry \"{1}\" is a link or lies outside the archive, and was not unpacked."},
         {"VRNStepMsg.MissingLink", kDefect, "{0} links to {1}, which is missing."},
         {"VRNStepMsg.OtherNativeType", kWarning, "{0} is a {1} document, so it is saved as {2}."},
+        {"VRNStepMsg.RenamedTargetIsRead", kError,
+         "{0} is a {1} document, so it would be saved as {2}; nothing is written: this run reads "
+         "{2}, and leaves it as it was."},
+        {"VRNStepMsg.RenamedTargetIsReport", kError,
+         "{0} is a {1} document, so it would be saved as {2}; nothing is written: the report is "
+         "written to {2}."},
+        {"VRNStepMsg.RenamedTargetExists", kError,
+         "{0} is a {1} document, so it would be saved as {2}; nothing is written: {2} exists, and "
+         "only a file named as the target is replaced. Name {2} as the target to replace it."},
         {"VRNStepMsg.NotInsertable", kError, "{0} is not of a type that can be inserted."},
         {"VRNStepMsg.AbsentComponent", kError,
          "This needs the component {0}, which is not installed."},

@@ -34,6 +34,9 @@ const VRNMsgCatalog kTessellation(
         {"VRNStepMsg.Exp.AllHidden", kWarning,
          "{0} is written without geometry: all of it is hidden, and only what is shown was asked "
          "for."},
+        {"VRNStepMsg.Exp.MeshAllHidden", kWarning,
+         "{0} is written with its exact shape but without a mesh: all of it is hidden, and only "
+         "what is shown was asked for."},
         {"VRNStepMsg.Exp.MeshNotMade", kDefect,
          "{0} is written without a mesh: it could not be made."},
     });

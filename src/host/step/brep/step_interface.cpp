@@ -3,6 +3,7 @@
 #include "host/base/registry.h"
 #include "host/exchange/exchange_options.h"
 #include "host/exchange/messages.h"
+#include "host/exchange/progress.h"
 #include "host/exchange/validation_settings.h"
 #include "host/step/brep/body_reading.h"
 #include "host/step/brep/body_writing.h"
@@ -68,6 +69,7 @@ VRNIExchangeBodyStructure_var VRNSTEPInterface::RetrieveBodyStructure(
     part.presentation = ReadPresentation(*model_, SourcesOf(*read));
     brep::ReadSets(*model_, product_definition, geometry_elements, part);
     if (TheValidationSettings().IsOn()) {
+      const ProgressStage measuring(ProgressPhase::kMeasuring);
       VRNStepImpGVP::CheckBodies(*model_, part.shape, VRNDXGvp::Of(part.Measured()));
     }
     structure_ = BodyStructureOf(read->part);

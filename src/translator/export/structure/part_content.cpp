@@ -90,6 +90,13 @@ Var<VRNSTEPInterface> WriteExactShape(const PartToWrite& part) {
   return mesh_wanted || HasOnlyAMesh(part.document) ? nullptr : TranscriptShapeRep(part);
 }
 
+// A part whose mesh the visibility options leave empty is told so: that it is written without
+// geometry, or, where its exact shape is written beside the mesh, without a mesh.
+void SayAllHidden(const PartToWrite& part, bool exact_written) {
+  PutMsgPars({part.name},
+             exact_written ? "VRNStepMsg.Exp.MeshAllHidden" : "VRNStepMsg.Exp.AllHidden");
+}
+
 // A part that has only a mesh writes it in every mode but kExactOnly; another part writes one
 // that the kernel makes, when both shapes or the mesh alone are asked for.
 void WriteTessellatedShape(const PartToWrite& part) {
@@ -105,11 +112,17 @@ void WriteTessellatedShape(const PartToWrite& part) {
   }
   if (!mesh_only && mode == ShapeExport::kExactElseMesh) return;
   // A user who asks for what is shown leaves hidden bodies out; all else is written as it looks.
+  bool hidden_left_out = false;
   const VRNIExchangeInputDocument_var input = GetExchangeTessDocuFromVRNPart(
-      part.document, VRNStepOptions::InForce().writing.shown_only ? HiddenBodies::kLeftOut
-                                                                  : HiddenBodies::kHidden);
+      part.document,
+      VRNStepOptions::InForce().writing.shown_only ? HiddenBodies::kLeftOut : HiddenBodies::kHidden,
+      &hidden_left_out);
+  const bool exact_written =
+      mode == ShapeExport::kBoth && !mesh_only && HasExactShape(part.document);
   if (!input) {
-    if (mesh_only || HasExactShape(part.document)) {
+    if (hidden_left_out) {
+      SayAllHidden(part, exact_written);
+    } else if (mesh_only || HasExactShape(part.document)) {
       PutMsgPars({part.name}, "VRNStepMsg.Exp.MeshNotMade");
     }
     // A part that is a mesh still has its block in the report, which measured nothing.
@@ -121,11 +134,14 @@ void WriteTessellatedShape(const PartToWrite& part) {
   }
   const auto representation =
       input->Representation<VRNIExchangeTessellatedRepresentation>(kTessellatedKind);
-  QVEXTessToStepTess::Convert(
+  const TessellationWritten written = QVEXTessToStepTess::Convert(
       representation, part.name, part.instances.context, part.file.Model(),
       part.instances.representation, part.instances.shape,
       {.to_exact = !part.document.content.mesh && mode == ShapeExport::kBoth,
        .for_annotations = HasAnnotations(part.document)});
+  if (!written.any && (written.left_hidden_out || hidden_left_out)) {
+    SayAllHidden(part, exact_written);
+  }
 }
 
 // Semantic PMI needs outside components. Without them, the annotations of a semantic export are

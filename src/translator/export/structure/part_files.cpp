@@ -98,6 +98,7 @@ void WritePartFiles(ExportRun& run, const OutputModel* assembly_file) {
     const WorkMode work_mode = GetWorkMode(*row.product);
     Trace(6, "le produit est en ", NameOf(work_mode), " \n");
     if (!row.IsAPart()) continue;
+    VRNDisplayAdvController::SetComment(row.name);
     WritePartFile(run, row, assembly_file);
     UnloadIfChanged(*row.product, work_mode);
     VRNDisplayAdvController::EndTransferPart();

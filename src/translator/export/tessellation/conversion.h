@@ -139,7 +139,7 @@ class Conversion {
   Conversion(VRNIExchangeTessellatedRepresentation& representation, const VRNUnicodeString& part,
              const SdaiAppInstance* context, SdaiModel& model,
              const SdaiAppInstance* shape_representation, const SdaiAppInstance* shape);
-  void Run();
+  TessellationWritten Run();
   void SetLinks(const TessellationLinks& links) { links_ = links; }
 
  private:

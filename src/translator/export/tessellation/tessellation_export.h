@@ -16,14 +16,20 @@ struct TessellationLinks {
   bool for_annotations = true;
 };
 
+// What a conversion wrote of the part's mesh.
+struct TessellationWritten {
+  bool any = false;              // a tessellated representation
+  bool left_hidden_out = false;  // a hidden node, as only what is shown was asked for
+};
+
 struct QVEXTessToStepTess {
   // `context` is the part's geometric context, `shape_representation` its SHAPE_REPRESENTATION
   // and `shape` its PRODUCT_DEFINITION_SHAPE; `part` names it in messages. Nothing of one
-  // conversion outlives it. Gives 1.
-  static int Convert(const VRNIExchangeTessellatedRepresentation_var& representation,
-                     const VRNUnicodeString& part, const SdaiAppInstance* context, SdaiModel& model,
-                     const SdaiAppInstance* shape_representation, const SdaiAppInstance* shape,
-                     TessellationLinks links = {});
+  // conversion outlives it.
+  static TessellationWritten Convert(
+      const VRNIExchangeTessellatedRepresentation_var& representation, const VRNUnicodeString& part,
+      const SdaiAppInstance* context, SdaiModel& model, const SdaiAppInstance* shape_representation,
+      const SdaiAppInstance* shape, TessellationLinks links = {});
 };
 
 }  // namespace pelorin

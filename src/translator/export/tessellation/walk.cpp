@@ -96,7 +96,7 @@ Conversion::Conversion(VRNIExchangeTessellatedRepresentation& representation,
       shape_(shape),
       validating_(VRNStepTools::IsGVPRequested()) {}
 
-void Conversion::Run() {
+TessellationWritten Conversion::Run() {
   unsigned count = 0;
   bool wrote = false;
   if (!Failed(representation_.GetRootNodes(count))) {
@@ -117,7 +117,6 @@ void Conversion::Run() {
           .Set("REP_2", tessellated);
     }
   }
-  if (!wrote && left_hidden_out_) PutMsgPars({part_name_}, "VRNStepMsg.Exp.AllHidden");
   if (kSumsEdgeLengths) PutEdgeLengths(edge_length_, face1_length_, face2_length_);
   try {
     WrittenGraph graph(parts_);
@@ -134,6 +133,7 @@ void Conversion::Run() {
     WritePartProperties();
   }
   ReportPart(part);
+  return {.any = wrote, .left_hidden_out = left_hidden_out_};
 }
 
 // The inherited colour is the node's own: siblings do not see it change.
@@ -395,21 +395,20 @@ void Conversion::ProcessLeaf(TessNode node, ItemList& parent, const NodeColour& 
 
 }  // namespace tessellation_export
 
-int QVEXTessToStepTess::Convert(const VRNIExchangeTessellatedRepresentation_var& representation,
-                                const VRNUnicodeString& part, const SdaiAppInstance* context,
-                                SdaiModel& model, const SdaiAppInstance* shape_representation,
-                                const SdaiAppInstance* shape, TessellationLinks links) {
+TessellationWritten QVEXTessToStepTess::Convert(
+    const VRNIExchangeTessellatedRepresentation_var& representation, const VRNUnicodeString& part,
+    const SdaiAppInstance* context, SdaiModel& model, const SdaiAppInstance* shape_representation,
+    const SdaiAppInstance* shape, TessellationLinks links) {
   if (!representation) {
     tessellation_export::ReportPart(VRNDXTvp());
-    return 1;
+    return {};
   }
   links.for_annotations =
       links.for_annotations && VRNStepTools::AreAnnotationsExported() != AnnotationLevel::kNone;
   tessellation_export::Conversion conversion(*representation, part, context, model,
                                              shape_representation, shape);
   conversion.SetLinks(links);
-  conversion.Run();
-  return 1;
+  return conversion.Run();
 }
 
 }  // namespace pelorin

@@ -2,6 +2,7 @@
 #include "host/base/registry.h"
 #include "host/base/scope_exit.h"
 #include "host/exchange/command_interfaces.h"
+#include "host/exchange/progress.h"
 #include "translator/import/commands/archive.h"
 #include "translator/import/commands/conversion_context.h"
 #include "translator/import/commands/import_task.h"
@@ -26,13 +27,15 @@ class VRNStpBatchConvert final : public Implements<VRNStpBatchConvert, VRNIDXCon
     const ConversionContext context(Direction::kImport, input);
     const auto task = New<VRNStepToNyro>();
     task->Initialize(*root.Path(), directory);
-    task->PerformDXTask();
+    if (RunTask(*task, ProgressPhase::kReading, *root.Path()) == E_ABORT) return E_FAIL;
     const VRNDocument_var document = task->GetCreatedDocument();
     if (!document) return E_FAIL;
 
     const PathParts source = VRNSplitPath(input);
     target_type = document->GetType();
     // An assembly's parts get a folder, or the document of another input could replace one.
+    const VRNDisplayAdvController writing(ProgressPhase::kWriting);
+    VRNDisplayAdvController::SetComment(Concat(source.name, '.', target_type));
     VRNDocumentServices::SaveAs(*document,
                                 VRNMakePath(directory.empty() ? source.directory : directory,
                                             Concat(source.name, '.', target_type)),

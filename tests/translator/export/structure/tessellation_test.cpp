@@ -9,6 +9,7 @@
 #include "host/document/totals.h"
 #include "support/meshes.h"
 #include "support/programs.h"
+#include "support/step_builder.h"
 
 namespace pelorin {
 namespace {
@@ -178,20 +179,25 @@ TEST_F(TessellationExport, ANodeThatListsOneChildManyTimesIsMeasuredOnEveryRoad)
                  {"back.stpZ", in_step, "passed"},
                  {"back.stpx", in_step, "passed"},
                  {"back.wvr", kAll, "none"},
-                 {"back.VRNProduct", kAll, "none"}};
+                 {"native.VRNProduct", kAll, "none"}};
     for (const auto& [target, triangles, validation] : cases) {
       SCOPED_TRACE(source + " to " + target);
-      const std::string path = folder / target;
+      const std::string path = folder / Concat(VRNSplitPath(source).name, '_', target);
       const ProgramResult written = RunPelorin({"convert", folder / source, path, "--validate"});
       EXPECT_EQ(written.exit_code, 0) << written.err;
       EXPECT_THAT(written.err, Not(HasSubstr("without its tessellated validation properties")));
-      const ProgramResult read = RunPelorin({"open", path, "--json", "--validate"});
+      // A mesh file's native document keeps its own type.
+      const bool renamed = source.ends_with(".wvr") && target.ends_with(".VRNProduct");
+      const ProgramResult read = RunPelorin(
+          {"open", renamed ? WithExtension(path, kGraphicType) : path, "--json", "--validate"});
       ASSERT_EQ(read.exit_code, 0) << read.err;
       const auto json = nlohmann::json::parse(read.out);
       EXPECT_EQ(json["totals"]["triangles"], triangles);
       EXPECT_EQ(json["validation"], validation);
     }
   }
+  // The moved child's sets, each its own.
+  EXPECT_EQ(Part21Findings(folder / "moved_back.stp", "ap242e1"), "");
 }
 
 // Two uses turned about different axes at each of 24 levels turn the cube 2^24 ways, more than
@@ -578,6 +584,62 @@ TEST_F(TessellationExport, AMeshAskedOfASchemaWithoutMeshesIsToldToNeedAp242) {
     EXPECT_EQ(Read().Count("MANIFOLD_SOLID_BREP"), 1);
   }
   EXPECT_EQ(journal.Worst(), Severity::kWarning);
+}
+
+// A solid that its styled item hides, or that lies on a hidden layer, is left out of the mesh by
+// the visibility options: what is said is what they leave. With the mesh alone the part has no
+// geometry; with both shapes its solid is written, and only the mesh is left out.
+TEST(HiddenSolid, LeftOutOfTheMeshIsSaidAsWhatIsLeft) {
+  const Scratch folder;
+  const auto source = [&](bool on_a_layer) {
+    StepBuilder file;
+    const BuiltProduct part = file.Product("cube");
+    const std::string solid = file.Cube(10);
+    file.AddItem(part, solid);
+    file.Edit(part.representation, "SHAPE_", "FACETED_BREP_SHAPE_");
+    if (on_a_layer) {
+      file.Add("INVISIBILITY((" +
+               file.Add("PRESENTATION_LAYER_ASSIGNMENT('hidden','',(" + solid + "))") + "))");
+    } else {
+      const std::string style = file.Add("PRESENTATION_STYLE_ASSIGNMENT((NULL_STYLE(.NULL.)))");
+      const std::string styled = file.Add(Concat("STYLED_ITEM('',(", style, "),", solid, ')'));
+      file.Add(Concat("MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_REPRESENTATION('',(", styled, "),",
+                      part.context, ')'));
+      file.Add("INVISIBILITY((" + styled + "))");
+    }
+    return folder.Write(on_a_layer ? "layer.stp" : "styled.stp", file.Text());
+  };
+  const std::string no_geometry =
+      "cube is written without geometry: all of it is hidden, and only what is shown was asked "
+      "for.";
+  const std::string no_mesh =
+      "cube is written with its exact shape but without a mesh: all of it is hidden, and only what "
+      "is shown was asked for.";
+  const std::vector<std::string> shown{"--shown-only", "true"};
+  const std::vector<std::string> both{"--shown-only", "true", "--shown-layers-only", "true"};
+  const struct {
+    bool on_a_layer;
+    std::string shape;
+    std::vector<std::string> options;
+    std::string said;
+    int solids;
+  } cases[] = {{false, "tessellated", shown, no_geometry, 0},
+               {false, "both", shown, no_mesh, 1},
+               {true, "tessellated", both, no_geometry, 0},
+               {true, "both", both, no_mesh, 1}};
+  for (const auto& [on_a_layer, shape, options, said, solids] : cases) {
+    SCOPED_TRACE(Concat(on_a_layer ? "on a layer, " : "styled, ", shape));
+    const std::string target = folder / "out.stp";
+    std::vector<std::string> arguments{"convert", source(on_a_layer), target, "--shape", shape};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const ProgramResult written = RunPelorin(arguments);
+    EXPECT_EQ(written.exit_code, 0) << written.err;
+    EXPECT_THAT(written.err, HasSubstr(said));
+    EXPECT_THAT(written.err, Not(HasSubstr("could not be made")));
+    const auto json = nlohmann::json::parse(RunPelorin({"open", target, "--json"}).out);
+    EXPECT_EQ(json["totals"]["solids"], solids);
+    EXPECT_EQ(json["totals"]["triangles"], 0);
+  }
 }
 
 std::string TextOf(const std::string& path) {
