@@ -166,7 +166,10 @@ TEST(Publishing, ARunThatChoseItsNamesFirstButPublishesLastLeavesTheOtherRunsFil
     slow.join();
     EXPECT_EQ(second.exit_code, 0) << second.err;
     EXPECT_EQ(first.exit_code, 1) << first.err;
-    EXPECT_THAT(first.err, HasSubstr(": File exists."));
+    // Of runs side by side, the message names the input of the one that failed.
+    EXPECT_THAT(first.err, HasSubstr("pelorin: error: 0.stp: Cannot write " + folder / "out/"));
+    EXPECT_THAT(first.err, HasSubstr(": File exists. Another run made it meanwhile; run this one "
+                                     "again.\n"));
     EXPECT_FALSE(std::filesystem::exists(folder / Concat("out/0.", road.extension)));
 
     const ProgramResult again = RunProgram(commands[0]);

@@ -42,6 +42,12 @@ Leftovers& TheLeftovers() {
   throw VRNError(Concat("Cannot ", action, ' ', path, ": ", std::strerror(code), '.'));
 }
 
+// A file that was not there when its name was chosen: another process made it since.
+[[noreturn]] void FailAsMadeMeanwhile(std::string_view path) {
+  throw VRNError(Concat("Cannot write ", path, ": File exists. Another run made it meanwhile; ",
+                        "run this one again."));
+}
+
 [[noreturn]] void RefuseAsRead(std::string_view path) {
   throw VRNError(Concat("Cannot write ", path, ": this run read it, and leaves it as it was."));
 }
@@ -96,7 +102,7 @@ void PublishAll(const std::vector<Waiting>& files) {
   try {
     for (const Waiting& file : files) {
       if (file.replaces) continue;
-      if (!PublishNew(file.draft, file.target)) Fail("write", file.target, EEXIST);
+      if (!PublishNew(file.draft, file.target)) FailAsMadeMeanwhile(file.target);
       made.push_back(&file.target);
     }
   } catch (const VRNError&) {
@@ -260,7 +266,7 @@ void OutputFile::Commit() {
   if (replaces) {
     Publish(draft_, target_);
   } else if (!PublishNew(draft_, target_)) {
-    Fail("write", target_, EEXIST);
+    FailAsMadeMeanwhile(target_);
   }
   draft_.clear();
 }
