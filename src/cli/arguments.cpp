@@ -159,6 +159,8 @@ void GiveEachFlagOnce(CLI::App& app) {
 // last word before "--", alike; the parser would take the next word for the first and the last,
 // and an empty text for the second. A flag given "=" takes true or false after it.
 void RefuseValuesLeftOut(CLI::App& app, const std::vector<std::string>& words, bool marked) {
+  std::vector<CLI::Option*> options = Options(app);
+  options.push_back(app.get_version_ptr());
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string_view word = words[i];
     if (!word.starts_with("--")) continue;
@@ -166,7 +168,7 @@ void RefuseValuesLeftOut(CLI::App& app, const std::vector<std::string>& words, b
     const std::string name(word.substr(2, word.size() - 2 - (equals ? 1 : 0)));
     const bool last = i + 1 == words.size();
     const bool empty_next = !last && words[i + 1].empty();
-    for (const CLI::Option* option : Options(app)) {
+    for (const CLI::Option* option : options) {
       if (option->get_positional() || !option->check_lname(name)) continue;
       const bool takes_value = option->get_items_expected_max() > 0;
       if (equals && !takes_value) {
@@ -221,6 +223,7 @@ std::string WhatIsWrong(CLI::App& app, const CLI::ParseError& error,
   }
   if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
     std::vector<std::string> shown;
+    shown.reserve(words.size());
     for (const std::string& word : words) shown.push_back(Shown(after.Restored(word)));
     return fmt::format("These words were not expected: {}.", fmt::join(shown, " "));
   }

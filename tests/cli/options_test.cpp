@@ -163,10 +163,13 @@ TEST(CommandLineOptions, AnEmptyValueIsAValueLeftOut) {
       EXPECT_FALSE(IsAReadableFile(folder / "out.stp"));
     }
   }
-  const ProgramResult json = RunPelorin({"open", kStand, "--json="});
-  EXPECT_EQ(json.exit_code, kWrongUsage);
-  EXPECT_THAT(json.err, StartsWith("pelorin: error: --json= needs a value: true or false."));
-  EXPECT_EQ(json.out, "");
+  for (const std::string flag : {"--json", "--version"}) {
+    const ProgramResult result = RunPelorin({"open", kStand, flag + '='});
+    EXPECT_EQ(result.exit_code, kWrongUsage) << flag;
+    EXPECT_THAT(result.err,
+                StartsWith("pelorin: error: " + flag + "= needs a value: true or false."));
+    EXPECT_EQ(result.out, "");
+  }
 }
 
 // As every option, a flag is given once, whatever its values: of two, neither would be sure to
