@@ -59,23 +59,23 @@ void Terminal::Add(const Message& message) {
   Write(MessageLine(message));
 }
 
-// A new phase or item is shown at once, since it may last long; a count alone that moves at most
+// A new phase or item is shown at once, since it may last long; a count alone moves at most
 // once a period, so that the terminal is not flooded.
 void Terminal::ShowProgress(std::string_view phase, int done, int total, std::string_view comment) {
   if (!interactive) return;
-  std::string item = total > 0 || done > 0
-                         ? fmt::format("{} [{}/{}]", phase, done, std::max(done, total))
-                         : std::string(phase);
-  if (!comment.empty()) item += fmt::format(" {:.50}", Printable(comment));
   const bool moved = phase != shown_phase_ || comment != shown_comment_;
   if (!moved && steady_clock::now() < next_progress_) return;
-  if (item == shown_) return;
+  std::string line = total > 0 || done > 0
+                         ? fmt::format("{} [{}/{}]", phase, done, std::max(done, total))
+                         : std::string(phase);
+  if (!comment.empty()) line += fmt::format(" {:.50}", Printable(comment));
+  if (line == shown_) return;
   next_progress_ = steady_clock::now() + kProgressPeriod;
   progress_shown_ = true;
   shown_phase_ = phase;
   shown_comment_ = comment;
-  shown_ = item;
-  Write(std::string(kEraseLine) + item);
+  Write(std::string(kEraseLine) + line);
+  shown_ = std::move(line);
 }
 
 void Terminal::ClearProgress() {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -380,8 +381,12 @@ bool TemporaryDirectory::Holds(std::string_view path) {
 }
 
 void RemoveLeftoverFiles() {
+  // Once is enough, and a second caller, which the lock would stop for good, can go on to end.
+  static std::atomic<bool> removed = false;
+  if (removed) return;
   Leftovers& leftovers = TheLeftovers();
   leftovers.lock.lock();  // for good: the process ends before it could make another
+  removed = true;
   std::error_code ignored;
   for (const VRNUnicodeString& draft : leftovers.drafts) VRNDeleteFile(draft);
   for (const VRNUnicodeString& folder : leftovers.folders) fs::remove_all(folder, ignored);

@@ -286,12 +286,17 @@ std::optional<VRNUnicodeString> BatchConvertFile(const VRNUnicodeString& input,
     NoteTargets(WithExtension(target, kProductType),
                 {WithExtension(target, kProductType), WithExtension(target, kPartType)});
     FileKeeping::OfRun().NoteNamed(WithExtension(target, kPartType));
+    // The folder as the user named it, without the separator that ends it.
+    const std::string_view folder =
+        directory.size() > 1 && directory.ends_with('/')
+            ? std::string_view(directory).substr(0, directory.size() - 1)
+            : std::string_view(directory);
     if (Failed(VRNCreateDirectory(directory)))
-      throw VRNError("Cannot make the folder " + directory);
+      throw VRNError(Concat("Cannot make the folder ", folder, '.'));
     // As a conversion does, a folder that cannot take the document fails before the input is read.
     if (access(directory.c_str(), W_OK | X_OK) != 0) {
       throw VRNError(
-          Concat("Cannot write in the folder ", directory, ": ", std::strerror(errno), '.'));
+          Concat("Cannot write in the folder ", folder, ": ", std::strerror(errno), '.'));
     }
     return NewLateTyped<VRNIDXConvert>("stp")->ConvertFile(input, directory, type);
   });

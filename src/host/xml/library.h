@@ -2,6 +2,7 @@
 #pragma once
 
 #include <libxml/globals.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlstring.h>
 
@@ -46,6 +47,22 @@ class RedirectedErrors {
 // Without the line break that libxml2 ends it with.
 inline std::string_view MessageOf(const xmlError& error) {
   return Trim(error.message ? error.message : "");
+}
+
+// What the error says, in our words where libxml2 speaks of itself: the limits that the parser
+// keeps to without its option for huge files.
+inline VRNUnicodeString ReasonOf(const xmlError& error) {
+  const std::string_view message = MessageOf(error);
+  if (error.code == XML_ERR_INTERNAL_ERROR &&
+      message.find("Huge input lookup") != std::string_view::npos) {
+    return Concat("a tag, comment, CDATA section or processing instruction here is longer than ",
+                  XML_MAX_LOOKUP_LIMIT, " bytes, the most that the XML reader takes");
+  }
+  if (error.code == XML_ERR_NAME_TOO_LONG) {
+    return Concat("a name here is longer than ", XML_MAX_NAME_LENGTH,
+                  " characters, the most that the XML reader takes");
+  }
+  return VRNUnicodeString(message);
 }
 
 }  // namespace pelorin::xml

@@ -24,22 +24,6 @@ constexpr size_t kPieceSize = size_t{1} << 20;
 // libxml2 gives each attribute as local name, prefix, namespace, start and end of the value.
 constexpr size_t kAttributeStride = 5;
 
-// What the error says, in our words where libxml2 speaks of itself: the limits that the parser
-// keeps to without its option for huge files.
-VRNUnicodeString ReasonOf(const xmlError& error) {
-  const std::string_view message = xml::MessageOf(error);
-  if (error.code == XML_ERR_INTERNAL_ERROR &&
-      message.find("Huge input lookup") != std::string_view::npos) {
-    return Concat("a tag, comment, CDATA section or processing instruction here is longer than ",
-                  XML_MAX_LOOKUP_LIMIT, " bytes, the most that the XML reader takes");
-  }
-  if (error.code == XML_ERR_NAME_TOO_LONG) {
-    return Concat("a name here is longer than ", XML_MAX_NAME_LENGTH,
-                  " characters, the most that the XML reader takes");
-  }
-  return VRNUnicodeString(message);
-}
-
 // One run of libxml2's parser. Its call-backs get the parser's context, which leads back here.
 class Parse {
  public:
@@ -158,7 +142,7 @@ class Parse {
   // still at work on its input.
   void Error(xmlError* error) {
     if (error->level == XML_ERR_WARNING) return;
-    VRNSAXException exception{error->line, ReasonOf(*error)};
+    VRNSAXException exception{error->line, xml::ReasonOf(*error)};
     if (exception.line <= 0) exception.line = xmlSAX2GetLineNumber(context_);
     handler_.Error(exception);
     if (error->level == XML_ERR_FATAL) result_ = E_FAIL;

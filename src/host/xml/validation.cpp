@@ -22,7 +22,7 @@ xmlParserInput* LoadBesideSchema(const char* url, const char* id, xmlParserCtxt*
 
 void Collect(void* errors, xmlError* error) {
   if (error->level == XML_ERR_WARNING) return;
-  VRNSAXException exception{error->line, VRNUnicodeString(xml::MessageOf(*error))};
+  VRNSAXException exception{error->line, xml::ReasonOf(*error)};
   if (error->code == XML_SCHEMAV_CVC_ELT_1) {
     // The message begins "Element '{namespace}name'".
     const std::vector<std::string_view> quoted = Split(exception.message, "'");

@@ -27,7 +27,7 @@ class VRNStpBatchConvert final : public Implements<VRNStpBatchConvert, VRNIDXCon
     const ConversionContext context(Direction::kImport, input);
     const auto task = New<VRNStepToNyro>();
     task->Initialize(*root.Path(), directory);
-    if (RunTask(*task, ProgressPhase::kReading) == E_ABORT) return E_FAIL;
+    if (RunTask(*task, ProgressPhase::kReading, *root.Path()) == E_ABORT) return E_FAIL;
     const VRNDocument_var document = task->GetCreatedDocument();
     if (!document) return E_FAIL;
 

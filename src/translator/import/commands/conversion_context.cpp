@@ -21,8 +21,9 @@ CompressionSwitch::CompressionSwitch(std::string_view target) {
 
 CompressionSwitch::~CompressionSwitch() { VRNStepTools::UnActiveSTEPCompress(); }
 
-HRESULT RunTask(VRNIExchangeProgressTask& task, ProgressPhase phase) {
+HRESULT RunTask(VRNIExchangeProgressTask& task, ProgressPhase phase, std::string_view file) {
   const VRNDisplayAdvController controller(phase);
+  VRNDisplayAdvController::SetComment(VRNSplitPath(file).FileName());
   return VRNDisplayAdvController::RunTask(task);
 }
 
@@ -30,7 +31,8 @@ VRNDocument_var RunImportTask(const VRNUnicodeString& path) {
   const auto task = New<VRNStepToNyro>();
   task->Initialize(path);
   // A document survives an error that came after it, which has been said.
-  return RunTask(*task, ProgressPhase::kReading) == E_ABORT ? nullptr : task->GetCreatedDocument();
+  return RunTask(*task, ProgressPhase::kReading, path) == E_ABORT ? nullptr
+                                                                  : task->GetCreatedDocument();
 }
 
 }  // namespace pelorin

@@ -35,8 +35,9 @@ class [[nodiscard]] CompressionSwitch {
   ~CompressionSwitch();
 };
 
-// Runs the task to its end under a progress controller of the phase.
-HRESULT RunTask(VRNIExchangeProgressTask& task, ProgressPhase phase);
+// Runs the task to its end under a progress controller of the phase, which names the file at
+// first: the item at hand until the task names one.
+HRESULT RunTask(VRNIExchangeProgressTask& task, ProgressPhase phase, std::string_view file);
 
 // Runs the import task so; null when it made no document or was interrupted.
 VRNDocument_var RunImportTask(const VRNUnicodeString& path);

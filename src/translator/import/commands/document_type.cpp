@@ -20,7 +20,7 @@ template <class Task>
 HRESULT RunExportTask(VRNDocument* document, const VRNUnicodeString& target) {
   const auto task = New<Task>();
   task->Initialize(document, target);
-  return RunTask(*task, ProgressPhase::kWriting);
+  return RunTask(*task, ProgressPhase::kWriting, target);
 }
 
 }  // namespace

@@ -196,6 +196,8 @@ TEST_F(TessellationExport, ANodeThatListsOneChildManyTimesIsMeasuredOnEveryRoad)
       EXPECT_EQ(json["validation"], validation);
     }
   }
+  // The moved child's sets, each its own.
+  EXPECT_EQ(Part21Findings(folder / "moved_back.stp", "ap242e1"), "");
 }
 
 // Two uses turned about different axes at each of 24 levels turn the cube 2^24 ways, more than
