@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -42,10 +43,11 @@ Leftovers& TheLeftovers() {
   throw VRNError(Concat("Cannot ", action, ' ', path, ": ", std::strerror(code), '.'));
 }
 
-// A file that was not there when its name was chosen: another process made it since.
+// Of a file that was not there when its name was chosen, which another process made since.
+constexpr std::string_view kMadeMeanwhile = " Another run made it meanwhile; run this one again.";
+
 [[noreturn]] void FailAsMadeMeanwhile(std::string_view path) {
-  throw VRNError(Concat("Cannot write ", path, ": File exists. Another run made it meanwhile; ",
-                        "run this one again."));
+  throw VRNError(Concat("Cannot write ", path, ": File exists.", kMadeMeanwhile));
 }
 
 [[noreturn]] void RefuseAsRead(std::string_view path) {
@@ -94,6 +96,17 @@ void HoldBeforePublishing() {
   close(descriptor);
 }
 
+// A new file that a reader would take for its plain or compressed twin, or the twin for it, is
+// refused as one whose name is taken: the twin may have been made after the names were chosen.
+void ExpectNoTwin(const VRNUnicodeString& target) {
+  const VRNUnicodeString twin = FileKeeping::OfRun().TwinInTheWay(target);
+  if (!twin.empty()) {
+    throw VRNError(Concat("Cannot write ", target, ": ", twin,
+                          " is there, and a reader would take the one for the other.",
+                          kMadeMeanwhile));
+  }
+}
+
 // Under the leftovers' lock. New files go first: while none has replaced an old one, a failure
 // can take back all that was published.
 template <class Waiting>
@@ -102,6 +115,7 @@ void PublishAll(const std::vector<Waiting>& files) {
   try {
     for (const Waiting& file : files) {
       if (file.replaces) continue;
+      ExpectNoTwin(file.target);
       if (!PublishNew(file.draft, file.target)) FailAsMadeMeanwhile(file.target);
       made.push_back(&file.target);
     }
@@ -265,8 +279,9 @@ void OutputFile::Commit() {
   const std::scoped_lock lock(TheLeftovers().lock);
   if (replaces) {
     Publish(draft_, target_);
-  } else if (!PublishNew(draft_, target_)) {
-    FailAsMadeMeanwhile(target_);
+  } else {
+    ExpectNoTwin(target_);
+    if (!PublishNew(draft_, target_)) FailAsMadeMeanwhile(target_);
   }
   draft_.clear();
 }
@@ -374,8 +389,12 @@ bool TemporaryDirectory::Holds(std::string_view path) {
 }
 
 void RemoveLeftoverFiles() {
+  // Once is enough, and a second caller, which the lock would stop for good, can go on to end.
+  static std::atomic<bool> removed = false;
+  if (removed) return;
   Leftovers& leftovers = TheLeftovers();
   leftovers.lock.lock();  // for good: the process ends before it could make another
+  removed = true;
   std::error_code ignored;
   for (const VRNUnicodeString& draft : leftovers.drafts) VRNDeleteFile(draft);
   for (const VRNUnicodeString& folder : leftovers.folders) fs::remove_all(folder, ignored);
