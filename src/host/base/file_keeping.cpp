@@ -98,6 +98,10 @@ VRNUnicodeString FileKeeping::KeptForSideFile(std::string_view path) const {
                     : read_.contains(file)) {
     return VRNUnicodeString(path);
   }
+  return TwinInTheWay(path);
+}
+
+VRNUnicodeString FileKeeping::TwinInTheWay(std::string_view path) const {
   VRNUnicodeString twin = CompressionTwinOf(path);
   if (twin.empty()) return {};
   const VRNUnicodeString twin_file = CanonicalPath(twin);

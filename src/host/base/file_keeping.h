@@ -77,6 +77,10 @@ class FileKeeping {
   // The file that keeps a file beside the target from taking that path: the file there, or its
   // twin; empty when the path may be taken.
   VRNUnicodeString KeptForSideFile(std::string_view path) const;
+  // The twin of the path, when a file there, or one that the run reads or writes, keeps a new file
+  // from taking the path; empty otherwise. Asked again as the file is published, since another
+  // process may have made the twin meanwhile.
+  VRNUnicodeString TwinInTheWay(std::string_view path) const;
 
   // In place, a part read from a file that the input referred to is written back into it. The
   // result is the base of the name that a file beside the target takes for that: the file's name

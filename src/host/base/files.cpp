@@ -43,6 +43,13 @@ Leftovers& TheLeftovers() {
   throw VRNError(Concat("Cannot ", action, ' ', path, ": ", std::strerror(code), '.'));
 }
 
+// Of a file that was not there when its name was chosen, which another process made since.
+constexpr std::string_view kMadeMeanwhile = " Another run made it meanwhile; run this one again.";
+
+[[noreturn]] void FailAsMadeMeanwhile(std::string_view path) {
+  throw VRNError(Concat("Cannot write ", path, ": File exists.", kMadeMeanwhile));
+}
+
 [[noreturn]] void RefuseAsRead(std::string_view path) {
   throw VRNError(Concat("Cannot write ", path, ": this run read it, and leaves it as it was."));
 }
@@ -89,6 +96,17 @@ void HoldBeforePublishing() {
   close(descriptor);
 }
 
+// A new file that a reader would take for its plain or compressed twin, or the twin for it, is
+// refused as one whose name is taken: the twin may have been made after the names were chosen.
+void ExpectNoTwin(const VRNUnicodeString& target) {
+  const VRNUnicodeString twin = FileKeeping::OfRun().TwinInTheWay(target);
+  if (!twin.empty()) {
+    throw VRNError(Concat("Cannot write ", target, ": ", twin,
+                          " is there, and a reader would take the one for the other.",
+                          kMadeMeanwhile));
+  }
+}
+
 // Under the leftovers' lock. New files go first: while none has replaced an old one, a failure
 // can take back all that was published.
 template <class Waiting>
@@ -97,7 +115,8 @@ void PublishAll(const std::vector<Waiting>& files) {
   try {
     for (const Waiting& file : files) {
       if (file.replaces) continue;
-      if (!PublishNew(file.draft, file.target)) Fail("write", file.target, EEXIST);
+      ExpectNoTwin(file.target);
+      if (!PublishNew(file.draft, file.target)) FailAsMadeMeanwhile(file.target);
       made.push_back(&file.target);
     }
   } catch (const VRNError&) {
@@ -260,8 +279,9 @@ void OutputFile::Commit() {
   const std::scoped_lock lock(TheLeftovers().lock);
   if (replaces) {
     Publish(draft_, target_);
-  } else if (!PublishNew(draft_, target_)) {
-    Fail("write", target_, EEXIST);
+  } else {
+    ExpectNoTwin(target_);
+    if (!PublishNew(draft_, target_)) FailAsMadeMeanwhile(target_);
   }
   draft_.clear();
 }
