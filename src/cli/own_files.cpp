@@ -9,6 +9,7 @@
 #include "host/document/document.h"
 #include "host/document/file_references.h"
 #include "host/exchange/messages.h"
+#include "host/step/options.h"
 
 namespace pelorin::cli {
 namespace {
@@ -37,20 +38,26 @@ class ReadFiles {
   }
 
   // The input that reads the file, and the file that refers to it: the input itself or one that
-  // the input reads through; nothing when none does.
+  // the input reads through; nothing when none does. A new plain file would be read in place of
+  // the compressed file of its name.
   struct Referrer {
     std::string input;
     std::string file;
   };
   std::optional<Referrer> ReferrerOf(std::string_view path) {
-    if (!IsAReadableFile(path)) return std::nullopt;
+    VRNUnicodeString there(path);
+    if (!IsAReadableFile(there)) {
+      there = CompressionTwinOf(path);
+      if (there.size() <= path.size() || !IsAReadableFile(there)) return std::nullopt;
+    }
     if (referred_.empty()) {
       for (const std::string& input : inputs_) {
-        const auto& files = referred_.emplace_back(ReferredFilesOf(input));
+        const auto& files = referred_.emplace_back(
+            ReferredFilesOf(input, VRNStepOptions::InForce().reading.unpack_limit));
         for (const ReferredFile& file : files) FileKeeping::OfRun().NoteRead(file.file);
       }
     }
-    const VRNUnicodeString file = CanonicalPath(path);
+    const VRNUnicodeString file = CanonicalPath(there);
     for (size_t i = 0; i < referred_.size(); ++i) {
       const auto found = std::ranges::find(referred_[i], file, &ReferredFile::file);
       if (found == referred_[i].end()) continue;

@@ -21,6 +21,8 @@
 namespace pelorin {
 namespace {
 
+using testing::AllOf;
+using testing::AnyOf;
 using testing::HasSubstr;
 
 // An assembly "top" of two cubes of the given sides, "block" and "pin" unless named otherwise,
@@ -162,7 +164,8 @@ void ExpectWhole(const std::string& result, const double (&sides)[2]) {
 // The held run chose its files' names, or noted that its named target, report or product document
 // did not exist, before the other command published a file of that name. The held run then finds
 // the name taken: it takes its whole set back with "File exists", and the other's files stay as
-// they were.
+// they were. A plain name and its compressed twin are one name: one run may write plain files and
+// the other compressed ones.
 TEST(Publishing, ARunThatChoseItsNamesFirstButPublishesLastLeavesTheOtherRunsFiles) {
   const std::vector<std::string> two = {"convert", "@in/1.stp", "@out/1.stp", "--assembly-mode",
                                         "2"};
@@ -186,6 +189,34 @@ TEST(Publishing, ARunThatChoseItsNamesFirstButPublishesLastLeavesTheOtherRunsFil
        {"convert", "@in/1.stp", "@out/1.VRNProduct"},
        "out/block.VRNPart",
        "out/1.VRNProduct",
+       1,
+       true},
+      {"stpZ then stp",
+       {"convert", "@in/0.stp", "@out/0.stpZ", "--assembly-mode", "2"},
+       two,
+       "out/block.stp",
+       "out/1.stp",
+       1,
+       true},
+      {"stp then stpZ",
+       {"convert", "@in/0.stp", "@out/0.stp", "--assembly-mode", "2"},
+       {"convert", "@in/1.stp", "@out/1.stpZ", "--assembly-mode", "2"},
+       "out/block.stpZ",
+       "out/1.stpZ",
+       1,
+       true},
+      {"stpxZ then stpx",
+       {"convert", "@in/0.stp", "@out/0.stpxZ", "--assembly-mode", "5"},
+       {"convert", "@in/1.stp", "@out/1.stpx", "--assembly-mode", "5"},
+       "out/block.stpx",
+       "out/1.stpx",
+       1,
+       true},
+      {"stpx then stpxZ",
+       {"convert", "@in/0.stp", "@out/0.stpx", "--assembly-mode", "5"},
+       {"convert", "@in/1.stp", "@out/1.stpxZ", "--assembly-mode", "5"},
+       "out/block.stpxZ",
+       "out/1.stpxZ",
        1,
        true},
       {"named target",
@@ -260,7 +291,16 @@ TEST(Publishing, ARunThatChoseItsNamesFirstButPublishesLastLeavesTheOtherRunsFil
     if (hold >= 0) close(hold);
     slow.join();
     EXPECT_EQ(first.exit_code, race.held_exit) << first.err;
-    EXPECT_THAT(first.err, HasSubstr(Concat(folder / race.taken, ": File exists.")));
+    EXPECT_THAT(first.err, AllOf(HasSubstr(folder / race.taken),
+                                 AnyOf(HasSubstr(": File exists."),
+                                       HasSubstr("a reader would take the one for the other."))));
+    if (race.held_exit == 1) {
+      // The message names the input of the run that failed, and says why.
+      EXPECT_THAT(first.err,
+                  HasSubstr(Concat("pelorin: error: ", VRNSplitPath(race.held[1]).FileName(),
+                                   ": Cannot write ", folder / "out/")));
+      EXPECT_THAT(first.err, HasSubstr(". Another run made it meanwhile; run this one again.\n"));
+    }
     EXPECT_EQ(IdentityOf(folder / race.taken), taken);
     EXPECT_EQ(IdentityOf(folder / race.result), result);
     if (race.other.empty()) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -40,6 +41,13 @@ Leftovers& TheLeftovers() {
 
 [[noreturn]] void Fail(std::string_view action, std::string_view path, int code = errno) {
   throw VRNError(Concat("Cannot ", action, ' ', path, ": ", std::strerror(code), '.'));
+}
+
+// Of a file that was not there when its name was chosen, which another process made since.
+constexpr std::string_view kMadeMeanwhile = " Another run made it meanwhile; run this one again.";
+
+[[noreturn]] void FailAsMadeMeanwhile(std::string_view path) {
+  throw VRNError(Concat("Cannot write ", path, ": File exists.", kMadeMeanwhile));
 }
 
 [[noreturn]] void RefuseAsRead(std::string_view path) {
@@ -126,6 +134,17 @@ void HoldBeforePublishing() {
   close(descriptor);
 }
 
+// A new file that a reader would take for its plain or compressed twin, or the twin for it, is
+// refused as one whose name is taken: the twin may have been made after the names were chosen.
+void ExpectNoTwin(const VRNUnicodeString& target) {
+  const VRNUnicodeString twin = FileKeeping::OfRun().TwinInTheWay(target);
+  if (!twin.empty()) {
+    throw VRNError(Concat("Cannot write ", target, ": ", twin,
+                          " is there, and a reader would take the one for the other.",
+                          kMadeMeanwhile));
+  }
+}
+
 // Under the leftovers' lock. Nothing is lost until every file is in its place: new files go
 // first, then each that replaces the file that the run chose to replace is swapped with it. A
 // failure takes back all that was published and swaps the old files back.
@@ -136,13 +155,15 @@ void PublishAll(const std::vector<Waiting>& files) {
   try {
     for (const Waiting& file : files) {
       if (file.replacing.anything || file.replacing.only) continue;
-      if (!PublishNew(file.draft, file.target)) Fail("write", file.target, EEXIST);
+      // A file that the user named is written as named, beside whatever twin it has.
+      if (!file.replacing.named) ExpectNoTwin(file.target);
+      if (!PublishNew(file.draft, file.target)) FailAsMadeMeanwhile(file.target);
       made.push_back(&file);
     }
     for (const Waiting& file : files) {
       if (!file.replacing.only) continue;
       if (!PublishOver(file.draft, file.target, *file.replacing.only)) {
-        Fail("write", file.target, EEXIST);
+        FailAsMadeMeanwhile(file.target);
       }
       (Exists(file.draft) ? swapped : made).push_back(&file);
     }
@@ -423,8 +444,12 @@ bool TemporaryDirectory::Holds(std::string_view path) {
 }
 
 void RemoveLeftoverFiles() {
+  // Once is enough, and a second caller, which the lock would stop for good, can go on to end.
+  static std::atomic<bool> removed = false;
+  if (removed) return;
   Leftovers& leftovers = TheLeftovers();
   leftovers.lock.lock();  // for good: the process ends before it could make another
+  removed = true;
   std::error_code ignored;
   for (const VRNUnicodeString& draft : leftovers.drafts) VRNDeleteFile(draft);
   for (const VRNUnicodeString& folder : leftovers.folders) fs::remove_all(folder, ignored);

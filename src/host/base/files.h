@@ -50,8 +50,10 @@ std::optional<FileIdentity> IdentityOf(std::string_view path);
 // What a file that is published at a path may take the place of there.
 struct Replacing {
   bool anything = false;
-  // Else the one file that was there when the run chose to write the path, if there was one;
-  // without it, the published file must be new.
+  // Else, for a file that the run may replace, such as one that the user named, the one file that
+  // was there when the run chose to write the path, if there was one; without it, the published
+  // file must be new.
+  bool named = false;
   std::optional<FileIdentity> only;
 };
 
@@ -215,7 +217,7 @@ class TemporaryDirectory {
 // For a process that must end at once: removes every draft of an OutputFile, every
 // TemporaryDirectory that still exists and the folders made for an OutputTransaction, and keeps the
 // others from making or publishing a file until the process ends. Safe from any thread but one that
-// is making or publishing a file.
+// is making or publishing a file; once a call has removed them, a later one returns at once.
 void RemoveLeftoverFiles();
 
 }  // namespace pelorin

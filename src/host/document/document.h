@@ -61,6 +61,8 @@ class VRNDocument final : public Implements<VRNDocument, VRNObject, LifeCycleObj
   bool AddProductLink(const VRNDocument_var& document);
 
   PartContent content;
+  // The file that its content was read from, when it was read from one; not stored.
+  VRNUnicodeString read_from;
   // The files that it, or a document below it, links to and that were not found on loading.
   VRNListValVRNUnicodeString missing_files;
 

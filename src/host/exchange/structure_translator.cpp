@@ -170,6 +170,7 @@ VRNProduct* VRNProductStructureTranslator::BuildPart(const SourceProduct& source
   if (!document) return &StandIn(source, "VRNStepMsg.Imp.PartNotBuilt", place.file);
 
   created_.push_back(document);
+  document->read_from = place.file;
   VRNProduct* product = &document->RootProduct();
   if (shape == PartShape::kMesh) {
     product->Properties().part_number = source.Id();

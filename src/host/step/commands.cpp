@@ -10,11 +10,13 @@
 
 #include "host/base/file_keeping.h"
 #include "host/base/files.h"
+#include "host/base/interruption.h"
 #include "host/base/scope_exit.h"
 #include "host/document/file_references.h"
 #include "host/exchange/command_interfaces.h"
 #include "host/exchange/native_documents.h"
 #include "host/exchange/progress.h"
+#include "host/step/options.h"
 #include "host/step/tools.h"
 
 namespace pelorin {
@@ -45,15 +47,22 @@ Result Guarded(Result failure, Command command) {
 
 // Publishes the files that `save` writes only if it succeeds and is not interrupted; the report
 // names each. Once they are published the work is done: an interruption that comes later changes
-// nothing, since an interrupted run promises that its targets are as they were.
-HRESULT Transacted(auto save) {
+// nothing, since an interrupted run promises that its targets are as they were. An error of
+// publishing names the input, as the messages of the conversion do, since it names a target alone.
+HRESULT Transacted(const VRNUnicodeString& input, auto save) {
   std::optional<HRESULT> published;
   const HRESULT result = Guarded(E_FAIL, [&] {
     OutputTransaction transaction;
     const HRESULT saved = save();
     if (Failed(saved) || VRNDisplayAdvController::IsInterrupted()) return saved;
     const std::vector<VRNUnicodeString> written = transaction.Targets();
-    transaction.Commit();
+    try {
+      transaction.Commit();
+    } catch (const VRNInterrupted&) {
+      throw;
+    } catch (const VRNError& error) {
+      throw VRNError(Concat(VRNSplitPath(input).FileName(), ": ", error.what()));
+    }
     published = saved;
     for (const VRNUnicodeString& file : written) PutMsgPars({file}, "VRNStepMsg.FileWritten");
     return saved;
@@ -67,7 +76,8 @@ void NoteTargets(const VRNUnicodeString& target, std::initializer_list<VRNUnicod
   std::vector<VRNUnicodeString> referred;
   for (const VRNUnicodeString& path : paths) {
     if (!IsAReadableFile(path)) continue;
-    const std::vector<VRNUnicodeString> files = FilesReferredToBy(path);
+    const std::vector<VRNUnicodeString> files =
+        FilesReferredToBy(path, VRNStepOptions::InForce().reading.unpack_limit);
     referred.insert(referred.end(), files.begin(), files.end());
   }
   FileKeeping::OfRun().NoteTarget(target, referred, named);
@@ -231,10 +241,9 @@ VRNDocument_var OpenFile(const VRNUnicodeString& path) {
 HRESULT SaveDocument(VRNDocument& document, const VRNUnicodeString& target,
                      std::string_view source) {
   const FileKeeping::Run run;
-  return Transacted([&] {
-    if (!NoteWrittenPath(document, target, source.empty() ? document.StorageName() : source)) {
-      return E_FAIL;
-    }
+  const VRNUnicodeString named(source.empty() ? std::string_view(document.StorageName()) : source);
+  return Transacted(named, [&] {
+    if (!NoteWrittenPath(document, target, named)) return E_FAIL;
     if (NativeTypeOf(target) != kGraphicType) return Save(document, target);
     const auto type = GraphicExportType("");
     return type ? type->ExportDocument(&document, target) : E_FAIL;
@@ -244,7 +253,7 @@ HRESULT SaveDocument(VRNDocument& document, const VRNUnicodeString& target,
 HRESULT ConvertFile(const VRNUnicodeString& input, const VRNUnicodeString& target) {
   const FileKeeping::Run run;
   FileKeeping::OfRun().NoteInput(input);
-  return Transacted([&] {
+  return Transacted(input, [&] {
     // The files that the target refers to are looked for once the file to write is known.
     FileKeeping::OfRun().NoteTarget(target, {});
     ExpectWritable(target);
@@ -281,7 +290,7 @@ std::optional<VRNUnicodeString> BatchConvertFile(const VRNUnicodeString& input,
   const FileKeeping::Run run;
   FileKeeping::OfRun().NoteRead(input);
   VRNUnicodeString type;
-  const HRESULT result = Transacted([&] {
+  const HRESULT result = Transacted(input, [&] {
     // The document's type, and so its file's name, is known only once the input has been read.
     const VRNUnicodeString target = VRNMakePath(directory, VRNSplitPath(input).name);
     NoteTargets(WithExtension(target, kProductType),

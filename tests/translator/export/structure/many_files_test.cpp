@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "export_fixture.h"
 #include "host/base/files.h"
@@ -222,15 +223,18 @@ TEST_F(ExportTest, ValidationPropertiesAreWrittenWithoutColours) {
     AssemblyMode mode;
     bool assembly_properties;
     std::vector<double> stated;
+    // With assembly properties, the volumes that are still stated.
+    std::optional<std::vector<double>> volumes;
   };
   // The bolt has the box's volume, the pair two bolts' and the rig two pairs'. The bolt's own file
   // states it once more. The rig and the pair place two children each; an inner component is
-  // stated both in its parent's file and in one of its own.
+  // stated both in its parent's file and in one of its own. Assembly properties take the place of
+  // every measure in the file of the whole assembly, the bolt's too: only its own file keeps it.
   const Case cases[] = {
       {kOneFile, false, {kBoxVolume, 2 * kBoxVolume, 4 * kBoxVolume}},
       {kFilePerPart, false, {kBoxVolume, kBoxVolume, 2 * kBoxVolume, 4 * kBoxVolume}},
-      {kOneFile, true, {2, 2}},
-      {kFilePerPart, true, {2, 2}},
+      {kOneFile, true, {2, 2}, std::vector<double>{}},
+      {kFilePerPart, true, {2, 2}, std::vector<double>{kBoxVolume}},
       {kNested, true, {2, 2, 2}},
       {kNestedInline, true, {2, 2}},
       {kShattered, true, {2, 2, 2}},
@@ -245,6 +249,9 @@ TEST_F(ExportTest, ValidationPropertiesAreWrittenWithoutColours) {
     ExpectConformance(here);
     EXPECT_EQ(Stated(here, test.assembly_properties ? "number of children" : "volume measure"),
               test.stated);
+    if (test.volumes) {
+      EXPECT_EQ(Stated(here, "volume measure"), *test.volumes);
+    }
 
     journal.validation = ValidationStatus::kNone;
     writing = {};
