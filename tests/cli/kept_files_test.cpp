@@ -303,6 +303,49 @@ TEST(LonePartAsXml, InTheRootsFileAloneKeepsTheFilesOfAnEarlierResult) {
   ExpectWhole(out / "large.stpx", 1, 20 * 20 * 20);
 }
 
+// The warning about a part file that is passed over says what this run does instead: it writes
+// another file, or uses one that holds the same already, unchanged; and whether it replaces a
+// target at all.
+TEST(KeptPartFile, IsSaidWithWhatTheRunDoesInstead) {
+  const Scratch folder;
+  const std::string stand = folder.Write("in/stand.stp", kStand.Text());
+  const std::string rack = folder.Write("in/rack.stp", kRack.Text());
+  const std::string kept = folder / "out/plate.VRNPart is kept as it was, since ";
+  const std::string instead = folder / "out/plate_1.VRNPart";
+  VRNCreateDirectory(folder / "out");
+  ASSERT_EQ(RunPelorin({"convert", stand, folder / "out/a.stp", "--assembly-mode", "3"}).exit_code,
+            0);
+  struct Case {
+    std::string input;
+    std::string target;
+    std::string said;
+  };
+  std::optional<FileIdentity> written;
+  for (const Case& run : {
+           Case{rack, "out/b.stp",
+                kept + "this run replaces no file that refers to it: " + instead +
+                    " is written in its place."},
+           Case{rack, "out/c.stp",
+                kept + "this run replaces no file that refers to it: " + instead +
+                    ", which holds the same already, is used in its place as it is."},
+           Case{rack, "out/b.stp",
+                kept + "the file that this run replaces does not refer to it: " + instead +
+                    ", which holds the same already, is used in its place as it is."},
+       }) {
+    SCOPED_TRACE(run.target);
+    const ProgramResult result =
+        RunPelorin({"convert", run.input, folder / run.target, "--assembly-mode", "3"});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_THAT(result.err, HasSubstr(run.said));
+    if (written) {
+      EXPECT_EQ(IdentityOf(instead), written) << "not used as it was";
+    }
+    written = IdentityOf(instead);
+  }
+  ExpectWhole(folder / "out/a.stp", 2, kStand.Volume(), false);
+  ExpectWhole(folder / "out/c.stp", 2, kRack.Volume(), false);
+}
+
 // Item by item, the files that a run reads stay as they were.
 class ReadFiles : public Test {
  protected:

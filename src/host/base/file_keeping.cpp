@@ -151,14 +151,18 @@ VRNUnicodeString FileKeeping::BaseWrittenBack(
   return name.substr(0, name.size() - ending.size());
 }
 
-void FileKeeping::TellKept(std::string_view kept, std::string_view instead) const {
+void FileKeeping::TellKept(std::string_view kept, std::string_view instead, bool reused) const {
   if (!on_kept) return;
   const VRNUnicodeString file = CanonicalPath(kept);
+  const auto target = found_.find(target_);
+  const bool replaces_target = target_named_ && target != found_.end() && target->second;
   on_kept(kept, instead,
           reserved_.contains(file)             ? Passed::kReserved
           : read_.contains(file)               ? Passed::kRead
           : referred_by_target_.contains(file) ? Passed::kShadowing
-                                               : Passed::kNotReferred);
+          : replaces_target                    ? Passed::kNotReferred
+                                               : Passed::kNoTarget,
+          reused);
 }
 
 }  // namespace pelorin

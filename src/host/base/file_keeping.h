@@ -98,12 +98,15 @@ class FileKeeping {
   enum class Passed : std::uint8_t {
     kRead,         // the file there is one that the run reads
     kNotReferred,  // the file there is not one that the replaced target referred to
+    kNoTarget,     // the run replaces no target, so any file there is another result's
     kReserved,     // the run writes another file there when it ends
     kShadowing,    // a reader would open that plain file in place of the compressed one written
   };
-  // Says that `kept` stays as it was and `instead` was written; by default nobody is told.
-  void TellKept(std::string_view kept, std::string_view instead) const;
-  std::function<void(std::string_view kept, std::string_view instead, Passed why)> on_kept;
+  // Says that `kept` stays as it was and `instead` was written, or, when `reused`, that `instead`
+  // already held what was to be written and is used as it is; by default nobody is told.
+  void TellKept(std::string_view kept, std::string_view instead, bool reused = false) const;
+  std::function<void(std::string_view kept, std::string_view instead, Passed why, bool reused)>
+      on_kept;
 
  private:
   bool IsRunning() const { return runs_ > 0; }

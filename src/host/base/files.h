@@ -91,8 +91,8 @@ class DistinctFileNames {
  private:
   // The path at which a file of that name beside the target is written.
   VRNUnicodeString PathOf(const VRNUnicodeString& name) const;
-  bool IsFree(const VRNUnicodeString& name, const Test& holds_already,
-              VRNUnicodeString& first_kept);
+  bool IsFree(const VRNUnicodeString& name, const Test& holds_already, VRNUnicodeString& first_kept,
+              bool& reused);
 
   std::optional<VRNUnicodeString> folder_;
   PathChange written_as_;
