@@ -88,6 +88,30 @@ TEST(MessageFiles, AnEntryThatCannotBeUnpackedIsNamedInTheArchive) {
   }
 }
 
+// An entry whose name the file system cannot hold is left out with a warning, as a link is; a deep
+// one that it can hold is unpacked.
+TEST(MessageFiles, AnEntryNamedTooLongForTheFileSystemIsLeftOut) {
+  const Scratch folder;
+  const std::string stand = ReadWholeFile(SourceFile("examples/flywheel_stand.stp"));
+  std::string deep;
+  for (int level = 0; level < 1500; ++level) deep += "a/";
+  const std::string long_file = std::string(300, 'x') + ".stp";
+  const std::string long_folder = std::string(256, 'd') + "/b.stp";
+  WriteZip(folder / "kit.stpa",
+           {{long_file, "x"}, {long_folder, "x"}, {deep + "c.txt", "x"}, {"kit.stp", stand}});
+  const Scratch temporary;
+  const ProgramResult result = RunProgram(
+      {"env", "VRNTemp=" + temporary.Path(), PelorinProgram(), "open", folder / "kit.stpa"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  for (const std::string& entry : {long_file, long_folder}) {
+    EXPECT_THAT(result.err, HasSubstr(folder / "kit.stpa: the entry \"" + entry +
+                                      "\" has a name too long for the file system"));
+  }
+  EXPECT_THAT(result.err, Not(HasSubstr("a/a/a")));
+  EXPECT_THAT(result.err, Not(HasSubstr(temporary.Path())));
+  EXPECT_THAT(temporary.Files(), IsEmpty());
+}
+
 // libxml2 refuses markup that its buffer cannot hold whole; the message says the limit.
 TEST(MessageFiles, XmlMarkupOverTheReadersLimitIsSaidWithTheLimit) {
   const Scratch folder;

@@ -21,6 +21,8 @@ const VRNMsgCatalog kStep(
         {"VRNStepMsg.ReadWarning", kWarning, "{0}: {1}"},
         {"VRNStepMsg.RefusedEntry", kWarning,
          "{0}: the entry \"{1}\" is a link or lies outside the archive, and was not unpacked."},
+        {"VRNStepMsg.LongEntry", kWarning,
+         "{0}: the entry \"{1}\" has a name too long for the file system, and was not unpacked."},
         {"VRNStepMsg.MissingLink", kDefect, "{0} links to {1}, which is missing."},
         {"VRNStepMsg.OtherNativeType", kWarning, "{0} is a {1} document, so it is saved as {2}."},
         {"VRNStepMsg.RenamedTargetIsRead", kError,
