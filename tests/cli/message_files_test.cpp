@@ -55,15 +55,19 @@ TEST(MessageFiles, EveryMessageOfARunNamesItsInputOrItsTarget) {
   }
 }
 
-// A "/" in a product's name does not make the message name a path.
-TEST(MessageFiles, AProductNameWithASlashKeepsTheFileOfItsMessage) {
+// A product's name is not a path, however much it looks like one, nor the file's name when it holds
+// that name.
+TEST(MessageFiles, AProductNameLikeAPathKeepsTheFileOfItsMessage) {
   REQUIRE_TEST_DATA();
   const Scratch folder;
-  const std::string file = folder.Write(
-      "wrist.stp",
-      ReplaceAll(ReadWholeFile(Corpus("wrist_ap214.stp")), "Wiring_holder v1", "Wiring/holder v1"));
-  const ProgramResult result = RunPelorin({"open", file});
-  EXPECT_THAT(result.err, HasSubstr("warning: wrist.stp: The product Wiring/holder v1 has"));
+  const std::string wrist = ReadWholeFile(Corpus("wrist_ap214.stp"));
+  for (const std::string name : {"Wiring/holder v1", "./holder", "../holder", "/abs/holder", "dir/",
+                                 "/", "Frame/rail.2", "C:/x/y.stp", "cap.stp"}) {
+    SCOPED_TRACE(name);
+    const std::string file = folder.Write("p.stp", ReplaceAll(wrist, "Wiring_holder v1", name));
+    const ProgramResult result = RunPelorin({"open", file});
+    EXPECT_THAT(result.err, HasSubstr("warning: p.stp: The product " + name + " has"));
+  }
 }
 
 // An entry that cannot be unpacked beside the others is said by its place in the archive.
@@ -123,10 +127,11 @@ TEST(MessageFiles, XmlMarkupOverTheReadersLimitIsSaidWithTheLimit) {
   text.insert(text.find("?>") + 2, "<!--" + std::string(kLimit + 1, 'x') + "-->");
   const ProgramResult result = RunPelorin({"open", folder.Write("huge.stpx", text)});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_THAT(result.err, ContainsRegex(Concat("huge.stpx, line [0-9]+: a tag, comment, CDATA "
-                                               "section or processing instruction here is longer "
-                                               "than ",
-                                               kLimit, " bytes")));
+  EXPECT_THAT(result.err,
+              ContainsRegex(Concat("huge.stpx, line [0-9]+: a tag, comment, CDATA "
+                                   "section or processing instruction here is longer "
+                                   "than ",
+                                   kLimit, " bytes, the most that the XML reader takes\\.\n")));
 }
 
 // The archive's files are unpacked to a temporary folder, which the user never hears of.
