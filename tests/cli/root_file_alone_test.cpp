@@ -102,6 +102,23 @@ TEST_P(RootFileAlone, AmongTheFilesOfItsChildrenItReopensWhole) {
   EXPECT_NEAR(opened["totals"]["volume"].get<double>(), volume, 1e-6 * volume);
 }
 
+// Among the files of an earlier result whose bolt file alone is gone, the bolt is written without
+// its contents, and so it says: in AP242 XML the bolt's geometry file, still there, is reached
+// through the bolt's own file only, and the root's file names it no more than it does the rest.
+TEST_P(RootFileAlone, AChildWhoseOwnFileIsGoneIsWrittenWithoutItsContents) {
+  ASSERT_EQ(Convert(Target("all"), "6").exit_code, 0);
+  ASSERT_TRUE(std::filesystem::remove(Target("bolt")));
+  const std::string target = Target("top");
+  const ProgramResult converted = Convert(target, "7");
+  EXPECT_EQ(converted.exit_code, 3) << converted.err;
+  EXPECT_THAT(converted.err, HasSubstr("bolt is written into " + target + " without its contents"));
+
+  const json opened = OpenedWithValidation(target, 0);
+  EXPECT_THAT(ProductIds(opened), Contains("bolt"));
+  EXPECT_EQ(opened["totals"]["solids"], 1);
+  EXPECT_NEAR(opened["totals"]["volume"].get<double>(), kOwnSide * kOwnSide * kOwnSide, 1e-3);
+}
+
 // A file of the child's name beside the target is linked only when it holds that child: a file of
 // another text, another assembly's part, or the input itself is no file of the bolt, which is then
 // written without its contents, as when its file is missing.
