@@ -63,6 +63,10 @@ class VRNDocument final : public Implements<VRNDocument, VRNObject, LifeCycleObj
   PartContent content;
   // The files that it, or a document below it, links to and that were not found on loading.
   VRNListValVRNUnicodeString missing_files;
+  // The files that it was read from, when an assembly that refers to them led to it: the file of a
+  // sub-assembly or part, and the file that this one refers to in turn for its whole content. Empty
+  // for any other document. Another reading of one of these files is this same document.
+  VRNListValVRNUnicodeString read_from;
 
  private:
   std::vector<VRNDocument_var> links_;
