@@ -1,6 +1,9 @@
 // pelorin: parses the arguments, loads the STEP module and runs one command of the host.
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "cli/arguments.h"
@@ -130,6 +133,20 @@ bool Written(OutputFile& report, const Terminal& terminal, bool completed) {
   return false;
 }
 
+// A standard stream that the caller closed would lend its number to the first file that the run
+// opens, and the messages or the summary would go into that file. Each such stream takes /dev/null
+// instead, opened the wrong way round, so that reading or writing it fails as on a closed one.
+// False when /dev/null cannot be opened.
+bool FillClosedStandardStreams() {
+  for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number, since those below it are open.
+    const int null = open("/dev/null", (stream == STDIN_FILENO ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+    if (null != stream) return false;
+  }
+  return true;
+}
+
 ExitCode Run(const Request& request) {
   Terminal terminal;
   const FileKeeping::Run run;
@@ -160,14 +177,15 @@ ExitCode Run(const Request& request) {
 
 int main(int argc, char** argv) {
   using namespace pelorin::cli;
+  if (!FillClosedStandardStreams()) return static_cast<int>(ExitCode::kFailed);
   WatchSignals();
   try {
     const std::variant<Request, ExitCode> parsed = ParseArguments(argc, argv);
     const Request* const request = std::get_if<Request>(&parsed);
-    return static_cast<int>(request ? Run(*request) : std::get<ExitCode>(parsed));
+    return Ended(request ? Run(*request) : std::get<ExitCode>(parsed));
   } catch (const std::exception& error) {
     // Only running out of memory while the arguments are read can end here.
     std::fprintf(stderr, "pelorin: error: %s\n", error.what());
   }
-  return static_cast<int>(ExitCode::kFailed);
+  return Ended(ExitCode::kFailed);
 }

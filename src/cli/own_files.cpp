@@ -8,6 +8,7 @@
 #include "host/document/document.h"
 #include "host/document/file_references.h"
 #include "host/exchange/messages.h"
+#include "host/step/options.h"
 
 namespace pelorin::cli {
 namespace {
@@ -35,16 +36,22 @@ class ReadFiles {
     return std::ranges::any_of(inputs_, [&](const auto& input) { return IsSameFile(input, path); });
   }
 
-  // The input that refers to the file, if one does.
+  // The input that refers to the file, if one does. A new plain file would be read in place of
+  // the compressed file of its name.
   std::optional<std::string> ReferrerOf(std::string_view path) {
-    if (!IsAReadableFile(path)) return std::nullopt;
+    VRNUnicodeString there(path);
+    if (!IsAReadableFile(there)) {
+      there = CompressionTwinOf(path);
+      if (there.size() <= path.size() || !IsAReadableFile(there)) return std::nullopt;
+    }
     if (referred_.empty()) {
       for (const std::string& input : inputs_) {
-        const auto& files = referred_.emplace_back(FilesReferredToBy(input));
+        const auto& files = referred_.emplace_back(
+            FilesReferredToBy(input, VRNStepOptions::InForce().reading.unpack_limit));
         for (const VRNUnicodeString& file : files) FileKeeping::OfRun().NoteRead(file);
       }
     }
-    const VRNUnicodeString file = CanonicalPath(path);
+    const VRNUnicodeString file = CanonicalPath(there);
     for (size_t i = 0; i < referred_.size(); ++i) {
       if (std::ranges::find(referred_[i], file) != referred_[i].end()) return inputs_[i];
     }

@@ -4,18 +4,25 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <thread>
 
-#include "cli/arguments.h"
 #include "cli/terminal.h"
 #include "host/base/files.h"
+#include "host/base/interruption.h"
 #include "host/exchange/messages.h"
 #include "host/exchange/progress.h"
 
 namespace pelorin::cli {
 namespace {
+
+constexpr int kStops[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The first signal that asked the command to stop; 0 while none has.
+std::atomic<int> stopping_signal = 0;
 
 // Whether standard error takes a line now, without waiting: a full pipe that nobody reads must not
 // keep the process alive. A pipe that can take anything takes a short line whole.
@@ -24,13 +31,28 @@ bool TakesALineAtOnce() {
   return poll(&error, 1, 0) == 1 && (error.revents & POLLOUT) != 0;
 }
 
+// As if the signal had found the process without a watcher: the shell that started it sees it die
+// by that signal, and a loop of commands stops. Nothing that the process holds is freed.
+[[noreturn]] void DieBy(int signal) {
+  struct sigaction fatal {};
+  fatal.sa_handler = SIG_DFL;
+  sigemptyset(&fatal.sa_mask);
+  sigaction(signal, &fatal, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  _exit(static_cast<int>(ExitCode::kFailed));  // not reached
+}
+
 // Cleans up first, so that nothing that the farewell might wait for can leave files behind.
-[[noreturn]] void EndAtOnce(const std::string& farewell) {
+[[noreturn]] void EndAtOnce(const std::string& farewell, int signal) {
   RemoveLeftoverFiles();
   if (TakesALineAtOnce()) {
     static_cast<void>(write(STDERR_FILENO, farewell.data(), farewell.size()));
   }
-  _exit(static_cast<int>(ExitCode::kFailed));
+  DieBy(signal);
 }
 
 }  // namespace
@@ -38,24 +60,45 @@ bool TakesALineAtOnce() {
 void WatchSignals() {
   sigset_t stops;
   sigemptyset(&stops);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, signal);
+  for (const int signal : kStops) {
+    // One that was ignored when the process started, as nohup and a script's "&" ask, stays so.
+    struct sigaction disposition {};
+    if (sigaction(signal, nullptr, &disposition) == 0 && disposition.sa_handler == SIG_IGN) {
+      continue;
+    }
+    sigaddset(&stops, signal);
+  }
   // Threads inherit the mask, so only the watcher ever takes these. It is an ordinary thread, and
   // may do what a signal handler may not.
   pthread_sigmask(SIG_BLOCK, &stops, nullptr);
   const std::string farewell =
       LineOverProgress(VRNMsgCatalog::BuildMessage("VRNStepMsg.Interrupted"));
   std::thread([stops, farewell] {
-    for (bool asked = false;;) {
+    for (;;) {
       int signal = 0;
       if (sigwait(&stops, &signal) != 0) continue;
-      if (asked) EndAtOnce(farewell);
-      asked = true;
+      if (int none = 0; !stopping_signal.compare_exchange_strong(none, signal)) {
+        EndAtOnce(farewell, signal);
+      }
       VRNDisplayAdvController::SetInterrupted(true);
     }
   }).detach();
 
   // These become failed writes, which are reported.
   for (const int signal : {SIGPIPE, SIGXFSZ}) std::signal(signal, SIG_IGN);
+  // The process ends once the command stops: see Ended.
+  LeaveObjectsWhenInterrupted();
+}
+
+int Ended(ExitCode code) {
+  const int signal = stopping_signal.load();
+  if (signal == 0) return static_cast<int>(code);
+  // The objects that the command left hold no draft or temporary file; what they hold in memory
+  // goes with the process, at once.
+  RemoveLeftoverFiles();
+  static_cast<void>(std::fflush(nullptr));
+  if (code == ExitCode::kFailed) DieBy(signal);
+  _exit(static_cast<int>(code));
 }
 
 }  // namespace pelorin::cli

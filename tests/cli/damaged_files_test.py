@@ -6,9 +6,12 @@ usage: damaged_files_test.py PELORIN [--copies N] [--seed S] [--jobs J] [--keep 
 Each copy of a STEP file keeps the syntax of its original, but some of its values are wrong:
 references point elsewhere (also into cycles), numbers become 0, -1 or 1.E308, the numbers of an
 instance are scaled until the largest is at the edge of a double (which an inch file's unit then
-carries beyond it), values are unset, lists are emptied, or one member of a list of references is
-repeated up to 16,000 times, as a mesh node that lists one child again and again. Every inch file
-has copies of its own whose numbers are scaled so. A copy of an AP242 XML file loses, repeats or redirects some of its lines and
+carries beyond it), values are unset, lists are emptied, one member of a list of references is
+repeated up to 16,000 times, as a mesh node that lists one child again and again, or a value of
+another type stands where an enumeration item or a count belongs (a string, a number or a reference
+for an item; a string, an item, a reference, 1.5 or 3.E9 for a count). Every inch file
+has copies of its own whose numbers are scaled so, and every Part 21 file copies whose values are of
+another type so. A copy of an AP242 XML file loses, repeats or redirects some of its lines and
 values. A copy of a native or .wvr file has some of its bytes changed, moved, added or cut, under
 a header whose checksum is right again, so that its content is read. `pelorin open COPY` (for a
 native or .wvr file) and `pelorin convert COPY OUT --validate` must each end within 10 seconds
@@ -41,6 +44,7 @@ NATIVE = (".VRNPart", ".VRNProduct", ".wvr")
 GOOD_EXITS = {0, 1, 3}
 EDGE = 1.7976931348623157e308  # the largest double
 SCALED_COPIES = 3  # of each inch file
+RETYPED_COPIES = 2  # of each Part 21 file
 SANITIZER = re.compile(r"AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|runtime error:")
 
 TOKEN = re.compile(r"""
@@ -240,7 +244,30 @@ class Damage(Damages):
             instance, at = self.rng.choice(lists)
             instance.tokens[at + 1:matching(instance.tokens, at)] = []
 
-    KINDS = ("redirect", "cycle", "renumber", "scale", "unset", "empty", "repeat")
+    def retype(self):
+        """Puts a value of another type where an enumeration item or a count stands: a string, a
+        number or a reference for an item; a string, an item, a reference, a number that is no
+        whole number or one out of range for a count."""
+        def counts(instance):
+            keywords = {text for kind, text in instance.tokens if kind == "keyword"}
+            if keywords & {"INTEGER_REPRESENTATION_ITEM", "COUNT_MEASURE"}:
+                return instance.positions("integer", "real")
+            return instance.positions("integer")
+
+        places = [(instance, i) for instance in self.instances
+                  for i in instance.positions("enumeration") + counts(instance)]
+        if not places:
+            return
+        instance, at = self.rng.choice(places)
+        reference = ("reference", self.rng.choice(self.instances).number)
+        if instance.tokens[at][0] == "enumeration":
+            choices = [("string", "'MILLI'"), ("integer", "3"), ("real", "1.E-03"), reference]
+        else:
+            choices = [("string", "'twelve'"), ("enumeration", ".MILLI."), ("real", "1.5"),
+                       ("real", "1.9999999"), ("real", "3.E9"), reference]
+        instance.tokens[at] = self.rng.choice(choices)
+
+    KINDS = ("redirect", "cycle", "renumber", "scale", "unset", "empty", "repeat", "retype")
 
 
 class BytesDamage(Damages):
@@ -475,6 +502,10 @@ def main():
         copies += [damaged_copy(path, texts[path], arguments.seed * 100_000 + 50_000 + n, folder,
                                 ("scale",))
                    for path in inch_files for n in range(SCALED_COPIES)]
+        part21_files = [path for path in files if path.endswith((".stp", ".step"))]
+        copies += [damaged_copy(path, texts[path], arguments.seed * 100_000 + 70_000 + n, folder,
+                                ("retype",))
+                   for path in part21_files for n in range(RETYPED_COPIES)]
         with concurrent.futures.ThreadPoolExecutor(arguments.jobs) as pool:
             results = pool.map(lambda copy: convert(arguments.program, copy[0]), copies)
             for (path, done), finding in zip(copies, results):

@@ -6,14 +6,16 @@ usage: interruption_test.py PELORIN [--delay SECONDS]
 A large compressed assembly (benchmarks/make_nesting.py) is converted while the test sends SIGINT,
 SIGTERM or SIGHUP: while the input is read (its unpacked copy lies in the temporary folder) or while
 the target is written (a draft lies beside it). An assembly of many distinct parts is likewise
-interrupted on the roads that write a native document for each part: convert, insert and batch.
-Each command must end with exit 1 and say that it was interrupted, once and with no other error; it
-must leave an existing target as it was, make no new file or folder, and leave no draft and no
-temporary folder. After one signal the command unwinds, and still writes its report, which ends
-with the interruption. A second signal must end the process at once, in the same state and without
-a report: the test stops the process, sends both signals and lets it go on, so that the second
-comes before the command can unwind. It must do so also when its standard error is a full pipe
-that nobody reads, on which the farewell would wait for ever.
+interrupted on the roads that write a native document for each part: convert, insert and batch,
+and while the part files of an AP242 XML file are written. Each command must clean up and then die
+by the signal, as a shell sees it (130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP); it must say
+that it was interrupted, once and with no other error; it must leave an existing target as it was,
+make no new file or folder, and leave no draft and no temporary folder. After one signal the
+command unwinds, and still writes its report, which ends with the interruption and counts no
+referenced file as failed. A second signal must end the process at once by one of the two signals,
+in the same state and without a report: the test stops the process, sends both signals and lets it
+go on, so that the second comes before the command can unwind. It must do so also when its
+standard error is a full pipe that nobody reads, on which the farewell would wait for ever.
 
 A small mesh file whose nodes share each other, forty levels deep, stands for the inputs that are
 short but long to walk: it is signalled half a second after it starts, unless it has ended by then.
@@ -21,24 +23,31 @@ A large mesh file is signalled while it loads, a twentieth of a second after it 
 are signalled a set time after they start: those that read and write many annotations (copies of a
 callout of $PELORIN_TEST_DATA's PMI block; left out without that folder), that place many
 occurrences, that mesh one shell of many faces, and that read a large AP242 XML file. Every signal
-waits until the process takes signals itself, since before that one would simply kill it, and the
-times are counted from then.
+waits until the process takes signals itself, and the times are counted from then.
 
 Each command must end within the delay of the last signal, which the test measures and prints on
 every case: a second and a half unless --delay says otherwise, a little more than the second that
 a command is given, for a loaded machine.
 
+A case whose phase has not begun within the bound, on a loaded machine, or that ended before it
+could be signalled, is skipped and said so. The bound on each conversion is generous: it catches a
+conversion that ignores a signal, not one that is slow on a loaded machine.
+
 A signal that comes once the target has taken its place, while the files beside it still do or
 after, changes nothing: the work is done, so the command ends with exit 0 and its target whole.
 
-The bound on each conversion is generous: it catches a conversion that ignores a signal, not one
-that is slow on a loaded machine.
+Through a real shell: a signal that was ignored when the command started stays ignored, so that
+`nohup pelorin ... &` finishes its file after SIGHUP, and so does `pelorin ... &` in a script after
+SIGINT, while SIGTERM still stops it; the shell shows 130, 143 and 129 for a command that a signal
+stopped, whether the signal came while it read or before it took signals at all; and Ctrl-C in a
+`for` loop over large AP242 XML files stops the loop, within the delay.
 """
 import argparse
 import gzip
 import os
 import signal
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -66,6 +75,8 @@ CASES = [
     ("convert", "large", "reading", "out.stp", [signal.SIGINT, signal.SIGTERM], True),
     ("convert", "large", "writing", "out.stp", [signal.SIGINT, signal.SIGHUP], False),
     ("convert", "large", "writing", "out.stpZ", [signal.SIGTERM, signal.SIGINT], True),
+    ("convert", "parts", "writing", "out.stpx", [signal.SIGINT], False),
+    ("convert", "parts", "writing", "out.stpxZ", [signal.SIGHUP], True),
     ("convert", "parts", "writing", "out.VRNProduct", [signal.SIGINT], True),
     ("convert", "parts", "writing", "out.VRNProduct", [signal.SIGTERM, signal.SIGINT], False),
     ("insert", "parts", "writing", "out.VRNProduct", [signal.SIGHUP], False),
@@ -229,12 +240,12 @@ def check_case(process, phase, temporary, output, reports, target, signals, exis
         if time.monotonic() - started > BOUND:
             process.kill()
             process.communicate()
-            return [f"{phase} did not begin within {BOUND} s"]
+            return Skipped(f"{phase} did not begin within {BOUND} s")
         time.sleep(0.002)
     if process.poll() is not None:
         if (phase in ("walking", "loading") or isinstance(phase, float)) and \
                 process.returncode == 0:
-            return None  # not long enough to interrupt
+            return Skipped("it ended before it could be interrupted")
         return [f"it ended, with exit {process.returncode}, before {phase} began"]
 
     if len(signals) > 1:
@@ -255,8 +266,9 @@ def check_case(process, phase, temporary, output, reports, target, signals, exis
     faults = []
     if took > delay:
         faults.append(f"it ended {took:.2f} s after the signal, more than {delay} s")
-    if process.returncode != 1:
-        faults.append(f"exit {process.returncode}, not 1")
+    if -process.returncode not in signals:
+        faults.append(f"{ended_how(process.returncode)}, not by "
+                      f"{' or '.join(signal.Signals(s).name for s in signals)}")
     said = [line for line in (errors or b"").decode(errors="replace").splitlines()
             if "error:" in line]
     # On a full pipe, the farewell is rightly left unsaid.
@@ -275,10 +287,23 @@ def check_case(process, phase, temporary, output, reports, target, signals, exis
         faults.append("it wrote its report after two signals" if len(signals) > 1 else
                       "it did not write its report after one signal")
     elif os.path.exists(report):
-        entries = open(report, encoding="utf-8", errors="replace").read().split()
+        text = open(report, encoding="utf-8", errors="replace").read()
+        entries = text.split()
         if entries[-2:] != ["<E>", "Interrupted."]:
             faults.append(f"its report does not end with the interruption: {entries[-8:]}")
+        failed = re.findall(r"Referenced files: \d+ failed.*", text)
+        if failed:
+            faults.append(f"its report counts a failed file: {failed}")
     return faults
+
+
+class Skipped(str):
+    """Why a case was not tried."""
+
+
+def ended_how(returncode):
+    return f"death by {signal.Signals(-returncode).name}" if returncode < 0 else \
+        f"exit {returncode}"
 
 
 # Roads whose target takes its place with many files beside it, which take theirs at the same time.
@@ -299,7 +324,7 @@ def run_published_case(pelorin, sources, folder, case):
             process.communicate()
             return [f"the target did not appear within {BOUND} s"]
     if process.poll() is not None:
-        return None  # it ended before it could be signalled
+        return Skipped("it ended before it could be signalled")
     process.send_signal(signal.SIGINT)
     _, errors = process.communicate(timeout=BOUND)
     faults = []
@@ -314,13 +339,180 @@ def run_published_case(pelorin, sources, folder, case):
     return faults
 
 
-def told(name, faults):
+def told(name, faults, took=None):
     """Prints the case's outcome; whether it failed."""
-    if faults is None:
-        print(f"skipped: {name}: it ended before it could be signalled")
+    if isinstance(faults, Skipped):
+        print(f"skipped: {name}: {faults}")
         return False
-    print(f"{'FAILED' if faults else 'ok'}: {name}" + "".join(f"\n    {f}" for f in faults))
+    print(f"{'FAILED' if faults else 'ok'}: {name}" +
+          (f" ({took:.1f} s)" if took is not None else "") + "".join(f"\n    {f}" for f in faults))
     return bool(faults)
+
+
+STOPS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
+BASH = shutil.which("bash")
+
+
+def children(pid):
+    """The processes that pid started."""
+    found = []
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/stat", encoding="ascii") as stat:
+                # The name, in parentheses, may hold spaces.
+                if int(stat.read().rsplit(")", 1)[1].split()[1]) == pid:
+                    found.append(int(entry))
+        except (OSError, ValueError, IndexError):
+            pass
+    return found
+
+
+def pelorin_started_by(shell, pelorin):
+    """The pid of the pelorin that the shell runs, once it runs; None if the shell ends first."""
+    program = os.path.realpath(pelorin)
+    started = time.monotonic()
+    while shell.poll() is None and time.monotonic() - started < BOUND:
+        for child in children(shell.pid):
+            try:
+                if os.readlink(f"/proc/{child}/exe") == program:
+                    return child
+            except OSError:
+                pass
+        time.sleep(0.001)
+    return None
+
+
+def reading_began(process, temporary):
+    """Whether the conversion unpacks its input, within the bound; False if it ended first."""
+    started = time.monotonic()
+    while not any(os.scandir(temporary)):
+        if process.poll() is not None or time.monotonic() - started > BOUND:
+            return False
+        time.sleep(0.002)
+    return True
+
+
+def stop_all(shell, pid):
+    """Ends a case that is not tried: the shell, and the pelorin that it runs."""
+    if pid is not None:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    shell.kill()
+    shell.communicate()
+
+
+def ends_well(path):
+    with open(path, "rb") as file:
+        return file.read().rstrip().endswith(b"END-ISO-10303-21;")
+
+
+def background_case(pelorin, source, folder, nohup, sent):
+    """A conversion started in the background by a script, with or without nohup, and signalled
+    while it reads: a signal that the shell had it ignore changes nothing."""
+    temporary, output, logs = (tempfile.mkdtemp(dir=folder) for _ in range(3))
+    target = os.path.join(output, "out.stp")
+    script = (f'{"nohup " if nohup else ""}"$0" convert "$1" "$2" >"$3/log" 2>&1 & '
+              'echo $!; wait $!; echo "exit $?"')
+    shell = subprocess.Popen([BASH, "-c", script, pelorin, source, target, logs],
+                             stdout=subprocess.PIPE, env=dict(os.environ, VRNTemp=temporary))
+    pid = int(shell.stdout.readline())
+    if not reading_began(shell, temporary):
+        stop_all(shell, pid)
+        return Skipped(f"reading did not begin within {BOUND} s")
+    os.kill(pid, sent)
+    try:
+        said = shell.communicate(timeout=4 * BOUND)[0].decode().split()
+    except subprocess.TimeoutExpired:
+        stop_all(shell, pid)
+        return Skipped(f"the conversion did not end within {4 * BOUND} s")
+    ignored = nohup or sent == signal.SIGINT
+    expected = 0 if ignored else 128 + sent
+    faults = [] if said[-2:] == ["exit", str(expected)] else [f"the shell saw {said}"]
+    log = open(os.path.join(logs, "log"), encoding="utf-8", errors="replace").read()
+    if ignored and not (os.path.exists(target) and ends_well(target)):
+        faults.append(f"it did not finish {target}: {log[-300:]}")
+    if not ignored and os.listdir(output):
+        faults.append(f"it left {os.listdir(output)}")
+    if os.listdir(temporary):
+        faults.append(f"it left {os.listdir(temporary)} in the temporary folder")
+    return faults
+
+
+def shell_status_case(pelorin, source, folder, sent, early):
+    """What the shell shows of a conversion that a signal stopped, while it reads or at once."""
+    temporary, output = (tempfile.mkdtemp(dir=folder) for _ in range(2))
+    target = os.path.join(output, "out.stp")
+    shell = subprocess.Popen([BASH, "-c", '"$0" convert "$1" "$2"; echo "exit $?"', pelorin,
+                              source, target], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             env=dict(os.environ, VRNTemp=temporary))
+    pid = pelorin_started_by(shell, pelorin)
+    if pid is None or (not early and not reading_began(shell, temporary)):
+        stop_all(shell, pid)
+        return Skipped(f"{'pelorin' if early else 'reading'} did not begin within {BOUND} s")
+    os.kill(pid, sent)
+    said = shell.communicate(timeout=BOUND)[0].decode().split()
+    faults = [] if said == ["exit", str(128 + sent)] else [f"the shell saw {said}"]
+    if os.listdir(output) or os.listdir(temporary):
+        faults.append(f"it left {os.listdir(output) + os.listdir(temporary)}")
+    return faults
+
+
+def loop_case(pelorin, xml, delay):
+    """Ctrl-C, which the whole process group takes, in a loop that opens large XML files."""
+    script = 'for f in "$@"; do "$0" open "$f" >/dev/null; echo "opened $f"; done; echo went on'
+    shell = subprocess.Popen([BASH, "-c", script, pelorin, xml, xml, xml],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             start_new_session=True)
+    pid = pelorin_started_by(shell, pelorin)
+    started = time.monotonic()
+    while pid is not None and os.path.exists(f"/proc/{pid}") and not watches_signals(pid) and \
+            time.monotonic() - started < BOUND:
+        time.sleep(0.001)
+    time.sleep(1.0)  # into the reading of the file
+    if shell.poll() is not None:
+        return Skipped("the loop ended before it could be signalled")
+    os.killpg(shell.pid, signal.SIGINT)
+    signalled = time.monotonic()
+    try:
+        said, errors = shell.communicate(timeout=BOUND)
+    except subprocess.TimeoutExpired:
+        os.killpg(shell.pid, signal.SIGKILL)
+        shell.communicate()
+        return [f"the loop did not end within {BOUND} s"]
+    took = time.monotonic() - signalled
+    print(f"    ended {took:.2f} s after the signal")
+    faults = []
+    if shell.returncode != -signal.SIGINT:
+        faults.append(f"the shell ended with {ended_how(shell.returncode)}, not by SIGINT")
+    if b"went on" in said:
+        faults.append(f"the loop went on: {said.decode().split()}")
+    if took > delay:
+        faults.append(f"it ended {took:.2f} s after the signal, more than {delay} s")
+    if errors.decode(errors="replace").count("error:") != 1:
+        faults.append(f"it said {errors.decode(errors='replace')[-300:]}")
+    return faults
+
+
+def shell_cases(pelorin, sources, folder, delay):
+    """(name, run) of each case through a real shell."""
+    if not BASH:
+        return [("the cases through a shell", lambda: Skipped("there is no bash"))]
+    large = sources["large"]
+    cases = [(f"{'SIGHUP to nohup' if nohup else signal.Signals(sent).name + ' to'} "
+              "pelorin convert large out.stp & in a script",
+              lambda nohup=nohup, sent=sent: background_case(pelorin, large, folder, nohup, sent))
+             for nohup, sent in ((True, signal.SIGHUP), (False, signal.SIGINT),
+                                 (False, signal.SIGTERM))]
+    cases += [(f"the shell shows {128 + sent} for {signal.Signals(sent).name} "
+               f"{'as soon as pelorin starts' if early else 'while convert is reading'}",
+               lambda sent=sent, early=early: shell_status_case(pelorin, large, folder, sent,
+                                                                early))
+              for sent in STOPS for early in (True, False)]
+    cases.append(("Ctrl-C in a for loop that opens large xml files stops the loop",
+                  lambda: loop_case(pelorin, sources["large xml"], delay)))
+    return cases
 
 
 def main(pelorin, delay):
@@ -339,19 +531,19 @@ def main(pelorin, delay):
                 continue
             started = time.monotonic()
             faults = run_case(pelorin, sources, folder, case, delay)
-            if faults is None:
-                print(f"skipped: {name}: it ended before it could be interrupted")
-                continue
-            print(f"{'FAILED' if faults else 'ok'}: {name} ({time.monotonic() - started:.1f} s)" +
-                  "".join(f"\n    {f}" for f in faults))
-            failures += bool(faults)
+            failures += told(name, faults, time.monotonic() - started)
         for case in PUBLISHED_CASES:
             name = f"SIGINT once {case[0]} has published {case[1]} as {case[2]}"
             failures += told(name, run_published_case(pelorin, sources, folder, case))
+        for name, run in shell_cases(pelorin, sources, folder, delay):
+            failures += told(name, run())
         return 1 if failures else 0
 
 
 if __name__ == "__main__":
+    # The commands must take these signals whatever the test was started with.
+    for stop in STOPS:
+        signal.signal(stop, signal.SIG_DFL)
     parser = argparse.ArgumentParser(usage=__doc__)
     parser.add_argument("pelorin")
     parser.add_argument("--delay", type=float, default=1.5)

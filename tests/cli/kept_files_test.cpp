@@ -181,6 +181,107 @@ INSTANTIATE_TEST_SUITE_P(
                 .command = Road::Command::kInsert}),
     [](const auto& info) { return info.param.name; });
 
+// A compressed file refers to its files by their plain names, so a name and its compressed twin
+// are one name: two results of which one is compressed never share a file, in either order.
+struct TwinRoads {
+  std::string name;
+  std::string plain;  // extension of the main target; the compressed one adds a "Z"
+  std::string mode;
+  bool compressed_first;
+
+  // A Part 21 file whose parts are native documents states no measures; an XML file states those of
+  // its assemblies.
+  bool StatesMeasures() const { return plain == ".stpx" || (mode != "8" && mode != "9"); }
+};
+
+void PrintTo(const TwinRoads& roads, std::ostream* out) { *out << roads.name; }
+
+class PlainAndCompressedIntoOneFolder : public TestWithParam<TwinRoads> {
+ protected:
+  std::string Convert(const Assembly& assembly, const std::string& extension) {
+    const std::string source = inputs.Write(assembly.name + ".stp", assembly.Text());
+    std::string target = out / (assembly.name + extension);
+    const ProgramResult result =
+        RunPelorin({"convert", source, target, "--validate", "--assembly-mode", GetParam().mode});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    said = result.err;
+    return target;
+  }
+
+  Scratch inputs;
+  Scratch out;
+  std::string said;  // by the last conversion
+};
+
+TEST_P(PlainAndCompressedIntoOneFolder, EachResultOpensItsOwnParts) {
+  const TwinRoads& roads = GetParam();
+  const std::string compressed = roads.plain + "Z";
+  const std::string stand = Convert(kStand, roads.compressed_first ? compressed : roads.plain);
+  const std::string rack = Convert(kRack, roads.compressed_first ? roads.plain : compressed);
+  // Its plate and frame are not the stand's, whose files it names.
+  EXPECT_THAT(said, HasSubstr(" is kept as it was"));
+  ExpectWhole(stand, 2, kStand.Volume(), roads.StatesMeasures());
+  ExpectWhole(rack, 2, kRack.Volume(), roads.StatesMeasures());
+
+  // Run again, in place or not, each replaces its own files and makes no new one.
+  const std::vector<std::string> files = out.Files();
+  for (const std::string& result : {stand, rack}) {
+    const std::string extension = result.substr(result.find_last_of('.'));
+    const Assembly& assembly = result == stand ? kStand : kRack;
+    const ProgramResult again =
+        RunPelorin({"convert", result, result, "--validate", "--assembly-mode", roads.mode});
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    Convert(assembly, extension);
+  }
+  EXPECT_EQ(out.Files(), files);
+  ExpectWhole(stand, 2, kStand.Volume(), roads.StatesMeasures());
+  ExpectWhole(rack, 2, kRack.Volume(), roads.StatesMeasures());
+  if (!HasTestData()) return;
+  EXPECT_EQ(Part21Findings(FilesIn(out, ".stp"), "ap242e1"), "");
+  for (const std::string& file : FilesIn(out, ".stpx")) EXPECT_EQ(SchemaFindings(file), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryPairOfAPlainAndACompressedRoad, PlainAndCompressedIntoOneFolder, ValuesIn([] {
+      std::vector<TwinRoads> pairs;
+      for (const auto& [name, plain] : {std::pair{"Part21", ".stp"}, {"Xml", ".stpx"}}) {
+        for (const std::string mode : {"2", "5", "6", "8", "9"}) {
+          for (const bool compressed_first : {false, true}) {
+            pairs.push_back({.name = Concat(name, "Mode", mode,
+                                            compressed_first ? "CompressedFirst" : "PlainFirst"),
+                             .plain = plain,
+                             .mode = mode,
+                             .compressed_first = compressed_first});
+          }
+        }
+      }
+      return pairs;
+    }()),
+    [](const auto& info) { return info.param.name; });
+
+// The target that a run replaces is looked into no further than the user lets a file unpack: one
+// that unpacks to more refers to nothing that the run must keep.
+TEST(UnpackLimit, BoundsTheLookIntoTheReplacedTarget) {
+  const Scratch inputs;
+  const Scratch out;
+  const std::string input = inputs.Write("stand.stp", kStand.Text());
+  const std::string target = out / "stand.stpZ";
+  const auto convert = [&](const std::string& limit) {
+    return RunPelorin(
+        {"convert", input, target, "--assembly-mode", "2", "--validate", "--unpack-limit", limit});
+  };
+  ASSERT_EQ(convert("1000000").exit_code, 0);
+  const ProgramResult beyond = convert("100");
+  EXPECT_EQ(beyond.exit_code, 0) << beyond.err;
+  EXPECT_THAT(beyond.err, HasSubstr(out / "plate.stpZ is kept as it was, since the file that this "
+                                          "run replaces does not refer to it"));
+  const std::vector<std::string> files = out.Files();
+  const ProgramResult within = convert("1000000");
+  EXPECT_EQ(within.exit_code, 0) << within.err;
+  EXPECT_EQ(out.Files(), files);
+  ExpectWhole(target, 2, kStand.Volume());
+}
+
 // A lone part's file is written in every mode, the root's file alone too, so it spares the files
 // of an earlier result beside it as any part file does.
 TEST(LonePartAsXml, InTheRootsFileAloneKeepsTheFilesOfAnEarlierResult) {
@@ -273,6 +374,22 @@ TEST_F(ReadFiles, AMainTargetThatTheInputRefersToIsRefusedBeforeAnyWork) {
   EXPECT_EQ(json::parse(opened.out)["totals"]["solids"], 2);
 }
 
+TEST_F(ReadFiles, APlainFileThatWouldBeReadInPlaceOfAReferredCompressedOneIsNotWritten) {
+  const std::string input = Referring();
+  ASSERT_EQ(RunProgram({"gzip", "-S", "Z", folder / "plate.stp"}).exit_code, 0);
+  const std::string plate = folder / "plate.stp";
+  for (const auto& command :
+       {std::vector<std::string>{"convert", input, plate}, {"open", input, "--report", plate}}) {
+    const ProgramResult result = RunPelorin(command);
+    EXPECT_EQ(result.exit_code, 2) << result.err;
+    EXPECT_THAT(result.err, AllOf(HasSubstr(plate), HasSubstr(input + " refers to it")));
+  }
+  EXPECT_THAT(folder.Files(), ElementsAre("plate.stpZ", "top.stp"));
+  const ProgramResult opened = RunPelorin({"open", input, "--json"});
+  ASSERT_EQ(opened.exit_code, 0) << opened.err;
+  EXPECT_EQ(json::parse(opened.out)["totals"]["solids"], 2);
+}
+
 TEST_F(ReadFiles, AFileThatAnEarlierResultRefersToIsNoTargetOfItsConversion) {
   struct Case {
     std::string result;
@@ -311,6 +428,60 @@ TEST_F(ReadFiles, AnInPlaceConversionWritesEachPartBackToItsFile) {
     EXPECT_THAT(result.err, Not(HasSubstr("kept")));
   }
   EXPECT_THAT(folder.Files(), ElementsAre("in.stp", "plate.stp", "post.stp", "stand.stp"));
+  ExpectWhole(target, 2, kStand.Volume());
+}
+
+TEST_F(ReadFiles, AnInPlaceConversionWritesEachPartBackToTheFileThatItCameFrom) {
+  for (const std::string mode : {"2", "5", "6"}) {
+    for (const bool compressed : {false, true}) {
+      SCOPED_TRACE(mode + (compressed ? " compressed" : ""));
+      const Scratch place;
+      StepBuilder part;
+      part.Part("plate", 10);
+      std::string part_file = place.Write("p_other.stp", part.Text());
+      StepBuilder file;
+      const BuiltProduct top = file.Product("top");
+      file.Place(top, file.External("plate", "p_other.stp"), {.name = "plate.1"});
+      file.Place(top, file.Part("post", 4),
+                 {.name = "post.1", .in_parent = file.Frame({100, 0, 0})});
+      std::string input = place.Write("f.stp", file.Text());
+      if (compressed) {
+        for (std::string* path : {&part_file, &input}) {
+          ASSERT_EQ(RunProgram({"gzip", "-S", "Z", *path}).exit_code, 0);
+          *path += 'Z';
+        }
+      }
+
+      const ProgramResult result =
+          RunPelorin({"convert", input, input, "--assembly-mode", mode, "--validate"});
+      ASSERT_EQ(result.exit_code, 0) << result.err;
+      EXPECT_THAT(result.err, Not(HasSubstr("kept")));
+      const std::string z = compressed ? "Z" : "";
+      EXPECT_THAT(place.Files(), Contains("p_other.stp" + z));
+      EXPECT_THAT(place.Files(), Not(Contains(HasSubstr("plate"))));
+      // Written by this run, which states the measures that the original part file did not.
+      const ProgramResult opened = RunPelorin({"open", part_file, "--json", "--validate"});
+      ASSERT_EQ(opened.exit_code, 0) << opened.err;
+      EXPECT_EQ(json::parse(opened.out)["validation"], "passed");
+      ExpectWhole(input, 2, 1000 + 64);
+    }
+  }
+}
+
+TEST_F(ReadFiles, AnInPlaceXmlConversionWritesEachPartBackToTheFileThatItCameFrom) {
+  const std::string target = folder / "stand.stpx";
+  ASSERT_EQ(RunPelorin({"convert", folder.Write("in.stp", kStand.Text()), target}).exit_code, 0);
+  // The plate's file has another name, as another program could have named it.
+  ASSERT_EQ(std::rename((folder / "plate_Rep.stp").c_str(), (folder / "p_other.stp").c_str()), 0);
+  const std::string text = ReadWholeFile(target);
+  ASSERT_THAT(text, HasSubstr("\"plate_Rep.stp\""));
+  folder.Write("stand.stpx", ReplaceAll(text, "\"plate_Rep.stp\"", "\"p_other.stp\""));
+  const std::vector<std::string> files = folder.Files();
+
+  const ProgramResult result = RunPelorin({"convert", target, target, "--validate"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_THAT(result.err, Not(HasSubstr("kept")));
+  EXPECT_EQ(folder.Files(), files);
   ExpectWhole(target, 2, kStand.Volume());
 }
 

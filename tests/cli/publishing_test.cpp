@@ -20,6 +20,7 @@
 namespace pelorin {
 namespace {
 
+using testing::AnyOf;
 using testing::HasSubstr;
 
 // An assembly "top" of two cubes of the given sides, "block" and "pin", each placed `uses` times.
@@ -137,12 +138,20 @@ int WaitForTheHeldRun(const std::string& fifo) {
 // The first run chooses its files' names and is held before it publishes them, while a second
 // one, whose parts have the same names, converts into the same folder and ends. The first then
 // finds its names taken: it takes its whole set back, and the second's files stay as they were.
-// Run again, it takes names of its own, and both results reopen whole.
+// Run again, it takes names of its own, and both results reopen whole. A plain name and its
+// compressed twin are one name: one run may write plain files and the other compressed ones.
 TEST(Publishing, ARunThatChoseItsNamesFirstButPublishesLastLeavesTheOtherRunsFiles) {
-  const Road roads[] = {{"stp", "2"}, {"stpx", "2"}, {"VRNProduct", "1"}};
+  struct Roads {
+    std::string extensions[2];  // of the held run and of the other
+    std::string mode;
+  };
+  const Roads roads[] = {
+      {{"stp", "stp"}, "2"},   {{"stpx", "stpx"}, "2"}, {{"VRNProduct", "VRNProduct"}, "1"},
+      {{"stpZ", "stp"}, "2"},  {{"stp", "stpZ"}, "2"},  {{"stpxZ", "stpx"}, "5"},
+      {{"stpx", "stpxZ"}, "5"}};
   const double sides[][2] = {{10, 20}, {30, 40}};
-  for (const Road& road : roads) {
-    SCOPED_TRACE(road.extension + " mode " + road.mode);
+  for (const Roads& road : roads) {
+    SCOPED_TRACE(road.extensions[0] + " then " + road.extensions[1] + " mode " + road.mode);
     const Scratch folder;
     VRNCreateDirectory(folder / "out");
     const std::string fifo = folder / "hold";
@@ -151,9 +160,12 @@ TEST(Publishing, ARunThatChoseItsNamesFirstButPublishesLastLeavesTheOtherRunsFil
     for (int run = 0; run < 2; ++run) {
       const std::string input =
           folder.Write(Concat("in/", run, ".stp"), BlockAndPin(sides[run][0], sides[run][1]));
-      commands[run] = {
-          PelorinProgram(),  "convert", input, folder / Concat("out/", run, '.', road.extension),
-          "--assembly-mode", road.mode};
+      commands[run] = {PelorinProgram(),
+                       "convert",
+                       input,
+                       folder / Concat("out/", run, '.', road.extensions[run]),
+                       "--assembly-mode",
+                       road.mode};
     }
     std::vector<std::string> held = commands[0];
     held.insert(held.begin(), {"env", "PELORIN_TEST_HOLD_BEFORE_PUBLISHING=" + fifo});
@@ -166,14 +178,15 @@ TEST(Publishing, ARunThatChoseItsNamesFirstButPublishesLastLeavesTheOtherRunsFil
     slow.join();
     EXPECT_EQ(second.exit_code, 0) << second.err;
     EXPECT_EQ(first.exit_code, 1) << first.err;
-    EXPECT_THAT(first.err, HasSubstr(": File exists."));
-    EXPECT_FALSE(std::filesystem::exists(folder / Concat("out/0.", road.extension)));
+    EXPECT_THAT(first.err, AnyOf(HasSubstr(": File exists."),
+                                 HasSubstr("a reader would take the one for the other")));
+    EXPECT_FALSE(std::filesystem::exists(folder / Concat("out/0.", road.extensions[0])));
 
     const ProgramResult again = RunProgram(commands[0]);
     EXPECT_EQ(again.exit_code, 0) << again.err;
     std::filesystem::remove_all(folder / "in");
     for (int run = 0; run < 2; ++run) {
-      const std::string result = folder / Concat("out/", run, '.', road.extension);
+      const std::string result = folder / Concat("out/", run, '.', road.extensions[run]);
       const ProgramResult opened = RunPelorin({"open", "--json", "--validate", result});
       ASSERT_EQ(opened.exit_code, 0) << result << '\n' << opened.err;
       const nlohmann::json facts = nlohmann::json::parse(opened.out);

@@ -137,6 +137,36 @@ TEST(FailedRunReport, AReportThatCannotBeWrittenLeavesAFinishedConversionDone) {
   EXPECT_EQ(RunPelorin({"open", folder / "out.stp"}).exit_code, 0);
 }
 
+// The command, run with the standard streams that the redirections name closed.
+ProgramResult RunWithClosedStreams(const std::string& closed,
+                                   const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = {"sh", "-c", Concat("exec \"$@\" ", closed), "sh",
+                                      PelorinProgram()};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return RunProgram(command);
+}
+
+// No file that a run opens takes the number of a standard stream that the caller closed, so that
+// neither messages nor results go into it; what is written to a closed stream still fails.
+TEST(ClosedStandardStreams, StayClosed) {
+  const Scratch folder;
+  // A second result in the folder keeps the part files of the first, with a warning for each.
+  ASSERT_EQ(RunPelorin({"convert", kStand, folder / "a.stp", "--assembly-mode", "2"}).exit_code, 0);
+  const ProgramResult converted =
+      RunWithClosedStreams("2>&-", {"convert", kStand, folder / "b.stp", "--assembly-mode", "2",
+                                    "--report", folder / "converted.txt"});
+  EXPECT_EQ(converted.exit_code, 0);
+  const std::string report = ReadWholeFile(folder / "converted.txt");
+  EXPECT_THAT(report, HasSubstr("<W> " + folder / "plate.stp is kept as it was"));
+  EXPECT_THAT(report, Not(HasSubstr("pelorin:")));
+
+  const ProgramResult opened =
+      RunWithClosedStreams(">&-", {"open", kStand, "--report", folder / "opened.txt"});
+  EXPECT_EQ(opened.exit_code, 1);
+  EXPECT_THAT(opened.err, HasSubstr("error: Cannot write to standard output."));
+  EXPECT_EQ(LastLine(ReadWholeFile(folder / "opened.txt")), "<E> Cannot write to standard output.");
+}
+
 TEST(OneFaultOneMessage, AFullDiskOnTheXmlRoadIsSaidOnceForEachFile) {
   REQUIRE_TEST_DATA();
   const Scratch folder;

@@ -16,6 +16,14 @@ bool IsThere(const VRNUnicodeString& path) {
 
 }  // namespace
 
+VRNUnicodeString CompressionTwinOf(std::string_view path) {
+  if (HasExtension(path, "stp") || HasExtension(path, "stpx")) return Concat(path, 'Z');
+  if (HasExtension(path, "stpZ") || HasExtension(path, "stpxZ")) {
+    return VRNUnicodeString(path.substr(0, path.size() - 1));
+  }
+  return {};
+}
+
 FileKeeping& FileKeeping::OfRun() {
   static FileKeeping keeping;
   return keeping;
@@ -79,20 +87,56 @@ bool FileKeeping::MayPublishOver(std::string_view path) const {
   return named_.contains(file) || reserved_.contains(file) || referred_by_target_.contains(file);
 }
 
-bool FileKeeping::MayTakeForSideFile(std::string_view path) const {
+bool FileKeeping::IsNamedFile(const VRNUnicodeString& file) const {
+  return file == target_ || file == input_ || reserved_.contains(file);
+}
+
+VRNUnicodeString FileKeeping::KeptForSideFile(std::string_view path) const {
   const VRNUnicodeString file = CanonicalPath(path);
-  if (file == target_ || file == input_ || reserved_.contains(file)) return false;
-  if (!IsThere(file)) return !read_.contains(file);
-  return referred_by_target_.contains(file) && MayReplace(file);
+  if (IsNamedFile(file)) return VRNUnicodeString(path);
+  if (IsThere(file) ? !referred_by_target_.contains(file) || !MayReplace(file)
+                    : read_.contains(file)) {
+    return VRNUnicodeString(path);
+  }
+  return TwinInTheWay(path);
+}
+
+VRNUnicodeString FileKeeping::TwinInTheWay(std::string_view path) const {
+  VRNUnicodeString twin = CompressionTwinOf(path);
+  if (twin.empty()) return {};
+  const VRNUnicodeString twin_file = CanonicalPath(twin);
+  if (IsNamedFile(twin_file)) return twin;
+  if (!IsThere(twin_file)) return read_.contains(twin_file) ? twin : VRNUnicodeString();
+  // A plain twin is opened in place of the compressed file. A compressed twin is no longer opened
+  // once the plain file is there: it may be only one that the replaced target referred to.
+  const bool shadows = twin.size() < path.size();
+  const bool ours = referred_by_target_.contains(twin_file) && MayReplace(twin_file);
+  return shadows || !ours ? twin : VRNUnicodeString();
+}
+
+VRNUnicodeString FileKeeping::BaseWrittenBack(
+    std::string_view read_from, std::string_view folder, std::string_view ending,
+    const std::function<VRNUnicodeString(std::string_view)>& written_as) const {
+  if (!IsInPlace() || read_from.empty()) return {};
+  const VRNUnicodeString file = CanonicalPath(read_from);
+  if (!referred_by_target_.contains(file)) return {};
+  VRNUnicodeString name = VRNSplitPath(read_from).FileName();
+  // A compressed file is written under its plain name.
+  if (CompressionTwinOf(name).size() < name.size()) name.pop_back();
+  if (!name.ends_with(ending)) return {};
+  const VRNUnicodeString path = VRNMakePath(folder, name);
+  if (CanonicalPath(written_as ? written_as(path) : path) != file) return {};
+  return name.substr(0, name.size() - ending.size());
 }
 
 void FileKeeping::TellKept(std::string_view kept, std::string_view instead) const {
   if (!on_kept) return;
   const VRNUnicodeString file = CanonicalPath(kept);
   on_kept(kept, instead,
-          reserved_.contains(file) ? Passed::kReserved
-          : read_.contains(file)   ? Passed::kRead
-                                   : Passed::kNotReferred);
+          reserved_.contains(file)             ? Passed::kReserved
+          : read_.contains(file)               ? Passed::kRead
+          : referred_by_target_.contains(file) ? Passed::kShadowing
+                                               : Passed::kNotReferred);
 }
 
 }  // namespace pelorin

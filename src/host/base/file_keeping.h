@@ -6,6 +6,11 @@
 // a part or a sub-assembly replaces an existing file only when the target that the run replaces
 // referred to it; otherwise the part takes another name, and the user is told which file was kept.
 //
+// A compressed file refers to the files beside it by their plain names, and a reader looks for the
+// plain file first, then for the compressed one. So a name and its compressed twin ("p.stp" and
+// "p.stpZ", "a.stpx" and "a.stpxZ") are one name: a file beside the target takes a name only when
+// its twin is not in the way either.
+//
 // Every file that a run writes is published through this gate (see OutputFile). It replaces a
 // file only when the user named it, or when the replaced target referred to it; any other file
 // must still be new when it takes its place, so that a file that another process made meanwhile,
@@ -21,6 +26,9 @@
 #include "host/base/text.h"
 
 namespace pelorin {
+
+// "p.stpZ" for "p.stp", "a.stpx" for "a.stpxZ" and so on; empty for a path of another type.
+VRNUnicodeString CompressionTwinOf(std::string_view path);
 
 class FileKeeping {
  public:
@@ -65,13 +73,29 @@ class FileKeeping {
   bool IsReserved(std::string_view path) const { return reserved_.contains(CanonicalPath(path)); }
   // Whether a file written beside the target may have that path: false for an existing file that
   // the replaced target did not refer to.
-  bool MayTakeForSideFile(std::string_view path) const;
+  bool MayTakeForSideFile(std::string_view path) const { return KeptForSideFile(path).empty(); }
+  // The file that keeps a file beside the target from taking that path: the file there, or its
+  // twin; empty when the path may be taken.
+  VRNUnicodeString KeptForSideFile(std::string_view path) const;
+  // The twin of the path, when a file there, or one that the run reads or writes, keeps a new file
+  // from taking the path; empty otherwise. Asked again as the file is published, since another
+  // process may have made the twin meanwhile.
+  VRNUnicodeString TwinInTheWay(std::string_view path) const;
+
+  // In place, a part read from a file that the input referred to is written back into it. The
+  // result is the base of the name that a file beside the target takes for that: the file's name
+  // less `ending`, when a file of that name in `folder`, which `written_as` changes if given, is
+  // that very file. Empty otherwise.
+  VRNUnicodeString BaseWrittenBack(
+      std::string_view read_from, std::string_view folder, std::string_view ending,
+      const std::function<VRNUnicodeString(std::string_view)>& written_as) const;
 
   // Why a file beside the target did not take a name.
   enum class Passed : std::uint8_t {
     kRead,         // the file there is one that the run reads
     kNotReferred,  // the file there is not one that the replaced target referred to
     kReserved,     // the run writes another file there when it ends
+    kShadowing,    // a reader would open that plain file in place of the compressed one written
   };
   // Says that `kept` stays as it was and `instead` was written; by default nobody is told.
   void TellKept(std::string_view kept, std::string_view instead) const;
@@ -80,6 +104,8 @@ class FileKeeping {
  private:
   bool IsRunning() const { return runs_ > 0; }
   bool IsInPlace() const { return !input_.empty() && input_ == target_; }
+  // Whether the canonical path is the target, the input or a reserved file.
+  bool IsNamedFile(const VRNUnicodeString& file) const;
 
   int runs_ = 0;
   VRNUnicodeString input_;

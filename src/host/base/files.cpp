@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -88,6 +89,16 @@ void HoldBeforePublishing() {
   close(descriptor);
 }
 
+// A new file that a reader would take for its plain or compressed twin, or the twin for it, is
+// refused as one whose name is taken: the twin may have been made after the names were chosen.
+void ExpectNoTwin(const VRNUnicodeString& target) {
+  const VRNUnicodeString twin = FileKeeping::OfRun().TwinInTheWay(target);
+  if (!twin.empty()) {
+    throw VRNError(Concat("Cannot write ", target, ": ", twin,
+                          " is there, and a reader would take the one for the other."));
+  }
+}
+
 // Under the leftovers' lock. New files go first: while none has replaced an old one, a failure
 // can take back all that was published.
 template <class Waiting>
@@ -96,6 +107,7 @@ void PublishAll(const std::vector<Waiting>& files) {
   try {
     for (const Waiting& file : files) {
       if (file.replaces) continue;
+      ExpectNoTwin(file.target);
       if (!PublishNew(file.draft, file.target)) Fail("write", file.target, EEXIST);
       made.push_back(&file.target);
     }
@@ -259,8 +271,9 @@ void OutputFile::Commit() {
   const std::scoped_lock lock(TheLeftovers().lock);
   if (replaces) {
     Publish(draft_, target_);
-  } else if (!PublishNew(draft_, target_)) {
-    Fail("write", target_, EEXIST);
+  } else {
+    ExpectNoTwin(target_);
+    if (!PublishNew(draft_, target_)) Fail("write", target_, EEXIST);
   }
   draft_.clear();
 }
@@ -368,8 +381,12 @@ bool TemporaryDirectory::Holds(std::string_view path) {
 }
 
 void RemoveLeftoverFiles() {
+  // Once is enough, and a second caller, which the lock would stop for good, can go on to end.
+  static std::atomic<bool> removed = false;
+  if (removed) return;
   Leftovers& leftovers = TheLeftovers();
   leftovers.lock.lock();  // for good: the process ends before it could make another
+  removed = true;
   std::error_code ignored;
   for (const VRNUnicodeString& draft : leftovers.drafts) VRNDeleteFile(draft);
   for (const VRNUnicodeString& folder : leftovers.folders) fs::remove_all(folder, ignored);

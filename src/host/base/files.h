@@ -195,7 +195,7 @@ class TemporaryDirectory {
 // For a process that must end at once: removes every draft of an OutputFile, every
 // TemporaryDirectory that still exists and the folders made for an OutputTransaction, and keeps the
 // others from making or publishing a file until the process ends. Safe from any thread but one that
-// is making or publishing a file.
+// is making or publishing a file; once a call has removed them, a later one returns at once.
 void RemoveLeftoverFiles();
 
 }  // namespace pelorin

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "host/base/interruption.h"
 #include "host/base/registry.h"
 
 namespace pelorin {
@@ -37,7 +38,7 @@ void VRNBaseUnknown::AddRef() { ++(extended_ ? extended_ : this)->references_; }
 
 void VRNBaseUnknown::Release() {
   VRNBaseUnknown* const counted = extended_ ? extended_ : this;
-  if (--counted->references_ > 0) return;
+  if (--counted->references_ > 0 || AreObjectsLeft()) return;
   // A destructor may lend the object out for a moment; that must not delete it again.
   counted->references_ = std::numeric_limits<int>::max() / 2;
   delete counted;

@@ -118,9 +118,12 @@ bool DistinctFileNames::IsFree(const VRNUnicodeString& name, const Test& holds_a
   if (folder_) {
     const VRNUnicodeString path = PathOf(name);
     const bool serves = holds_already && IsAReadableFile(path) && holds_already(path);
-    if (!serves && !FileKeeping::OfRun().MayTakeForSideFile(path)) {
-      if (first_kept.empty()) first_kept = path;
-      return false;
+    if (!serves) {
+      const VRNUnicodeString kept = FileKeeping::OfRun().KeptForSideFile(path);
+      if (!kept.empty()) {
+        if (first_kept.empty()) first_kept = kept;
+        return false;
+      }
     }
   }
   taken_.insert(ToLower(name));

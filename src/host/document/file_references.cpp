@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "host/base/compression.h"
+#include "host/base/file_keeping.h"
 #include "host/base/files.h"
 #include "host/base/interruption.h"
 #include "host/document/document.h"
@@ -131,16 +132,15 @@ std::vector<VRNUnicodeString> NativeLinks(std::string_view path) {
   return links;
 }
 
-std::vector<VRNUnicodeString> NamesIn(const VRNUnicodeString& path) {
+std::vector<VRNUnicodeString> NamesIn(const VRNUnicodeString& path, std::uint64_t unpack_limit) {
   switch (KindOf(path)) {
     case Kind::kNative:
       return NativeLinks(path);
     case Kind::kPart21:
     case Kind::kXml: {
       const std::optional<UnpackedFile> unpacked =
-          IsCompressed(path)
-              ? std::optional<UnpackedFile>(std::in_place, path, "txt", kDefaultUnpackLimit)
-              : std::nullopt;
+          IsCompressed(path) ? std::optional<UnpackedFile>(std::in_place, path, "txt", unpack_limit)
+                             : std::nullopt;
       const auto names = QuotedNamesIn(unpacked ? unpacked->Path() : path, KindOf(path));
       return {names.begin(), names.end()};
     }
@@ -172,7 +172,7 @@ std::optional<VRNUnicodeString> Resolve(std::string_view from, std::string_view 
 
 }  // namespace
 
-std::vector<VRNUnicodeString> FilesReferredToBy(std::string_view path) {
+std::vector<VRNUnicodeString> FilesReferredToBy(std::string_view path, std::uint64_t unpack_limit) {
   const VRNUnicodeString first = CanonicalPath(path);
   std::unordered_set<VRNUnicodeString> seen{first};
   std::vector<VRNUnicodeString> found;
@@ -180,7 +180,7 @@ std::vector<VRNUnicodeString> FilesReferredToBy(std::string_view path) {
   for (; !waiting.empty(); waiting.pop_front()) {
     std::vector<VRNUnicodeString> names;
     try {
-      names = NamesIn(waiting.front());
+      names = NamesIn(waiting.front(), unpack_limit);
     } catch (const VRNInterrupted&) {
       throw;
     } catch (const VRNError&) {
@@ -192,6 +192,11 @@ std::vector<VRNUnicodeString> FilesReferredToBy(std::string_view path) {
       if (!file || !seen.insert(*file).second) continue;
       found.push_back(*file);
       waiting.push_back(*file);
+      // The twin that the reader passed over is taken for the same file, and read no further.
+      if (const VRNUnicodeString twin = CompressionTwinOf(*file);
+          !twin.empty() && IsAReadableFile(twin) && seen.insert(CanonicalPath(twin)).second) {
+        found.push_back(CanonicalPath(twin));
+      }
     }
   }
   return found;

@@ -2,8 +2,10 @@
 // earlier conversion.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
+#include "host/base/compression.h"
 #include "host/base/text.h"
 
 namespace pelorin {
@@ -11,8 +13,10 @@ namespace pelorin {
 // The existing files that the file names, and those that they name in turn, each once. A Part 21
 // file names a file in a quoted text, an XML file in an attribute, a native file in its links; a
 // name is sought where the reader would seek it: from the naming file's folder, as it stands and
-// compressed, and last by its bare name in the search folders. A file that cannot be read names
-// nothing.
-std::vector<VRNUnicodeString> FilesReferredToBy(std::string_view path);
+// compressed, and last by its bare name in the search folders. A name and its compressed twin are
+// one name: where both files exist, the one that is not opened is named too. A file that cannot be
+// read, or that unpacks to more than `unpack_limit` bytes, names nothing.
+std::vector<VRNUnicodeString> FilesReferredToBy(std::string_view path,
+                                                std::uint64_t unpack_limit = kDefaultUnpackLimit);
 
 }  // namespace pelorin

@@ -30,6 +30,7 @@ const ValidationTolerances& Tolerances() { return TheValidationSettings().tolera
 std::optional<Deviation> AmountDeviation(const std::optional<double>& measured,
                                          const std::optional<double>& stated) {
   if (!stated) return std::nullopt;
+  if (std::isnan(*stated)) return Deviation{.passed = false, .stated_fault = kStatedAmountNoNumber};
   constexpr double kNegligible = 1e-9;
   const double difference = std::abs(measured.value_or(0) - *stated);
   if (difference <= kNegligible) return Deviation{difference};

@@ -33,6 +33,7 @@ const bool kKeptFilesAreSaid = [] {
     PutMsgPars({VRNUnicodeString(kept), VRNUnicodeString(instead)},
                why == kRead          ? "VRNStepMsg.Exp.KeptReadFile"
                : why == kNotReferred ? "VRNStepMsg.Exp.KeptOtherFile"
+               : why == kShadowing   ? "VRNStepMsg.Exp.KeptShadowingFile"
                                      : "VRNStepMsg.Exp.NameOfReport");
   };
   return true;

@@ -50,6 +50,7 @@ void Move(Centre& centre, const VRNMathTransformation& placement) {
 
 std::optional<Deviation> AmountDeviation(const Amount& measured, const Amount& stated) {
   if (!stated) return std::nullopt;
+  if (std::isnan(*stated)) return Deviation{.passed = false, .stated_fault = kStatedAmountNoNumber};
   const double difference = std::abs(measured.value_or(0) - *stated);
   if (difference <= kNegligible) return Deviation{difference};
   const double percent = difference / std::abs(*stated == 0 ? *measured : *stated) * 100;

@@ -17,8 +17,10 @@ namespace geometry {
 struct Measures;
 }
 
-// What the report says of a value that the file states in no number.
+// What the report says of a value that the file states in no number: a count, or an amount, which
+// is then carried as NaN.
 constexpr std::string_view kStatedNoNumber = "the stated count is not a number";
+constexpr std::string_view kStatedAmountNoNumber = "the stated value is not a number";
 
 // A count that a file states but that is no count stands in the count's place as one of these,
 // which no count that is read takes: it matches no count found.

@@ -54,6 +54,7 @@ void PutCount(const Quantity& quantity, const std::optional<std::int64_t>& count
 }
 
 void PutAmount(const Quantity& quantity, const std::optional<double>& amount) {
+  if (amount && std::isnan(*amount)) return PutLine(quantity.label, kStatedAmountNoNumber);
   if (amount != 0) PutValue(quantity, amount);
 }
 

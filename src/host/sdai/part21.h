@@ -36,7 +36,7 @@ struct Part21Warning {
     kParameterCount,
     kNumberOutOfRange,
     kUnknownEnumerationItem,  // read as unset
-    kNoEnumerationItem,       // another kind of value where an item belongs; read as unset
+    kNoEnumerationItem,       // another kind of value where an item belongs; kept as it is
     // The file breaks a rule, but all that it says is in the model.
     kRequiredValueUnset,
     kMisplacedAsterisk,

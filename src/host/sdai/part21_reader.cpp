@@ -281,8 +281,9 @@ class DataReader {
     }
   }
 
-  // Unsets an enumeration item that the schema lacks, or a value of another kind where an item
-  // belongs, either of which would be taken for a valid item, or for none.
+  // Unsets an enumeration item that the schema lacks, which would be taken for a valid one. A value
+  // of another kind where an item belongs stays as it is, for a reader of its text, but is named
+  // and known to be no item, lest it be taken for none.
   std::optional<Flaw> FlawOf(SdaiPrimitiveH& value, const SdaiAttr& attribute, bool derived) const {
     const bool asterisk = value.GetKind() == Kind::kDerived;
     if (derived != asterisk) return derived ? Flaw::kValueForDerived : Flaw::kMisplacedAsterisk;
@@ -291,10 +292,7 @@ class DataReader {
       value = SdaiPrimitiveH();
       return Flaw::kUnknownEnumerationItem;
     }
-    if (IsNoItem(value, attribute.type)) {
-      value = SdaiPrimitiveH();
-      return Flaw::kNoEnumerationItem;
-    }
+    if (IsNoItem(value, attribute.type)) return Flaw::kNoEnumerationItem;
     return std::nullopt;
   }
 

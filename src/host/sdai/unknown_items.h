@@ -1,8 +1,9 @@
 // The enumeration items of a model's file that its schema lacks, and the values of another kind
-// (a string, a number, an instance) that the file gives where an item belongs. They read as unset,
-// lest they be taken for valid items; where an attribute is optional, unset also says what its
-// absence says, so a reader to whom that absence means something asks here first: such a value
-// is one that cannot be read, not one that is absent.
+// (a string, a number, an instance) that the file gives where an item, a boolean or a logical
+// belongs. The first read as unset, lest they be taken for valid items; the others stay as they
+// are, and give no item either. Where an attribute is optional, no item is also what its absence
+// gives, so a reader to whom that absence means something asks here first: such a value is one
+// that cannot be read, not one that is absent.
 #pragma once
 
 #include <cstdint>

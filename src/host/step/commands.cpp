@@ -15,6 +15,7 @@
 #include "host/exchange/command_interfaces.h"
 #include "host/exchange/native_documents.h"
 #include "host/exchange/progress.h"
+#include "host/step/options.h"
 #include "host/step/tools.h"
 
 namespace pelorin {
@@ -67,7 +68,8 @@ void NoteTargets(const VRNUnicodeString& target, std::initializer_list<VRNUnicod
   std::vector<VRNUnicodeString> referred;
   for (const VRNUnicodeString& path : paths) {
     if (!IsAReadableFile(path)) continue;
-    const std::vector<VRNUnicodeString> files = FilesReferredToBy(path);
+    const std::vector<VRNUnicodeString> files =
+        FilesReferredToBy(path, VRNStepOptions::InForce().reading.unpack_limit);
     referred.insert(referred.end(), files.begin(), files.end());
   }
   FileKeeping::OfRun().NoteTarget(target, referred, named);

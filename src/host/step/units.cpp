@@ -105,10 +105,14 @@ std::optional<UnitFactors> VRNSTEPToolsUnit::GetUnitOfContext(const SdaiAppInsta
 }
 
 std::optional<Quantity> VRNSTEPToolsUnit::ReadSdaiMeasureWithUnit(const SdaiAppInstance* measure) {
-  const std::optional<double> value = Attr(measure, "VALUE_COMPONENT").AsReal();
-  if (!value) return std::nullopt;
+  if (!measure) return std::nullopt;
+  const std::optional<double> value = measure->GetAttr("VALUE_COMPONENT").AsReal();
   const Unit unit =
       UnitReader().Read(measure->GetAttr("UNIT_COMPONENT").AsInstance()).value_or(Unit());
+  // A measure whose unit says what it measures is stated even where its value is no number.
+  if (!value && unit.Kind() != UnitKind::kOther)
+    return Quantity{Quantity::kStatedNoNumber, unit.Kind()};
+  if (!value) return std::nullopt;
   if (unit.Kind() == UnitKind::kOther) return Quantity{.value = *value};
   if (!std::isfinite(*value * unit.factor)) return std::nullopt;
   return Quantity{.value = *value * unit.factor, .kind = unit.Kind()};

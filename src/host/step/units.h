@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace pelorin {
@@ -20,6 +21,9 @@ enum class UnitKind : std::uint8_t { kOther, kLength, kArea, kVolume, kAngle };
 
 // In mm, mm², mm³ or radians; as it stands in the file when the kind is kOther.
 struct Quantity {
+  // The value of a measure that the file states, but in no number, such as a string or "$".
+  static constexpr double kStatedNoNumber = std::numeric_limits<double>::quiet_NaN();
+
   double value = 0;
   UnitKind kind = UnitKind::kOther;
 };
@@ -29,7 +33,8 @@ struct VRNSTEPToolsUnit {
   // Nothing when the context assigns neither unit; one that it does not assign keeps the factor 1.
   static std::optional<UnitFactors> GetUnitOfContext(const SdaiAppInstance* context);
   static bool AssignsLengthUnit(const SdaiAppInstance* context);
-  // Of a MEASURE_WITH_UNIT, whose unit may be an SI unit, conversion-based or derived.
+  // Of a MEASURE_WITH_UNIT, whose unit may be an SI unit, conversion-based or derived. One whose
+  // value is no number is Quantity::kStatedNoNumber, where the unit says what it measures.
   static std::optional<Quantity> ReadSdaiMeasureWithUnit(const SdaiAppInstance* measure);
   // The distance in mm below which the context takes points to be the same.
   static std::optional<double> GetUncertaintyOfContext(const SdaiAppInstance* context);

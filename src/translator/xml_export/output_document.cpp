@@ -47,6 +47,12 @@ VRNUnicodeString PartFileEnding() {
                                    : Concat("_Rep.", GeometryExtension());
 }
 
+// A compressed export writes its XML files compressed too, and refers to them by their plain names.
+VRNUnicodeString XmlPathToWrite(std::string_view path) {
+  if (VRNStepTools::AreZipSTEPAuthorized() && HasExtension(path, "stpx")) return Concat(path, 'Z');
+  return PathToWrite(path);
+}
+
 // Finds the ids of the parts of an AP242 XML file that are its roots: those with a version that no
 // occurrence of the file instantiates. An occurrence lies in the view of the version that it
 // instantiates.
@@ -193,7 +199,7 @@ void VRNStepXMLOutputDocument::ReserveTarget(const VRNUnicodeString& path) {
 }
 
 void VRNStepXMLOutputDocument::ReserveNames(bool written) {
-  file_names_ = written ? DistinctFileNames(directory_, PathToWrite) : DistinctFileNames();
+  file_names_ = written ? DistinctFileNames(directory_, XmlPathToWrite) : DistinctFileNames();
   VRNUnicodeString name = VRNSplitPath(target_).FileName();
   file_names_.Reserve(name);
   if (name.ends_with('Z')) name.pop_back();
@@ -225,7 +231,13 @@ HRESULT VRNStepXMLOutputDocument::LoadProductDocument(VRNProduct& product, VRNDo
     ReserveNames(/*written=*/true);
   }
   part_file_of_.emplace(&product, part_files_.size());
-  part_files_.push_back({&geometry, file_names_.Take(SafeFileName(id), PartFileEnding())});
+  // In place, a part's geometry goes back into the file beside the target that it was read from.
+  const VRNUnicodeString ending = PartFileEnding();
+  const VRNUnicodeString extension = ending.substr(ending.find('.'));
+  const VRNUnicodeString own = FileKeeping::OfRun().BaseWrittenBack(geometry.read_from, directory_,
+                                                                    extension, XmlPathToWrite);
+  part_files_.push_back({&geometry, own.empty() ? file_names_.Take(SafeFileName(id), ending)
+                                                : file_names_.Take(own, extension)});
   return S_OK;
 }
 

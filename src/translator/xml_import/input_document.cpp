@@ -1,6 +1,8 @@
 #include <algorithm>
 
+#include "host/base/interruption.h"
 #include "host/base/registry.h"
+#include "host/base/scope_exit.h"
 #include "host/exchange/progress.h"
 #include "host/step/options.h"
 #include "translator/xml_import/file_reader.h"
@@ -87,6 +89,8 @@ HRESULT VRNStepXMLInputDocument::Initialize(const VRNUnicodeString& path) {
 HRESULT VRNStepXMLInputDocument::Read(const VRNUnicodeString& path, std::string_view text) {
   const auto registry = std::make_shared<VRNStepXMLNodeRegistry>(
       VRNSplitPath(VRNGetRealPath(path).value_or(path)).directory, lineage_);
+  // A parse that the user stops leaves its nodes to the end of the process.
+  const ScopeExit leave([&] { LeaveIfObjectsLeft(registry); });
   VRNStepXMLReader reader(*registry);
   const bool parsed = Succeeded(ParseXml(text, reader));
   const VRNStepXMLNode::Nodes roots = reader.RootPartVersions();

@@ -152,8 +152,9 @@ TEST(Part21Reader, NamesAnEnumerationItemThatTheSchemaLacksAndReadsItAsUnset) {
   EXPECT_THAT(WrittenData(*file.model), Not(HasSubstr("SIDEWAYS")));
 }
 
-// A string, a number or an instance where an item belongs is no item, and no absent value either.
-TEST(Part21Reader, NamesAValueOfAnotherKindWhereAnItemBelongsAndReadsItAsUnset) {
+// A string, a number or an instance where an item belongs is no item, and no absent value either:
+// it stays as it is, and is known to be no item.
+TEST(Part21Reader, NamesAValueOfAnotherKindWhereAnItemBelongsAndKnowsItForNoItem) {
   const ReadFile file = ReadData(
       "#1=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT('MILLI',.METRE.));"
       "#2=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(3,.METRE.));"
@@ -168,9 +169,12 @@ TEST(Part21Reader, NamesAValueOfAnotherKindWhereAnItemBelongsAndReadsItAsUnset) 
                   "ORIENTED_EDGE.ORIENTATION holds a value that is no enumeration item (#6)."));
   for (const auto& [flawed, attribute] : std::initializer_list<std::pair<int, const char*>>{
            {1, "PREFIX"}, {2, "PREFIX"}, {3, "PREFIX"}, {4, "PREFIX"}, {6, "ORIENTATION"}}) {
-    EXPECT_FALSE(file[flawed].TestAttr(attribute)) << flawed;
+    EXPECT_TRUE(file[flawed].TestAttr(attribute)) << flawed;
+    EXPECT_EQ(file[flawed].GetAttr(attribute).AsEnumeration(), "") << flawed;
     EXPECT_TRUE(HoldsUnknownItem(file[flawed], attribute)) << flawed;
   }
+  EXPECT_EQ(file[1].GetAttr("PREFIX").AsString(), "MILLI");
+  EXPECT_EQ(file[3].GetAttr("PREFIX").AsInstance(), &file[1]);
   EXPECT_FALSE(HoldsUnknownItem(file[5], "PREFIX"));
   EXPECT_EQ(file[7].GetAttr("ORIENTATION").AsBoolean(), true);
 }

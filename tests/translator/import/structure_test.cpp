@@ -300,6 +300,30 @@ TEST(AssemblyValidation, AStatedChildCountThatIsNoCountFailsAndSaysWhy) {
   }
 }
 
+// A stated measure whose value is no number, typed or not, is stated all the same, and fails.
+TEST(PartValidation, AStatedVolumeThatIsNoNumberFailsAndSaysWhy) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"VOLUME_MEASURE(1000.)", "off by 0 mm3 (0 %)"},
+      {"VOLUME_MEASURE('large')", "the stated value is not a number"},
+      {"'large'", "the stated value is not a number"},
+      {"$", "the stated value is not a number"},
+  };
+  for (const auto& [value, said] : cases) {
+    SCOPED_TRACE(value);
+    TestSettings settings;
+    settings.validation.level = ValidationSettings::kOn;
+    StepBuilder file;
+    const BuiltProduct cube = file.Part("cube");
+    const std::string volume = file.Measure("VOLUME", 1000);
+    file.Edit(volume, Concat("VOLUME_MEASURE(", FormatFixed(1000, 9), ")"), value);
+    file.State(cube.shape, "geometric validation property", volume);
+    const Imported imported(file);
+    EXPECT_THAT(imported.journal.report, HasSubstr("Volume:                " + said));
+    EXPECT_EQ(imported.journal.validation,
+              said.starts_with("off by 0") ? ValidationStatus::kPassed : ValidationStatus::kFailed);
+  }
+}
+
 TEST(Placement, EachOriginIsInTheUnitOfItsOwnRepresentation) {
   for (const bool mapped : {false, true}) {
     StepBuilder file;

@@ -48,6 +48,9 @@ const VRNMsgCatalog kExport(
         {"VRNStepMsg.Exp.KeptOtherFile", kWarning,
          "{0} is kept as it was, since the file that this run replaces does not refer to it: {1} "
          "is written in its place."},
+        {"VRNStepMsg.Exp.KeptShadowingFile", kWarning,
+         "{0} is kept as it was, but a reader would open it in place of the compressed file of "
+         "that name: {1} is written instead."},
         {"VRNStepMsg.Exp.NameOfReport", kWarning,
          "{1} is written in place of {0}, which this run's report takes."},
         {"VRNStepMsg.Exp.FlexibleProduct", kWarning,

@@ -60,24 +60,42 @@ double WidestGap(const std::vector<Boundary>& boundaries) {
   return std::clamp(kOfFaceSize * box.Diagonal(), kAnyFace, kNoFace);
 }
 
-// Brings the edge of `rest` that is nearest to the point to the front, starting there.
-void BringNearest(const gp_Pnt& point, Boundary::iterator rest, Boundary::iterator end) {
-  const auto nearest = std::ranges::min_element(rest, end, {}, [&point](const BoundaryEdge& edge) {
-    return std::min(point.Distance(StartOf(edge)), point.Distance(EndOf(edge)));
-  });
-  if (point.Distance(EndOf(*nearest)) < point.Distance(StartOf(*nearest))) nearest->edge.Reverse();
-  std::rotate(rest, nearest, nearest + 1);
+// Where each edge of a boundary starts and ends, as it is oriented.
+struct Ends {
+  gp_Pnt start;
+  gp_Pnt end;
+};
+
+// Brings the edge from `rest` on that is nearest to the point to that place, starting there. The
+// ends are found once, for a loop may list thousands of edges.
+void BringNearest(const gp_Pnt& point, Boundary& boundary, std::vector<Ends>& ends, size_t rest) {
+  const auto distance = [&point](const Ends& edge) {
+    return std::min(point.Distance(edge.start), point.Distance(edge.end));
+  };
+  const auto nearest = std::ranges::min_element(ends.begin() + static_cast<std::ptrdiff_t>(rest),
+                                                ends.end(), {}, distance);
+  const auto at = nearest - ends.begin();
+  if (point.Distance(nearest->end) < point.Distance(nearest->start)) {
+    boundary[at].edge.Reverse();
+    std::swap(nearest->start, nearest->end);
+  }
+  const auto first = static_cast<std::ptrdiff_t>(rest);
+  std::rotate(boundary.begin() + first, boundary.begin() + at, boundary.begin() + at + 1);
+  std::rotate(ends.begin() + first, nearest, nearest + 1);
 }
 
 // Some writers list the edges of a loop out of order, or orient them wrongly.
 void Chain(Boundary& boundary, double precision, double widest_gap) {
-  for (auto edge = boundary.begin(); edge != boundary.end(); ++edge) {
-    const gp_Pnt end = EndOf(*edge);
-    const bool is_last = edge + 1 == boundary.end();
-    const auto next = is_last ? boundary.begin() : edge + 1;
-    if (!is_last && end.Distance(StartOf(*next)) > precision)
-      BringNearest(end, next, boundary.end());
-    if (end.Distance(StartOf(*next)) > widest_gap) throw Unusable("its boundary does not close");
+  std::vector<Ends> ends;
+  ends.reserve(boundary.size());
+  for (const BoundaryEdge& edge : boundary) ends.push_back({StartOf(edge), EndOf(edge)});
+  for (size_t edge = 0; edge < boundary.size(); ++edge) {
+    const gp_Pnt end = ends[edge].end;
+    const bool is_last = edge + 1 == boundary.size();
+    const size_t next = is_last ? 0 : edge + 1;
+    if (!is_last && end.Distance(ends[next].start) > precision)
+      BringNearest(end, boundary, ends, next);
+    if (end.Distance(ends[next].start) > widest_gap) throw Unusable("its boundary does not close");
   }
 }
 

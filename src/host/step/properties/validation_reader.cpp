@@ -38,8 +38,10 @@ struct StatedItem {
 // given a unit of length, that unit or else the context's is raised to the right power.
 Quantity ReadQuantity(const SdaiAppInstance& item, const UnitFactors& units) {
   const SdaiPrimitiveH stated = item.GetAttr("VALUE_COMPONENT");
-  const double value = stated.AsReal().value_or(0);
   const UnitKind kind = KindOfMeasure(stated.SelectTypeName());
+  // VOLUME_MEASURE('large') is a volume that is no number.
+  if (!stated.AsReal() && kind != UnitKind::kOther) return {Quantity::kStatedNoNumber, kind};
+  const double value = stated.AsReal().value_or(0);
   const Quantity quantity = VRNSTEPToolsUnit::ReadSdaiMeasureWithUnit(&item).value_or(Quantity());
   if (kind == UnitKind::kOther || kind == quantity.kind) return quantity;
   const bool has_length_unit = quantity.kind == UnitKind::kLength && value != 0;

@@ -1,5 +1,7 @@
 #include "translator/export/structure/export_run.h"
 
+#include "host/base/file_keeping.h"
+#include "host/base/files.h"
 #include "translator/export/structure/assembly_modes.h"
 #include "translator/export/structure/file_writing.h"
 
@@ -32,6 +34,12 @@ VRNUnicodeString ExportRun::BaseNameOf(const VRNAsmStpProd& product) const {
   VRNUnicodeString base;
   if (product.source.part == PartKind::kPart) {
     base = VRNSplitPath(product.source.file_name).name;
+    // In place, a part goes back into the file beside the target that it was read from.
+    if (VRNUnicodeString own = FileKeeping::OfRun().BaseWrittenBack(product.source.read_from,
+                                                                    folder, ".stp", PathToWrite);
+        !own.empty()) {
+      return own;
+    }
   } else if (SavesNativeParts(mode) && !product.is_a_component) {
     base = VRNSplitPath(product.product->GetReferenceProduct()->GetDocument()->StorageName()).name;
   }

@@ -75,7 +75,7 @@ ShapeSource FindShapeSource(VRNProduct& product, AssemblyMode mode) {
     return {};
   }
   Trace(9, kind->trace);
-  ShapeSource source{kind, PartKind::kPart, document->StorageName(), document};
+  ShapeSource source{kind, PartKind::kPart, document->StorageName(), document->read_from, document};
 
   const bool is_mesh = document->IsAKindOf(kGraphicType);
   if (is_mesh && RefersToStepParts(mode) && IsKvdocRequested()) {

@@ -31,6 +31,8 @@ struct ShapeSource {
   const DocumentKind* kind = nullptr;  // null for a product without geometry
   PartKind part = PartKind::kNone;
   VRNUnicodeString file_name;
+  // The file that the geometry was read from, if any.
+  VRNUnicodeString read_from;
   // A model's converted copy where one is needed. Null for a light object.
   VRNDocument_var document;
 

@@ -109,7 +109,7 @@ class VRNStepInsertComponent final
         if (!reference || std::ranges::find(below, reference) != below.end()) continue;
         below.push_back(reference);
         VRNDocument* document = reference->GetDocument();
-        if (std::ranges::none_of(document->read_from,
+        if (std::ranges::none_of(document->read_whole_from,
                                  [&](const auto& read) { return IsSameFile(read, file); })) {
           continue;
         }

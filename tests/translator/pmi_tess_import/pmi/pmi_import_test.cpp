@@ -204,6 +204,25 @@ TEST(CorpusPmiChecks, AFalsifiedLengthFailsAndACountThatIsNotStatedIsNotCompared
   EXPECT_THAT(imported.journal.report, Not(HasSubstr("Saved views:")));
 }
 
+// A stated length whose value is no number, typed or not, is stated all the same, and fails.
+TEST(PmiImport, AStatedCurveLengthThatIsNoNumberFailsAndSaysWhy) {
+  for (const std::string value : {"LENGTH_MEASURE('long')", "'long'", "$"}) {
+    SCOPED_TRACE(value);
+    TestSettings settings;
+    settings.validation.level = ValidationSettings::kOn;
+    PmiFile pmi;
+    const std::string annotation =
+        pmi.CurveAnnotation("L", "Linear Dimension", pmi.Polyline({{0, 0, 0}, {10, 0, 0}}));
+    const std::string length = pmi.LengthItem("polyline curve length", 10);
+    pmi.file.Edit(length, Concat("LENGTH_MEASURE(", FormatFixed(10, 9), ")"), value);
+    pmi.State(annotation, length);
+    const Imported imported(pmi.Finish());
+    EXPECT_THAT(imported.journal.report,
+                HasSubstr("Length of curves:      the stated value is not a number"));
+    EXPECT_EQ(imported.journal.validation, ValidationStatus::kFailed);
+  }
+}
+
 TEST(PmiImport, PolylineDimensionWithoutPlaneIsMeasuredLinkedAndChecked) {
   for (const double stated : {20.0, 25.0}) {
     TestSettings settings;
