@@ -22,15 +22,16 @@ constexpr std::string_view kEraseLine = "\r\x1b[K";
 void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
 // Whether the message names its file already: a catalog's message by one of its parameters, which
-// begins with the file itself, is a path to it or the path of another file that exists, as a file
-// kept beside the target is; another by the file's name in its text. What else a parameter holds,
-// such as a product's name, never counts, however much it looks like a path.
+// begins with the file itself, is a path to it or the path of another regular file that exists, as
+// a file kept beside the target is; another by the file's name in its text. What else a parameter
+// holds, such as a product's name, never counts, however much it looks like a path.
 bool NamesItsFile(const Message& message, std::string_view file) {
   if (message.key.empty()) return message.text.find(file) != std::string::npos;
   return std::ranges::any_of(message.parameters, [&](const VRNUnicodeString& parameter) {
     struct stat status {};
     return parameter.starts_with(message.file) || VRNSplitPath(parameter).FileName() == file ||
-           (parameter.find('/') != std::string::npos && lstat(parameter.c_str(), &status) == 0);
+           (parameter.find('/') != std::string::npos && lstat(parameter.c_str(), &status) == 0 &&
+            S_ISREG(status.st_mode));
   });
 }
 
