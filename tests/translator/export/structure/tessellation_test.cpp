@@ -6,6 +6,7 @@
 #include "export_fixture.h"
 #include "host/document/mesh.h"
 #include "host/document/native/file_format.h"
+#include "host/document/placed_sums.h"
 #include "host/document/totals.h"
 #include "support/meshes.h"
 #include "support/programs.h"
@@ -218,6 +219,38 @@ TEST_F(TessellationExport, AMeshTurnedTooManyWaysIsToldWithItsFileBothWays) {
   EXPECT_THAT(texts(), ElementsAre(StartsWith("cube is written without")));
   EXPECT_FALSE(Reopen());
   EXPECT_THAT(texts(), ElementsAre(HasSubstr(folder / "out.stp")));
+}
+
+// The deepest chain of two turned uses that the host measures on reading is measured on writing
+// too, on every road, though the writer frames each solid in a node of its own: its file states
+// the 12 * 2^levels triangles that it holds. One level more is refused by both.
+TEST_F(TessellationExport, TheDeepestMeshThatIsReadIsMeasuredOnWriting) {
+  const auto measures = [](int levels) {
+    try {
+      Nested(UnitCube(), levels, {kAboutZ, kAboutX})->Measured();
+      return true;
+    } catch (const TooManyPlacements&) {
+      return false;
+    }
+  };
+  int levels = 12;
+  while (measures(levels + 1)) ++levels;
+  StoredDocument stored{.type = VRNString(kGraphicType), .products = {{}}};
+  stored.content.mesh = Nested(UnitCube(), levels, {kAboutZ, kAboutX});
+  folder.Write("deep.wvr", EncodeNativeFile(stored));
+  for (const std::string target : {"deep.stp", "deep.stpx", "again.stp"}) {
+    SCOPED_TRACE(target);
+    const std::string source = target == "again.stp" ? "deep.stp" : "deep.wvr";
+    const ProgramResult written =
+        RunPelorin({"convert", folder / source, folder / target, "--validate"});
+    EXPECT_EQ(written.exit_code, 0) << written.err;
+    EXPECT_THAT(written.err, Not(HasSubstr("without its tessellated validation properties")));
+    const ProgramResult read = RunPelorin({"open", folder / target, "--json", "--validate"});
+    ASSERT_EQ(read.exit_code, 0) << read.err;
+    const auto json = nlohmann::json::parse(read.out);
+    EXPECT_EQ(json["totals"]["triangles"], 12 * (std::uint64_t{1} << levels));
+    EXPECT_EQ(json["validation"], "passed");
+  }
 }
 
 // Three unmoved uses of one node put its solid thrice in one place: once is written and counted,
