@@ -22,8 +22,6 @@ const VRNMsgCatalog kTessellation(
          "mesh may have."},
         {"VRNStepMsg.Exp.InvalidPositionOfComponentTess", kDefect,
          "A tessellated node has a position that STEP cannot state ({0}). It is only moved."},
-        {"VRNStepMsg.Exp.Duplication", kWarning,
-         "The tessellated {0} {1} is used twice in one place; it is written once there."},
         {"VRNStepMsg.Exp.MeshCorrupted", kDefect, "A {0} is corrupted and not exported"},
         {"VRNStepMsg.Exp.MeshNotMeasured", kError,
          "{0} is written without its tessellated validation properties: {1}."},
