@@ -13,6 +13,9 @@ const VRNMsgCatalog kTessellation(
         {"VRNStepMsg.Imp.MeshItemNotRead", kWarning,
          "{0}The tessellated item #{1} ({2}) is left out: an item of its kind is not read where "
          "it stands."},
+        {"VRNStepMsg.Imp.MeshFacesNotRead", kDefect,
+         "{0}The solid #{1} is read without {2} of its faces: a face of a faceted solid is read "
+         "as a mesh only where it is a face surface."},
         {"VRNStepMsg.Imp.MeshContainsItself", kDefect,
          "{0}The tessellated set #{1} contains itself; it is read once."},
         {"VRNStepMsg.Imp.MeshTooDeep", kDefect,
