@@ -46,7 +46,9 @@ bool Insert(const Request& request) {
   if (assembly->GetType() != kProductType) {
     throw VRNError(request.input + " is a part; only an assembly takes components.");
   }
-  return InsertFiles(*assembly, request.files) > 0 &&
+  // Files that are all components already append nothing, and fail nothing either.
+  const int errors_before = ErrorsSaid();
+  return (InsertFiles(*assembly, request.files) > 0 || ErrorsSaid() == errors_before) &&
          Succeeded(SaveDocument(*assembly, request.output));
 }
 

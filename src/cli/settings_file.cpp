@@ -84,10 +84,13 @@ std::set<const CLI::Option*> GivenOptions(const CLI::App& app) {
 
 void Apply(CLI::Option& option, const Setting& setting) {
   option.clear();
-  // A flag's value is true or false, and true when the line leaves it out.
-  option.add_result(option.get_expected_min() == 0
-                        ? option.get_flag_value(setting.name, setting.value)
-                        : setting.value);
+  // A flag's value is true or false, as on the command line; a line that leaves it out says
+  // neither.
+  const bool flag = option.get_expected_min() == 0;
+  if (flag && setting.value.empty()) {
+    throw CLI::ValidationError(fmt::format("--{}: \"\" is not true or false", setting.name));
+  }
+  option.add_result(flag ? option.get_flag_value(setting.name, setting.value) : setting.value);
   option.run_callback();
 }
 

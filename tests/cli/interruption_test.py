@@ -499,10 +499,10 @@ def shell_cases(pelorin, sources, folder, delay):
     """(name, run) of each case through a real shell."""
     if not BASH:
         return [("the cases through a shell", lambda: Skipped("there is no bash"))]
-    large = sources["large"]
+    large, parts = sources["large"], sources["parts"]
     cases = [(f"{'SIGHUP to nohup' if nohup else signal.Signals(sent).name + ' to'} "
-              "pelorin convert large out.stp & in a script",
-              lambda nohup=nohup, sent=sent: background_case(pelorin, large, folder, nohup, sent))
+              "pelorin convert parts out.stp & in a script",
+              lambda nohup=nohup, sent=sent: background_case(pelorin, parts, folder, nohup, sent))
              for nohup, sent in ((True, signal.SIGHUP), (False, signal.SIGINT),
                                  (False, signal.SIGTERM))]
     cases += [(f"the shell shows {128 + sent} for {signal.Signals(sent).name} "

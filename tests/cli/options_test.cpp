@@ -21,17 +21,10 @@ const std::string kStand = SourceFile("examples/flywheel_stand.stp");
 constexpr int kDone = 0;
 constexpr int kWrongUsage = 2;
 
-// What follows the option's name in the error of an empty value: its rule's refusal, or, where the
-// rule takes any text, the value left out, as with --name=.
-constexpr std::string_view kRefused = ": \"\" is not ";
-constexpr std::string_view kLeftOut = " needs a value.";
-
-// A value that the option takes, one that it refuses (none for free text), and what an empty value
-// is said to be (nothing: it is taken).
+// A value that the option takes, and one that it refuses (none for free text).
 struct OptionCase {
   std::string good;
   std::optional<std::string> wrong;
-  std::optional<std::string_view> empty = kRefused;
 };
 
 const std::map<std::string, OptionCase> kEveryOption = {
@@ -39,7 +32,7 @@ const std::map<std::string, OptionCase> kEveryOption = {
     {"assembly-mode", {"6", "10"}},
     {"unit", {"inch", "cm"}},
     {"shape", {"both", "mesh"}},
-    {"validate", {"true", "maybe", std::nullopt}},  // a flag, and --validate= is --validate
+    {"validate", {"true", "maybe"}},
     {"report", {"report.txt", std::nullopt}},
     {"settings", {"empty.ini", "missing.ini"}},
     {"import-annotations", {"none", "semantic"}},
@@ -50,7 +43,7 @@ const std::map<std::string, OptionCase> kEveryOption = {
     {"prefer-tessellation", {"true", "yes"}},
     {"sub-assembly-documents", {"true", "1"}},
     {"multi-system-insert", {"false", "-"}},
-    {"search-folders", {"a b;c", std::nullopt, kLeftOut}},
+    {"search-folders", {"a b;c", std::nullopt}},
     {"unpack-limit", {"1000000", "-1"}},
     {"export-annotations", {"none", "all"}},
     {"assembly-annotations", {"true", "t"}},
@@ -64,23 +57,23 @@ const std::map<std::string, OptionCase> kEveryOption = {
     {"scale", {"2.5", "nan"}},
     {"internal-version", {"3", "7"}},
     {"cache-mode", {"true", "yes"}},
-    {"conversion-table", {"table.txt", "missing.txt", kLeftOut}},
-    {"light-object-directory", {".", "missing", kLeftOut}},
-    {"author", {"Ann Smith", std::nullopt, kLeftOut}},
-    {"organization", {"ACME Corp", std::nullopt, kLeftOut}},
-    {"authorization", {"Bob", std::nullopt, kLeftOut}},
+    {"conversion-table", {"table.txt", "missing.txt"}},
+    {"light-object-directory", {".", "missing"}},
+    {"author", {"Ann Smith", std::nullopt}},
+    {"organization", {"ACME Corp", std::nullopt}},
+    {"authorization", {"Bob", std::nullopt}},
     {"measure-tolerance", {"0.5", "-1"}},
     {"centroid-tolerance", {"0", "inf"}},
     {"centroid-distance", {"1e-3", "1 mm"}},
     {"box-tolerance", {"2", "1e999"}},
     {"assembly-properties", {"false", "maybe"}},
     {"write-validation-properties", {"false", "maybe"}},
-    {"runtime-folders", {"/", std::nullopt, kLeftOut}},
+    {"runtime-folders", {"/", std::nullopt}},
     {"w3-host", {"http://example.org", "example.org"}},
     {"iso-host", {"http://example.org", "not a url"}},
-    {"forum-host", {"http://example.org", std::nullopt, kLeftOut}},
-    {"organization-id", {"ACME", std::nullopt, kLeftOut}},
-    {"organization-name", {"ACME Corp", std::nullopt, kLeftOut}},
+    {"forum-host", {"http://example.org", std::nullopt}},
+    {"organization-id", {"ACME", std::nullopt}},
+    {"organization-name", {"ACME Corp", std::nullopt}},
     {"report-files", {"true", "maybe"}},
     {"report-annotations", {"true", "maybe"}},
     {"report-statistics", {"true", "maybe"}},
@@ -148,25 +141,34 @@ TEST(CommandLineOptions, TakeAGoodValueAndRefuseAWrongOneBeforeAnyWork) {
   }
 }
 
-// An empty word is refused by the option's rule, or is a value left out; so is --name= before the
-// next word, which the option must not take for its value.
-TEST(CommandLineOptions, AnEmptyValueIsRefusedOrLeftOut) {
+// An empty word, --name= before the next word, which the option must not take for its value, and
+// the option as the last word before "--" all leave the value out. A flag given "=" takes true or
+// false after it.
+TEST(CommandLineOptions, AnEmptyValueIsAValueLeftOut) {
   for (const auto& [name, option] : kEveryOption) {
     SCOPED_TRACE(name);
-    const Scratch folder;
-    const ProgramResult result = ConvertWith(folder, name, "");
-    if (!option.empty) {
-      EXPECT_EQ(result.exit_code, kDone) << result.err;
-      continue;
+    const std::string flag = "--" + name;
+    const std::string left_out =
+        name == "validate" ? flag + "= needs a value: true or false." : flag + " needs a value.";
+    std::vector<std::vector<std::string>> ways = {{flag + '=', kStand}};
+    if (name != "validate") ways.insert(ways.end(), {{kStand, flag, ""}, {flag, "--", kStand}});
+    for (const std::vector<std::string>& given : ways) {
+      const Scratch folder;
+      std::vector<std::string> arguments = {"convert"};
+      arguments.insert(arguments.end(), given.begin(), given.end());
+      arguments.push_back(folder / "out.stp");
+      const ProgramResult result = RunPelorin(arguments);
+      EXPECT_EQ(result.exit_code, kWrongUsage) << given.front() << ' ' << result.err;
+      EXPECT_THAT(result.err, StartsWith("pelorin: error: " + left_out));
+      EXPECT_FALSE(IsAReadableFile(folder / "out.stp"));
     }
-    EXPECT_EQ(result.exit_code, kWrongUsage) << result.err;
-    EXPECT_THAT(result.err, HasSubstr(Concat("pelorin: error: --", name, *option.empty)));
-    EXPECT_FALSE(IsAReadableFile(folder / "out.stp"));
-
-    const ProgramResult before_a_word =
-        RunPelorin({"convert", Concat("--", name, '='), kStand, folder / "out.stp"});
-    EXPECT_EQ(before_a_word.exit_code, kWrongUsage) << before_a_word.err;
-    EXPECT_THAT(before_a_word.err, StartsWith(Concat("pelorin: error: --", name, kLeftOut)));
+  }
+  for (const std::string flag : {"--json", "--version"}) {
+    const ProgramResult result = RunPelorin({"open", kStand, flag + '='});
+    EXPECT_EQ(result.exit_code, kWrongUsage) << flag;
+    EXPECT_THAT(result.err,
+                StartsWith("pelorin: error: " + flag + "= needs a value: true or false."));
+    EXPECT_EQ(result.out, "");
   }
 }
 
@@ -302,6 +304,13 @@ TEST(CommandLineUsage, NamesWhatIsWrongWithThePelorinPrefix) {
       {{"--unit", "mm"}, "No command was given"},
       {{"open", kStand, "--output", out}, "These words were not expected: --output " + out + "."},
       {{"open", kStand, "b", "a"}, "These words were not expected: b a."},
+      {{"open", kStand, "--validate", "", "a b"}, "These words were not expected: \"\" \"a b\"."},
+      {{"open", "-x.stp"},
+       "\"-x.stp\" is not an option; a file whose name begins with a dash is named after -- or as "
+       "./-x.stp."},
+      {{"open", kStand, "--frob=1"}, "\"--frob=1\" is not an option"},
+      {{"-x", "open", kStand}, "\"-x\" is not an option"},
+      {{"--", "open", kStand}, "No command was given"},
       {{"open", kStand, "--unit"}, "--unit needs a value."},
       {{"open", kStand, "--unit", "mm", "--unit", "inch"},
        "--unit is given more than once, but takes one value."},
@@ -312,9 +321,9 @@ TEST(CommandLineUsage, NamesWhatIsWrongWithThePelorinPrefix) {
        "OUT: \"" + folder / "out.txt" + "\" ends in none of"},
       {{"insert", "", kStand, "--output", out}, "PRODUCT: \"\" is not a file name."},
       {{"insert", kStand, "", "--output", out}, "FILE: \"\" is not a file name."},
-      {{"batch", kStand, "--output", ""}, "--output: \"\" is not a folder name."},
+      {{"batch", kStand, "--output", ""}, "--output needs a value."},
       {{"batch", "", "--output", folder.Path()}, "FILE: \"\" is not a file name."},
-      {{"open", kStand, "--report", ""}, "--report: \"\" is not a file name."},
+      {{"open", kStand, "--report", ""}, "--report needs a value."},
   };
   for (const auto& [arguments, message] : cases) {
     const ProgramResult result = RunPelorin(arguments);
@@ -322,6 +331,34 @@ TEST(CommandLineUsage, NamesWhatIsWrongWithThePelorinPrefix) {
     EXPECT_THAT(result.err, StartsWith("pelorin: error: " + message));
   }
   EXPECT_FALSE(IsAReadableFile(out));
+}
+
+// After "--", every word is a file, whatever it begins with, as shells and scripts expect.
+TEST(CommandLineUsage, EveryWordAfterTheMarkIsAFile) {
+  const Scratch folder;
+  folder.Write("-x.stp", ReadWholeFile(kStand));
+  const auto in_folder = [&](const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {"env", "-C", folder.Path(), PelorinProgram()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return RunProgram(command);
+  };
+  const ProgramResult opened = in_folder({"open", "--", "-x.stp"});
+  EXPECT_EQ(opened.exit_code, kDone) << opened.err;
+  EXPECT_THAT(opened.out, StartsWith("flywheel_stand\n"));
+
+  const ProgramResult converted = in_folder({"convert", "--validate", "--", "-x.stp", "-y.stp"});
+  EXPECT_EQ(converted.exit_code, kDone) << converted.err;
+  EXPECT_THAT(ReadWholeFile(folder / "-y.stp"), HasSubstr("'Flywheel stand'"));
+
+  const std::vector<std::vector<std::string>> strays = {{"open", kStand, "--", "--validate"},
+                                                        {"open", "--", kStand, "--validate"}};
+  for (const std::vector<std::string>& arguments : strays) {
+    const ProgramResult result = RunPelorin(arguments);
+    EXPECT_EQ(result.exit_code, kWrongUsage) << arguments[1];
+    EXPECT_THAT(result.err,
+                StartsWith("pelorin: error: These words were not expected: --validate."));
+    EXPECT_EQ(result.out, "");
+  }
 }
 
 }  // namespace

@@ -178,8 +178,11 @@ TEST(Publishing, ARunThatChoseItsNamesFirstButPublishesLastLeavesTheOtherRunsFil
     slow.join();
     EXPECT_EQ(second.exit_code, 0) << second.err;
     EXPECT_EQ(first.exit_code, 1) << first.err;
+    // Of runs side by side, the message names the input of the one that failed, and says why.
+    EXPECT_THAT(first.err, HasSubstr("pelorin: error: 0.stp: Cannot write " + folder / "out/"));
     EXPECT_THAT(first.err, AnyOf(HasSubstr(": File exists."),
-                                 HasSubstr("a reader would take the one for the other")));
+                                 HasSubstr("a reader would take the one for the other.")));
+    EXPECT_THAT(first.err, HasSubstr(". Another run made it meanwhile; run this one again.\n"));
     EXPECT_FALSE(std::filesystem::exists(folder / Concat("out/0.", road.extensions[0])));
 
     const ProgramResult again = RunProgram(commands[0]);

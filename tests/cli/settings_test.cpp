@@ -105,6 +105,10 @@ TEST(SettingsFile, AWrongLineIsWrongUsageThatNamesTheFileAndTheLine) {
       {"# options\n[pelorin]\nunit = mm\n", "line 2: \"[pelorin]\" is a section heading"},
       {"unit = mm\nscale = 0\n", "line 2: scale: \"0\" is not a number greater than 0."},
       {"validate = maybe\n", "line 1: validate: \"maybe\" is not true or false."},
+      // A flag that the line leaves empty is neither true nor false.
+      {"unit = mm\nvalidate =\n", "line 2: validate: \"\" is not true or false."},
+      {"validate = \"\"\n", "line 1: validate: \"\" is not true or false."},
+      {"import-colours =\n", "line 1: import-colours: \"\" is not true or false."},
       {"\xEF\xBB\xBFunit = cm\n", "line 1: unit: \"cm\" is not mm or inch."},
       {"unit\n", "line 1: \"unit\" is not a line \"name = value\"."},
       {"settings = other.ini\n", "line 1: no setting is named \"settings\"."},

@@ -43,6 +43,13 @@ Leftovers& TheLeftovers() {
   throw VRNError(Concat("Cannot ", action, ' ', path, ": ", std::strerror(code), '.'));
 }
 
+// Of a file that was not there when its name was chosen, which another process made since.
+constexpr std::string_view kMadeMeanwhile = " Another run made it meanwhile; run this one again.";
+
+[[noreturn]] void FailAsMadeMeanwhile(std::string_view path) {
+  throw VRNError(Concat("Cannot write ", path, ": File exists.", kMadeMeanwhile));
+}
+
 [[noreturn]] void RefuseAsRead(std::string_view path) {
   throw VRNError(Concat("Cannot write ", path, ": this run read it, and leaves it as it was."));
 }
@@ -95,7 +102,8 @@ void ExpectNoTwin(const VRNUnicodeString& target) {
   const VRNUnicodeString twin = FileKeeping::OfRun().TwinInTheWay(target);
   if (!twin.empty()) {
     throw VRNError(Concat("Cannot write ", target, ": ", twin,
-                          " is there, and a reader would take the one for the other."));
+                          " is there, and a reader would take the one for the other.",
+                          kMadeMeanwhile));
   }
 }
 
@@ -108,7 +116,7 @@ void PublishAll(const std::vector<Waiting>& files) {
     for (const Waiting& file : files) {
       if (file.replaces) continue;
       ExpectNoTwin(file.target);
-      if (!PublishNew(file.draft, file.target)) Fail("write", file.target, EEXIST);
+      if (!PublishNew(file.draft, file.target)) FailAsMadeMeanwhile(file.target);
       made.push_back(&file.target);
     }
   } catch (const VRNError&) {
@@ -273,7 +281,7 @@ void OutputFile::Commit() {
     Publish(draft_, target_);
   } else {
     ExpectNoTwin(target_);
-    if (!PublishNew(draft_, target_)) Fail("write", target_, EEXIST);
+    if (!PublishNew(draft_, target_)) FailAsMadeMeanwhile(target_);
   }
   draft_.clear();
 }

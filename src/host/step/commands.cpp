@@ -10,6 +10,7 @@
 
 #include "host/base/file_keeping.h"
 #include "host/base/files.h"
+#include "host/base/interruption.h"
 #include "host/base/scope_exit.h"
 #include "host/document/file_references.h"
 #include "host/exchange/command_interfaces.h"
@@ -46,15 +47,22 @@ Result Guarded(Result failure, Command command) {
 
 // Publishes the files that `save` writes only if it succeeds and is not interrupted; the report
 // names each. Once they are published the work is done: an interruption that comes later changes
-// nothing, since an interrupted run promises that its targets are as they were.
-HRESULT Transacted(auto save) {
+// nothing, since an interrupted run promises that its targets are as they were. An error of
+// publishing names the input, as the messages of the conversion do, since it names a target alone.
+HRESULT Transacted(const VRNUnicodeString& input, auto save) {
   std::optional<HRESULT> published;
   const HRESULT result = Guarded(E_FAIL, [&] {
     OutputTransaction transaction;
     const HRESULT saved = save();
     if (Failed(saved) || VRNDisplayAdvController::IsInterrupted()) return saved;
     const std::vector<VRNUnicodeString> written = transaction.Targets();
-    transaction.Commit();
+    try {
+      transaction.Commit();
+    } catch (const VRNInterrupted&) {
+      throw;
+    } catch (const VRNError& error) {
+      throw VRNError(Concat(VRNSplitPath(input).FileName(), ": ", error.what()));
+    }
     published = saved;
     for (const VRNUnicodeString& file : written) PutMsgPars({file}, "VRNStepMsg.FileWritten");
     return saved;
@@ -232,7 +240,7 @@ VRNDocument_var OpenFile(const VRNUnicodeString& path) {
 
 HRESULT SaveDocument(VRNDocument& document, const VRNUnicodeString& target) {
   const FileKeeping::Run run;
-  return Transacted([&] {
+  return Transacted(document.StorageName(), [&] {
     if (!NoteWrittenPath(document, target, document.StorageName())) return E_FAIL;
     if (NativeTypeOf(target) != kGraphicType) return Save(document, target);
     const auto type = GraphicExportType("");
@@ -243,7 +251,7 @@ HRESULT SaveDocument(VRNDocument& document, const VRNUnicodeString& target) {
 HRESULT ConvertFile(const VRNUnicodeString& input, const VRNUnicodeString& target) {
   const FileKeeping::Run run;
   FileKeeping::OfRun().NoteInput(input);
-  return Transacted([&] {
+  return Transacted(input, [&] {
     // The files that the target refers to are looked for once the file to write is known.
     FileKeeping::OfRun().NoteTarget(target, {});
     ExpectWritable(target);
@@ -280,7 +288,7 @@ std::optional<VRNUnicodeString> BatchConvertFile(const VRNUnicodeString& input,
   const FileKeeping::Run run;
   FileKeeping::OfRun().NoteRead(input);
   VRNUnicodeString type;
-  const HRESULT result = Transacted([&] {
+  const HRESULT result = Transacted(input, [&] {
     // The document's type, and so its file's name, is known only once the input has been read.
     const VRNUnicodeString target = VRNMakePath(directory, VRNSplitPath(input).name);
     NoteTargets(WithExtension(target, kProductType),

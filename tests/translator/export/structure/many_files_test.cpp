@@ -1,10 +1,12 @@
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "export_fixture.h"
 #include "host/base/files.h"
 #include "host/document/totals.h"
 #include "support/imported.h"
+#include "support/step_builder.h"
 
 namespace pelorin {
 namespace {
@@ -222,15 +224,18 @@ TEST_F(ExportTest, ValidationPropertiesAreWrittenWithoutColours) {
     AssemblyMode mode;
     bool assembly_properties;
     std::vector<double> stated;
+    // With assembly properties, the volumes that are still stated.
+    std::optional<std::vector<double>> volumes;
   };
   // The bolt has the box's volume, the pair two bolts' and the rig two pairs'. The bolt's own file
   // states it once more. The rig and the pair place two children each; an inner component is
-  // stated both in its parent's file and in one of its own.
+  // stated both in its parent's file and in one of its own. Assembly properties take the place of
+  // every measure in the file of the whole assembly, the bolt's too: only its own file keeps it.
   const Case cases[] = {
       {kOneFile, false, {kBoxVolume, 2 * kBoxVolume, 4 * kBoxVolume}},
       {kFilePerPart, false, {kBoxVolume, kBoxVolume, 2 * kBoxVolume, 4 * kBoxVolume}},
-      {kOneFile, true, {2, 2}},
-      {kFilePerPart, true, {2, 2}},
+      {kOneFile, true, {2, 2}, std::vector<double>{}},
+      {kFilePerPart, true, {2, 2}, std::vector<double>{kBoxVolume}},
       {kNested, true, {2, 2, 2}},
       {kNestedInline, true, {2, 2}},
       {kShattered, true, {2, 2, 2}},
@@ -245,6 +250,9 @@ TEST_F(ExportTest, ValidationPropertiesAreWrittenWithoutColours) {
     ExpectConformance(here);
     EXPECT_EQ(Stated(here, test.assembly_properties ? "number of children" : "volume measure"),
               test.stated);
+    if (test.volumes) {
+      EXPECT_EQ(Stated(here, "volume measure"), *test.volumes);
+    }
 
     journal.validation = ValidationStatus::kNone;
     writing = {};
@@ -304,9 +312,15 @@ TEST_F(ExportTest, ASecondAssemblyOfOneNumberKeepsItsChildrenInEveryNestedMode) 
   }
 }
 
+// Each child's file is there beside the root's file, and holds that child.
 TEST_F(ExportTest, TheRootsFileNamesChildrenThatAreNotLoadedByTheirPaths) {
   writing.assembly_mode = kRootOnly;
   writing.schema = StepEdition::kAp203e2;
+  for (const char* name : {"Bolt", "Wheel", "README"}) {
+    StepBuilder file;
+    file.Part(name);
+    folder.Write(Concat(name, ".stp"), file.Text());
+  }
   const VRNDocument_var assembly = NewAssembly("a");
   for (const char* path :
        {"C:\\d\\Bolt.VRNPart", "C:\\d\\Bolt.VRNPart", "/d/Wheel.VRNProduct", "/d.e/README"}) {
