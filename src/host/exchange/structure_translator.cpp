@@ -140,8 +140,21 @@ VRNProduct* VRNProductStructureTranslator::FollowFile(const SourceProduct& sourc
   }
   const VRNIExchangeInputDocument_var input = holder.OpenDocument();
   StopIfInterruptionAsked();
+  // The files that the product is read from: the one referred to, and the one that it passes on
+  // to for its whole content, if it does.
+  VRNListValVRNUnicodeString read_whole_from{file};
+  if (VRNUnicodeString opened; input && Succeeded(input->GetDocumentPATH(opened)) &&
+                               !opened.empty() && Canonical(opened) != file) {
+    read_whole_from.push_back(Canonical(opened));
+  }
+  const auto note_read_whole = [&](VRNProduct* product) {
+    if (!product) return product;
+    VRNListValVRNUnicodeString& files = product->GetDocument()->read_whole_from;
+    files.insert(files.end(), read_whole_from.begin(), read_whole_from.end());
+    return product;
+  };
   const auto structure = input ? StructureOf(*input) : nullptr;
-  if (input && !structure) return BuildPart(source, input, {file, nullptr, depth});
+  if (input && !structure) return note_read_whole(BuildPart(source, input, {file, nullptr, depth}));
   const VRNIExchangeProduct_var root = RootOf(structure);
   if (!root) return &StandInForFile(source, "VRNStepMsg.Imp.UnreadableFile", holder.Path());
 
@@ -150,7 +163,7 @@ VRNProduct* VRNProductStructureTranslator::FollowFile(const SourceProduct& sourc
   VRNProduct* product = Build(source, SourceProduct(root), {file, nullptr, depth});
   --open_files_;
   input->Close();
-  return files_[file] = product;
+  return files_[file] = note_read_whole(product);
 }
 
 VRNProduct* VRNProductStructureTranslator::BuildPart(const SourceProduct& source,
