@@ -82,13 +82,14 @@ class FileKeeping {
   // process may have made the twin meanwhile.
   VRNUnicodeString TwinInTheWay(std::string_view path) const;
 
-  // In place, a part read from a file that the input referred to is written back into it. The
-  // result is the base of the name that a file beside the target takes for that: the file's name
-  // less `ending`, when a file of that name in `folder`, which `written_as` changes if given, is
-  // that very file. Empty otherwise.
+  // In place, a part or sub-assembly read from a file that the input referred to is written back
+  // into it. The result is the base of the name, relative to `folder`, that its file takes for
+  // that: the file's path from `folder` less `ending`, when a file of that name, which
+  // `written_as` changes if given, is that very file. A file in a folder below is written back
+  // only when `below` allows it, for a file that names no other. Empty otherwise.
   VRNUnicodeString BaseWrittenBack(
       std::string_view read_from, std::string_view folder, std::string_view ending,
-      const std::function<VRNUnicodeString(std::string_view)>& written_as) const;
+      const std::function<VRNUnicodeString(std::string_view)>& written_as, bool below) const;
 
   // Why a file beside the target did not take a name.
   enum class Passed : std::uint8_t {

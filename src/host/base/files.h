@@ -68,6 +68,9 @@ class DistinctFileNames {
   using Test = std::function<bool(const VRNUnicodeString& path)>;
   VRNUnicodeString Take(std::string_view base, std::string_view ending,
                         const Test& holds_already = {});
+  // For a file written back where it lies, whose base may lead into a folder below: that name
+  // when it is free, else what Take gives for the base's last name.
+  VRNUnicodeString TakeWrittenBack(std::string_view base, std::string_view ending);
 
  private:
   // The path at which a file of that name beside the target is written.

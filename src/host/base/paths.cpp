@@ -106,6 +106,14 @@ VRNUnicodeString DistinctFileNames::Take(std::string_view base, std::string_view
   return name;
 }
 
+VRNUnicodeString DistinctFileNames::TakeWrittenBack(std::string_view base,
+                                                    std::string_view ending) {
+  VRNUnicodeString name = Concat(base, ending);
+  VRNUnicodeString kept;
+  if (IsFree(name, {}, kept)) return name;
+  return Take(VRNSplitPath(base).FileName(), ending);
+}
+
 VRNUnicodeString DistinctFileNames::PathOf(const VRNUnicodeString& name) const {
   const VRNUnicodeString path = VRNMakePath(*folder_, name);
   return written_as_ ? written_as_(path) : path;
