@@ -143,6 +143,22 @@ TEST_P(TwoConversionsIntoOneFolder, KeepsTheFirstResultWholeAndTheSecondKeepsIts
   for (const std::string& file : FilesIn(out, ".stpx")) EXPECT_EQ(SchemaFindings(file), "");
 }
 
+TEST_P(TwoConversionsIntoOneFolder, TwoResultsWithTheSamePartsShareNoFile) {
+  const Assembly twin{"twin", kStand.other, kStand.plate_side, kStand.other_side};
+  const std::string stand = Convert(kStand);
+  // The twin's plate holds what the stand's does, but is another result's file.
+  const std::string other = Convert(twin, GetParam().parts_apart ? "" : out / "plate");
+
+  // Converting the stand anew, with a larger plate, leaves the twin as it was.
+  const Assembly larger{"stand", kStand.other, 2 * kStand.plate_side, kStand.other_side};
+  inputs.Write("stand.stp", larger.Text());
+  Convert(larger);
+  const bool inserts = GetParam().command == Road::Command::kInsert;
+  const bool native = GetParam().native_parts;
+  ExpectWhole(stand, inserts ? 3 : 2, larger.Volume() + (inserts ? 1 : 0), !native);
+  ExpectWhole(other, inserts ? 3 : 2, twin.Volume() + (inserts ? 1 : 0), !native);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryRoadThatWritesAFilePerPart, TwoConversionsIntoOneFolder,
     Values(Road{.name = "FilePerPart", .extension = ".stp", .options = {"--assembly-mode", "2"}},

@@ -101,6 +101,12 @@ VRNUnicodeString FileKeeping::KeptForSideFile(std::string_view path) const {
   return TwinInTheWay(path);
 }
 
+bool FileKeeping::MayUseAsItIs(std::string_view path) const {
+  if (!IsRunning()) return true;
+  const VRNUnicodeString file = CanonicalPath(path);
+  return read_.contains(file) || referred_by_target_.contains(file);
+}
+
 VRNUnicodeString FileKeeping::TwinInTheWay(std::string_view path) const {
   VRNUnicodeString twin = CompressionTwinOf(path);
   if (twin.empty()) return {};

@@ -125,7 +125,8 @@ bool DistinctFileNames::IsFree(const VRNUnicodeString& name, const Test& holds_a
   if (taken_.contains(ToLower(name))) return false;
   if (folder_) {
     const VRNUnicodeString path = PathOf(name);
-    const bool serves = holds_already && IsAReadableFile(path) && holds_already(path);
+    const bool serves = holds_already && FileKeeping::OfRun().MayUseAsItIs(path) &&
+                        IsAReadableFile(path) && holds_already(path);
     if (!serves) {
       const VRNUnicodeString kept = FileKeeping::OfRun().KeptForSideFile(path);
       if (!kept.empty()) {
