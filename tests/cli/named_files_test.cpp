@@ -2,6 +2,7 @@
 // that holds what the name stands for.
 #include <gmock/gmock.h>
 
+#include <nlohmann/json.hpp>
 #include <regex>
 
 #include "host/base/files.h"
@@ -78,6 +79,32 @@ TEST(NamedFiles, TheFirstEditionOfAp203NamesOnlyTheDocumentsThatAreThere) {
     for (const std::string& name : names) {
       EXPECT_TRUE(IsAReadableFile(VRNMakePath(VRNSplitPath(target).directory, name))) << name;
     }
+  }
+}
+
+// Mode 4 writes each part's native document beside the file, and in the first edition of AP203
+// names it: the exact cube as a native part, the mesh as a graphic file. Both are published with
+// the file, and it reopens with both shapes.
+TEST(NamedFiles, TheFirstEditionOfAp203NamesTheNativePartsWrittenBesideIt) {
+  const Scratch folder;
+  const std::string input = folder.Write("in/top.stp", BlockAndSheet());
+  for (const char* schema : {"ap203", "ap203-extended"}) {
+    SCOPED_TRACE(schema);
+    VRNCreateDirectory(folder / schema);
+    const std::string target = folder / Concat(schema, "/top.stp");
+    const ProgramResult converted =
+        RunPelorin({"convert", input, target, "--schema", schema, "--assembly-mode", "4"});
+    EXPECT_EQ(converted.exit_code, 0) << converted.err;
+    const std::vector<std::string> names = DocumentNames(target);
+    EXPECT_THAT(names, UnorderedElementsAre(EndsWith(".VRNPart"), EndsWith(".wvr")));
+    for (const std::string& name : names) {
+      EXPECT_TRUE(IsAReadableFile(VRNMakePath(VRNSplitPath(target).directory, name))) << name;
+    }
+    const ProgramResult opened = RunPelorin({"open", target, "--json"});
+    ASSERT_EQ(opened.exit_code, 0) << opened.err;
+    const nlohmann::json totals = nlohmann::json::parse(opened.out)["totals"];
+    EXPECT_EQ(totals["solids"], 1);
+    EXPECT_EQ(totals["triangles"], 1);
   }
 }
 

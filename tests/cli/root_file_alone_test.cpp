@@ -102,6 +102,23 @@ TEST_P(RootFileAlone, AmongTheFilesOfItsChildrenItReopensWhole) {
   EXPECT_NEAR(opened["totals"]["volume"].get<double>(), volume, 1e-6 * volume);
 }
 
+// Among the files of an earlier result whose bolt file alone is gone, the bolt is written without
+// its contents, and so it says: in AP242 XML the bolt's geometry file, still there, is reached
+// through the bolt's own file only, and the root's file names it no more than it does the rest.
+TEST_P(RootFileAlone, AChildWhoseOwnFileIsGoneIsWrittenWithoutItsContents) {
+  ASSERT_EQ(Convert(Target("all"), "6").exit_code, 0);
+  ASSERT_TRUE(std::filesystem::remove(Target("bolt")));
+  const std::string target = Target("top");
+  const ProgramResult converted = Convert(target, "7");
+  EXPECT_EQ(converted.exit_code, 3) << converted.err;
+  EXPECT_THAT(converted.err, HasSubstr("bolt is written into " + target + " without its contents"));
+
+  const json opened = OpenedWithValidation(target, 0);
+  EXPECT_THAT(ProductIds(opened), Contains("bolt"));
+  EXPECT_EQ(opened["totals"]["solids"], 1);
+  EXPECT_NEAR(opened["totals"]["volume"].get<double>(), kOwnSide * kOwnSide * kOwnSide, 1e-3);
+}
+
 // A file of the child's name beside the target is linked only when it holds that child: a file of
 // another text, another assembly's part, or the input itself is no file of the bolt, which is then
 // written without its contents, as when its file is missing.
@@ -149,6 +166,75 @@ TEST_P(RootFileAlone, ItLinksNoFileThatHoldsAnotherProduct) {
     EXPECT_THAT(ProductIds(opened), Not(Contains("washer")));
     EXPECT_EQ(opened["totals"]["solids"], 1);
     EXPECT_NEAR(opened["totals"]["volume"].get<double>(), kOwnSide * kOwnSide * kOwnSide, 1e-3);
+  }
+}
+
+// A native assembly of a plate and two bolts whose bolt part is missing: the bolt was never
+// loaded, and is known by the name of its file alone. In Part 21 the root's file alone takes the
+// bolt's file under the same rule as for a loaded child: only a file that holds the bolt is linked,
+// and otherwise the bolt is written without its contents. The input's missing part is itself an
+// error.
+TEST(RootFileAloneOfNative, AChildNeverLoadedIsLinkedOnlyToAFileThatHoldsIt) {
+  const Scratch inputs;
+  StepBuilder rig;
+  const BuiltProduct top = rig.Product("rig");
+  rig.Place(top, rig.Part("plate", kOwnSide), {.name = "plate.1"});
+  const BuiltProduct bolt = rig.Part("bolt", kBoltSide);
+  rig.Place(top, bolt, {.name = "bolt.1", .in_parent = rig.Frame({20, 0, 0})});
+  rig.Place(top, bolt, {.name = "bolt.2", .in_parent = rig.Frame({40, 0, 0})});
+  const std::string input = inputs.Write("rig.stp", rig.Text());
+  const std::string native = inputs / "rig.VRNProduct";
+  ASSERT_EQ(RunPelorin({"convert", input, native}).exit_code, 0);
+  ASSERT_TRUE(std::filesystem::remove(inputs / "bolt.VRNPart"));
+  StepBuilder washer;
+  washer.Place(washer.Product("other"), washer.Part("washer", 30), {.name = "washer.1"});
+  const std::string other = inputs.Write("other.stp", washer.Text());
+
+  constexpr double kPlate = kOwnSide * kOwnSide * kOwnSide;
+  constexpr double kWhole = kPlate + 2 * kBoltSide * kBoltSide * kBoltSide;
+  for (const char* extension : {"stp", "stpZ"}) {
+    enum class Beside : std::uint8_t { kNothing, kText, kWasher, kBolt };
+    for (const Beside beside : {Beside::kNothing, Beside::kText, Beside::kWasher, Beside::kBolt}) {
+      constexpr std::array kCases = {"nothing", "a text", "the washer's file", "the bolt's file"};
+      SCOPED_TRACE(Concat(extension, ", ", kCases.at(static_cast<size_t>(beside))));
+      // The files of every product of the rig, then the bolt's in turn.
+      const Scratch out;
+      ASSERT_EQ(
+          RunPelorin({"convert", input, out / Concat("all.", extension), "--assembly-mode", "6"})
+              .exit_code,
+          0);
+      const std::string bolt_file = out / Concat("bolt.", extension);
+      if (beside != Beside::kBolt) {
+        ASSERT_TRUE(std::filesystem::remove(bolt_file));
+      }
+      if (beside == Beside::kText) out.Write(Concat("bolt.", extension), "foreign\n");
+      if (beside == Beside::kWasher) {
+        ASSERT_EQ(RunPelorin(
+                      {"convert", other, out / Concat("other.", extension), "--assembly-mode", "6"})
+                      .exit_code,
+                  0);
+        std::filesystem::rename(out / Concat("washer.", extension), bolt_file);
+      }
+
+      const std::string target = out / Concat("top.", extension);
+      const ProgramResult converted =
+          RunPelorin({"convert", native, target, "--assembly-mode", "7"});
+      EXPECT_EQ(converted.exit_code, 3) << converted.err;
+      EXPECT_THAT(converted.err, HasSubstr("bolt.VRNPart, which is missing"));
+      const bool linked = beside == Beside::kBolt;
+      EXPECT_EQ(converted.err.find("bolt is written into " + target + " without its contents") ==
+                    std::string::npos,
+                linked)
+          << converted.err;
+      EXPECT_THAT(converted.err, Not(HasSubstr("plate is written")));
+
+      const json opened = OpenedWithValidation(target, 0);
+      EXPECT_THAT(ProductIds(opened), Contains("bolt"));
+      EXPECT_THAT(ProductIds(opened), Not(Contains("washer")));
+      EXPECT_EQ(opened["totals"]["solids"], linked ? 3 : 1);
+      const double volume = linked ? kWhole : kPlate;
+      EXPECT_NEAR(opened["totals"]["volume"].get<double>(), volume, 1e-6 * volume);
+    }
   }
 }
 

@@ -68,6 +68,11 @@ class VRNDocument final : public Implements<VRNDocument, VRNObject, LifeCycleObj
   VRNUnicodeString product_read_from;
   // The files that it, or a document below it, links to and that were not found on loading.
   VRNListValVRNUnicodeString missing_files;
+  // The files that it was read from whole, when an assembly that refers to them led to it: the
+  // file of a sub-assembly or part, and the file that this one refers to in turn for its whole
+  // content. Empty for any other document, such as a part held in its assembly's file. Another
+  // reading of one of these files is this same document.
+  VRNListValVRNUnicodeString read_whole_from;
 
  private:
   std::vector<VRNDocument_var> links_;

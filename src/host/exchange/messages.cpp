@@ -53,7 +53,7 @@ Message VRNMsgCatalog::BuildMessage(std::string_view key,
   fmt::dynamic_format_arg_store<fmt::format_context> arguments;
   for (const VRNUnicodeString& parameter : parameters) arguments.push_back(parameter);
   const Entry& entry = found->second;
-  return {entry.severity, fmt::vformat(entry.text, arguments), VRNString(key)};
+  return {entry.severity, fmt::vformat(entry.text, arguments), VRNString(key), parameters};
 }
 
 HRESULT VRNExchangeErr::PutMessage(const Message& message) {

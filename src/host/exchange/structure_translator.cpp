@@ -150,9 +150,23 @@ VRNProduct* VRNProductStructureTranslator::FollowFile(const SourceProduct& sourc
   }
   const VRNIExchangeInputDocument_var input = holder.OpenDocument();
   StopIfInterruptionAsked();
+  // The files that the product is read from: the one referred to, and the one that it passes on
+  // to for its whole content, if it does.
+  VRNListValVRNUnicodeString read_whole_from{file};
+  if (VRNUnicodeString opened; input && Succeeded(input->GetDocumentPATH(opened)) &&
+                               !opened.empty() && Canonical(opened) != file) {
+    read_whole_from.push_back(Canonical(opened));
+  }
+  const auto note_read_whole = [&](VRNProduct* product) {
+    if (!product) return product;
+    VRNListValVRNUnicodeString& files = product->GetDocument()->read_whole_from;
+    files.insert(files.end(), read_whole_from.begin(), read_whole_from.end());
+    return product;
+  };
   const auto structure = input ? StructureOf(*input) : nullptr;
-  if (input && !structure)
-    return NoteReadFrom(BuildPart(source, input, {file, nullptr, depth}), file);
+  if (input && !structure) {
+    return NoteReadFrom(note_read_whole(BuildPart(source, input, {file, nullptr, depth})), file);
+  }
   const VRNIExchangeProduct_var root = RootOf(structure);
   if (!root) return &StandInForFile(source, "VRNStepMsg.Imp.UnreadableFile", holder.Path());
 
@@ -161,7 +175,7 @@ VRNProduct* VRNProductStructureTranslator::FollowFile(const SourceProduct& sourc
   VRNProduct* product = Build(source, SourceProduct(root), {file, nullptr, depth});
   --open_files_;
   input->Close();
-  return files_[file] = NoteReadFrom(product, file);
+  return files_[file] = NoteReadFrom(note_read_whole(product), file);
 }
 
 VRNProduct* VRNProductStructureTranslator::BuildPart(const SourceProduct& source,

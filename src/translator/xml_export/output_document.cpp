@@ -342,6 +342,7 @@ HRESULT VRNStepXMLOutputDocument::TranslateProduct(VRNProduct& product, const VR
 }
 
 VRNIDOMElement VRNStepXMLOutputDocument::ViewInParentFile(Entry& parent, const Entry& child) {
+  bool has_contents_here = true;
   if (child.own_file && SpreadsOverFiles()) {
     if (IsFileThere(child.writer->FileName(), *child.product)) {
       VRNIDOMElement view;
@@ -349,13 +350,18 @@ VRNIDOMElement VRNStepXMLOutputDocument::ViewInParentFile(Entry& parent, const E
       return view;
     }
     SayLeftOut(*parent.writer, *child.product, child.writer->FileName());
+    // What the child holds is reached through its own file alone, its geometry file among it:
+    // without that file, this one names none of it.
+    has_contents_here = false;
   }
   // A product written into another file, and not the root of its own, or whose own file is not
   // there: this file gets its part too.
   VRNIDOMElement& copy = local_copies_[parent.writer.get()][child.product];
   if (!copy) {
     parent.writer->WriteProduct(*child.product, copy,
-                                GeometryReferenceIn(*parent.writer, *child.product));
+                                has_contents_here
+                                    ? GeometryReferenceIn(*parent.writer, *child.product)
+                                    : VRNUnicodeString());
   }
   return copy;
 }

@@ -21,6 +21,8 @@ const VRNMsgCatalog kStep(
         {"VRNStepMsg.ReadWarning", kWarning, "{0}: {1}"},
         {"VRNStepMsg.RefusedEntry", kWarning,
          "{0}: the entry \"{1}\" is a link or lies outside the archive, and was not unpacked."},
+        {"VRNStepMsg.LongEntry", kWarning,
+         "{0}: the entry \"{1}\" has a name too long for the file system, and was not unpacked."},
         {"VRNStepMsg.MissingLink", kDefect, "{0} links to {1}, which is missing."},
         {"VRNStepMsg.OtherNativeType", kWarning, "{0} is a {1} document, so it is saved as {2}."},
         {"VRNStepMsg.RenamedTargetIsRead", kError,
@@ -33,6 +35,8 @@ const VRNMsgCatalog kStep(
          "{0} is a {1} document, so it would be saved as {2}; nothing is written: {2} exists, and "
          "only a file named as the target is replaced. Name {2} as the target to replace it."},
         {"VRNStepMsg.NotInsertable", kError, "{0} is not of a type that can be inserted."},
+        {"VRNStepMsg.AlreadyComponent", kWarning,
+         "{0} is already a component of {1}, so nothing is appended for it."},
         {"VRNStepMsg.AbsentComponent", kError,
          "This needs the component {0}, which is not installed."},
         {"VRNStepMsg.NoGraphic", kError,

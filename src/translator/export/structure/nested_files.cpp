@@ -90,15 +90,13 @@ class AssemblyFile {
     if (is_inlined || child.IsAPart()) GenerateStpNested(child);
   }
 
-  // The root's file alone names the file of a loaded child only when it is there beside it and
-  // holds that child, as it does when the root's file is written back among the files of its
-  // children: a name of a file that is not there would be a reference that no reader can follow,
-  // and one of a file that holds something else would bring that in the child's place. A child
-  // that is not loaded is known by its file's name alone, which it keeps.
+  // The root's file alone names the file of a child only when it is there beside it and holds
+  // that child, as it does when the root's file is written back among the files of its children:
+  // a name of a file that is not there would be a reference that no reader can follow, and one of
+  // a file that holds something else would bring that in the child's place. A child that was never
+  // loaded is known by its file's name alone, and that file is taken under the same rule.
   bool IsLeftOut(VRNAsmStpProd& child) {
-    if (run_.mode != AssemblyMode::kRootOnly || !child.product->GetReferenceProduct()) {
-      return false;
-    }
+    if (run_.mode != AssemblyMode::kRootOnly) return false;
     const std::optional<VRNUnicodeString> found = FileFoundFor(run_.PathOf(child));
     if (found && HoldsAsRoot(*found, child.name)) return false;
     PutMsgPars({run_.output_path, child.name, found ? *found : run_.FileOf(child)},

@@ -173,10 +173,11 @@ class StructureWalk {
       return AssociatedDocument{GetPartRefName(row), kind->data_type, kind->description};
     }
     // The file that the part's document came from is named only when a reader finds it beside
-    // this file: a part read from a STEP file, or a mesh that the schema cannot hold, has a
-    // document whose file was never written.
+    // this file, or when this run has written it there and it waits to be published with this
+    // file: a part read from a STEP file, or a mesh that the schema cannot hold, has a document
+    // whose file was never written.
     const VRNUnicodeString name = VRNSplitPath(row.source.file_name).FileName();
-    if (name.empty() || !IsAReadableFile(row.source.file_name) ||
+    if (name.empty() || !IsAReadableFile(ContentPathOf(row.source.file_name)) ||
         CanonicalPath(run_.folder + name) != CanonicalPath(row.source.file_name)) {
       return std::nullopt;
     }

@@ -1,9 +1,11 @@
 // The file selection that inserts STEP files as components of a product.
-#include <unordered_set>
+#include <algorithm>
+#include <filesystem>
 
 #include "host/base/files.h"
 #include "host/base/registry.h"
 #include "host/exchange/command_interfaces.h"
+#include "host/exchange/messages.h"
 #include "host/exchange/progress.h"
 #include "translator/import/commands/conversion_context.h"
 
@@ -56,22 +58,67 @@ class VRNStepInsertComponent final
  private:
   static constexpr const char* kMultiSystemType = "KXFNEWFILESELECT";
 
-  // A file is one document, however its path is written: named again, it is already used under
-  // the father, and appends nothing.
+  // A file is one document, however its path is written, through a link of either kind too. One
+  // that is already used under the father, named again or read with the father's own file as a
+  // file that it refers to, appends nothing; one used only deeper down is inserted as that same
+  // document, not as another product of the same part number.
   static HRESULT Import(const VRNListValVRNUnicodeString& files, VRNDocument& father,
                         std::vector<VRNIProduct_var>& created) {
-    std::unordered_set<VRNUnicodeString> inserted;
+    std::vector<VRNUnicodeString> inserted;
     for (const VRNUnicodeString& file : files) {
       const std::optional<VRNUnicodeString> path = VRNGetRealPath(file);
       if (!path || VRNDisplayAdvController::IsInterrupted()) return E_FAIL;
-      if (!inserted.insert(CanonicalPath(*path)).second) continue;
+      if (std::ranges::any_of(inserted,
+                              [&](const auto& other) { return IsSameFile(other, *path); }))
+        continue;
+      inserted.push_back(*path);
       const ConversionContext context(Direction::kImport, *path);
-      const VRNDocument_var document = RunImportTask(*path);
+      VRNDocument_var document = RunImportTask(*path);
       if (!document) continue;
       CreateReportBox(VRNSplitPath(*path).FileName());
+      const Use use = UseOf(father.RootProduct(), *path);
+      if (use.is_a_child) {
+        PutMsgPars({*path, father.RootProduct().GetPartNumber()}, "VRNStepMsg.AlreadyComponent");
+        continue;
+      }
+      if (use.document) document = use.document;
       if (father.AddProductLink(document)) created.emplace_back(&document->RootProduct());
     }
     return S_OK;
+  }
+
+  static bool IsSameFile(const VRNUnicodeString& one, const VRNUnicodeString& other) {
+    std::error_code error;
+    return CanonicalPath(one) == CanonicalPath(other) ||
+           std::filesystem::equivalent(one.c_str(), other.c_str(), error);
+  }
+
+  // The document under the father that was read from the file, and whether a child of the
+  // father's own is of it.
+  struct Use {
+    VRNDocument* document = nullptr;
+    bool is_a_child = false;
+  };
+
+  static Use UseOf(VRNProduct& father, const VRNUnicodeString& file) {
+    Use use;
+    std::vector<VRNProduct*> below{&father};
+    for (size_t next = 0; next < below.size() && !use.is_a_child; ++next) {
+      for (const VRNIProduct_var& child : below[next]->GetChildren()) {
+        VRNProduct* reference = child->GetReferenceProduct();
+        if (!reference || std::ranges::find(below, reference) != below.end()) continue;
+        below.push_back(reference);
+        VRNDocument* document = reference->GetDocument();
+        if (std::ranges::none_of(document->read_whole_from,
+                                 [&](const auto& read) { return IsSameFile(read, file); })) {
+          continue;
+        }
+        use.document = document;
+        use.is_a_child = next == 0;
+        if (use.is_a_child) break;
+      }
+    }
+    return use;
   }
 
   HRESULT CreateMultiSystemProducts(VRNProduct* father, std::vector<VRNIProduct_var>& created) {

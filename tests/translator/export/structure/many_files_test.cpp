@@ -6,6 +6,7 @@
 #include "host/base/files.h"
 #include "host/document/totals.h"
 #include "support/imported.h"
+#include "support/step_builder.h"
 
 namespace pelorin {
 namespace {
@@ -311,9 +312,15 @@ TEST_F(ExportTest, ASecondAssemblyOfOneNumberKeepsItsChildrenInEveryNestedMode) 
   }
 }
 
+// Each child's file is there beside the root's file, and holds that child.
 TEST_F(ExportTest, TheRootsFileNamesChildrenThatAreNotLoadedByTheirPaths) {
   writing.assembly_mode = kRootOnly;
   writing.schema = StepEdition::kAp203e2;
+  for (const char* name : {"Bolt", "Wheel", "README"}) {
+    StepBuilder file;
+    file.Part(name);
+    folder.Write(Concat(name, ".stp"), file.Text());
+  }
   const VRNDocument_var assembly = NewAssembly("a");
   for (const char* path :
        {"C:\\d\\Bolt.VRNPart", "C:\\d\\Bolt.VRNPart", "/d/Wheel.VRNProduct", "/d.e/README"}) {

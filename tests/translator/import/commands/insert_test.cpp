@@ -11,6 +11,7 @@
 #include "support/journal_texts.h"
 #include "support/programs.h"
 #include "support/settings.h"
+#include "support/step_builder.h"
 #include "support/test_files.h"
 
 namespace pelorin {
@@ -56,15 +57,77 @@ TEST(Insert, AFileNamedAgainIsInsertedOnce) {
   VRNCreateDirectory(folder / "sub");
   const std::string link = folder / "link.stp";
   std::filesystem::create_symlink(nut, link);
+  const std::string hard_link = folder / "hard.stp";
+  std::filesystem::create_hard_link(nut, hard_link);
   const std::string top = folder.Write("top.stp", AssemblyText());
   for (const char* target : {"once.VRNProduct", "once.stp", "once.stpx"}) {
     SCOPED_TRACE(target);
     const ProgramResult result =
         RunPelorin({"insert", top, nut, folder / "./nut.stp", folder / "sub/../nut.stp", link,
-                    "--output", folder / target});
+                    hard_link, "--output", folder / target});
     ASSERT_EQ(result.exit_code, 0) << result.err;
     EXPECT_THAT(result.err, Not(HasSubstr("Several products")));
     EXPECT_EQ(Imported(folder / target).Tree(), "top(cube,nut)");
+  }
+}
+
+// An assembly written with a file for each part: the file of a part that it holds is that part's
+// document, already under the father, and appends nothing, by whatever name, on every target; the
+// file of a part that only a sub-assembly holds is inserted as that same part, not as another
+// product of its part number.
+TEST(Insert, AFileThatTheAssemblyHoldsIsItsPart) {
+  const Scratch folder;
+  StepBuilder file;
+  const BuiltProduct stand = file.Product("stand");
+  const BuiltProduct frame = file.Product("frame");
+  file.Place(stand, file.Part("plate", 10), {.name = "plate.1"});
+  file.Place(frame, file.Part("post", 4), {.name = "post.1"});
+  file.Place(stand, frame, {.name = "frame.1", .in_parent = file.Frame({100, 0, 0})});
+  const std::string assembly = folder / "asm.stp";
+  ASSERT_EQ(
+      RunPelorin({"convert", folder.Write("in.stp", file.Text()), assembly, "--assembly-mode", "2"})
+          .exit_code,
+      0);
+  const std::string plate = folder / "plate.stp";
+  const std::string hard_link = folder / "plate_again.stp";
+  std::filesystem::create_hard_link(plate, hard_link);
+
+  for (const char* type : {"VRNProduct", "stp", "stpZ", "stpx"}) {
+    SCOPED_TRACE(type);
+    const Scratch out;
+    const std::string held = out / Concat("held.", type);
+    ProgramResult result = RunPelorin({"insert", assembly, plate, "--output", held});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_THAT(result.err, HasSubstr("plate.stp is already a component of stand"));
+    result = RunPelorin({"insert", assembly, hard_link, "--output", held});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_THAT(result.err, HasSubstr("plate_again.stp is already a component of stand"));
+    const Imported unchanged(held);
+    EXPECT_EQ(unchanged.Tree(), "stand(plate,frame(post))");
+    EXPECT_EQ(unchanged.Solids(), 2U);
+
+    const std::string deeper = out / Concat("deeper.", type);
+    result = RunPelorin({"insert", assembly, folder / "post.stp", "--output", deeper});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_THAT(result.err, Not(HasSubstr("part number")));
+    const Imported shared(deeper);
+    EXPECT_EQ(shared.Tree(), "stand(plate,frame(post),post)");
+    EXPECT_EQ(shared.Solids(), 3U);
+  }
+
+  // In AP242 XML the part's own file passes on to its geometry file: both are the part's.
+  const Scratch xml;
+  const std::string xml_assembly = xml / "asm.stpx";
+  ASSERT_EQ(
+      RunPelorin({"convert", folder / "in.stp", xml_assembly, "--assembly-mode", "6"}).exit_code,
+      0);
+  for (const char* name : {"plate.stpx", "plate_Rep.stp"}) {
+    SCOPED_TRACE(name);
+    const std::string held = xml / "held.VRNProduct";
+    const ProgramResult result = RunPelorin({"insert", xml_assembly, xml / name, "--output", held});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_THAT(result.err, HasSubstr(Concat(name, " is already a component of stand")));
+    EXPECT_EQ(Imported(held).Tree(), "stand(plate,frame(post))");
   }
 }
 
