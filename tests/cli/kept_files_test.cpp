@@ -143,6 +143,22 @@ TEST_P(TwoConversionsIntoOneFolder, KeepsTheFirstResultWholeAndTheSecondKeepsIts
   for (const std::string& file : FilesIn(out, ".stpx")) EXPECT_EQ(SchemaFindings(file), "");
 }
 
+TEST_P(TwoConversionsIntoOneFolder, TwoResultsWithTheSamePartsShareNoFile) {
+  const Assembly twin{"twin", kStand.other, kStand.plate_side, kStand.other_side};
+  const std::string stand = Convert(kStand);
+  // The twin's plate holds what the stand's does, but is another result's file.
+  const std::string other = Convert(twin, GetParam().parts_apart ? "" : out / "plate");
+
+  // Converting the stand anew, with a larger plate, leaves the twin as it was.
+  const Assembly larger{"stand", kStand.other, 2 * kStand.plate_side, kStand.other_side};
+  inputs.Write("stand.stp", larger.Text());
+  Convert(larger);
+  const bool inserts = GetParam().command == Road::Command::kInsert;
+  const bool native = GetParam().native_parts;
+  ExpectWhole(stand, inserts ? 3 : 2, larger.Volume() + (inserts ? 1 : 0), !native);
+  ExpectWhole(other, inserts ? 3 : 2, twin.Volume() + (inserts ? 1 : 0), !native);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryRoadThatWritesAFilePerPart, TwoConversionsIntoOneFolder,
     Values(Road{.name = "FilePerPart", .extension = ".stp", .options = {"--assembly-mode", "2"}},
@@ -480,39 +496,84 @@ TEST_F(ReadFiles, AnInPlaceConversionWritesEachPartBackToItsFile) {
 }
 
 TEST_F(ReadFiles, AnInPlaceConversionWritesEachPartBackToTheFileThatItCameFrom) {
-  for (const std::string mode : {"2", "5", "6"}) {
-    for (const bool compressed : {false, true}) {
-      SCOPED_TRACE(mode + (compressed ? " compressed" : ""));
-      const Scratch place;
-      StepBuilder part;
-      part.Part("plate", 10);
-      std::string part_file = place.Write("p_other.stp", part.Text());
-      StepBuilder file;
-      const BuiltProduct top = file.Product("top");
-      file.Place(top, file.External("plate", "p_other.stp"), {.name = "plate.1"});
-      file.Place(top, file.Part("post", 4),
-                 {.name = "post.1", .in_parent = file.Frame({100, 0, 0})});
-      std::string input = place.Write("f.stp", file.Text());
-      if (compressed) {
-        for (std::string* path : {&part_file, &input}) {
-          ASSERT_EQ(RunProgram({"gzip", "-S", "Z", *path}).exit_code, 0);
-          *path += 'Z';
+  // The part's file has another name than the part, or lies in a folder below the target's.
+  for (const std::string part_name : {"p_other.stp", "sub/plate.stp"}) {
+    for (const std::string mode : {"2", "5", "6"}) {
+      for (const bool compressed : {false, true}) {
+        SCOPED_TRACE(part_name + " mode " + mode + (compressed ? " compressed" : ""));
+        const Scratch place;
+        StepBuilder part;
+        part.Part("plate", 10);
+        std::string part_file = place.Write(part_name, part.Text());
+        StepBuilder file;
+        const BuiltProduct top = file.Product("top");
+        file.Place(top, file.External("plate", part_name), {.name = "plate.1"});
+        file.Place(top, file.Part("post", 4),
+                   {.name = "post.1", .in_parent = file.Frame({100, 0, 0})});
+        std::string input = place.Write("f.stp", file.Text());
+        if (compressed) {
+          for (std::string* path : {&part_file, &input}) {
+            ASSERT_EQ(RunProgram({"gzip", "-S", "Z", *path}).exit_code, 0);
+            *path += 'Z';
+          }
         }
-      }
 
-      const ProgramResult result =
-          RunPelorin({"convert", input, input, "--assembly-mode", mode, "--validate"});
-      ASSERT_EQ(result.exit_code, 0) << result.err;
-      EXPECT_THAT(result.err, Not(HasSubstr("kept")));
-      const std::string z = compressed ? "Z" : "";
-      EXPECT_THAT(place.Files(), Contains("p_other.stp" + z));
-      EXPECT_THAT(place.Files(), Not(Contains(HasSubstr("plate"))));
-      // Written by this run, which states the measures that the original part file did not.
-      const ProgramResult opened = RunPelorin({"open", part_file, "--json", "--validate"});
-      ASSERT_EQ(opened.exit_code, 0) << opened.err;
-      EXPECT_EQ(json::parse(opened.out)["validation"], "passed");
-      ExpectWhole(input, 2, 1000 + 64);
+        const ProgramResult result =
+            RunPelorin({"convert", input, input, "--assembly-mode", mode, "--validate"});
+        ASSERT_EQ(result.exit_code, 0) << result.err;
+        EXPECT_THAT(result.err, Not(HasSubstr("kept")));
+        const std::string z = compressed ? "Z" : "";
+        EXPECT_THAT(place.Files(), Contains(part_name + z));
+        // No new file is written for the plate.
+        EXPECT_EQ(std::ranges::count_if(place.Files(),
+                                        [](const std::string& name) {
+                                          return name.find("plate") != std::string::npos ||
+                                                 name.find("p_other") != std::string::npos;
+                                        }),
+                  1);
+        // Written by this run, which states the measures that the original part file did not.
+        const ProgramResult opened = RunPelorin({"open", part_file, "--json", "--validate"});
+        ASSERT_EQ(opened.exit_code, 0) << opened.err;
+        EXPECT_EQ(json::parse(opened.out)["validation"], "passed");
+        ExpectWhole(input, 2, 1000 + 64);
+      }
     }
+  }
+}
+
+TEST_F(ReadFiles, AnInPlaceConversionWritesEachSubAssemblyBackToTheFileThatItCameFrom) {
+  StepBuilder file;
+  const BuiltProduct top = file.Product("top");
+  const BuiltProduct arm = file.Product("arm");
+  file.Place(arm, file.Part("plate", 10), {.name = "plate.1"});
+  file.Place(top, arm, {.name = "arm.1"});
+  file.Place(top, file.Part("post", 4), {.name = "post.1", .in_parent = file.Frame({100, 0, 0})});
+  for (const std::string ending : {".stp", ".stpx"}) {
+    SCOPED_TRACE(ending);
+    const Scratch place;
+    const std::string target = place / ("f" + ending);
+    ASSERT_EQ(
+        RunPelorin({"convert", place.Write("in.stp", file.Text()), target, "--assembly-mode", "5"})
+            .exit_code,
+        0);
+    // The sub-assembly's file has another name, as another program could have named it.
+    const std::string quote = ending == ".stp" ? "'" : "\"";
+    const std::string text = ReadWholeFile(target);
+    ASSERT_THAT(text, HasSubstr(quote + "arm" + ending + quote));
+    ASSERT_EQ(std::rename((place / ("arm" + ending)).c_str(), (place / ("a_x" + ending)).c_str()),
+              0);
+    place.Write("f" + ending,
+                ReplaceAll(text, quote + "arm" + ending + quote, quote + "a_x" + ending + quote));
+    const std::vector<std::string> files = place.Files();
+    const std::string before = ReadWholeFile(place / ("a_x" + ending));
+
+    const ProgramResult result =
+        RunPelorin({"convert", target, target, "--assembly-mode", "5", "--validate"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_THAT(result.err, Not(HasSubstr("kept")));
+    EXPECT_EQ(place.Files(), files);
+    EXPECT_NE(ReadWholeFile(place / ("a_x" + ending)), before) << "written back";
+    ExpectWhole(target, 2, 1000 + 64);
   }
 }
 

@@ -123,6 +123,12 @@ VRNUnicodeString FileKeeping::KeptForSideFile(std::string_view path) const {
   return TwinInTheWay(path);
 }
 
+bool FileKeeping::MayUseAsItIs(std::string_view path) const {
+  if (!IsRunning()) return true;
+  const VRNUnicodeString file = CanonicalPath(path);
+  return read_.contains(file) || referred_by_target_.contains(file);
+}
+
 VRNUnicodeString FileKeeping::TwinInTheWay(std::string_view path) const {
   VRNUnicodeString twin = CompressionTwinOf(path);
   if (twin.empty()) return {};
@@ -138,11 +144,18 @@ VRNUnicodeString FileKeeping::TwinInTheWay(std::string_view path) const {
 
 VRNUnicodeString FileKeeping::BaseWrittenBack(
     std::string_view read_from, std::string_view folder, std::string_view ending,
-    const std::function<VRNUnicodeString(std::string_view)>& written_as) const {
+    const std::function<VRNUnicodeString(std::string_view)>& written_as, bool below) const {
   if (!IsInPlace() || read_from.empty()) return {};
   const VRNUnicodeString file = CanonicalPath(read_from);
   if (!referred_by_target_.contains(file)) return {};
-  VRNUnicodeString name = VRNSplitPath(read_from).FileName();
+  const std::optional<VRNUnicodeString> from = VRNGetRealPath(read_from);
+  const std::optional<VRNUnicodeString> into = VRNGetRealPath(folder.empty() ? "." : folder);
+  if (!from || !into) return {};
+  const std::filesystem::path way =
+      std::filesystem::path(*from).lexically_relative(std::filesystem::path(*into));
+  VRNUnicodeString name = way.native();
+  const bool is_below = way.has_parent_path();
+  if (name.empty() || name.starts_with("..") || (is_below && !below)) return {};
   // A compressed file is written under its plain name.
   if (CompressionTwinOf(name).size() < name.size()) name.pop_back();
   if (!name.ends_with(ending)) return {};

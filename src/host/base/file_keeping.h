@@ -81,18 +81,23 @@ class FileKeeping {
   // The file that keeps a file beside the target from taking that path: the file there, or its
   // twin; empty when the path may be taken.
   VRNUnicodeString KeptForSideFile(std::string_view path) const;
+  // Whether an existing file beside the target that already holds what a file written there would
+  // may be referred to as it is: only one that the run reads, such as a native part loaded from
+  // there, or one that the replaced target referred to. Outside a run, any file may.
+  bool MayUseAsItIs(std::string_view path) const;
   // The twin of the path, when a file there, or one that the run reads or writes, keeps a new file
   // from taking the path; empty otherwise. Asked again as the file is published, since another
   // process may have made the twin meanwhile.
   VRNUnicodeString TwinInTheWay(std::string_view path) const;
 
-  // In place, a part read from a file that the input referred to is written back into it. The
-  // result is the base of the name that a file beside the target takes for that: the file's name
-  // less `ending`, when a file of that name in `folder`, which `written_as` changes if given, is
-  // that very file. Empty otherwise.
+  // In place, a part or sub-assembly read from a file that the input referred to is written back
+  // into it. The result is the base of the name, relative to `folder`, that its file takes for
+  // that: the file's path from `folder` less `ending`, when a file of that name, which
+  // `written_as` changes if given, is that very file. A file in a folder below is written back
+  // only when `below` allows it, for a file that names no other. Empty otherwise.
   VRNUnicodeString BaseWrittenBack(
       std::string_view read_from, std::string_view folder, std::string_view ending,
-      const std::function<VRNUnicodeString(std::string_view)>& written_as) const;
+      const std::function<VRNUnicodeString(std::string_view)>& written_as, bool below) const;
 
   // Why a file beside the target did not take a name.
   enum class Passed : std::uint8_t {

@@ -83,10 +83,15 @@ class DistinctFileNames {
 
   void Reserve(std::string_view file_name) { taken_.insert(ToLower(file_name)); }
   // "<base><ending>", else "<base>_1<ending>", "<base>_2<ending>" and so on. In a folder, an
-  // existing file that `holds_already` accepts is not passed over: it is used as it is.
+  // existing file that `holds_already` accepts is not passed over, and is used as it is, when the
+  // run may use it so (see FileKeeping::MayUseAsItIs): another result's file is passed over like
+  // any other, since a later run over that result would change this one too.
   using Test = std::function<bool(const VRNUnicodeString& path)>;
   VRNUnicodeString Take(std::string_view base, std::string_view ending,
                         const Test& holds_already = {});
+  // For a file written back where it lies, whose base may lead into a folder below: that name
+  // when it is free, else what Take gives for the base's last name.
+  VRNUnicodeString TakeWrittenBack(std::string_view base, std::string_view ending);
 
  private:
   // The path at which a file of that name beside the target is written.

@@ -107,6 +107,14 @@ VRNUnicodeString DistinctFileNames::Take(std::string_view base, std::string_view
   return name;
 }
 
+VRNUnicodeString DistinctFileNames::TakeWrittenBack(std::string_view base,
+                                                    std::string_view ending) {
+  VRNUnicodeString name = Concat(base, ending);
+  VRNUnicodeString kept;
+  if (IsFree(name, {}, kept)) return name;
+  return Take(VRNSplitPath(base).FileName(), ending);
+}
+
 VRNUnicodeString DistinctFileNames::PathOf(const VRNUnicodeString& name) const {
   const VRNUnicodeString path = VRNMakePath(*folder_, name);
   return written_as_ ? written_as_(path) : path;
@@ -119,7 +127,8 @@ bool DistinctFileNames::IsFree(const VRNUnicodeString& name, const Test& holds_a
   if (taken_.contains(ToLower(name))) return false;
   if (folder_) {
     const VRNUnicodeString path = PathOf(name);
-    const bool serves = holds_already && IsAReadableFile(path) && holds_already(path);
+    const bool serves = holds_already && FileKeeping::OfRun().MayUseAsItIs(path) &&
+                        IsAReadableFile(path) && holds_already(path);
     reused = serves;
     if (!serves) {
       const VRNUnicodeString kept = FileKeeping::OfRun().KeptForSideFile(path);
