@@ -327,7 +327,8 @@ TEST(KeptPartFile, IsSaidWithWhatTheRunDoesInstead) {
   const std::string stand = folder.Write("in/stand.stp", kStand.Text());
   const std::string rack = folder.Write("in/rack.stp", kRack.Text());
   const std::string kept = folder / "out/plate.VRNPart is kept as it was, since ";
-  const std::string instead = folder / "out/plate_1.VRNPart";
+  const std::string first = folder / "out/plate_1.VRNPart";
+  const std::string second = folder / "out/plate_2.VRNPart";
   VRNCreateDirectory(folder / "out");
   ASSERT_EQ(RunPelorin({"convert", stand, folder / "out/a.stp", "--assembly-mode", "3"}).exit_code,
             0);
@@ -336,27 +337,28 @@ TEST(KeptPartFile, IsSaidWithWhatTheRunDoesInstead) {
     std::string target;
     std::string said;
   };
-  std::optional<FileIdentity> written;
+  // The third run is the first one again: its own earlier part file is used as it is. Another
+  // result's file is never shared, even where it holds the same.
   for (const Case& run : {
            Case{rack, "out/b.stp",
-                kept + "this run replaces no file that refers to it: " + instead +
+                kept + "this run replaces no file that refers to it: " + first +
                     " is written in its place."},
            Case{rack, "out/c.stp",
-                kept + "this run replaces no file that refers to it: " + instead +
-                    ", which holds the same already, is used in its place as it is."},
+                kept + "this run replaces no file that refers to it: " + second +
+                    " is written in its place."},
            Case{rack, "out/b.stp",
-                kept + "the file that this run replaces does not refer to it: " + instead +
+                kept + "the file that this run replaces does not refer to it: " + first +
                     ", which holds the same already, is used in its place as it is."},
        }) {
     SCOPED_TRACE(run.target);
+    const std::optional<FileIdentity> before = IdentityOf(first);
     const ProgramResult result =
         RunPelorin({"convert", run.input, folder / run.target, "--assembly-mode", "3"});
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_THAT(result.err, HasSubstr(run.said));
-    if (written) {
-      EXPECT_EQ(IdentityOf(instead), written) << "not used as it was";
+    if (before) {
+      EXPECT_EQ(IdentityOf(first), before) << "not used as it was";
     }
-    written = IdentityOf(instead);
   }
   ExpectWhole(folder / "out/a.stp", 2, kStand.Volume(), false);
   ExpectWhole(folder / "out/c.stp", 2, kRack.Volume(), false);
