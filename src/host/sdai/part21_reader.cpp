@@ -106,6 +106,14 @@ bool IsNoItem(SdaiPrimitiveH value, const SdaiType* declared) {
   return false;
 }
 
+// Whether the attribute's type is an enumeration, a boolean or a logical.
+bool IsItemType(const SdaiType* declared) {
+  if (!declared) return false;
+  const SdaiType::Kind kind = declared->Underlying().kind;
+  return kind == SdaiType::Kind::kEnumeration || kind == SdaiType::Kind::kBoolean ||
+         kind == SdaiType::Kind::kLogical;
+}
+
 // Few files have more instances than their size over this.
 constexpr std::uint64_t kShortInstance = 40;
 
@@ -276,7 +284,11 @@ class DataReader {
           FlawOf(instance.Values()[position], *entity.Attributes()[position], derived[position]);
       if (!flaw) continue;
       warnings_.Add(*flaw, instance, position);
-      if (*flaw == Flaw::kUnknownEnumerationItem || *flaw == Flaw::kNoEnumerationItem)
+      // "*" stands for a derived value only; where an item belongs, it is one that cannot be read.
+      const bool asterisk_item =
+          *flaw == Flaw::kMisplacedAsterisk && IsItemType(entity.Attributes()[position]->type);
+      if (*flaw == Flaw::kUnknownEnumerationItem || *flaw == Flaw::kNoEnumerationItem ||
+          asterisk_item)
         model_.Attached<UnknownEnumerationItems>().Add(instance, static_cast<int>(position));
     }
   }

@@ -255,11 +255,12 @@ TEST(Units, AnUnreadablePrefixIsNoUnitAndMillimetresAreAssumed) {
     bool assumed;
   };
   // A prefix of another kind than an item cannot be read either, and is not taken for none.
-  for (const Case& c : {Case{".MILLIX.,.METRE.", 1e3, true}, Case{"$,.METREX.", 1e3, true},
-                        Case{"'MILLI',.METRE.", 1e3, true}, Case{"3,.METRE.", 1e3, true},
-                        Case{"1.E-03,.METRE.", 1e3, true}, Case{"#1,.METRE.", 1e3, true},
-                        Case{".T.,.METRE.", 1e3, true}, Case{"$,'METRE'", 1e3, true},
-                        Case{".CENTI.,.METRE.", 1e6, false}, Case{"$,.METRE.", 1e12, false}}) {
+  for (const Case& c :
+       {Case{".MILLIX.,.METRE.", 1e3, true}, Case{"$,.METREX.", 1e3, true},
+        Case{"'MILLI',.METRE.", 1e3, true}, Case{"3,.METRE.", 1e3, true},
+        Case{"1.E-03,.METRE.", 1e3, true}, Case{"#1,.METRE.", 1e3, true},
+        Case{".T.,.METRE.", 1e3, true}, Case{"$,'METRE'", 1e3, true}, Case{"*,.METRE.", 1e3, true},
+        Case{".CENTI.,.METRE.", 1e6, false}, Case{"$,.METRE.", 1e12, false}}) {
     SCOPED_TRACE(c.unit);
     StepBuilder file;
     file.Part("cube", 10);
@@ -268,6 +269,32 @@ TEST(Units, AnUnreadablePrefixIsNoUnitAndMillimetresAreAssumed) {
     const Imported imported(file);
     EXPECT_NEAR(MeasureContent(*imported.document).volume, c.volume, c.volume * 1e-9);
     EXPECT_EQ(std::ranges::count(imported.Said(), "NoLengthUnit") > 0, c.assumed);
+  }
+}
+
+// A conversion factor that is no number makes its unit one that cannot be read, as a prefix does.
+TEST(Units, AConversionFactorThatIsNoNumberIsNoUnitAndMillimetresAreAssumed) {
+  const double inch_cube = std::pow(10 * 25.4, 3);
+  const std::pair<std::string, double> cases[] = {
+      {"LENGTH_MEASURE(25.4)", inch_cube},
+      {"25.4", inch_cube},
+      {"LENGTH_MEASURE('25.4')", 1e3},
+      {"'25.4'", 1e3},
+      {"LENGTH_MEASURE(.T.)", 1e3},
+      {"LENGTH_MEASURE(#1)", 1e3},
+      {"#1", 1e3},
+      {"*", 1e3},
+  };
+  for (const auto& [factor, volume] : cases) {
+    SCOPED_TRACE(factor);
+    StepBuilder file;
+    file.Part("cube", 10, Unit::kInch);
+    const std::string text = file.Text();
+    const size_t at = text.rfind('#', text.find("=LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(25.4)"));
+    file.Edit(text.substr(at, text.find('=', at) - at), "LENGTH_MEASURE(25.4)", factor);
+    const Imported imported(file);
+    EXPECT_NEAR(MeasureContent(*imported.document).volume, volume, volume * 1e-9);
+    EXPECT_EQ(std::ranges::count(imported.Said(), "NoLengthUnit") > 0, volume == 1e3);
   }
 }
 

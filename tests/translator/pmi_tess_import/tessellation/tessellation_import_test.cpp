@@ -171,6 +171,28 @@ TEST(TessellationImport, AStatedFacetCountIsReadInEveryFormAndOneThatIsNoCountFa
   }
 }
 
+// A mesh in a unit that cannot be read is in millimetres, and says so as a body does.
+TEST(TessellationImport, AMeshInAUnitThatCannotBeReadIsInMillimetresAndSaysSo) {
+  const std::pair<std::string, double> cases[] = {
+      {"LENGTH_MEASURE(25.4)", kSquareInch},
+      {"LENGTH_MEASURE('25.4')", 1},
+      {"LENGTH_MEASURE(.T.)", 1},
+      {"(#1)", 1},
+  };
+  const Scratch folder;
+  for (const auto& [factor, area] : cases) {
+    SCOPED_TRACE(factor);
+    std::string text = PartWith(Square(100) + "#101=TESSELLATED_SHELL('',(#100),$);\n", "#101");
+    text.replace(text.find("LENGTH_MEASURE(25.4)"), 20, factor);
+    const ProgramResult result =
+        RunPelorin({"open", folder.Write("unit.stp", text), "--json", "--validate"});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NEAR(nlohmann::json::parse(result.out)["totals"]["area"].get<double>(), area,
+                area * 1e-6);
+    EXPECT_EQ(result.err.find("millimetres are assumed") != std::string::npos, area == 1);
+  }
+}
+
 TEST(TessellationImport, ARepositionedSetIsPlacedInTheFileUnitWithTheDefaultAxes) {
   const Scratch folder;
   const Imported imported(folder.Write(
