@@ -304,6 +304,7 @@ TEST(AssemblyValidation, AStatedChildCountThatIsNoCountFailsAndSaysWhy) {
   const std::pair<std::string, std::string> cases[] = {
       {"2", "2 found, 2 stated"},
       {"2.", "2 found, 2 stated"},
+      {"0", "2 found, 0 stated"},
       {"'two'", "2 found, the stated count is not a number"},
       {"$", "2 found, the stated count is not a number"},
       {"2.5", "2 found, the stated count is not a whole number"},
