@@ -298,6 +298,28 @@ TEST(Units, AConversionFactorThatIsNoNumberIsNoUnitAndMillimetresAreAssumed) {
   }
 }
 
+// The bounds of a face are a set: one that the file lists again is the same bound, not another
+// loop on top of it, however often it is listed.
+TEST(BadGeometry, ABoundListedAgainIsTheSameBound) {
+  for (const int times : {1, 2, 500}) {
+    SCOPED_TRACE(times);
+    StepBuilder file;
+    file.Part("cube", 10);
+    const std::string text = file.Text();
+    const size_t face = text.find("=FACE_SURFACE('',(#");
+    const size_t label = text.rfind('#', face);
+    const size_t bound = face + 18;
+    const std::string listed = text.substr(bound, text.find(')', bound) - bound);
+    std::string again = listed;
+    for (int i = 1; i < times; ++i) again += ',' + listed;
+    file.Edit(text.substr(label, face - label), "(" + listed + ")", "(" + again + ")");
+    const Imported imported(file);
+    const MassProperties mass = MeasureContent(*imported.document);
+    EXPECT_NEAR(mass.volume, 1000, 1e-6);
+    EXPECT_NEAR(mass.area, 600, 1e-6);
+  }
+}
+
 // The number of children is read as every stated count is: one that is no whole number in range
 // is stated all the same, fails, and is said to be what it is.
 TEST(AssemblyValidation, AStatedChildCountThatIsNoCountFailsAndSaysWhy) {

@@ -1,5 +1,7 @@
 #include "host/step/brep/item_reader.h"
 
+#include <unordered_set>
+
 #include "host/geometry/checks.h"
 #include "host/step/brep/vocabulary.h"
 
@@ -93,10 +95,14 @@ FaceId ItemReader::ReadPlainFace(Source source) {
   const bool may_be_whole =
       face.surface && !source["FACE_GEOMETRY"].IsKindOf("PLANE") && source["BOUNDS"].IsAggregate();
   if (!may_be_whole || !source["BOUNDS"].AsAggregate().empty()) {
-    face.bounds = source.Each("BOUNDS", [&](Source bound) {
-      return FaceBound{ReadLoop(bound.Follow("BOUND")), bound.Boolean("ORIENTATION"),
-                       bound.Is("FACE_OUTER_BOUND")};
-    });
+    // The bounds are a set: a bound that the file lists again is the same one, read once.
+    std::unordered_set<const SdaiAppInstance*> listed;
+    for (const SdaiPrimitiveH member : source.List("BOUNDS")) {
+      if (member.AsInstance() && !listed.insert(member.AsInstance()).second) continue;
+      const Source bound = source.Follow("BOUNDS", member);
+      face.bounds.push_back(FaceBound{ReadLoop(bound.Follow("BOUND")), bound.Boolean("ORIENTATION"),
+                                      bound.Is("FACE_OUTER_BOUND")});
+    }
   }
   return shape_.faces.Add(std::move(face));
 }
