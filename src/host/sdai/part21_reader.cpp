@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 
@@ -112,6 +113,22 @@ bool IsItemType(const SdaiType* declared) {
   const SdaiType::Kind kind = declared->Underlying().kind;
   return kind == SdaiType::Kind::kEnumeration || kind == SdaiType::Kind::kBoolean ||
          kind == SdaiType::Kind::kLogical;
+}
+
+// A real with a fraction where the attribute's type, or that of its members, is an integer.
+bool HoldsFraction(SdaiPrimitiveH value, const SdaiType* declared) {
+  if (!declared || value.GetKind() == Kind::kSelect) return false;
+  const SdaiType& type = declared->Underlying();
+  if (type.kind == SdaiType::Kind::kInteger) {
+    const std::optional<double> real =
+        value.GetKind() == Kind::kReal ? value.AsReal() : std::nullopt;
+    return real && *real != std::trunc(*real);
+  }
+  if (type.kind != SdaiType::Kind::kAggregate || !value.IsAggregate()) return false;
+  const SdaiType::Kind members = type.base ? type.base->Underlying().kind : SdaiType::Kind::kString;
+  if (members != SdaiType::Kind::kInteger && members != SdaiType::Kind::kAggregate) return false;
+  return std::ranges::any_of(
+      value.AsAggregate(), [&](SdaiPrimitiveH member) { return HoldsFraction(member, type.base); });
 }
 
 // Few files have more instances than their size over this.
@@ -305,6 +322,8 @@ class DataReader {
       return Flaw::kUnknownEnumerationItem;
     }
     if (IsNoItem(value, attribute.type)) return Flaw::kNoEnumerationItem;
+    // Kept as it is, for a reader that says what it is, but no integer.
+    if (HoldsFraction(value, attribute.type)) return Flaw::kNotWholeNumber;
     return std::nullopt;
   }
 

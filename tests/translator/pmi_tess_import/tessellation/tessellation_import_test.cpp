@@ -193,6 +193,23 @@ TEST(TessellationImport, AMeshInAUnitThatCannotBeReadIsInMillimetresAndSaysSo) {
   }
 }
 
+// An index with a fraction is no index, and is not truncated to one: its face is left out.
+TEST(TessellationImport, AnIndexWithAFractionLeavesItsFaceOut) {
+  const std::pair<std::string, int> cases[] = {{"(1,2,3)", 2}, {"(1,2,3.)", 2}, {"(1,2,3.7)", 0}};
+  const Scratch folder;
+  for (const auto& [triangle, triangles] : cases) {
+    SCOPED_TRACE(triangle);
+    std::string square = Square(100);
+    square.replace(square.find("(1,2,3)"), 7, triangle);
+    const std::string path = folder.Write(
+        "index.stp", PartWith(square + "#101=TESSELLATED_SHELL('',(#100),$);\n", "#101"));
+    const ProgramResult result = RunPelorin({"open", path, "--json"});
+    EXPECT_EQ(result.exit_code, triangles == 2 ? 0 : 3) << result.err;
+    EXPECT_EQ(nlohmann::json::parse(result.out)["totals"]["triangles"], triangles);
+    EXPECT_EQ(result.err.find("is left out") != std::string::npos, triangles == 0);
+  }
+}
+
 TEST(TessellationImport, ARepositionedSetIsPlacedInTheFileUnitWithTheDefaultAxes) {
   const Scratch folder;
   const Imported imported(folder.Write(
