@@ -210,6 +210,47 @@ TEST(TessellationImport, AnIndexWithAFractionLeavesItsFaceOut) {
   }
 }
 
+// A count that a body and the part state is compared wherever it stands: 0 is a statement, and
+// one beyond what is read for a body is said to be out of range, not cut down.
+TEST(TessellationImport, AStatedFacetCountOfABodyIsComparedAndListedWhateverItIs) {
+  struct Case {
+    std::string count;
+    std::string body;  // the body's check
+    std::string part;  // what the part lists as stated
+  };
+  const Case cases[] = {
+      {"2", "TESSELLATED_SHELL #101: passed", "Facets:                2"},
+      {"0", "TESSELLATED_SHELL #101: FAILED", "Facets:                0"},
+      {"5.E9", "the stated count is a number out of range", "Facets:                5000000000"},
+  };
+  const Scratch folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    const std::string stated =
+        "#106=INTEGER_REPRESENTATION_ITEM('number of facets'," + c.count +
+        ");\n"
+        "#102=SHAPE_ASPECT('','',#9,.F.);\n"
+        "#103=PROPERTY_DEFINITION('','Shape for Validation Properties',#102);\n"
+        "#104=SHAPE_REPRESENTATION('',(#101),#17);\n"
+        "#105=SHAPE_DEFINITION_REPRESENTATION(#103,#104);\n"
+        "#107=PROPERTY_DEFINITION('tessellated validation property','',#102);\n"
+        "#108=REPRESENTATION('',(#106),#17);\n"
+        "#109=PROPERTY_DEFINITION_REPRESENTATION(#107,#108);\n"
+        "#110=PROPERTY_DEFINITION('tessellated validation property','',#9);\n"
+        "#111=REPRESENTATION('',(#106),#17);\n"
+        "#112=PROPERTY_DEFINITION_REPRESENTATION(#110,#111);\n";
+    const std::string path = folder.Write(
+        "stated.stp",
+        PartWith(Square(100) + "#101=TESSELLATED_SHELL('',(#100),$);\n" + stated, "#101"));
+    const std::string report = folder / "report.txt";
+    const ProgramResult result = RunPelorin({"open", path, "--validate", "--report", report});
+    EXPECT_EQ(result.exit_code, c.count == "2" ? 0 : 3) << result.err;
+    const std::string text = ReadWholeFile(report);
+    EXPECT_THAT(text, HasSubstr(c.body));
+    EXPECT_THAT(text.substr(text.find("Stated in the file:")), HasSubstr(c.part));
+  }
+}
+
 TEST(TessellationImport, ARepositionedSetIsPlacedInTheFileUnitWithTheDefaultAxes) {
   const Scratch folder;
   const Imported imported(folder.Write(
