@@ -1,6 +1,7 @@
 #include "host/step/brep/item_reader.h"
 
 #include <unordered_set>
+#include <utility>
 
 #include "host/geometry/checks.h"
 #include "host/step/brep/vocabulary.h"
@@ -69,7 +70,16 @@ LoopId ItemReader::ReadLoop(Source source) {
   return Once<Loop>(source, [&] {
     Loop loop{.label = LabelOf(source), .path = {}};
     if (source.Is("EDGE_LOOP")) {
-      loop.path = EdgeLoop{source.Each("EDGE_LIST", [&](Source edge) { return ReadEdge(edge); })};
+      // An edge that follows itself either breaks the loop's chain, or, closed, runs round once
+      // more: either way it is read once, however often the file lists it.
+      EdgeLoop edges;
+      const SdaiAppInstance* before = nullptr;
+      for (const SdaiPrimitiveH member : source.List("EDGE_LIST")) {
+        const SdaiAppInstance* edge = member.AsInstance();
+        if (edge && std::exchange(before, edge) == edge) continue;
+        edges.edges.push_back(ReadEdge(source.Follow("EDGE_LIST", member)));
+      }
+      loop.path = std::move(edges);
     } else if (source.Is("POLY_LOOP")) {
       loop.path = PolyLoop{source.Each("POLYGON", [&](Source point) { return ReadPoint(point); })};
     } else {
