@@ -49,29 +49,41 @@ bool Insert(const Request& request) {
   // Files that are all components already append nothing, and fail nothing either.
   const int errors_before = ErrorsSaid();
   return (InsertFiles(*assembly, request.files) > 0 || ErrorsSaid() == errors_before) &&
-         Succeeded(SaveDocument(*assembly, request.output));
+         Succeeded(SaveDocument(*assembly, request.output, request.input));
 }
 
-// Each file in turn; the run ends with how many were converted, and which were not.
+// Each file in turn; the run ends with how many were converted, and which were not. An interrupted
+// batch says so too, with the files that it did not reach among those not converted, before it says
+// that it was interrupted.
 bool Batch(const Request& request, Terminal& terminal) {
   const std::vector<std::string> folders = BatchFolders(request);
   std::vector<std::string> not_converted;
-  for (size_t i = 0; i < request.files.size(); ++i) {
-    const std::string& file = request.files[i];
-    const int errors_before = ErrorsSaid();
-    const auto document = BatchConvertFile(file, folders[i]);
-    if (VRNDisplayAdvController::IsInterrupted()) return false;
-    if (document) {
-      Print(*document + '\n', terminal);
-    } else {
-      // An error that explains the failure names the file already.
-      if (ErrorsSaid() == errors_before) {
-        PutUnicodeMessage(file + " was not converted.", Severity::kError);
+  size_t reached = 0;
+  bool interrupted = false;
+  try {
+    for (; reached < request.files.size() && !interrupted; ++reached) {
+      const std::string& file = request.files[reached];
+      const int errors_before = ErrorsSaid();
+      const auto document = BatchConvertFile(file, folders[reached]);
+      interrupted = VRNDisplayAdvController::IsInterrupted();
+      if (document) {
+        Print(*document + '\n', terminal);
+      } else {
+        // An error that explains the failure names the file already.
+        if (ErrorsSaid() == errors_before && !interrupted) {
+          PutUnicodeMessage(file + " was not converted.", Severity::kError);
+        }
+        not_converted.push_back(file);
       }
-      not_converted.push_back(file);
+      if (request.report.empty()) terminal.report.clear();
     }
-    if (request.report.empty()) terminal.report.clear();
+  } catch (const VRNInterrupted&) {
+    interrupted = true;
+    // The file that was being converted.
+    not_converted.push_back(request.files[reached++]);
   }
+  not_converted.insert(not_converted.end(), request.files.begin() + static_cast<long>(reached),
+                       request.files.end());
   const std::string converted = std::to_string(request.files.size() - not_converted.size());
   const std::string all = std::to_string(request.files.size());
   if (not_converted.empty()) {
@@ -80,6 +92,7 @@ bool Batch(const Request& request, Terminal& terminal) {
     PutMsgPars({converted, all, fmt::format("{}", fmt::join(not_converted, ", "))},
                "VRNStepMsg.BatchNotDone");
   }
+  // Once every file is converted, a signal changes nothing.
   return not_converted.empty();
 }
 

@@ -1,6 +1,7 @@
 #include "cli/terminal.h"
 
 #include <fmt/core.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,30 +21,18 @@ constexpr std::string_view kEraseLine = "\r\x1b[K";
 // A message that cannot be shown must not end the conversion.
 void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
-// Whether a word of the text is a path: one that begins at the root or at a folder, one that
-// ends with a folder, or one whose last name has an extension. A name such as "Wiring/holder v1"
-// is none of these.
-bool NamesAPath(std::string_view text) {
-  for (std::string_view word : Split(text, " \t")) {
-    word = Trim(word);
-    while (!word.empty() && std::string_view("\"'(").find(word.front()) != std::string_view::npos) {
-      word.remove_prefix(1);
-    }
-    while (!word.empty() &&
-           std::string_view("\"'),;:.").find(word.back()) != std::string_view::npos) {
-      word.remove_suffix(1);
-    }
-    const size_t slash = word.rfind('/');
-    if (slash == std::string_view::npos) continue;
-    if (word.starts_with('/') || word.starts_with("./") || word.starts_with("../") ||
-        word.ends_with('/')) {
-      return true;
-    }
-    const std::string_view name = word.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string_view::npos && dot > 0 && dot + 1 < name.size()) return true;
-  }
-  return false;
+// Whether the message names its file already: a catalog's message by one of its parameters, which
+// begins with the file itself, is a path to it or the path of another regular file that exists, as
+// a file kept beside the target is; another by the file's name in its text. What else a parameter
+// holds, such as a product's name, never counts, however much it looks like a path.
+bool NamesItsFile(const Message& message, std::string_view file) {
+  if (message.key.empty()) return message.text.find(file) != std::string::npos;
+  return std::ranges::any_of(message.parameters, [&](const VRNUnicodeString& parameter) {
+    struct stat status {};
+    return parameter.starts_with(message.file) || VRNSplitPath(parameter).FileName() == file ||
+           (parameter.find('/') != std::string::npos && lstat(parameter.c_str(), &status) == 0 &&
+            S_ISREG(status.st_mode));
+  });
 }
 
 }  // namespace
@@ -89,10 +78,9 @@ void Terminal::ClearProgress() {
 std::string MessageLine(const Message& message) {
   const char* const label = message.severity == Severity::kWarning ? "warning" : "error";
   // As a reader's warnings do, each message names its file, so that the messages of runs side by
-  // side can be told apart. One that names a file by its path already is left as it is.
+  // side can be told apart. One that names its file already is left as it is.
   const std::string file = VRNSplitPath(message.file).FileName();
-  const bool named =
-      file.empty() || message.text.find(file) != std::string::npos || NamesAPath(message.text);
+  const bool named = file.empty() || NamesItsFile(message, file);
   return fmt::format("pelorin: {}: {}{}\n", label, named ? "" : Printable(file) + ": ",
                      Printable(message.text));
 }

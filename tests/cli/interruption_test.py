@@ -9,7 +9,8 @@ the target is written (a draft lies beside it). An assembly of many distinct par
 interrupted on the roads that write a native document for each part: convert, insert and batch,
 and while the part files of an AP242 XML file are written. Each command must clean up and then die
 by the signal, as a shell sees it (130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP); it must say
-that it was interrupted, once and with no other error; it must leave an existing target as it was,
+that it was interrupted, once and with no other error (a batch first counts its files, those that it
+did not reach among the ones not converted); it must leave an existing target as it was,
 make no new file or folder, and leave no draft and no temporary folder. After one signal the
 command unwinds, and still writes its report, which ends with the interruption and counts no
 referenced file as failed. A second signal must end the process at once by one of the two signals,
@@ -162,10 +163,27 @@ def command_of(pelorin, command, sources, source, target, report):
     if command == "insert":
         return [pelorin, "--report", report, "insert", sources["base"], source, "--output", target]
     if command == "batch":
-        return [pelorin, "--report", report, "batch", source, "--output", target]
+        return [pelorin, "--report", report, "batch", *batch_files(sources, source), "--output",
+                target]
     if command == "open":
         return [pelorin, "--report", report, "open", source]
     return [pelorin, "--report", report, "convert", source, target]
+
+
+def batch_files(sources, source):
+    """A batch is interrupted in its first file, so that it does not reach the second."""
+    return [source, sources["shell"]]
+
+
+def said_when_interrupted(command, sources, source, signals):
+    """The errors of an interrupted command: a batch that unwinds counts the files first, none
+    converted; after a second signal there is no time for that."""
+    said = ["pelorin: error: Interrupted."]
+    if command == "batch" and len(signals) == 1:
+        files = batch_files(sources, source)
+        said.insert(0, f"pelorin: error: 0 of {len(files)} files were converted; "
+                       f"not converted: {', '.join(files)}.")
+    return said
 
 
 def watches_signals(pid):
@@ -222,14 +240,14 @@ def run_case(pelorin, sources, folder, case, delay):
         os.close(pipe[1])
     try:
         return check_case(process, phase, temporary, output, reports, target, signals, existing,
-                          blocked, delay)
+                          blocked, delay, said_when_interrupted(command, sources, source, signals))
     finally:
         if blocked:
             os.close(pipe[0])
 
 
 def check_case(process, phase, temporary, output, reports, target, signals, existing, blocked,
-               delay):
+               delay, expected_errors):
     target_name = os.path.basename(target)
     report = os.path.join(reports, "report.txt")
     started = time.monotonic()
@@ -272,7 +290,7 @@ def check_case(process, phase, temporary, output, reports, target, signals, exis
     said = [line for line in (errors or b"").decode(errors="replace").splitlines()
             if "error:" in line]
     # On a full pipe, the farewell is rightly left unsaid.
-    if not blocked and said != ["pelorin: error: Interrupted."]:
+    if not blocked and said != expected_errors:
         faults.append(f"it did not say only, and once, that it was interrupted: {said}")
     if existing and open(target, "rb").read() != OLD_TARGET:
         faults.append("the existing target was changed")
@@ -289,7 +307,8 @@ def check_case(process, phase, temporary, output, reports, target, signals, exis
     elif os.path.exists(report):
         text = open(report, encoding="utf-8", errors="replace").read()
         entries = text.split()
-        if entries[-2:] != ["<E>", "Interrupted."]:
+        ends = [line.replace("pelorin: error: ", "<E> ") for line in expected_errors]
+        if text.rstrip("\n").splitlines()[-len(ends):] != ends:
             faults.append(f"its report does not end with the interruption: {entries[-8:]}")
         failed = re.findall(r"Referenced files: \d+ failed.*", text)
         if failed:

@@ -55,15 +55,19 @@ TEST(MessageFiles, EveryMessageOfARunNamesItsInputOrItsTarget) {
   }
 }
 
-// A "/" in a product's name does not make the message name a path.
-TEST(MessageFiles, AProductNameWithASlashKeepsTheFileOfItsMessage) {
+// A product's name is not a path, however much it looks like one, nor the file's name when it holds
+// that name.
+TEST(MessageFiles, AProductNameLikeAPathKeepsTheFileOfItsMessage) {
   REQUIRE_TEST_DATA();
   const Scratch folder;
-  const std::string file = folder.Write(
-      "wrist.stp",
-      ReplaceAll(ReadWholeFile(Corpus("wrist_ap214.stp")), "Wiring_holder v1", "Wiring/holder v1"));
-  const ProgramResult result = RunPelorin({"open", file});
-  EXPECT_THAT(result.err, HasSubstr("warning: wrist.stp: The product Wiring/holder v1 has"));
+  const std::string wrist = ReadWholeFile(Corpus("wrist_ap214.stp"));
+  for (const std::string name : {"Wiring/holder v1", "./holder", "../holder", "/abs/holder", "dir/",
+                                 "/", "Frame/rail.2", "C:/x/y.stp", "cap.stp"}) {
+    SCOPED_TRACE(name);
+    const std::string file = folder.Write("p.stp", ReplaceAll(wrist, "Wiring_holder v1", name));
+    const ProgramResult result = RunPelorin({"open", file});
+    EXPECT_THAT(result.err, HasSubstr("warning: p.stp: The product " + name + " has"));
+  }
 }
 
 // An entry that cannot be unpacked beside the others is said by its place in the archive.
@@ -88,6 +92,30 @@ TEST(MessageFiles, AnEntryThatCannotBeUnpackedIsNamedInTheArchive) {
   }
 }
 
+// An entry whose name the file system cannot hold is left out with a warning, as a link is; a deep
+// one that it can hold is unpacked.
+TEST(MessageFiles, AnEntryNamedTooLongForTheFileSystemIsLeftOut) {
+  const Scratch folder;
+  const std::string stand = ReadWholeFile(SourceFile("examples/flywheel_stand.stp"));
+  std::string deep;
+  for (int level = 0; level < 1500; ++level) deep += "a/";
+  const std::string long_file = std::string(300, 'x') + ".stp";
+  const std::string long_folder = std::string(256, 'd') + "/b.stp";
+  WriteZip(folder / "kit.stpa",
+           {{long_file, "x"}, {long_folder, "x"}, {deep + "c.txt", "x"}, {"kit.stp", stand}});
+  const Scratch temporary;
+  const ProgramResult result = RunProgram(
+      {"env", "VRNTemp=" + temporary.Path(), PelorinProgram(), "open", folder / "kit.stpa"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  for (const std::string& entry : {long_file, long_folder}) {
+    EXPECT_THAT(result.err, HasSubstr(folder / "kit.stpa: the entry \"" + entry +
+                                      "\" has a name too long for the file system"));
+  }
+  EXPECT_THAT(result.err, Not(HasSubstr("a/a/a")));
+  EXPECT_THAT(result.err, Not(HasSubstr(temporary.Path())));
+  EXPECT_THAT(temporary.Files(), IsEmpty());
+}
+
 // libxml2 refuses markup that its buffer cannot hold whole; the message says the limit.
 TEST(MessageFiles, XmlMarkupOverTheReadersLimitIsSaidWithTheLimit) {
   const Scratch folder;
@@ -99,10 +127,11 @@ TEST(MessageFiles, XmlMarkupOverTheReadersLimitIsSaidWithTheLimit) {
   text.insert(text.find("?>") + 2, "<!--" + std::string(kLimit + 1, 'x') + "-->");
   const ProgramResult result = RunPelorin({"open", folder.Write("huge.stpx", text)});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_THAT(result.err, ContainsRegex(Concat("huge.stpx, line [0-9]+: a tag, comment, CDATA "
-                                               "section or processing instruction here is longer "
-                                               "than ",
-                                               kLimit, " bytes")));
+  EXPECT_THAT(result.err,
+              ContainsRegex(Concat("huge.stpx, line [0-9]+: a tag, comment, CDATA "
+                                   "section or processing instruction here is longer "
+                                   "than ",
+                                   kLimit, " bytes, the most that the XML reader takes\\.\n")));
 }
 
 // The archive's files are unpacked to a temporary folder, which the user never hears of.

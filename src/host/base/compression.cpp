@@ -1,10 +1,12 @@
 #include "host/base/compression.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include "host/base/interruption.h"
@@ -94,6 +96,29 @@ class ZipReader {
 bool StaysInItsFolder(std::string_view name) {
   const bool absolute = name.starts_with('/') || name.find(':') == 1;
   return !name.empty() && !absolute && std::ranges::count(Split(name, "/"), "..") == 0;
+}
+
+// Whether the file system can hold the entry's file at its place in the folder: each name in its
+// path within the limit of the folder's file system, and the whole path within the system's.
+bool FitsIn(const TemporaryDirectory& folder, std::string_view name) {
+  const VRNUnicodeString top = folder.PathOf("");
+  const long name_limit = pathconf(top.c_str(), _PC_NAME_MAX);
+  const long path_limit = pathconf(top.c_str(), _PC_PATH_MAX);
+  if (path_limit > 0 && folder.PathOf(name).size() >= static_cast<size_t>(path_limit)) return false;
+  return name_limit <= 0 || std::ranges::all_of(Split(name, "/"), [&](std::string_view part) {
+           return part.size() <= static_cast<size_t>(name_limit);
+         });
+}
+
+// Makes the folders of the entry's path in the folder, one by one, however deep they lie. False
+// when the file system finds the path too long.
+bool MadeFoldersOf(const TemporaryDirectory& folder, std::string_view name) {
+  for (size_t slash = name.find('/'); slash != std::string_view::npos;
+       slash = name.find('/', slash + 1)) {
+    const VRNUnicodeString above = folder.PathOf(name.substr(0, slash));
+    if (mkdir(above.c_str(), 0700) != 0 && errno == ENAMETOOLONG) return false;
+  }
+  return true;
 }
 
 // Fails when the entry's file would stand where the archive has a folder ("." is its top folder),
@@ -195,11 +220,19 @@ ExtractedFiles ExtractFilesFromArchive(std::string_view archive, const Temporary
       files.refused.push_back(name);
       continue;
     }
+    if (!FitsIn(folder, name)) {
+      files.too_long.push_back(name);
+      continue;
+    }
     const VRNUnicodeString& path = files.paths.emplace_back(folder.PathOf(name));
     if (IsAReadableFile(path)) FailToUnpack(archive, Concat("it holds two files named ", name));
     ExpectRoomFor(archive, folder, name);
     allowance.Spend(kCostOfAnEntry);
-    VRNCreateDirectory(VRNSplitPath(path).directory);
+    if (!MadeFoldersOf(folder, name)) {
+      files.paths.pop_back();
+      files.too_long.push_back(name);
+      continue;
+    }
     zip.Extract(entry, path, allowance);
   }
   return files;

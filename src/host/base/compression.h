@@ -23,6 +23,8 @@ void VRNSysCompressFile(std::string_view source, std::string_view target, int le
 struct ExtractedFiles {
   VRNListValVRNUnicodeString paths;
   VRNListValVRNUnicodeString refused;
+  // Those whose name, or a folder's name in it, is too long for the file system.
+  VRNListValVRNUnicodeString too_long;
 };
 ExtractedFiles ExtractFilesFromArchive(std::string_view archive, const TemporaryDirectory& folder,
                                        std::uint64_t limit);

@@ -17,7 +17,8 @@ enum class Severity : std::uint8_t {
 struct Message {
   Severity severity = Severity::kInformation;
   VRNUnicodeString text;
-  VRNString key;  // empty when the text comes from no catalog
+  VRNString key;                          // empty when the text comes from no catalog
+  VRNListValVRNUnicodeString parameters;  // that the catalog's text was worded with
   // The user's file that the conversion under way reads or writes, when there is one.
   VRNUnicodeString file;
 };

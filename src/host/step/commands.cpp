@@ -1,5 +1,6 @@
 #include "host/step/commands.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -238,10 +239,12 @@ VRNDocument_var OpenFile(const VRNUnicodeString& path) {
   return Guarded(VRNDocument_var(), [&] { return NativeOf(Load(path)); });
 }
 
-HRESULT SaveDocument(VRNDocument& document, const VRNUnicodeString& target) {
+HRESULT SaveDocument(VRNDocument& document, const VRNUnicodeString& target,
+                     std::string_view source) {
   const FileKeeping::Run run;
-  return Transacted(document.StorageName(), [&] {
-    if (!NoteWrittenPath(document, target, document.StorageName())) return E_FAIL;
+  const VRNUnicodeString named(source.empty() ? std::string_view(document.StorageName()) : source);
+  return Transacted(named, [&] {
+    if (!NoteWrittenPath(document, target, named)) return E_FAIL;
     if (NativeTypeOf(target) != kGraphicType) return Save(document, target);
     const auto type = GraphicExportType("");
     return type ? type->ExportDocument(&document, target) : E_FAIL;
@@ -299,12 +302,18 @@ std::optional<VRNUnicodeString> BatchConvertFile(const VRNUnicodeString& input,
         directory.size() > 1 && directory.ends_with('/')
             ? std::string_view(directory).substr(0, directory.size() - 1)
             : std::string_view(directory);
-    if (Failed(VRNCreateDirectory(directory)))
-      throw VRNError(Concat("Cannot make the folder ", folder, '.'));
+    // Each input's message names it, since the folder may be the same for all.
+    if (Failed(VRNCreateDirectory(directory))) {
+      struct stat status {};
+      const std::string why =
+          stat(directory.c_str(), &status) == 0 ? "it is not a folder" : std::strerror(errno);
+      throw VRNError(
+          Concat("Cannot convert ", input, ": cannot make the folder ", folder, ": ", why, '.'));
+    }
     // As a conversion does, a folder that cannot take the document fails before the input is read.
     if (access(directory.c_str(), W_OK | X_OK) != 0) {
-      throw VRNError(
-          Concat("Cannot write in the folder ", folder, ": ", std::strerror(errno), '.'));
+      throw VRNError(Concat("Cannot convert ", input, ": cannot write in the folder ", folder, ": ",
+                            std::strerror(errno), '.'));
     }
     return NewLateTyped<VRNIDXConvert>("stp")->ConvertFile(input, directory, type);
   });

@@ -68,8 +68,9 @@ void Report(const VRNUnicodeString& path, const std::vector<VRNSAXException>& er
   // Each error names the file and its line: the heading is for the report alone.
   put("VRNStepMsg.Imp.XMLParserKO", path, Severity::kInformation);
   for (const VRNSAXException& error : errors) {
-    put("VRNStepMsg.Imp.XMLParserMsg", Concat(path, ", line ", error.line, ": ", error.message),
-        severity);
+    const std::string_view stop = error.message.ends_with('.') ? "" : ".";
+    put("VRNStepMsg.Imp.XMLParserMsg",
+        Concat(path, ", line ", error.line, ": ", error.message, stop), severity);
   }
 }
 

@@ -41,6 +41,9 @@ std::optional<VRNUnicodeString> ArchiveRoot::ResolveArchiveRoot(const VRNUnicode
   for (const VRNUnicodeString& entry : files.refused) {
     PutMsgPars({archive, entry}, "VRNStepMsg.RefusedEntry");
   }
+  for (const VRNUnicodeString& entry : files.too_long) {
+    PutMsgPars({archive, entry}, "VRNStepMsg.LongEntry");
+  }
 
   const VRNUnicodeString index = folder.PathOf("stpa.ini");
   const VRNUnicodeString named = IsAReadableFile(index) ? RootNameIn(ReadWholeFile(index)) : "";
