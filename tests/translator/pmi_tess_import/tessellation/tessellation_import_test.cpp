@@ -135,6 +135,8 @@ TEST(TessellationImport, AStatedFacetCountIsReadInEveryFormAndOneThatIsNoCountFa
       {"INTEGER_REPRESENTATION_ITEM('number of facets',2.)", "off by 0 (0 %)"},
       {"VALUE_REPRESENTATION_ITEM('number of facets',COUNT_MEASURE(2.))", "off by 0 (0 %)"},
       {"VALUE_REPRESENTATION_ITEM('number of facets',COUNT_MEASURE(3.))", "off by 1 "},
+      // A count given as a length is read by its name, and is no length of curves.
+      {"VALUE_REPRESENTATION_ITEM('number of facets',LENGTH_MEASURE(2.))", "off by 0 (0 %)"},
       {"INTEGER_REPRESENTATION_ITEM('number of facets','two')", "the stated count is not a number"},
       {"INTEGER_REPRESENTATION_ITEM('number of facets',$)", "the stated count is not a number"},
       {"VALUE_REPRESENTATION_ITEM('number of facets',DESCRIPTIVE_MEASURE('two'))",
