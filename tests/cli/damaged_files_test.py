@@ -245,26 +245,39 @@ class Damage(Damages):
             instance.tokens[at + 1:matching(instance.tokens, at)] = []
 
     def retype(self):
-        """Puts a value of another type where an enumeration item or a count stands: a string, a
-        number or a reference for an item; a string, an item, a reference, a number that is no
-        whole number or one out of range for a count."""
+        """Puts a value of another type where an enumeration item, a measure or a count stands: a
+        string, a number, a reference or "*" for an item; a string, an item or a reference in a
+        measure such as LENGTH_MEASURE(25.4); a string, an item, a reference, 0, a number that is
+        no whole number or one out of range for a count or any other integer."""
         def counts(instance):
             keywords = {text for kind, text in instance.tokens if kind == "keyword"}
             if keywords & {"INTEGER_REPRESENTATION_ITEM", "COUNT_MEASURE"}:
                 return instance.positions("integer", "real")
             return instance.positions("integer")
 
-        places = [(instance, i) for instance in self.instances
-                  for i in instance.positions("enumeration") + counts(instance)]
+        def measures(instance):
+            tokens = instance.tokens
+            return [i for i in instance.positions("real", "integer")
+                    if i >= 2 and tokens[i - 1][1] == "(" and tokens[i - 2][0] == "keyword"
+                    and tokens[i - 2][1].endswith("_MEASURE")]
+
+        places = [(instance, i, kind) for instance in self.instances
+                  for kind, found in (("item", instance.positions("enumeration")),
+                                      ("measure", measures(instance)),
+                                      ("count", counts(instance)))
+                  for i in found]
         if not places:
             return
-        instance, at = self.rng.choice(places)
+        instance, at, kind = self.rng.choice(places)
         reference = ("reference", self.rng.choice(self.instances).number)
-        if instance.tokens[at][0] == "enumeration":
-            choices = [("string", "'MILLI'"), ("integer", "3"), ("real", "1.E-03"), reference]
+        if kind == "item":
+            choices = [("string", "'MILLI'"), ("integer", "3"), ("real", "1.E-03"), reference,
+                       ("other", "*")]
+        elif kind == "measure":
+            choices = [("string", "'25.4'"), ("enumeration", ".T."), reference]
         else:
             choices = [("string", "'twelve'"), ("enumeration", ".MILLI."), ("real", "1.5"),
-                       ("real", "1.9999999"), ("real", "3.E9"), reference]
+                       ("real", "1.9999999"), ("real", "3.E9"), ("integer", "0"), reference]
         instance.tokens[at] = self.rng.choice(choices)
 
     KINDS = ("redirect", "cycle", "renumber", "scale", "unset", "empty", "repeat", "retype")

@@ -118,10 +118,14 @@ void PutMsgGeometricPropertiesPartWithBoundingBox(ValueOrigin origin, const VRND
 
 void PutMsgTessellatedPropertiesWithBBox(ValueOrigin origin, const VRNDXTvp& properties) {
   PutHeading(origin, properties.IsInitialized());
-  if (properties.facets != 0) PutCount(kFacets, properties.facets);
+  // A count of none is listed where the file states it.
+  const bool stated = origin == ValueOrigin::kStated;
+  if (properties.facets && (stated || *properties.facets != 0))
+    PutCount(kFacets, properties.facets);
   PutAmount(kArea, properties.area);
   PutValue(kCentroid, properties.centroid);
-  if (properties.segments != 0) PutCount(kSegments, properties.segments);
+  if (properties.segments && (stated || *properties.segments != 0))
+    PutCount(kSegments, properties.segments);
   PutAmount(kLength, properties.length);
   PutValue(kWireCentroid, properties.wire_centroid);
   PutBox(properties.box);

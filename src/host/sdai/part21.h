@@ -37,6 +37,7 @@ struct Part21Warning {
     kNumberOutOfRange,
     kUnknownEnumerationItem,  // read as unset
     kNoEnumerationItem,       // another kind of value where an item belongs; kept as it is
+    kNotWholeNumber,          // a real with a fraction where an integer belongs; no integer
     // The file breaks a rule, but all that it says is in the model.
     kRequiredValueUnset,
     kMisplacedAsterisk,

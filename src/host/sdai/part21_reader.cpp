@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 
@@ -104,6 +105,30 @@ bool IsNoItem(SdaiPrimitiveH value, const SdaiType* declared) {
   if (kind == SdaiType::Kind::kBoolean || kind == SdaiType::Kind::kLogical)
     return held != Kind::kLogical;
   return false;
+}
+
+// Whether the attribute's type is an enumeration, a boolean or a logical.
+bool IsItemType(const SdaiType* declared) {
+  if (!declared) return false;
+  const SdaiType::Kind kind = declared->Underlying().kind;
+  return kind == SdaiType::Kind::kEnumeration || kind == SdaiType::Kind::kBoolean ||
+         kind == SdaiType::Kind::kLogical;
+}
+
+// A real with a fraction where the attribute's type, or that of its members, is an integer.
+bool HoldsFraction(SdaiPrimitiveH value, const SdaiType* declared) {
+  if (!declared || value.GetKind() == Kind::kSelect) return false;
+  const SdaiType& type = declared->Underlying();
+  if (type.kind == SdaiType::Kind::kInteger) {
+    const std::optional<double> real =
+        value.GetKind() == Kind::kReal ? value.AsReal() : std::nullopt;
+    return real && *real != std::trunc(*real);
+  }
+  if (type.kind != SdaiType::Kind::kAggregate || !value.IsAggregate()) return false;
+  const SdaiType::Kind members = type.base ? type.base->Underlying().kind : SdaiType::Kind::kString;
+  if (members != SdaiType::Kind::kInteger && members != SdaiType::Kind::kAggregate) return false;
+  return std::ranges::any_of(
+      value.AsAggregate(), [&](SdaiPrimitiveH member) { return HoldsFraction(member, type.base); });
 }
 
 // Few files have more instances than their size over this.
@@ -276,7 +301,11 @@ class DataReader {
           FlawOf(instance.Values()[position], *entity.Attributes()[position], derived[position]);
       if (!flaw) continue;
       warnings_.Add(*flaw, instance, position);
-      if (*flaw == Flaw::kUnknownEnumerationItem || *flaw == Flaw::kNoEnumerationItem)
+      // "*" stands for a derived value only; where an item belongs, it is one that cannot be read.
+      const bool asterisk_item =
+          *flaw == Flaw::kMisplacedAsterisk && IsItemType(entity.Attributes()[position]->type);
+      if (*flaw == Flaw::kUnknownEnumerationItem || *flaw == Flaw::kNoEnumerationItem ||
+          asterisk_item)
         model_.Attached<UnknownEnumerationItems>().Add(instance, static_cast<int>(position));
     }
   }
@@ -293,6 +322,8 @@ class DataReader {
       return Flaw::kUnknownEnumerationItem;
     }
     if (IsNoItem(value, attribute.type)) return Flaw::kNoEnumerationItem;
+    // Kept as it is, for a reader that says what it is, but no integer.
+    if (HoldsFraction(value, attribute.type)) return Flaw::kNotWholeNumber;
     return std::nullopt;
   }
 

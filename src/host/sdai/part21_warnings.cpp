@@ -21,6 +21,8 @@ std::string_view Flaw(Kind kind) {
       return "holds an enumeration item that the schema lacks";
     case Kind::kNoEnumerationItem:
       return "holds a value that is no enumeration item";
+    case Kind::kNotWholeNumber:
+      return "holds a number with a fraction where an integer belongs";
     case Kind::kRequiredValueUnset:
       return "is required, but has no value";
     case Kind::kMisplacedAsterisk:

@@ -1,6 +1,7 @@
 #include "host/sdai/primitive.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "host/sdai/instance.h"
@@ -42,7 +43,9 @@ std::optional<double> SdaiPrimitiveH::ConvertToReal() const {
 std::optional<int> SdaiPrimitiveH::ConvertToInteger() const {
   using Limits = std::numeric_limits<int>;
   const std::optional<double> real = AsReal();
-  if (real && *real >= Limits::min() && *real <= Limits::max()) return static_cast<int>(*real);
+  // A fraction is no part of an integer: 4.5 is none, where 4. is 4.
+  if (real && *real >= Limits::min() && *real <= Limits::max() && *real == std::trunc(*real))
+    return static_cast<int>(*real);
   return std::nullopt;
 }
 

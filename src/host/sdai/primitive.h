@@ -56,8 +56,9 @@ class SdaiPrimitiveH {
   bool IsKindOf(SdaiString entity) const { return AsInstanceOf(entity) != nullptr; }
   SdaiPrimitiveH GetAttr(SdaiString attribute) const;
 
-  // Integers and reals read as each other. A real from a file is always finite. AsInteger drops a
-  // fraction, and gives nothing for a number that an int cannot hold.
+  // Integers and reals read as each other. A real from a file is always finite. AsInteger gives
+  // nothing for a real with a fraction, which no integer is, or for a number that an int cannot
+  // hold.
   std::optional<double> AsReal() const {
     if (GetKind() == Kind::kReal) return std::bit_cast<double>(bits_);
     return ConvertToReal();

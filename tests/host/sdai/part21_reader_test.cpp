@@ -13,6 +13,7 @@ using testing::IsEmpty;
 using testing::Not;
 using testing::Optional;
 using testing::ThrowsMessage;
+using testing::UnorderedElementsAre;
 using enum StepEdition;
 
 TEST(Part21Reader, TakesCommentsAndLineBreaksAnywhereAndReferencesAhead) {
@@ -177,6 +178,32 @@ TEST(Part21Reader, NamesAValueOfAnotherKindWhereAnItemBelongsAndKnowsItForNoItem
   EXPECT_EQ(file[3].GetAttr("PREFIX").AsInstance(), &file[1]);
   EXPECT_FALSE(HoldsUnknownItem(file[5], "PREFIX"));
   EXPECT_EQ(file[7].GetAttr("ORIENTATION").AsBoolean(), true);
+}
+
+// A real with a fraction where an integer belongs is named and gives no integer, lest it be read
+// truncated; a whole real is the integer. "*" where an item belongs is no item either.
+TEST(Part21Reader, NamesAFractionWhereAnIntegerBelongsAndGivesNoIntegerForIt) {
+  const ReadFile file = ReadData(
+      "#1=CARTESIAN_POINT('',(0.,0.,0.));"
+      "#2=B_SPLINE_CURVE_WITH_KNOTS('',3.5,(#1,#1,#1,#1),.UNSPECIFIED.,.F.,.F.,(4,4.5),(0.,1.),"
+      ".UNSPECIFIED.);"
+      "#3=B_SPLINE_CURVE_WITH_KNOTS('',3.,(#1,#1,#1,#1),.UNSPECIFIED.,.F.,.F.,(4.,4),(0.,1.),"
+      ".UNSPECIFIED.);"
+      "#4=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(*,.METRE.));");
+  EXPECT_THAT(file.Warnings(),
+              UnorderedElementsAre(
+                  "B_SPLINE_CURVE_WITH_KNOTS.DEGREE holds a number with a fraction where an "
+                  "integer belongs (#2).",
+                  "B_SPLINE_CURVE_WITH_KNOTS.KNOT_MULTIPLICITIES holds a number with a fraction "
+                  "where an integer belongs (#2).",
+                  "SI_UNIT.PREFIX has \"*\" where a value belongs (#4)."));
+  EXPECT_EQ(file[2].GetAttr("DEGREE").AsInteger(), std::nullopt);
+  EXPECT_EQ(file[2].GetAttr("DEGREE").AsReal(), 3.5);
+  EXPECT_EQ(file[2].GetAttr("KNOT_MULTIPLICITIES").AsAggregate().Integers(), std::nullopt);
+  EXPECT_EQ(file[3].GetAttr("DEGREE").AsInteger(), 3);
+  EXPECT_EQ(file[3].GetAttr("KNOT_MULTIPLICITIES").AsAggregate().Integers(),
+            (std::vector<int>{4, 4}));
+  EXPECT_TRUE(HoldsUnknownItem(file[4], "PREFIX"));
 }
 
 TEST(Part21Reader, FailsWithFileLineAndReason) {

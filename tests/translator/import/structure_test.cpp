@@ -255,11 +255,12 @@ TEST(Units, AnUnreadablePrefixIsNoUnitAndMillimetresAreAssumed) {
     bool assumed;
   };
   // A prefix of another kind than an item cannot be read either, and is not taken for none.
-  for (const Case& c : {Case{".MILLIX.,.METRE.", 1e3, true}, Case{"$,.METREX.", 1e3, true},
-                        Case{"'MILLI',.METRE.", 1e3, true}, Case{"3,.METRE.", 1e3, true},
-                        Case{"1.E-03,.METRE.", 1e3, true}, Case{"#1,.METRE.", 1e3, true},
-                        Case{".T.,.METRE.", 1e3, true}, Case{"$,'METRE'", 1e3, true},
-                        Case{".CENTI.,.METRE.", 1e6, false}, Case{"$,.METRE.", 1e12, false}}) {
+  for (const Case& c :
+       {Case{".MILLIX.,.METRE.", 1e3, true}, Case{"$,.METREX.", 1e3, true},
+        Case{"'MILLI',.METRE.", 1e3, true}, Case{"3,.METRE.", 1e3, true},
+        Case{"1.E-03,.METRE.", 1e3, true}, Case{"#1,.METRE.", 1e3, true},
+        Case{".T.,.METRE.", 1e3, true}, Case{"$,'METRE'", 1e3, true}, Case{"*,.METRE.", 1e3, true},
+        Case{".CENTI.,.METRE.", 1e6, false}, Case{"$,.METRE.", 1e12, false}}) {
     SCOPED_TRACE(c.unit);
     StepBuilder file;
     file.Part("cube", 10);
@@ -271,12 +272,61 @@ TEST(Units, AnUnreadablePrefixIsNoUnitAndMillimetresAreAssumed) {
   }
 }
 
+// A conversion factor that is no number makes its unit one that cannot be read, as a prefix does.
+TEST(Units, AConversionFactorThatIsNoNumberIsNoUnitAndMillimetresAreAssumed) {
+  const double inch_cube = std::pow(10 * 25.4, 3);
+  const std::pair<std::string, double> cases[] = {
+      {"LENGTH_MEASURE(25.4)", inch_cube},
+      {"25.4", inch_cube},
+      {"LENGTH_MEASURE('25.4')", 1e3},
+      {"'25.4'", 1e3},
+      {"LENGTH_MEASURE(.T.)", 1e3},
+      {"LENGTH_MEASURE(#1)", 1e3},
+      {"#1", 1e3},
+      {"*", 1e3},
+  };
+  for (const auto& [factor, volume] : cases) {
+    SCOPED_TRACE(factor);
+    StepBuilder file;
+    file.Part("cube", 10, Unit::kInch);
+    const std::string text = file.Text();
+    const size_t at = text.rfind('#', text.find("=LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(25.4)"));
+    file.Edit(text.substr(at, text.find('=', at) - at), "LENGTH_MEASURE(25.4)", factor);
+    const Imported imported(file);
+    EXPECT_NEAR(MeasureContent(*imported.document).volume, volume, volume * 1e-9);
+    EXPECT_EQ(std::ranges::count(imported.Said(), "NoLengthUnit") > 0, volume == 1e3);
+  }
+}
+
+// The bounds of a face are a set: one that the file lists again is the same bound, not another
+// loop on top of it, however often it is listed.
+TEST(BadGeometry, ABoundListedAgainIsTheSameBound) {
+  for (const int times : {1, 2, 500}) {
+    SCOPED_TRACE(times);
+    StepBuilder file;
+    file.Part("cube", 10);
+    const std::string text = file.Text();
+    const size_t face = text.find("=FACE_SURFACE('',(#");
+    const size_t label = text.rfind('#', face);
+    const size_t bound = face + 18;
+    const std::string listed = text.substr(bound, text.find(')', bound) - bound);
+    std::string again = listed;
+    for (int i = 1; i < times; ++i) again += ',' + listed;
+    file.Edit(text.substr(label, face - label), "(" + listed + ")", "(" + again + ")");
+    const Imported imported(file);
+    const MassProperties mass = MeasureContent(*imported.document);
+    EXPECT_NEAR(mass.volume, 1000, 1e-6);
+    EXPECT_NEAR(mass.area, 600, 1e-6);
+  }
+}
+
 // The number of children is read as every stated count is: one that is no whole number in range
 // is stated all the same, fails, and is said to be what it is.
 TEST(AssemblyValidation, AStatedChildCountThatIsNoCountFailsAndSaysWhy) {
   const std::pair<std::string, std::string> cases[] = {
       {"2", "2 found, 2 stated"},
       {"2.", "2 found, 2 stated"},
+      {"0", "2 found, 0 stated"},
       {"'two'", "2 found, the stated count is not a number"},
       {"$", "2 found, the stated count is not a number"},
       {"2.5", "2 found, the stated count is not a whole number"},

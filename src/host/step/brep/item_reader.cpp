@@ -1,5 +1,8 @@
 #include "host/step/brep/item_reader.h"
 
+#include <unordered_set>
+#include <utility>
+
 #include "host/geometry/checks.h"
 #include "host/step/brep/vocabulary.h"
 
@@ -67,7 +70,16 @@ LoopId ItemReader::ReadLoop(Source source) {
   return Once<Loop>(source, [&] {
     Loop loop{.label = LabelOf(source), .path = {}};
     if (source.Is("EDGE_LOOP")) {
-      loop.path = EdgeLoop{source.Each("EDGE_LIST", [&](Source edge) { return ReadEdge(edge); })};
+      // An edge that follows itself either breaks the loop's chain, or, closed, runs round once
+      // more: either way it is read once, however often the file lists it.
+      EdgeLoop edges;
+      const SdaiAppInstance* before = nullptr;
+      for (const SdaiPrimitiveH member : source.List("EDGE_LIST")) {
+        const SdaiAppInstance* edge = member.AsInstance();
+        if (edge && std::exchange(before, edge) == edge) continue;
+        edges.edges.push_back(ReadEdge(source.Follow("EDGE_LIST", member)));
+      }
+      loop.path = std::move(edges);
     } else if (source.Is("POLY_LOOP")) {
       loop.path = PolyLoop{source.Each("POLYGON", [&](Source point) { return ReadPoint(point); })};
     } else {
@@ -93,10 +105,14 @@ FaceId ItemReader::ReadPlainFace(Source source) {
   const bool may_be_whole =
       face.surface && !source["FACE_GEOMETRY"].IsKindOf("PLANE") && source["BOUNDS"].IsAggregate();
   if (!may_be_whole || !source["BOUNDS"].AsAggregate().empty()) {
-    face.bounds = source.Each("BOUNDS", [&](Source bound) {
-      return FaceBound{ReadLoop(bound.Follow("BOUND")), bound.Boolean("ORIENTATION"),
-                       bound.Is("FACE_OUTER_BOUND")};
-    });
+    // The bounds are a set: a bound that the file lists again is the same one, read once.
+    std::unordered_set<const SdaiAppInstance*> listed;
+    for (const SdaiPrimitiveH member : source.List("BOUNDS")) {
+      if (member.AsInstance() && !listed.insert(member.AsInstance()).second) continue;
+      const Source bound = source.Follow("BOUNDS", member);
+      face.bounds.push_back(FaceBound{ReadLoop(bound.Follow("BOUND")), bound.Boolean("ORIENTATION"),
+                                      bound.Is("FACE_OUTER_BOUND")});
+    }
   }
   return shape_.faces.Add(std::move(face));
 }

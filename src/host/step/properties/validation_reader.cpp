@@ -106,8 +106,11 @@ VRNDXTvp ReadTvp(const PropertyIndex& index, const SdaiAppInstance* owner) {
   const std::vector<StatedItem> items = ReadItems(index, owner, kTessellatedValidation);
   VRNDXTvp stated{.box = ReadBox(items)};
   for (const auto& [name, point, count, quantity, unit] : items) {
-    if (quantity.kind == UnitKind::kArea) stated.area = quantity.value;
-    if (quantity.kind == UnitKind::kLength) stated.length = quantity.value;
+    // A measure is read by its name as well as its kind: a count given as a length is no curve.
+    if (quantity.kind == UnitKind::kArea && name.ends_with("surface area"))
+      stated.area = quantity.value;
+    if (quantity.kind == UnitKind::kLength && name.ends_with("curve length"))
+      stated.length = quantity.value;
     if (count && name == "number of facets") stated.facets = *count;
     if (count && name == "number of segments") stated.segments = *count;
     if (!point) continue;

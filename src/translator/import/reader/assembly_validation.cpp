@@ -121,8 +121,9 @@ ValidationStatus VRNStepSdaiLink::ComputeAndCheckAvp() {
   if (!assembly_) return ValidationStatus::kNone;
   ValidationStatus status = StatusOfBodies(*assembly_);
   for (const VRNStpAsmProd& product : assembly_->Products) {
-    // The children of an external assembly are in its own file, and are checked there.
-    if (!product.AvpRead || product.AvpRead->children == 0 || product.IsExternal()) continue;
+    // The children of an external assembly are in its own file, and are checked there. A stated
+    // count of none is a statement all the same, and compared.
+    if (!product.AvpRead || product.IsExternal()) continue;
     std::vector<VRNMathTransformation> placements;
     placements.reserve(product.ChildNodes.size());
     for (const int index : product.ChildNodes) placements.push_back(PlacementOf(*GetNode(index)));

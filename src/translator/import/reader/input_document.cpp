@@ -237,7 +237,8 @@ HRESULT VRNStepInputDocument::Close() {
     part->GvpStatus = VRNDXGvp::LastPropertiesStatus();
   }
   if (tessellation_) CheckTessellatedProperties(*link_, ShapeRank());
-  if (annotation_checks_ && pmi_reader_) annotation_checks_->CompareAllQANVP(StaticReport());
+  // A part without annotations is compared all the same, where it states counts of them.
+  if (annotation_checks_) annotation_checks_->CompareAllQANVP(StaticReport());
   VRNDXAnnotationSetVP::ForgetPart();
   if (!shares_link_ && driver_ == Driver::kItself) CheckFile();
   return S_OK;

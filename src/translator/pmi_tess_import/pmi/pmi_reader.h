@@ -154,6 +154,8 @@ class VRNStepSdaiQAN {
   // Validation properties.
   void DeclareComputedValues() const;
   void ReadValidationProperties();
+  // Reads the counts that a part without annotations states, for comparison; gives 0.
+  int DeclareNoAnnotations();
   // Into the counts in all, and into the record when there is one.
   void ReadPropertyItem(const SdaiAppInstance& item, const SdaiAppInstance& representation,
                         VRNStpQAN* record);

@@ -3,6 +3,7 @@
 
 #include "host/base/interruption.h"
 #include "host/base/trace.h"
+#include "host/exchange/annotation_validation.h"
 #include "host/exchange/messages.h"
 #include "host/exchange/report.h"
 #include "host/step/options.h"
@@ -43,11 +44,11 @@ VRNStpQAN* VRNStepSdaiQAN::GetAnno(int rank) {
 
 int VRNStepSdaiQAN::CreateTableAnno(SdaiModel* model, const SdaiAppInstance* context) {
   Reset(model, context);
-  if (!HasAnnotations()) return 0;
+  if (!HasAnnotations()) return DeclareNoAnnotations();
   InitTabColorForPOLYLINE();
   ReadUnits(context);
   InitMaps();
-  if (!CollectAnnotations(context)) return 0;
+  if (!CollectAnnotations(context)) return DeclareNoAnnotations();
   ReorderDatums();
   ReadAnnotations();
   BuildPlaneViews(context);
@@ -62,6 +63,18 @@ int VRNStepSdaiQAN::CreateTableAnno(SdaiModel* model, const SdaiAppInstance* con
     return 0;
   }
   return NbRecords();
+}
+
+// A part without annotations may state how many it has all the same; that is compared with none.
+int VRNStepSdaiQAN::DeclareNoAnnotations() {
+  TableAnno.clear();
+  nb_annotations_ = nb_annotation_planes_ = 0;
+  VRNDXAnnotationSetVP* set = VRNDXAnnotationSetVP::GetCurrentInstance();
+  if (!set || !model_) return 0;
+  ReadValidationProperties();
+  set->AddRead_GlobalQANGraphic_VP(read_annotations_, read_views_);
+  set->AddComputed_GlobalQANGraphic_VP(0, 0);
+  return 0;
 }
 
 void VRNStepSdaiQAN::Reset(SdaiModel* model, const SdaiAppInstance* context) {

@@ -1,6 +1,7 @@
 // The geometry of leaves: faces, the surfaces they lie on, edges and points. Every index that a
 // file gives is tested before it is followed or handed on.
 #include <cmath>
+#include <unordered_set>
 
 #include "host/math/outlines.h"
 #include "host/step/placements.h"
@@ -89,8 +90,10 @@ std::optional<std::vector<VRNMathPoint>> PolygonOf(const SdaiAppInstance* bound,
 std::optional<std::vector<Outline>> FacetedOutlines(const SdaiAppInstance& face, double factor) {
   std::vector<Outline> outlines;
   bool outer_known = false;
+  std::unordered_set<const SdaiAppInstance*> listed;  // a bound listed again is the same one
   for (const SdaiPrimitiveH& member : face.GetAttr("BOUNDS").AsAggregate()) {
     const SdaiAppInstance* bound = member.AsInstance();
+    if (bound && !listed.insert(bound).second) continue;
     std::optional<std::vector<VRNMathPoint>> polygon = PolygonOf(bound, factor);
     if (!polygon) return std::nullopt;
     const bool is_outer = !outer_known && IsKindOf(bound, "FACE_OUTER_BOUND");

@@ -156,7 +156,11 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetValidationProperty(const void* no
   const std::optional<VRNDXTvp> stated = StatedValues(node);
   if (!stated) return E_FAIL;
   if (kind != ValidationProperty::kArea && kind != ValidationProperty::kLength) return E_FAIL;
-  value = (kind == ValidationProperty::kArea ? stated->area : stated->length).value_or(0);
+  // An amount that the file does not state is none, not 0.
+  const std::optional<double>& amount =
+      kind == ValidationProperty::kArea ? stated->area : stated->length;
+  if (!amount) return S_FALSE;
+  value = *amount;
   return S_OK;
 }
 
@@ -170,13 +174,11 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetValidationProperty(const void* no
   }
   const std::optional<std::int64_t> count =
       kind == ValidationProperty::kFacetCount ? stated->facets : stated->segments;
-  // A stated count that is no count is stated all the same, and fails.
-  if (count && !StatedCountFault(*count).empty()) {
-    value = static_cast<int>(*count);
-    return S_OK;
-  }
-  value = static_cast<int>(std::clamp<std::int64_t>(count.value_or(0), 0, INT32_MAX));
-  return value >= 1 ? S_OK : S_FALSE;
+  // A stated count is a statement, 0 too; one that is no count, or more than an int holds, is
+  // stated all the same, as what it is, and fails.
+  if (!count) return S_FALSE;
+  value = NarrowStatedCount(*count);
+  return S_OK;
 }
 
 HRESULT VRNDXSTEPTessellatedRepresentation::GetEntityName(const void* node,

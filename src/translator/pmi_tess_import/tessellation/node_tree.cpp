@@ -3,6 +3,7 @@
 
 #include "host/base/environment.h"
 #include "host/base/registry.h"
+#include "host/exchange/messages.h"
 #include "host/step/placements.h"
 #include "host/step/units.h"
 #include "translator/pmi_tess_import/tessellation/tessellated_representation.h"
@@ -78,6 +79,9 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetRootNodes(unsigned& count) {
       } else {
         angle_factor_ = length_factor_ = 1;
       }
+      // As for a body: a unit that cannot be read, or none, leaves the millimetre.
+      if (!VRNSTEPToolsUnit::AssignsLengthUnit(context))
+        PutMsgPars({representation->GetInstanceLabel()}, "VRNStepMsg.Imp.NoLengthUnit");
       roots_.push_back(representation);
     }
   }

@@ -743,6 +743,14 @@ TEST(PmiImport, StatedCountsAreComparedWhereverTheFileStatesThem) {
        "PMI check of T (note): FAILED", "the stated count is not a whole number",
        ValidationStatus::kFailed},
 
+      // A part without annotations is compared with none.
+      {"no annotation", "VALUE_REPRESENTATION_ITEM('number of annotations',COUNT_MEASURE(3.))",
+       "PMI check of the part: FAILED", "Annotations: 0 found, 3 stated",
+       ValidationStatus::kFailed},
+      {"no annotation", "INTEGER_REPRESENTATION_ITEM('number of views',0)",
+       "PMI check of the part: passed", "Saved views: 0 found, 0 stated",
+       ValidationStatus::kPassed},
+
       // The default view counts every item it shows but its camera.
       {"default view", "INTEGER_REPRESENTATION_ITEM('number of annotations',2)",
        "PMI check of default: passed", "Annotations: 2 found, 2 stated", ValidationStatus::kPassed},
@@ -752,7 +760,9 @@ TEST(PmiImport, StatedCountsAreComparedWhereverTheFileStatesThem) {
     settings.validation.level = ValidationSettings::kOn;
     PmiFile pmi(StepEdition::kAp242e2);
     const std::string shown =
-        pmi.CurveAnnotation("shown", "note", pmi.Polyline({{0, 0, 0}, {10, 0, 0}}));
+        c.where == "no annotation"
+            ? ""
+            : pmi.CurveAnnotation("shown", "note", pmi.Polyline({{0, 0, 0}, {10, 0, 0}}));
     std::string owner = c.where == "annotation" ? shown : pmi.part.shape;
     if (c.where == "tessellated") {
       owner = pmi.file.Add("DRAUGHTING_CALLOUT('T',(" + pmi.PlacedOccurrence("note", {0, 0, 10}) +

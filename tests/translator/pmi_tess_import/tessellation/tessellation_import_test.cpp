@@ -135,6 +135,8 @@ TEST(TessellationImport, AStatedFacetCountIsReadInEveryFormAndOneThatIsNoCountFa
       {"INTEGER_REPRESENTATION_ITEM('number of facets',2.)", "off by 0 (0 %)"},
       {"VALUE_REPRESENTATION_ITEM('number of facets',COUNT_MEASURE(2.))", "off by 0 (0 %)"},
       {"VALUE_REPRESENTATION_ITEM('number of facets',COUNT_MEASURE(3.))", "off by 1 "},
+      // A count given as a length is read by its name, and is no length of curves.
+      {"VALUE_REPRESENTATION_ITEM('number of facets',LENGTH_MEASURE(2.))", "off by 0 (0 %)"},
       {"INTEGER_REPRESENTATION_ITEM('number of facets','two')", "the stated count is not a number"},
       {"INTEGER_REPRESENTATION_ITEM('number of facets',$)", "the stated count is not a number"},
       {"VALUE_REPRESENTATION_ITEM('number of facets',DESCRIPTIVE_MEASURE('two'))",
@@ -168,6 +170,86 @@ TEST(TessellationImport, AStatedFacetCountIsReadInEveryFormAndOneThatIsNoCountFa
     EXPECT_THAT(text,
                 HasSubstr(passes ? "TVP check of mesh: passed" : "TVP check of mesh: FAILED"));
     EXPECT_THAT(text, HasSubstr(c.said));
+  }
+}
+
+// A mesh in a unit that cannot be read is in millimetres, and says so as a body does.
+TEST(TessellationImport, AMeshInAUnitThatCannotBeReadIsInMillimetresAndSaysSo) {
+  const std::pair<std::string, double> cases[] = {
+      {"LENGTH_MEASURE(25.4)", kSquareInch},
+      {"LENGTH_MEASURE('25.4')", 1},
+      {"LENGTH_MEASURE(.T.)", 1},
+      {"(#1)", 1},
+  };
+  const Scratch folder;
+  for (const auto& [factor, area] : cases) {
+    SCOPED_TRACE(factor);
+    std::string text = PartWith(Square(100) + "#101=TESSELLATED_SHELL('',(#100),$);\n", "#101");
+    text.replace(text.find("LENGTH_MEASURE(25.4)"), 20, factor);
+    const ProgramResult result =
+        RunPelorin({"open", folder.Write("unit.stp", text), "--json", "--validate"});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NEAR(nlohmann::json::parse(result.out)["totals"]["area"].get<double>(), area,
+                area * 1e-6);
+    EXPECT_EQ(result.err.find("millimetres are assumed") != std::string::npos, area == 1);
+  }
+}
+
+// An index with a fraction is no index, and is not truncated to one: its face is left out.
+TEST(TessellationImport, AnIndexWithAFractionLeavesItsFaceOut) {
+  const std::pair<std::string, int> cases[] = {{"(1,2,3)", 2}, {"(1,2,3.)", 2}, {"(1,2,3.7)", 0}};
+  const Scratch folder;
+  for (const auto& [triangle, triangles] : cases) {
+    SCOPED_TRACE(triangle);
+    std::string square = Square(100);
+    square.replace(square.find("(1,2,3)"), 7, triangle);
+    const std::string path = folder.Write(
+        "index.stp", PartWith(square + "#101=TESSELLATED_SHELL('',(#100),$);\n", "#101"));
+    const ProgramResult result = RunPelorin({"open", path, "--json"});
+    EXPECT_EQ(result.exit_code, triangles == 2 ? 0 : 3) << result.err;
+    EXPECT_EQ(nlohmann::json::parse(result.out)["totals"]["triangles"], triangles);
+    EXPECT_EQ(result.err.find("is left out") != std::string::npos, triangles == 0);
+  }
+}
+
+// A count that a body and the part state is compared wherever it stands: 0 is a statement, and
+// one beyond what is read for a body is said to be out of range, not cut down.
+TEST(TessellationImport, AStatedFacetCountOfABodyIsComparedAndListedWhateverItIs) {
+  struct Case {
+    std::string count;
+    std::string body;  // the body's check
+    std::string part;  // what the part lists as stated
+  };
+  const Case cases[] = {
+      {"2", "TESSELLATED_SHELL #101: passed", "Facets:                2"},
+      {"0", "TESSELLATED_SHELL #101: FAILED", "Facets:                0"},
+      {"5.E9", "the stated count is a number out of range", "Facets:                5000000000"},
+  };
+  const Scratch folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    const std::string stated =
+        "#106=INTEGER_REPRESENTATION_ITEM('number of facets'," + c.count +
+        ");\n"
+        "#102=SHAPE_ASPECT('','',#9,.F.);\n"
+        "#103=PROPERTY_DEFINITION('','Shape for Validation Properties',#102);\n"
+        "#104=SHAPE_REPRESENTATION('',(#101),#17);\n"
+        "#105=SHAPE_DEFINITION_REPRESENTATION(#103,#104);\n"
+        "#107=PROPERTY_DEFINITION('tessellated validation property','',#102);\n"
+        "#108=REPRESENTATION('',(#106),#17);\n"
+        "#109=PROPERTY_DEFINITION_REPRESENTATION(#107,#108);\n"
+        "#110=PROPERTY_DEFINITION('tessellated validation property','',#9);\n"
+        "#111=REPRESENTATION('',(#106),#17);\n"
+        "#112=PROPERTY_DEFINITION_REPRESENTATION(#110,#111);\n";
+    const std::string path = folder.Write(
+        "stated.stp",
+        PartWith(Square(100) + "#101=TESSELLATED_SHELL('',(#100),$);\n" + stated, "#101"));
+    const std::string report = folder / "report.txt";
+    const ProgramResult result = RunPelorin({"open", path, "--validate", "--report", report});
+    EXPECT_EQ(result.exit_code, c.count == "2" ? 0 : 3) << result.err;
+    const std::string text = ReadWholeFile(report);
+    EXPECT_THAT(text, HasSubstr(c.body));
+    EXPECT_THAT(text.substr(text.find("Stated in the file:")), HasSubstr(c.part));
   }
 }
 
