@@ -121,7 +121,7 @@ ShownPath::~ShownPath() { shown_paths.pop_back(); }
 
 VRNUnicodeString ReferencedPath(std::string_view directory, std::string_view reference) {
   if (reference.starts_with('/')) return VRNUnicodeString(reference);
-  const VRNUnicodeString path = Concat(directory, reference);
+  VRNUnicodeString path = Concat(directory, reference);
   for (const auto& [real, shown] : shown_paths) {
     if (!path.starts_with(real)) continue;
     const std::filesystem::path inside =
