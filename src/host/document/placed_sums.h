@@ -114,14 +114,11 @@ class PlacedSums {
  public:
   // A graph of `nodes` nodes may hold a few sums for each, and visit each of its uses a few times,
   // as many as its nodes' turns need.
-  PlacedSums(Graph& graph, size_t nodes)
-      : graph_(graph),
-        uses_(UsesOf(graph, nodes).Folded()),
-        budget_(WorkOnce(uses_), kTurnedSumsAtLeast) {}
+  PlacedSums(Graph& graph, size_t nodes) : PlacedSums(graph, UsesOf(graph, nodes).Folded()) {}
 
   Sum Of(std::uint32_t node, const VRNMathTransformation& placement) {
     Sum sum;
-    sum.Add(Turned(node, placement.GetMatrix()), placement.GetVector());
+    sum.Add(Turned(alike_.at(node), placement.GetMatrix()), placement.GetVector());
     return sum;
   }
 
@@ -134,16 +131,28 @@ class PlacedSums {
     bool operator==(const Use&) const = default;
   };
   using Uses = std::vector<std::vector<Use>>;
+  struct Folding {
+    Uses uses;
+    std::vector<std::uint32_t> alike;  // of each node, the node that is summed for it
+  };
+
+  PlacedSums(Graph& graph, Folding folding)
+      : graph_(graph),
+        uses_(std::move(folding.uses)),
+        alike_(std::move(folding.alike)),
+        budget_(WorkOnce(uses_), kTurnedSumsAtLeast) {}
 
   // Each node's uses, each of the first of the nodes alike to its child: a child placed again at
-  // one placement, or one that holds the same as a child placed there, is folded into that use.
+  // one placement, or one that holds the same as a child placed there, is folded into that use. A
+  // node that holds nothing but one child where it stands is alike to that child, so a graph that
+  // puts a frame of its own around each item is summed as one that places the item itself.
   class UsesOf {
    public:
     UsesOf(Graph& graph, size_t nodes) : graph_(graph), uses_(nodes), alike_(nodes, kUnknown) {}
 
-    Uses Folded() && {
+    Folding Folded() && {
       for (std::uint32_t node = 0; node < uses_.size(); ++node) Settle(node);
-      return std::move(uses_);
+      return {std::move(uses_), std::move(alike_)};
     }
 
    private:
@@ -176,6 +185,10 @@ class PlacedSums {
       });
       uses_[node] = listed.size() > 1 ? FoldedUses(std::move(listed)) : std::move(listed);
       const std::uint64_t own = graph_.OwnKey(node);
+      if (own == 0 && uses_[node].size() == 1 && uses_[node].front().times == 1 &&
+          uses_[node].front().placement.IsIdentity()) {
+        return uses_[node].front().child;
+      }
       std::vector<std::uint32_t>& alike = by_hash_[HashOf(own, uses_[node])];
       for (const std::uint32_t known : alike) {
         if (graph_.OwnKey(known) == own && uses_[known] == uses_[node]) return known;
@@ -252,6 +265,7 @@ class PlacedSums {
 
   Graph& graph_;
   Uses uses_;
+  std::vector<std::uint32_t> alike_;
   TurnBudget budget_;
   std::unordered_map<TurnedKey, Sum, TurnedKeyHash> sums_;
 };

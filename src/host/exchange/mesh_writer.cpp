@@ -255,7 +255,12 @@ class MeshReader {
     MeshBody body;
     body.id = IdOf(node);
     body.style.surface = SurfaceStyleOf(node);
+    faces_not_read_ = 0;
     for (const TessNode child : children) AddLeaf(child, child == node, body);
+    if (faces_not_read_ > 0) {
+      PutMsgPars({origin_, Identifier(node), VRNUnicodeString(std::to_string(faces_not_read_))},
+                 "VRNStepMsg.Imp.MeshFacesNotRead");
+    }
     ResolveConnectingEdges(body);
     if (!body.lines.empty()) {
       body.style.curve = CurveStyleOf(node);
@@ -330,7 +335,9 @@ class MeshReader {
   // `is_body` says that the leaf is the body itself, as a surface set or point set is.
   void AddLeaf(TessNode leaf, bool is_body, MeshBody& body) {
     unsigned kind_number = static_cast<unsigned>(TessGeometry::kNone);
-    if (Failed(representation_.GetGeometricLink(leaf, kind_number))) return;
+    const HRESULT linked = representation_.GetGeometricLink(leaf, kind_number);
+    if (linked == kNodeNotRead) ++faces_not_read_;
+    if (Failed(linked)) return;
     const auto kind = static_cast<TessGeometry>(kind_number);
     if (IsFace(kind)) {
       AddFace(leaf, kind, is_body, body);
@@ -589,6 +596,7 @@ class MeshReader {
   std::unordered_map<TessNode, std::optional<std::uint32_t>> leaves_;  // their nodes
   std::unordered_map<TessNode, std::uint32_t> faces_;                  // of the body being read
   std::vector<PendingEdge> pending_edges_;
+  size_t faces_not_read_ = 0;  // of the body being read
   std::unordered_map<std::uint32_t, PointIndexes> face_indexes_;
   std::int64_t own_ids_ = 0;
   bool too_many_ = false;

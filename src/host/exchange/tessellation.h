@@ -143,7 +143,8 @@ class VRNIExchangeTessellatedRepresentationPlus : public virtual VRNBaseUnknown 
 };
 
 // GetNodeType's answer for a tessellated item that the representation holds where it reads no
-// such item, as a set of curves outside a wire: it is left out, and said to be.
+// such item, as a set of curves outside a wire: it is left out, and said to be. GetGeometricLink's
+// for a face of a body that is read as no mesh, as a faceted face without a surface of its own.
 constexpr HRESULT kNodeNotRead = static_cast<HRESULT>(0x80040201);
 
 // The placement of a group in its parent in double precision, which GetNodePosition gives only in

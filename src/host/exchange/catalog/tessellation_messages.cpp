@@ -13,6 +13,9 @@ const VRNMsgCatalog kTessellation(
         {"VRNStepMsg.Imp.MeshItemNotRead", kWarning,
          "{0}The tessellated item #{1} ({2}) is left out: an item of its kind is not read where "
          "it stands."},
+        {"VRNStepMsg.Imp.MeshFacesNotRead", kDefect,
+         "{0}The solid #{1} is read without {2} of its faces: a face of a faceted solid is read "
+         "as a mesh only where it is a face surface."},
         {"VRNStepMsg.Imp.MeshContainsItself", kDefect,
          "{0}The tessellated set #{1} contains itself; it is read once."},
         {"VRNStepMsg.Imp.MeshTooDeep", kDefect,
@@ -22,8 +25,6 @@ const VRNMsgCatalog kTessellation(
          "mesh may have."},
         {"VRNStepMsg.Exp.InvalidPositionOfComponentTess", kDefect,
          "A tessellated node has a position that STEP cannot state ({0}). It is only moved."},
-        {"VRNStepMsg.Exp.Duplication", kWarning,
-         "The tessellated {0} {1} is used twice in one place; it is written once there."},
         {"VRNStepMsg.Exp.MeshCorrupted", kDefect, "A {0} is corrupted and not exported"},
         {"VRNStepMsg.Exp.MeshNotMeasured", kError,
          "{0} is written without its tessellated validation properties: {1}."},

@@ -155,8 +155,9 @@ class Conversion {
   std::vector<TessNode> ChildrenOf(TessNode node);
   // The word of the report: "TESSELLATED SOLID" and the like.
   std::optional<std::string_view> ReportWordOf(TessNode node, TessNodeType type);
-  void ReportDuplication(const WrittenItems& items);
   void Place(const WrittenItems& items, std::uint32_t part, ItemList& parent);
+  // Items that the parent lists already, used once more where they stand.
+  void AddAgain(const std::vector<SdaiAppInstance*>& items, ItemList& parent);
   // A part of the graph, placed nowhere yet.
   std::uint32_t NewPart(const WrittenItems* items);
 
@@ -222,8 +223,7 @@ class Conversion {
   std::unordered_map<NodeInContext, std::pair<WrittenItems, std::uint32_t>, NodeInContextHash>
       written_;
   std::deque<WrittenItems> loose_items_;  // of leaves outside any solid-like node
-  // Items whose use twice in one place the user has been told of: once each, however often.
-  std::unordered_set<const SdaiAppInstance*> told_duplicates_;
+  SdaiAppInstance* unmoved_ = nullptr;    // the placement of items used again where they stand
   std::unordered_map<NodeInContext, WrittenContainer, NodeInContextHash> containers_;
   // Its first part holds the roots; frame_ is the part that is being written.
   std::vector<PlacedPart> parts_{1};

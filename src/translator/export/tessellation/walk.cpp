@@ -174,8 +174,7 @@ std::uint32_t Conversion::NewPart(const WrittenItems* items) {
 }
 
 // A container met again in the context that it was written in is placed again: its set, or the
-// items that it put in its parent, are shared, and its subtree is not walked again. Where that
-// would put an item twice in one parent, it is walked again, which tells the duplication.
+// items that it put in its parent, are shared, and its subtree is not walked again.
 void Conversion::ProcessContainer(TessNode node, ItemList& parent, NodeColour inherited) {
   const NodeInContext context{node, inherited, hidden_};
   const auto known = containers_.find(context);
@@ -185,12 +184,8 @@ void Conversion::ProcessContainer(TessNode node, ItemList& parent, NodeColour in
   }
   const WrittenContainer& written = known->second;
   if (!written.part) return;
-  if (std::ranges::any_of(written.offered, [&](auto* item) { return parent.Has(item); })) {
-    WriteContainer(node, parent, inherited);
-    return;
-  }
   parts_[frame_].children.emplace_back(*written.part, written.placement);
-  for (SdaiAppInstance* item : written.offered) parent.Add(item);
+  AddAgain(written.offered, parent);
 }
 
 WrittenContainer Conversion::WriteContainer(TessNode node, ItemList& parent, NodeColour inherited) {
@@ -294,24 +289,25 @@ std::optional<std::string_view> Conversion::ReportWordOf(TessNode node, TessNode
 // The items of a node, where its parent has them: their part is placed once more in the frame.
 void Conversion::Place(const WrittenItems& items, std::uint32_t part, ItemList& parent) {
   parts_[frame_].children.emplace_back(part, VRNMathTransformation());
-  parent.Add(items.solid);
-  parent.Add(items.wire);
-  parent.Add(items.points);
+  std::vector<SdaiAppInstance*> placed;
+  for (SdaiAppInstance* item : {items.solid, items.wire, items.points}) {
+    if (item) placed.push_back(item);
+  }
+  AddAgain(placed, parent);
 }
 
-// Of a node written before, the item that is used twice in one place: its point set, else its
-// wire, else its solid. The report counts each use left out; the user is told once of each item.
-void Conversion::ReportDuplication(const WrittenItems& items) {
-  const auto [word, item] = items.points ? std::pair{"point", items.points}
-                            : items.wire ? std::pair{"wire", items.wire}
-                                         : std::pair{"solid", items.solid};
-  if (VRNReport* report = StaticReport()) {
-    report->PutReportMsg(ElementStatus::kNotTransferred, Concat(word, " duplication"),
-                         item->GetInstanceTypeName());
+// A set lists each of its items once, so items that the parent lists already are used again
+// through a set of their own that moves nothing: each further use costs one small item, and the
+// file stays as large as what it shares, however often one node lists another.
+void Conversion::AddAgain(const std::vector<SdaiAppInstance*>& items, ItemList& parent) {
+  if (std::ranges::none_of(items, [&](const SdaiAppInstance* item) { return parent.Has(item); })) {
+    for (SdaiAppInstance* item : items) parent.Add(item);
+    return;
   }
-  if (told_duplicates_.insert(item).second) {
-    PutMsgPars({word, item->GetInstanceLabel()}, "VRNStepMsg.Exp.Duplication");
-  }
+  if (!unmoved_) unmoved_ = CreateSdaiAxis2Placement3D(model_, "");
+  SdaiAppInstance* again = CreateSdaiTesselatedNode(model_, "", unmoved_);
+  for (SdaiAppInstance* item : items) again->AddMember("CHILDREN", item);
+  parent.Add(again);
 }
 
 // A node is keyed by its handle, which the host keeps the same wherever the node is used, and by
@@ -321,12 +317,6 @@ void Conversion::ProcessSolidLike(TessNode node, TessNodeType type, ItemList& pa
   const NodeInContext context{node, inherited, hidden_};
   if (const auto known = written_.find(context); known != written_.end()) {
     const auto& [items, part] = known->second;
-    for (const SdaiAppInstance* item : {items.solid, items.wire, items.points}) {
-      if (item && parent.Has(item)) {
-        ReportDuplication(items);
-        return;
-      }
-    }
     Place(items, part, parent);
     return;
   }

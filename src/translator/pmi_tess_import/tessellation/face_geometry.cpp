@@ -108,6 +108,24 @@ std::optional<std::vector<Outline>> FacetedOutlines(const SdaiAppInstance& face,
   return outlines;
 }
 
+// Whether the region is what the outer bound encloses less its holes, on the plane of the normal.
+// Holes that cross a bound are no region at all; a hole that lies outside the outer bound, or
+// within another hole, would be filled too.
+bool HolesAreWithin(const std::vector<Outline>& outlines, const VRNMathVector& normal,
+                    const FilledRegion& region) {
+  constexpr double kSameArea = 1e-6;  // as a fraction of the outer bound's
+  const double outer = std::abs(Dot(outlines.front().AreaVector(), normal));
+  double expected = outer;
+  for (const Outline& hole : std::span(outlines).subspan(1)) {
+    expected -= std::abs(Dot(hole.AreaVector(), normal));
+  }
+  double filled = 0;
+  for (const FilledRegion::Triangle& triangle : region.triangles) {
+    filled += Dot(region.AreaVector(triangle), normal);
+  }
+  return std::abs(filled - expected) <= kSameArea * outer;
+}
+
 }  // namespace
 
 HRESULT VRNDXSTEPTessellatedRepresentation::GetGeometricLink(TessNode node, unsigned& kind) {
@@ -134,6 +152,8 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetGeometricLink(TessNode node, unsi
     if (IsKindOf(surface, "CONICAL_SURFACE")) found = TessGeometry::kConeFace;
   } else if (instance->IsKindOf("FACE_SURFACE")) {
     found = TessGeometry::kFlatFace;
+  } else if (instance->IsKindOf("FACE")) {
+    return kNodeNotRead;
   }
   kind = static_cast<unsigned>(found);
   return found == TessGeometry::kNone ? E_FAIL : S_OK;
@@ -240,7 +260,9 @@ HRESULT VRNDXSTEPTessellatedRepresentation::ReadFacetedFace(const SdaiAppInstanc
   } else {
     const std::optional<VRNMathVector> normal = Normalized(outlines->front().AreaVector());
     const FilledRegion region = Triangulate(*outlines);
-    if (!normal || region.triangles.empty()) return E_FAIL;
+    if (!normal || region.triangles.empty() || !HolesAreWithin(*outlines, *normal, region)) {
+      return E_FAIL;
+    }
     buffers_.points.reserve(3 * region.points.size());
     for (const VRNMathPoint& point : region.points) AppendScaled(point, 1, buffers_.points);
     AppendScaled(*normal, 1, buffers_.normals);

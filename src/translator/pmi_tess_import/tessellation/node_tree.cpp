@@ -39,9 +39,12 @@ SdaiAggrInstance MembersOfGroup(const SdaiAppInstance& node) {
   return items.IsAggregate() ? items.AsAggregate() : node.GetAttr("CHILDREN").AsAggregate();
 }
 
+// A face that is no face surface is a child too, of a faceted solid: it is read as no mesh, and its
+// solid says so.
 bool IsBodyMember(const SdaiAppInstance* member) {
   return IsKindOf(member, "FACE_SURFACE") || IsKindOf(member, "TESSELLATED_FACE") ||
-         IsKindOf(member, "TESSELLATED_EDGE") || IsKindOf(member, "TESSELLATED_VERTEX");
+         IsKindOf(member, "TESSELLATED_EDGE") || IsKindOf(member, "TESSELLATED_VERTEX") ||
+         (kFacetedAsTessellated && IsKindOf(member, "FACE"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "export_fixture.h"
 #include "host/document/mesh.h"
 #include "host/document/native/file_format.h"
+#include "host/document/placed_sums.h"
 #include "host/document/totals.h"
 #include "support/meshes.h"
 #include "support/programs.h"
@@ -147,8 +148,8 @@ std::string WithLoneItemsRepeated(std::string text, int times) {
 // Fourteen levels turned about z and about x, whose deepest nodes each list one child 30 times,
 // place 2^14 * 30 cubes. Every road states the totals of what it writes, which its import checks,
 // measured once for each turn however often a node is walked. A child that moves the solid is
-// written again as a set of its own at each use, so every file keeps every cube; a STEP file
-// cannot list the solid itself twice in one set, so it holds it once there, and says so.
+// written again as a set of its own at each use; a STEP file cannot list the solid itself twice in
+// one set, so each further use is a set of its own that moves nothing. Every file keeps every cube.
 TEST_F(TessellationExport, ANodeThatListsOneChildManyTimesIsMeasuredOnEveryRoad) {
   settings.validation.level = 0;  // the file that is changed states nothing
   ASSERT_EQ(Export(MeshPart(Nested(UnitCube(), 14, {kAboutZ, kAboutX}))), S_OK);
@@ -165,39 +166,77 @@ TEST_F(TessellationExport, ANodeThatListsOneChildManyTimesIsMeasuredOnEveryRoad)
   folder.Write("moved.wvr", EncodeNativeFile(stored));
 
   constexpr std::uint64_t kAll = 12 * 30 * (std::uint64_t{1} << 14);
-  constexpr std::uint64_t kOnceInASet = kAll / 30;
-  const struct {
-    std::string source;
-    std::uint64_t in_step;
-  } sources[] = {{"solid.stp", kOnceInASet}, {"moved.wvr", kAll}};
-  for (const auto& [source, in_step] : sources) {
+  for (const std::string source : {"solid.stp", "moved.wvr"}) {
     const struct {
       std::string target;
-      std::uint64_t triangles;
       std::string validation;  // a mesh file and a native document state nothing
-    } cases[] = {{"back.stp", in_step, "passed"},
-                 {"back.stpZ", in_step, "passed"},
-                 {"back.stpx", in_step, "passed"},
-                 {"back.wvr", kAll, "none"},
-                 {"native.VRNProduct", kAll, "none"}};
-    for (const auto& [target, triangles, validation] : cases) {
+    } cases[] = {{"back.stp", "passed"},
+                 {"back.stpZ", "passed"},
+                 {"back.stpx", "passed"},
+                 {"back.wvr", "none"},
+                 {"native.VRNProduct", "none"}};
+    for (const auto& [target, validation] : cases) {
       SCOPED_TRACE(source + " to " + target);
       const std::string path = folder / Concat(VRNSplitPath(source).name, '_', target);
       const ProgramResult written = RunPelorin({"convert", folder / source, path, "--validate"});
       EXPECT_EQ(written.exit_code, 0) << written.err;
       EXPECT_THAT(written.err, Not(HasSubstr("without its tessellated validation properties")));
+      EXPECT_THAT(written.err, Not(HasSubstr("used twice")));
       // A mesh file's native document keeps its own type.
       const bool renamed = source.ends_with(".wvr") && target.ends_with(".VRNProduct");
       const ProgramResult read = RunPelorin(
           {"open", renamed ? WithExtension(path, kGraphicType) : path, "--json", "--validate"});
       ASSERT_EQ(read.exit_code, 0) << read.err;
       const auto json = nlohmann::json::parse(read.out);
-      EXPECT_EQ(json["totals"]["triangles"], triangles);
+      EXPECT_EQ(json["totals"]["triangles"], kAll);
       EXPECT_EQ(json["validation"], validation);
     }
   }
-  // The moved child's sets, each its own.
+  // The moved child's sets, each its own; the solid's further uses, each a set of its own.
   EXPECT_EQ(Part21Findings(folder / "moved_back.stp", "ap242e1"), "");
+  EXPECT_EQ(Part21Findings(folder / "solid_back.stp", "ap242e1"), "");
+}
+
+// Each of 12 levels turns a set that lists the level below three times, so the file is written
+// with one set and its two further uses at each level, not a copy of the level below for each use:
+// it holds 3 * 12 repositioned sets, one solid, and 12 * 3^12 placed triangles, on every road.
+TEST_F(TessellationExport, ASetThatListsItsChildThriceIsWrittenOnceWithTwoFurtherUses) {
+  constexpr int kLevels = 12;
+  const auto tree = Nested(UnitCube(), kLevels, {kAboutZ});
+  for (MeshNode& node : tree->nodes) {
+    if (node.placement == kAboutZ) node.children.assign(3, node.children.front());
+  }
+  StoredDocument stored{.type = VRNString(kGraphicType), .products = {{}}};
+  stored.content.mesh = tree;
+  folder.Write("thrice.wvr", EncodeNativeFile(stored));
+  std::uint64_t uses = 1;
+  for (int level = 0; level < kLevels; ++level) uses *= 3;
+  for (const std::string target : {"thrice.stp", "thrice.stpx", "again.stp"}) {
+    SCOPED_TRACE(target);
+    const std::string source = target == "again.stp" ? "thrice.stp" : "thrice.wvr";
+    const ProgramResult written =
+        RunPelorin({"convert", folder / source, folder / target, "--validate"});
+    EXPECT_EQ(written.exit_code, 0) << written.err;
+    EXPECT_EQ(written.err, "");
+    const ProgramResult read = RunPelorin({"open", folder / target, "--json", "--validate"});
+    ASSERT_EQ(read.exit_code, 0) << read.err;
+    const auto json = nlohmann::json::parse(read.out);
+    EXPECT_EQ(json["totals"]["triangles"], 12 * uses);
+    EXPECT_EQ(json["validation"], "passed");
+  }
+  const auto occurrences = [](const std::string& text, const std::string& word) {
+    int count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  for (const std::string file : {"thrice.stp", "again.stp"}) {
+    const std::string text = ReadWholeFile(folder / file);
+    EXPECT_EQ(occurrences(text, "REPOSITIONED_TESSELLATED_ITEM("), 3 * kLevels) << file;
+    EXPECT_EQ(occurrences(text, "TESSELLATED_SOLID("), 1) << file;
+    EXPECT_EQ(Part21Findings(folder / file, "ap242e1"), "") << file;
+  }
 }
 
 // Two uses turned about different axes at each of 24 levels turn the cube 2^24 ways, more than
@@ -220,9 +259,41 @@ TEST_F(TessellationExport, AMeshTurnedTooManyWaysIsToldWithItsFileBothWays) {
   EXPECT_THAT(texts(), ElementsAre(HasSubstr(folder / "out.stp")));
 }
 
-// Three unmoved uses of one node put its solid thrice in one place: once is written and counted,
-// and the user is told once.
-TEST_F(TessellationExport, ASharedNodeUsedTwiceInOnePlaceIsToldAndCountedOnce) {
+// The deepest chain of two turned uses that the host measures on reading is measured on writing
+// too, on every road, though the writer frames each solid in a node of its own: its file states
+// the 12 * 2^levels triangles that it holds. One level more is refused by both.
+TEST_F(TessellationExport, TheDeepestMeshThatIsReadIsMeasuredOnWriting) {
+  const auto measures = [](int levels) {
+    try {
+      Nested(UnitCube(), levels, {kAboutZ, kAboutX})->Measured();
+      return true;
+    } catch (const TooManyPlacements&) {
+      return false;
+    }
+  };
+  int levels = 12;
+  while (measures(levels + 1)) ++levels;
+  StoredDocument stored{.type = VRNString(kGraphicType), .products = {{}}};
+  stored.content.mesh = Nested(UnitCube(), levels, {kAboutZ, kAboutX});
+  folder.Write("deep.wvr", EncodeNativeFile(stored));
+  for (const std::string target : {"deep.stp", "deep.stpx", "again.stp"}) {
+    SCOPED_TRACE(target);
+    const std::string source = target == "again.stp" ? "deep.stp" : "deep.wvr";
+    const ProgramResult written =
+        RunPelorin({"convert", folder / source, folder / target, "--validate"});
+    EXPECT_EQ(written.exit_code, 0) << written.err;
+    EXPECT_THAT(written.err, Not(HasSubstr("without its tessellated validation properties")));
+    const ProgramResult read = RunPelorin({"open", folder / target, "--json", "--validate"});
+    ASSERT_EQ(read.exit_code, 0) << read.err;
+    const auto json = nlohmann::json::parse(read.out);
+    EXPECT_EQ(json["totals"]["triangles"], 12 * (std::uint64_t{1} << levels));
+    EXPECT_EQ(json["validation"], "passed");
+  }
+}
+
+// Three unmoved uses of one node put its solid thrice in one place: it is written once, and used
+// twice more through sets that move nothing.
+TEST_F(TessellationExport, ASharedNodeUsedThriceInOnePlaceIsWrittenOnceAndCountedThrice) {
   auto tree = std::make_shared<MeshTree>();
   tree->bodies = {UnitCube()};
   tree->nodes = {{.children = {1, 2, 4}},
@@ -233,10 +304,13 @@ TEST_F(TessellationExport, ASharedNodeUsedTwiceInOnePlaceIsToldAndCountedOnce) {
   tree->roots = {0};
   ASSERT_EQ(Export(MeshPart(tree)), S_OK);
   ExpectConformance();
-  EXPECT_THAT(Said("Duplication"), ElementsAre(HasSubstr("solid")));
-  EXPECT_EQ(Read().Count("TESSELLATED_SOLID"), 1);
+  EXPECT_THAT(journal.messages, IsEmpty());
+  const WrittenFile file = Read();
+  EXPECT_EQ(file.Count("TESSELLATED_SOLID"), 1);
+  EXPECT_EQ(file.Count("REPOSITIONED_TESSELLATED_ITEM"), 2);
   const VRNDocument_var back = Reopen();
-  EXPECT_EQ(CountContent(*back).triangles, 12);
+  EXPECT_EQ(CountContent(*back).triangles, 36);
+  EXPECT_EQ(journal.validation, ValidationStatus::kPassed);
   EXPECT_LT(journal.Worst(), Severity::kDefect);
 }
 
@@ -412,7 +486,7 @@ TEST_F(TessellationExport, AFaceThatNamesPointsItLacksIsLeftOut) {
   EXPECT_EQ(Read().Count("TRIANGULATED_FACE"), 5);
 }
 
-TEST_F(TessellationExport, DuplicatesMirrorsAndEmptySolidsAreToldAndLeftOut) {
+TEST_F(TessellationExport, MirrorsAndEmptySolidsAreToldAndLeftOut) {
   MeshBody broken = UnitCube();
   broken.faces.resize(1);
   broken.faces[0].triangles = {{0, 1, 7}};
@@ -423,18 +497,17 @@ TEST_F(TessellationExport, DuplicatesMirrorsAndEmptySolidsAreToldAndLeftOut) {
   tree->nodes.push_back({.body = 1});
   ASSERT_EQ(Export(MeshPart(tree)), S_OK);
   ExpectConformance();
-  EXPECT_THAT(Said("Duplication"), ElementsAre(HasSubstr("solid")));
   EXPECT_THAT(Said("InvalidPositionOfComponentTess"), ElementsAre(HasSubstr("Mirroring")));
   EXPECT_THAT(Said("MeshCorrupted"),
               ElementsAre(HasSubstr("TESSELLATED_FACE"), HasSubstr("TESSELLATED SOLID")));
-  // The duplicate's line, and the mirrored node counted as defective.
-  EXPECT_THAT(journal.report, HasSubstr("TESSELLATED_SOLID: solid duplication (not transferred)"));
+  // The mirrored node counted as defective.
   EXPECT_THAT(journal.report, HasSubstr("NODE WITH POSITION: 1 defective"));
+  EXPECT_THAT(journal.report, Not(HasSubstr("duplication")));
   const WrittenFile file = Read();
   EXPECT_EQ(file.Count("TESSELLATED_SOLID"), 1);
-  // Moved, and no longer mirrored.
+  // Both unmoved uses, and the moved one, no longer mirrored.
   const VRNDocument_var back = Reopen();
-  EXPECT_EQ(CountContent(*back).triangles, 24);
+  EXPECT_EQ(CountContent(*back).triangles, 36);
   EXPECT_EQ(MeshBack(*back)->Measured().box.max, (VRNMathPoint{6, 1, 1}));
 }
 

@@ -418,8 +418,11 @@ TEST(TessellationImport, FacetedBrepsAreReadAsMeshesOnRequest) {
   EXPECT_THAT(result.err, HasSubstr("#84"));
 }
 
-// A faceted B-rep of one face, whose first loop is its outer bound and the others its holes.
-std::string FacetedFace(StepBuilder& file, const std::vector<std::vector<VRNMathPoint>>& loops) {
+using Loops = std::vector<std::vector<VRNMathPoint>>;
+
+// A faceted face, whose first loop is its outer bound and the others its holes: a face surface on
+// its plane, or a plain face, which names no surface.
+std::string FaceOfLoops(StepBuilder& file, const Loops& loops, bool plain = false) {
   std::string bounds;
   for (const std::vector<VRNMathPoint>& loop : loops) {
     std::string points;
@@ -428,12 +431,34 @@ std::string FacetedFace(StepBuilder& file, const std::vector<std::vector<VRNMath
     const char* kind = bounds.empty() ? "FACE_OUTER_BOUND" : "FACE_BOUND";
     bounds += ',' + file.Add(Concat(kind, "(''," + poly_loop + ",.T.)"));
   }
+  if (plain) return file.Add(Concat("FACE('',(", bounds.substr(1), "))"));
   const VRNMathPoint& origin = loops[0][0];
   const VRNMathVector normal = Cross(loops[0][1] - origin, loops[0][2] - origin);
   const std::string plane = file.Add("PLANE(''," + file.Frame(origin, normal) + ')');
-  const std::string face =
-      file.Add(Concat("FACE_SURFACE('',(", bounds.substr(1), "),", plane, ",.T.)"));
-  return file.Add("FACETED_BREP(''," + file.Add("CLOSED_SHELL('',(" + face + "))") + ')');
+  return file.Add(Concat("FACE_SURFACE('',(", bounds.substr(1), "),", plane, ",.T.)"));
+}
+
+std::string FacetedBrep(StepBuilder& file, const std::vector<std::string>& faces) {
+  std::string listed;
+  for (const std::string& face : faces) listed += ',' + face;
+  return file.Add("FACETED_BREP(''," + file.Add("CLOSED_SHELL('',(" + listed.substr(1) + "))") +
+                  ')');
+}
+
+// A faceted B-rep of one face.
+std::string FacetedFace(StepBuilder& file, const Loops& loops) {
+  return FacetedBrep(file, {FaceOfLoops(file, loops)});
+}
+
+// The file of a part whose shape is the faceted B-rep, read as a mesh.
+ProgramResult OpenFacetedPart(const Scratch& folder, const std::string& name,
+                              const std::function<std::string(StepBuilder&)>& item) {
+  StepBuilder file;
+  const BuiltProduct part = file.Product(name);
+  file.AddItem(part, item(file));
+  file.Edit(part.representation, "SHAPE_", "FACETED_BREP_SHAPE_");
+  const std::string path = folder.Write(name + ".stp", file.Text());
+  return RunPelorin({"open", path, "--json", "--validate", "--prefer-tessellation", "true"});
 }
 
 // With the switch set, each faceted face is read whole, as triangles of its polygon with its holes
@@ -468,18 +493,65 @@ TEST(TessellationImport, FacetedFacesAreReadWholeWithTheirHoles) {
   };
   for (const auto& [name, item, triangles, area] : cases) {
     SCOPED_TRACE(name);
-    StepBuilder file;
-    const BuiltProduct part = file.Product(name);
-    file.AddItem(part, item(file));
-    file.Edit(part.representation, "SHAPE_", "FACETED_BREP_SHAPE_");
-    const std::string path = folder.Write(name + ".stp", file.Text());
-    const ProgramResult result =
-        RunPelorin({"open", path, "--json", "--validate", "--prefer-tessellation", "true"});
+    const ProgramResult result = OpenFacetedPart(folder, name, item);
     ASSERT_EQ(result.exit_code, 0) << result.err;
     const auto json = nlohmann::json::parse(result.out);
     EXPECT_EQ(json["totals"]["triangles"], triangles);
     EXPECT_NEAR(json["totals"]["area"].get<double>(), area, 1e-4);
   }
+}
+
+// A face whose holes do not lie within its outer bound, apart from one another, encloses no
+// region: a hole outside the bound, one across it and one within another hole leave the face out
+// as unsound, where the first and the last would have been filled as area. The solid keeps its
+// other face, a square of 10 by 10.
+TEST(TessellationImport, AFacetedFaceWhoseHolesLieOutsideItsBoundIsLeftOut) {
+  const Scratch folder;
+  const ScopedVariable faceted("VRNDXSTEPFacetedAsTess", "1");
+  const auto square = [](double x, double y, double side) {
+    return std::vector<VRNMathPoint>{
+        {x, y, 0}, {x + side, y, 0}, {x + side, y + side, 0}, {x, y + side, 0}};
+  };
+  const struct {
+    std::string name;
+    Loops loops;
+  } cases[] = {
+      {"outside", {square(0, 0, 10), square(20, 20, 5)}},
+      {"across", {square(0, 0, 10), square(8, 2, 5)}},
+      {"nested", {square(0, 0, 10), square(2, 2, 6), square(4, 4, 2)}},
+  };
+  for (const auto& [name, loops] : cases) {
+    SCOPED_TRACE(name);
+    const ProgramResult result = OpenFacetedPart(folder, name, [&](StepBuilder& file) {
+      return FacetedBrep(file, {FaceOfLoops(file, loops), FaceOfLoops(file, {square(0, 0, 10)})});
+    });
+    EXPECT_EQ(result.exit_code, 3);
+    EXPECT_THAT(result.err, HasSubstr("is left out: its points or indexes are unsound"));
+    const auto json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["totals"]["triangles"], 2);
+    EXPECT_NEAR(json["totals"]["area"].get<double>(), 100, 1e-6);
+  }
+}
+
+// A faceted face is read as a mesh only where it is a face surface. A plain face, which names no
+// surface, is left out, and its solid says how many of its faces it lacks: read from a solid of
+// one face surface and two plain faces, the mesh holds the face surface alone.
+TEST(TessellationImport, PlainFacesOfAFacetedSolidAreSaidToBeLeftOut) {
+  const Scratch folder;
+  const ScopedVariable faceted("VRNDXSTEPFacetedAsTess", "1");
+  const Loops unit{{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}};
+  std::string solid;
+  const ProgramResult result = OpenFacetedPart(folder, "plain", [&](StepBuilder& file) {
+    solid = FacetedBrep(file, {FaceOfLoops(file, unit, true), FaceOfLoops(file, unit),
+                               FaceOfLoops(file, unit, true)});
+    return solid;
+  });
+  EXPECT_EQ(result.exit_code, 3);
+  EXPECT_THAT(result.err,
+              HasSubstr(Concat("The solid ", solid, " is read without 2 of its faces")));
+  const auto json = nlohmann::json::parse(result.out);
+  EXPECT_EQ(json["totals"]["triangles"], 2);
+  EXPECT_NEAR(json["totals"]["area"].get<double>(), 100, 1e-6);
 }
 
 // Each edge counts once, however often its solid lists it.
