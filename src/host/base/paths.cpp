@@ -111,7 +111,8 @@ VRNUnicodeString DistinctFileNames::TakeWrittenBack(std::string_view base,
                                                     std::string_view ending) {
   VRNUnicodeString name = Concat(base, ending);
   VRNUnicodeString kept;
-  if (IsFree(name, {}, kept)) return name;
+  bool reused = false;
+  if (IsFree(name, {}, kept, reused)) return name;
   return Take(VRNSplitPath(base).FileName(), ending);
 }
 
