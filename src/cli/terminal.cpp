@@ -1,6 +1,7 @@
 #include "cli/terminal.h"
 
 #include <fmt/core.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,22 @@ bool NamesItsFile(const Message& message, std::string_view file) {
   });
 }
 
+// The line cut to one column less than the terminal is wide: a line that wrapped would leave its
+// first rows behind when it is erased. Asked at each draw, the width follows a resized window.
+std::string FitToTerminal(std::string line) {
+  winsize size{};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col < 2) return line;
+  std::size_t columns = 0;
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    const bool starts_a_character = (static_cast<unsigned char>(line[at]) & 0xC0U) != 0x80U;
+    if (starts_a_character && ++columns == size.ws_col) {
+      line.resize(at);
+      break;
+    }
+  }
+  return line;
+}
+
 }  // namespace
 
 Terminal::Terminal() : next_progress_(steady_clock::now()) {
@@ -58,6 +75,7 @@ void Terminal::ShowProgress(std::string_view phase, int done, int total, std::st
                          ? fmt::format("{} [{}/{}]", phase, done, std::max(done, total))
                          : std::string(phase);
   if (!comment.empty()) line += fmt::format(" {:.50}", Printable(comment));
+  line = FitToTerminal(std::move(line));
   if (line == shown_) return;
   next_progress_ = steady_clock::now() + kProgressPeriod;
   progress_shown_ = true;

@@ -23,7 +23,8 @@ short but long to walk: it is signalled half a second after it starts, unless it
 A large mesh file is signalled while it loads, a twentieth of a second after it starts. Other loops
 are signalled a set time after they start: those that read and write many annotations (copies of a
 callout of $PELORIN_TEST_DATA's PMI block; left out without that folder), that place many
-occurrences, that mesh one shell of many faces, and that read a large AP242 XML file. Every signal
+occurrences, that mesh one shell of many faces, that read a large AP242 XML file, and that check
+it against its schema (left out without $PELORIN_TEST_DATA, which holds the schema). Every signal
 waits until the process takes signals itself, and the times are counted from then.
 
 Each command must end within the delay of the last signal, which the test measures and prints on
@@ -62,6 +63,7 @@ MAKE_NESTING = os.path.join(os.path.dirname(__file__), "..", "..", "benchmarks",
 OLD_TARGET = b"an existing target, which an interrupted conversion leaves as it was\n"
 
 PARTS = 3000
+RUNTIME_OF = {}  # the runtime folder of an input read with a schema at hand
 
 # command, source, phase, target, the signals in the order sent, whether the target exists
 # beforehand, and whether standard error is a full pipe. A batch's target is its output folder; a
@@ -88,6 +90,7 @@ CASES = [
     ("open", "large", 0.7, "-", [signal.SIGINT], False),
     ("convert", "shell", 2.5, "out.wvr", [signal.SIGTERM], False),
     ("open", "large xml", 0.3, "-", [signal.SIGHUP], False),
+    ("open", "checked xml", 2.5, "-", [signal.SIGINT], False),
     ("convert", "large", "reading", "out.stp", [signal.SIGINT, signal.SIGTERM], True, True),
     ("convert", "large", "writing", "out.stp", [signal.SIGTERM, signal.SIGHUP], False, True),
 ]
@@ -145,6 +148,14 @@ def make_inputs(pelorin, folder):
                    stderr=subprocess.DEVNULL)
     sources = {"large": large, "shared": shared, "large mesh": mesh, "parts": parts,
                "base": base, "shell": shell, "large xml": xml}
+    schemas = os.path.join(os.environ.get("PELORIN_TEST_DATA", ""), "xsd")
+    if os.environ.get("PELORIN_TEST_DATA") and os.path.isdir(schemas):
+        # The large XML file again, checked against its schema once it has been read.
+        runtime = os.path.join(folder, "runtime")
+        shutil.copytree(schemas, os.path.join(runtime, "resources", "STEPAP242_XSD", "Ed1", "TC1"))
+        sources["checked xml"] = os.path.join(folder, "checked.stpx")
+        shutil.copy(xml, sources["checked xml"])
+        RUNTIME_OF[sources["checked xml"]] = runtime
     pmi = annotations()
     if pmi:
         sources["annotations"] = os.path.join(folder, "annotations.stp")
@@ -166,7 +177,8 @@ def command_of(pelorin, command, sources, source, target, report):
         return [pelorin, "--report", report, "batch", *batch_files(sources, source), "--output",
                 target]
     if command == "open":
-        return [pelorin, "--report", report, "open", source]
+        runtime = ["--runtime-folders", RUNTIME_OF[source]] if source in RUNTIME_OF else []
+        return [pelorin, "--report", report, "open", source, *runtime]
     return [pelorin, "--report", report, "convert", source, target]
 
 

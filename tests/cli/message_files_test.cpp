@@ -169,5 +169,77 @@ TEST(MessageFiles, AFileMissingFromAnArchiveIsNamedInTheArchive) {
   EXPECT_THAT(missing, ElementsAre(folder / "kit.stpa/nut.stp")) << json.out;
 }
 
+// The bracket assembly with a file for each part, whose references to the nut's file say `nut` in
+// place of nut.stp. The files are packed into kit.stpa, all but the nut's.
+std::vector<ZipEntry> KitReferringToTheNutAs(const Scratch& folder, const Scratch& parts,
+                                             const std::string& nut) {
+  EXPECT_EQ(RunPelorin({"convert", Corpus("bracket_assembly_ap214.stp"), parts / "kit.stp",
+                        "--assembly-mode", "2"})
+                .exit_code,
+            0);
+  std::vector<ZipEntry> entries;
+  for (const std::string& file : parts.Files()) {
+    const std::string text = ReadWholeFile(parts / file);
+    if (file != "nut.stp")
+      entries.push_back({file, ReplaceAll(text, "'nut.stp'", "'" + nut + "'")});
+  }
+  WriteZip(folder / "kit.stpa", entries);
+  return entries;
+}
+
+std::vector<std::string> MissingFiles(const ProgramResult& json) {
+  std::vector<std::string> missing;
+  const nlohmann::json summary = nlohmann::json::parse(json.out);
+  for (const auto& product : summary["products"]) {
+    if (product.contains("missing_file")) missing.push_back(product["missing_file"]);
+  }
+  return missing;
+}
+
+// An archive stands for the folder that held its files, in the archive's own folder: a reference
+// that leaves it is sought there, never beside the temporary folder where the files are unpacked.
+TEST(MessageFiles, AReferenceLeavingAnArchiveIsSoughtBesideTheArchive) {
+  REQUIRE_TEST_DATA();
+  const Scratch folder;
+  const Scratch parts;
+  KitReferringToTheNutAs(folder, parts, "../nut.stp");
+  const std::string nut = ReadWholeFile(parts / "nut.stp");
+  const Scratch temporary;
+  VRNCreateDirectory(temporary / "unpack");
+  WriteWholeFile(temporary / "nut.stp", nut);  // beside the unpack folder: never to be read
+  const auto open = [&] {
+    return RunProgram({"env", "VRNTemp=" + temporary / "unpack", PelorinProgram(), "open",
+                       folder / "kit.stpa", "--json"});
+  };
+
+  ProgramResult json = open();
+  EXPECT_EQ(json.exit_code, 3) << json.err;
+  EXPECT_THAT(json.err, HasSubstr("The file " + folder / "nut.stp" + " was not found"));
+  EXPECT_THAT(MissingFiles(json), ElementsAre(folder / "nut.stp"));
+
+  WriteWholeFile(folder / "nut.stp", nut);
+  json = open();
+  EXPECT_EQ(json.exit_code, 0) << json.err;
+  EXPECT_THAT(MissingFiles(json), IsEmpty());
+}
+
+// A reference by an absolute path names that path, from a file of a folder or of an archive.
+TEST(MessageFiles, AMissingFileReferredToByAnAbsolutePathIsNamedByIt) {
+  REQUIRE_TEST_DATA();
+  const Scratch folder;
+  const Scratch parts;
+  const std::string nut = folder / "elsewhere/nut.stp";
+  for (const ZipEntry& entry : KitReferringToTheNutAs(folder, parts, nut)) {
+    WriteWholeFile(parts / entry.name, entry.content);
+  }
+  VRNDeleteFile(parts / "nut.stp");
+  for (const std::string& input : {parts / "kit.stp", folder / "kit.stpa"}) {
+    const ProgramResult json = RunPelorin({"open", input, "--json"});
+    EXPECT_EQ(json.exit_code, 3) << input;
+    EXPECT_THAT(json.err, HasSubstr("The file " + nut + " was not found")) << input;
+    EXPECT_THAT(MissingFiles(json), ElementsAre(nut)) << input;
+  }
+}
+
 }  // namespace
 }  // namespace pelorin

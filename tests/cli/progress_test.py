@@ -5,15 +5,19 @@ usage: progress_test.py PELORIN
 
 Progress is shown on a terminal only, as "phase [done/total] item". Each phase that a command runs
 is shown, and each item that it works on: an item is never passed over for the next, since one
-item may last long. `batch` shows its phases as `convert` does, and a graphic file shows the
+item may last long. A line of progress fits the terminal's width, or it could not be erased.
+`batch` shows its phases as `convert` does, and a graphic file shows the
 meshing of each part. Without a terminal, nothing of progress is written.
 """
+import fcntl
 import os
 import pty
 import re
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 
 REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 STAND = os.path.join(REPOSITORY, "examples", "flywheel_stand.stp")
@@ -22,10 +26,12 @@ ERASE = "\r\x1b[K"
 PROGRESS = re.compile(r"^(\w+)(?: \[(\d+)/(\d+)\])?(?: (.*))?$")
 
 
-def run_on_terminal(command):
-    """The exit code, and what the command wrote to its terminal."""
+def run_on_terminal(command, columns=0):
+    """The exit code, and what the command wrote to its terminal, of the width given if any."""
     pid, terminal = pty.fork()
     if pid == 0:
+        if columns:
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
         os.execv(command[0], command)
     written = b""
     while True:
@@ -93,6 +99,15 @@ def main(pelorin):
                written)
         expect(any(phase == "writing" for (phase, _, _, _) in shown), "batch shows no writing",
                written)
+
+        # Each line, product names included, is cut short of the last column, where it would wrap.
+        code, written = run_on_terminal([pelorin, "convert", STAND, os.path.join(folder,
+                                         "a_file_with_a_name_longer_than_the_terminal.wvr")], 40)
+        lines = [piece.split("\r")[0].split("\n")[0] for piece in written.split(ERASE)[1:]]
+        progress = [line for line in lines if line and not line.startswith("pelorin: ")]
+        expect(code == 0 and progress, "convert on a narrow terminal failed", written)
+        expect(all(len(line) < 40 for line in progress),
+               "a line of progress is wider than the terminal", written)
 
         piped = subprocess.run([pelorin, "convert", STAND, os.path.join(folder, "c.wvr")],
                                capture_output=True, text=True, check=False)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <tuple>
 
 #include "host/base/files.h"
 #include "support/programs.h"
@@ -115,6 +116,31 @@ TEST(FailedRunReport, EndsWithTheErrorThatCostTheResult) {
     const ProgramResult result = RunWithFileSizeLimit(64, arguments);
     EXPECT_EQ(result.exit_code, 1) << result.err;
     EXPECT_THAT(LastLine(ReadWholeFile(folder / "report.txt")), StartsWith(failure.error));
+  }
+}
+
+// An input that cannot be read, or whose header cannot be, is said to be so once, with its cause,
+// and not again as a header that names no supported schema.
+TEST(FailedRunReport, AnInputThatCannotBeReadIsToldByItsCauseAlone) {
+  const Scratch folder;
+  const std::string header =
+      "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n"
+      "FILE_NAME('','',(''),(''),'','','');\nFILE_SCHEMA(('NO_SUCH_SCHEMA'));\nENDSEC;\n"
+      "DATA;\nENDSEC;\nEND-ISO-10303-21;\n";
+  const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+      {"missing.stp", "", "No such file or directory"},
+      {"text.stp", "a note, not a STEP file\n", "this is not a STEP file"},
+      {"other.stp", header, "NO_SUCH_SCHEMA"},
+  };
+  for (const auto& [name, content, cause] : cases) {
+    SCOPED_TRACE(name);
+    if (!content.empty()) folder.Write(name, content);
+    const ProgramResult result = RunPelorin(
+        {"--report", folder / "report.txt", "convert", folder / name, folder / "out.stp"});
+    EXPECT_EQ(result.exit_code, 1) << result.err;
+    const std::string report = ReadWholeFile(folder / "report.txt");
+    EXPECT_THAT(report, HasSubstr(cause));
+    EXPECT_THAT(report, Not(HasSubstr("No header that names a supported schema")));
   }
 }
 

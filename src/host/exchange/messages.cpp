@@ -2,6 +2,7 @@
 
 #include <fmt/args.h>
 
+#include <filesystem>
 #include <map>
 #include <new>
 
@@ -119,6 +120,19 @@ ShownPath::ShownPath(VRNUnicodeString real, VRNUnicodeString shown) {
 }
 
 ShownPath::~ShownPath() { shown_paths.pop_back(); }
+
+VRNUnicodeString ReferencedPath(std::string_view directory, std::string_view reference) {
+  if (reference.starts_with('/')) return VRNUnicodeString(reference);
+  VRNUnicodeString path = Concat(directory, reference);
+  for (const auto& [real, shown] : shown_paths) {
+    if (!path.starts_with(real)) continue;
+    const std::filesystem::path inside =
+        std::filesystem::path(path.substr(real.size())).lexically_normal();
+    if (inside.empty() || *inside.begin() != "..") return path;
+    return VRNUnicodeString((std::filesystem::path(shown) / inside).lexically_normal().string());
+  }
+  return path;
+}
 
 VRNUnicodeString ShownText(VRNUnicodeString text) {
   for (const auto& [real, shown] : shown_paths) text = ReplaceAll(text, real, shown);

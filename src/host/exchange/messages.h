@@ -89,6 +89,12 @@ class [[nodiscard]] ShownPath {
   ~ShownPath();
 };
 
+// The path that a file in `directory` means by `reference`: an absolute reference as it stands, a
+// relative one joined to the directory. A reference that leaves a folder where an archive was
+// unpacked is taken from the archive as from a folder in its own directory, where the user keeps
+// the archive's neighbours: it never reaches the surroundings of the unpacked folder.
+VRNUnicodeString ReferencedPath(std::string_view directory, std::string_view reference);
+
 // The text as messages and the report say it, with every real path replaced by its shown one.
 VRNUnicodeString ShownText(VRNUnicodeString text);
 

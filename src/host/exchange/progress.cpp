@@ -1,5 +1,7 @@
 #include "host/exchange/progress.h"
 
+#include <tuple>
+
 #include "host/base/interruption.h"
 #include "host/exchange/journal.h"
 
@@ -14,6 +16,8 @@ std::string_view WordOf(ProgressPhase phase) {
   switch (phase) {
     case ProgressPhase::kReading:
       return "reading";
+    case ProgressPhase::kChecking:
+      return "checking";
     case ProgressPhase::kMeasuring:
       return "measuring";
     case ProgressPhase::kMeshing:
@@ -76,9 +80,18 @@ ProgressStage::ProgressStage(ProgressPhase phase)
   }
 }
 
+void ProgressStage::SetCount(int done, int total) {
+  if (!controller_ || controller_ != current) return;
+  if (!outer_count_) outer_count_.emplace(controller_->done_, controller_->total_);
+  controller_->done_ = done;
+  controller_->total_ = total;
+  controller_->Show();
+}
+
 ProgressStage::~ProgressStage() {
   if (!controller_ || controller_ != current) return;
   controller_->phase_ = outer_;
+  if (outer_count_) std::tie(controller_->done_, controller_->total_) = *outer_count_;
   controller_->Show();
 }
 

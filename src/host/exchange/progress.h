@@ -2,14 +2,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "host/exchange/interfaces.h"
 
 namespace pelorin {
 
-// What a controller counts, which its progress names. Measuring is a stage of reading a part.
-enum class ProgressPhase : std::uint8_t { kReading, kMeasuring, kMeshing, kWriting };
+// What a controller counts, which its progress names. Checking an XML file against its schema and
+// measuring a part are stages of reading.
+enum class ProgressPhase : std::uint8_t { kReading, kChecking, kMeasuring, kMeshing, kWriting };
 
 std::string_view WordOf(ProgressPhase phase);
 
@@ -58,9 +61,13 @@ class ProgressStage {
   ProgressStage& operator=(const ProgressStage&) = delete;
   ~ProgressStage();
 
+  // Counts the stage's own work in place of the controller's, until the stage ends.
+  void SetCount(int done, int total);
+
  private:
   VRNDisplayAdvController* controller_;
   ProgressPhase outer_;
+  std::optional<std::pair<int, int>> outer_count_;
 };
 
 }  // namespace pelorin

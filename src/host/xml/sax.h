@@ -2,6 +2,7 @@
 // entities expand to is bounded.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -52,7 +53,10 @@ HRESULT ParseXml(std::string_view text, VRNSAXDefaultHandler& handler);
 
 // Calls Error for each way in which a text that ParseXml accepts breaks the schema, and for a
 // schema that cannot be loaded. What the schema imports is sought beside it, never on the network.
+// The text is checked piece by piece: `progress` hears how many of its bytes have been checked,
+// and the check throws VRNInterrupted soon after the user asks to stop.
 void ValidateXml(std::string_view text, const VRNUnicodeString& schema_path,
-                 VRNSAXDefaultHandler& handler);
+                 VRNSAXDefaultHandler& handler,
+                 const std::function<void(std::size_t checked)>& progress = {});
 
 }  // namespace pelorin

@@ -1,7 +1,12 @@
 #include <libxml/parserInternals.h>
+#include <libxml/xmlIO.h>
 #include <libxml/xmlschemas.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "host/base/files.h"
+#include "host/base/interruption.h"
 #include "host/base/scope_exit.h"
 #include "host/xml/library.h"
 #include "host/xml/sax.h"
@@ -31,6 +36,25 @@ void Collect(void* errors, xmlError* error) {
   static_cast<std::vector<VRNSAXException>*>(errors)->push_back(std::move(exception));
 }
 
+// The text as the validator reads it, piece by piece. The reading ends early when the user asks to
+// stop.
+struct ValidatedText {
+  std::string_view text;
+  const std::function<void(std::size_t checked)>& progress;
+  std::size_t served = 0;
+
+  static int Read(void* context, char* buffer, int length) {
+    auto& self = *static_cast<ValidatedText*>(context);
+    if (IsInterruptionAsked()) return -1;
+    const std::string_view piece =
+        self.text.substr(self.served, static_cast<std::size_t>(std::max(length, 0)));
+    std::ranges::copy(piece, buffer);
+    self.served += piece.size();
+    if (self.progress) self.progress(self.served);
+    return static_cast<int>(piece.size());
+  }
+};
+
 Schema LoadSchema(const VRNUnicodeString& path) {
   schema_folder = VRNSplitPath(path).directory;
   const ScopeExit restore(
@@ -44,7 +68,8 @@ Schema LoadSchema(const VRNUnicodeString& path) {
 }  // namespace
 
 void ValidateXml(std::string_view text, const VRNUnicodeString& schema_path,
-                 VRNSAXDefaultHandler& handler) {
+                 VRNSAXDefaultHandler& handler,
+                 const std::function<void(std::size_t checked)>& progress) {
   std::vector<VRNSAXException> errors;
   const xml::RedirectedErrors redirected(&errors, Collect);
 
@@ -57,10 +82,12 @@ void ValidateXml(std::string_view text, const VRNUnicodeString& schema_path,
   const xml::Owned<xmlSchemaValidCtxt, xmlSchemaFreeValidCtxt> validator(
       xmlSchemaNewValidCtxt(schema.get()));
   xmlSchemaSetValidStructuredErrors(validator.get(), Collect, &errors);
+  ValidatedText validated{.text = text, .progress = progress};
   xmlParserInputBuffer* const input =  // the validator frees it
-      xmlParserInputBufferCreateMem(text.data(), static_cast<int>(text.size()),
-                                    XML_CHAR_ENCODING_NONE);
+      xmlParserInputBufferCreateIO(ValidatedText::Read, nullptr, &validated,
+                                   XML_CHAR_ENCODING_NONE);
   xmlSchemaValidateStream(validator.get(), input, XML_CHAR_ENCODING_NONE, nullptr, nullptr);
+  StopIfInterruptionAsked();
   for (const VRNSAXException& error : errors) handler.Error(error);
 }
 

@@ -3,6 +3,7 @@
 #include "host/base/file_keeping.h"
 #include "host/base/files.h"
 #include "host/document/document.h"
+#include "host/exchange/messages.h"
 #include "host/step/tools.h"
 
 namespace pelorin {
@@ -19,8 +20,9 @@ VRNUnicodeString StatedPath(const VRNStepXMLNode& file) {
   std::string_view source = item.GetAttribute("Source");
   if (source.size() < 2) source = {};
   if (source.starts_with(".\\")) source.remove_prefix(2);
-  return WithPlatformSeparators(
-      Concat(file.GetRegistry().Directory(), source, (item ? item : file).GetAttribute("Id")));
+  return ReferencedPath(
+      file.GetRegistry().Directory(),
+      WithPlatformSeparators(Concat(source, (item ? item : file).GetAttribute("Id"))));
 }
 
 // A compressed export refers to its files by their plain names.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "host/base/interruption.h"
 #include "host/base/registry.h"
@@ -113,7 +114,14 @@ HRESULT VRNStepXMLInputDocument::Read(const VRNUnicodeString& path, std::string_
 
 void VRNStepXMLInputDocument::Validate(std::string_view text, VRNSAXDefaultHandler& reader) const {
   if (const std::optional<VRNUnicodeString> schema = FindSchemaFor(text)) {
-    ValidateXml(text, *schema, reader);
+    // A stage of its own, counted in hundredths of the text: a large file takes a while.
+    ProgressStage checking(ProgressPhase::kChecking);
+    int shown = -1;
+    ValidateXml(text, *schema, reader, [&](std::size_t checked) {
+      const int hundredths =
+          static_cast<int>(checked * 100 / std::max<std::size_t>(text.size(), 1));
+      if (hundredths != std::exchange(shown, hundredths)) checking.SetCount(hundredths, 100);
+    });
   } else {
     log_->PutMessage(VRNMsgCatalog::BuildMessage("VRNStepMsg.Imp.UnaccessibleXSDFile"));
   }

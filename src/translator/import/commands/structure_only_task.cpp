@@ -7,6 +7,7 @@
 #include "host/base/interruption.h"
 #include "host/base/registry.h"
 #include "host/base/trace.h"
+#include "host/exchange/messages.h"
 #include "host/exchange/native_documents.h"
 #include "host/exchange/progress.h"
 #include "host/exchange/report.h"
@@ -125,7 +126,8 @@ class AssemblyBuilder {
     const std::optional<VRNUnicodeString> path = FindReferencedFile(directory_, name);
     try {
       if (path) return OpenNativeDocument(*path);
-      PutMsgPars({record.Name, directory_ + name}, "VRNStepMsg.Imp.MissingFile");
+      PutMsgPars({record.Name, ReferencedPath(directory_, WithPlatformSeparators(name))},
+                 "VRNStepMsg.Imp.MissingFile");
     } catch (const VRNInterrupted&) {
       throw;  // the file is not at fault
     } catch (const VRNError&) {

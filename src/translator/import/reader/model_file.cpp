@@ -45,10 +45,12 @@ ModelFile::~ModelFile() {
 
 void ModelFile::Read(std::string_view file, std::string_view shown_path,
                      std::string_view model_name) {
+  const int errors = ErrorsSaid();
   const std::optional<std::string_view> schema = VRNStepTools::GetReadSchemaName(file, shown_path);
   if (!schema) {
     Trace(3, "Schema EXPRESS non reconnu");
-    PutMsg("VRNStepMsg.Imp.WrongHeader");
+    // A file that could not be read at all has been said to be so, and has no header to speak of.
+    if (ErrorsSaid() == errors) PutMsg("VRNStepMsg.Imp.WrongHeader");
     return;
   }
   SdaiModel* model = repository_->CreateModel(model_name, *schema);

@@ -6,6 +6,7 @@
 #include "host/base/files.h"
 #include "host/base/registry.h"
 #include "host/base/trace.h"
+#include "host/exchange/messages.h"
 #include "host/exchange/report.h"
 #include "host/step/presentation/style_reader.h"
 #include "host/step/tools.h"
@@ -89,7 +90,7 @@ HRESULT VRNStepProduct::GetExternalFilePath(VRNUnicodeString& path) {
   Trace(3, "\tReal RefName = ", name.substr(0, name.rfind('.')), " \n");
   const std::optional<VRNUnicodeString> found = FindReferencedFile(link_->FileDirectory, name);
   if (!found) {
-    path = link_->FileDirectory + name;
+    path = ReferencedPath(link_->FileDirectory, name);
     if (!IsEnvSet("VRNDXSTEPImportPartialNested")) PutReportAsm(AsmItem::kFile, AsmStatus::kFailed);
     return S_FALSE;
   }

@@ -3,6 +3,7 @@
 #include "host/base/file_keeping.h"
 #include "host/base/files.h"
 #include "host/document/document.h"
+#include "host/exchange/messages.h"
 #include "host/step/tools.h"
 
 namespace pelorin {
@@ -21,8 +22,7 @@ std::optional<VRNUnicodeString> FindReferencedFile(const VRNUnicodeString& direc
                                                    std::string_view reference) {
   const VRNUnicodeString name = WithPlatformSeparators(reference);
   const VRNUnicodeString bare_name = VRNSplitPath(name).FileName();
-  std::optional<VRNUnicodeString> found = FindPlainOrCompressed(directory + name);
-  if (!found && name.starts_with('/')) found = FindPlainOrCompressed(name);
+  std::optional<VRNUnicodeString> found = FindPlainOrCompressed(ReferencedPath(directory, name));
   if (!found) found = FindPlainOrCompressed(directory + bare_name);
   if (!found) found = FindPlainOrCompressed(bare_name);  // in the host's search folders
   if (found) FileKeeping::OfRun().NoteRead(*found);
