@@ -55,7 +55,7 @@ bool Insert(const Request& request) {
   // Files that are all components already append nothing, and fail nothing either.
   const int errors_before = ErrorsSaid();
   return (InsertFiles(*assembly, request.files) > 0 || ErrorsSaid() == errors_before) &&
-         Succeeded(SaveDocument(*assembly, request.output));
+         Succeeded(SaveDocument(*assembly, request.output, request.input));
 }
 
 // Each file in turn; the run ends with how many were converted, and which were not. An interrupted

@@ -1,6 +1,7 @@
 #include "cli/own_files.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "host/base/file_keeping.h"
@@ -36,9 +37,14 @@ class ReadFiles {
     return std::ranges::any_of(inputs_, [&](const auto& input) { return IsSameFile(input, path); });
   }
 
-  // The input that refers to the file, if one does. A new plain file would be read in place of
+  // The input that reads the file, and the file that refers to it: the input itself or one that
+  // the input reads through; nothing when none does. A new plain file would be read in place of
   // the compressed file of its name.
-  std::optional<std::string> ReferrerOf(std::string_view path) {
+  struct Referrer {
+    std::string input;
+    std::string file;
+  };
+  std::optional<Referrer> ReferrerOf(std::string_view path) {
     VRNUnicodeString there(path);
     if (!IsAReadableFile(there)) {
       there = CompressionTwinOf(path);
@@ -47,26 +53,40 @@ class ReadFiles {
     if (referred_.empty()) {
       for (const std::string& input : inputs_) {
         const auto& files = referred_.emplace_back(
-            FilesReferredToBy(input, VRNStepOptions::InForce().reading.unpack_limit));
-        for (const VRNUnicodeString& file : files) FileKeeping::OfRun().NoteRead(file);
+            ReferredFilesOf(input, VRNStepOptions::InForce().reading.unpack_limit));
+        for (const ReferredFile& file : files) FileKeeping::OfRun().NoteRead(file.file);
       }
     }
     const VRNUnicodeString file = CanonicalPath(there);
     for (size_t i = 0; i < referred_.size(); ++i) {
-      if (std::ranges::find(referred_[i], file) != referred_[i].end()) return inputs_[i];
+      const auto found = std::ranges::find(referred_[i], file, &ReferredFile::file);
+      if (found == referred_[i].end()) continue;
+      if (found->by == CanonicalPath(inputs_[i])) return Referrer{inputs_[i], inputs_[i]};
+      return Referrer{inputs_[i], AsSeenFromHere(found->by)};
     }
     return std::nullopt;
   }
 
  private:
+  // A path below the working folder as one from there, as the user would give it.
+  static std::string AsSeenFromHere(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path relative =
+        std::filesystem::path(path).lexically_relative(std::filesystem::current_path(error));
+    if (error || relative.empty() || *relative.begin() == "..") return path;
+    return relative.string();
+  }
+
   std::vector<std::string> inputs_;
-  std::vector<std::vector<VRNUnicodeString>> referred_;
+  std::vector<std::vector<ReferredFile>> referred_;
 };
 
-// The messages that refuse a file to write: one that the run reads, one that an input refers to.
+// The messages that refuse a file to write: one that the run reads, one that an input refers to,
+// one that a file that an input reads refers to.
 struct Refusals {
   std::string_view over_read;
   std::string_view over_referred;
+  std::string_view over_referred_through;
 };
 
 // False, and the user told, when writing the file would replace one that the run reads.
@@ -76,7 +96,11 @@ bool SparesReadFiles(const std::string& path, ReadFiles& read, Refusals say) {
     return false;
   }
   if (const auto referrer = read.ReferrerOf(path)) {
-    PutMsgPars({*referrer, path}, say.over_referred);
+    if (referrer->file == referrer->input) {
+      PutMsgPars({referrer->input, path}, say.over_referred);
+    } else {
+      PutMsgPars({referrer->input, path, referrer->file}, say.over_referred_through);
+    }
     return false;
   }
   return true;
@@ -87,7 +111,9 @@ bool IsTargetOwn(const Request& request, ReadFiles& read) {
   if (request.command == Command::kBatch || target.empty() || IsSameFile(target, request.input)) {
     return true;
   }
-  return SparesReadFiles(target, read, {"VRNStepMsg.TargetIsRead", "VRNStepMsg.TargetIsReferred"});
+  return SparesReadFiles(target, read,
+                         {"VRNStepMsg.TargetIsRead", "VRNStepMsg.TargetIsReferred",
+                          "VRNStepMsg.TargetIsReferredThrough"});
 }
 
 // Whether the path is one that the command writes as its target. Of a batch, a file's native
@@ -112,7 +138,8 @@ bool IsReportOwn(const Request& request, ReadFiles& read) {
     return false;
   }
   return SparesReadFiles(report, read,
-                         {"VRNStepMsg.ReportOverInput", "VRNStepMsg.ReportOverReference"});
+                         {"VRNStepMsg.ReportOverInput", "VRNStepMsg.ReportOverReference",
+                          "VRNStepMsg.ReportOverReferenceThrough"});
 }
 
 }  // namespace

@@ -143,6 +143,22 @@ TEST_P(TwoConversionsIntoOneFolder, KeepsTheFirstResultWholeAndTheSecondKeepsIts
   for (const std::string& file : FilesIn(out, ".stpx")) EXPECT_EQ(SchemaFindings(file), "");
 }
 
+TEST_P(TwoConversionsIntoOneFolder, TwoResultsWithTheSamePartsShareNoFile) {
+  const Assembly twin{"twin", kStand.other, kStand.plate_side, kStand.other_side};
+  const std::string stand = Convert(kStand);
+  // The twin's plate holds what the stand's does, but is another result's file.
+  const std::string other = Convert(twin, GetParam().parts_apart ? "" : out / "plate");
+
+  // Converting the stand anew, with a larger plate, leaves the twin as it was.
+  const Assembly larger{"stand", kStand.other, 2 * kStand.plate_side, kStand.other_side};
+  inputs.Write("stand.stp", larger.Text());
+  Convert(larger);
+  const bool inserts = GetParam().command == Road::Command::kInsert;
+  const bool native = GetParam().native_parts;
+  ExpectWhole(stand, inserts ? 3 : 2, larger.Volume() + (inserts ? 1 : 0), !native);
+  ExpectWhole(other, inserts ? 3 : 2, twin.Volume() + (inserts ? 1 : 0), !native);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryRoadThatWritesAFilePerPart, TwoConversionsIntoOneFolder,
     Values(Road{.name = "FilePerPart", .extension = ".stp", .options = {"--assembly-mode", "2"}},
@@ -303,6 +319,49 @@ TEST(LonePartAsXml, InTheRootsFileAloneKeepsTheFilesOfAnEarlierResult) {
   ExpectWhole(out / "large.stpx", 1, 20 * 20 * 20);
 }
 
+// The warning about a part file that is passed over says what this run does instead: it writes
+// another file, or uses one that holds the same already, unchanged; and whether it replaces a
+// target at all.
+TEST(KeptPartFile, IsSaidWithWhatTheRunDoesInstead) {
+  const Scratch folder;
+  const std::string stand = folder.Write("in/stand.stp", kStand.Text());
+  const std::string rack = folder.Write("in/rack.stp", kRack.Text());
+  const std::string kept = folder / "out/plate.VRNPart is kept as it was, since ";
+  const std::string instead = folder / "out/plate_1.VRNPart";
+  VRNCreateDirectory(folder / "out");
+  ASSERT_EQ(RunPelorin({"convert", stand, folder / "out/a.stp", "--assembly-mode", "3"}).exit_code,
+            0);
+  struct Case {
+    std::string input;
+    std::string target;
+    std::string said;
+  };
+  std::optional<FileIdentity> written;
+  for (const Case& run : {
+           Case{rack, "out/b.stp",
+                kept + "this run replaces no file that refers to it: " + instead +
+                    " is written in its place."},
+           Case{rack, "out/c.stp",
+                kept + "this run replaces no file that refers to it: " + instead +
+                    ", which holds the same already, is used in its place as it is."},
+           Case{rack, "out/b.stp",
+                kept + "the file that this run replaces does not refer to it: " + instead +
+                    ", which holds the same already, is used in its place as it is."},
+       }) {
+    SCOPED_TRACE(run.target);
+    const ProgramResult result =
+        RunPelorin({"convert", run.input, folder / run.target, "--assembly-mode", "3"});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_THAT(result.err, HasSubstr(run.said));
+    if (written) {
+      EXPECT_EQ(IdentityOf(instead), written) << "not used as it was";
+    }
+    written = IdentityOf(instead);
+  }
+  ExpectWhole(folder / "out/a.stp", 2, kStand.Volume(), false);
+  ExpectWhole(folder / "out/c.stp", 2, kRack.Volume(), false);
+}
+
 // Item by item, the files that a run reads stay as they were.
 class ReadFiles : public Test {
  protected:
@@ -394,13 +453,14 @@ TEST_F(ReadFiles, AFileThatAnEarlierResultRefersToIsNoTargetOfItsConversion) {
   struct Case {
     std::string result;
     std::vector<std::string> options;
-    std::string referred;  // directly, or through a sub-assembly's file
+    std::string referred;
+    std::string by;  // the file that refers to it: the result, or a sub-assembly's file
   };
-  for (const auto& [result, options, referred] : {
-           Case{"a.stpx", {}, "plate_Rep.stp"},
-           Case{"a.stpZ", {"--assembly-mode", "2"}, "plate.stpZ"},
-           Case{"a.VRNProduct", {}, "plate.VRNPart"},
-           Case{"a.stp", {"--assembly-mode", "5"}, "post.stp"},
+  for (const auto& [result, options, referred, by] : {
+           Case{"a.stpx", {}, "plate_Rep.stp", "a.stpx"},
+           Case{"a.stpZ", {"--assembly-mode", "2"}, "plate.stpZ", "a.stpZ"},
+           Case{"a.VRNProduct", {}, "plate.VRNPart", "a.VRNProduct"},
+           Case{"a.stp", {"--assembly-mode", "5"}, "post.stp", "frame.stp"},
        }) {
     SCOPED_TRACE(result);
     const Scratch out;
@@ -412,7 +472,11 @@ TEST_F(ReadFiles, AFileThatAnEarlierResultRefersToIsNoTargetOfItsConversion) {
 
     const ProgramResult refused = RunPelorin({"convert", out / result, out / referred});
     EXPECT_EQ(refused.exit_code, 2) << refused.err;
-    EXPECT_THAT(refused.err, AllOf(HasSubstr(out / result), HasSubstr(out / referred)));
+    EXPECT_THAT(refused.err,
+                HasSubstr(Concat(out / referred, " is not written: ", out / by, " refers to it")));
+    if (by != result) {
+      EXPECT_THAT(refused.err, HasSubstr(Concat("the input ", out / result, " reads it through")));
+    }
     EXPECT_EQ(ReadWholeFile(out / referred), part);
     ExpectWhole(out / result, 2, kStand.Volume(), result != "a.VRNProduct");
   }
@@ -432,39 +496,84 @@ TEST_F(ReadFiles, AnInPlaceConversionWritesEachPartBackToItsFile) {
 }
 
 TEST_F(ReadFiles, AnInPlaceConversionWritesEachPartBackToTheFileThatItCameFrom) {
-  for (const std::string mode : {"2", "5", "6"}) {
-    for (const bool compressed : {false, true}) {
-      SCOPED_TRACE(mode + (compressed ? " compressed" : ""));
-      const Scratch place;
-      StepBuilder part;
-      part.Part("plate", 10);
-      std::string part_file = place.Write("p_other.stp", part.Text());
-      StepBuilder file;
-      const BuiltProduct top = file.Product("top");
-      file.Place(top, file.External("plate", "p_other.stp"), {.name = "plate.1"});
-      file.Place(top, file.Part("post", 4),
-                 {.name = "post.1", .in_parent = file.Frame({100, 0, 0})});
-      std::string input = place.Write("f.stp", file.Text());
-      if (compressed) {
-        for (std::string* path : {&part_file, &input}) {
-          ASSERT_EQ(RunProgram({"gzip", "-S", "Z", *path}).exit_code, 0);
-          *path += 'Z';
+  // The part's file has another name than the part, or lies in a folder below the target's.
+  for (const std::string part_name : {"p_other.stp", "sub/plate.stp"}) {
+    for (const std::string mode : {"2", "5", "6"}) {
+      for (const bool compressed : {false, true}) {
+        SCOPED_TRACE(part_name + " mode " + mode + (compressed ? " compressed" : ""));
+        const Scratch place;
+        StepBuilder part;
+        part.Part("plate", 10);
+        std::string part_file = place.Write(part_name, part.Text());
+        StepBuilder file;
+        const BuiltProduct top = file.Product("top");
+        file.Place(top, file.External("plate", part_name), {.name = "plate.1"});
+        file.Place(top, file.Part("post", 4),
+                   {.name = "post.1", .in_parent = file.Frame({100, 0, 0})});
+        std::string input = place.Write("f.stp", file.Text());
+        if (compressed) {
+          for (std::string* path : {&part_file, &input}) {
+            ASSERT_EQ(RunProgram({"gzip", "-S", "Z", *path}).exit_code, 0);
+            *path += 'Z';
+          }
         }
-      }
 
-      const ProgramResult result =
-          RunPelorin({"convert", input, input, "--assembly-mode", mode, "--validate"});
-      ASSERT_EQ(result.exit_code, 0) << result.err;
-      EXPECT_THAT(result.err, Not(HasSubstr("kept")));
-      const std::string z = compressed ? "Z" : "";
-      EXPECT_THAT(place.Files(), Contains("p_other.stp" + z));
-      EXPECT_THAT(place.Files(), Not(Contains(HasSubstr("plate"))));
-      // Written by this run, which states the measures that the original part file did not.
-      const ProgramResult opened = RunPelorin({"open", part_file, "--json", "--validate"});
-      ASSERT_EQ(opened.exit_code, 0) << opened.err;
-      EXPECT_EQ(json::parse(opened.out)["validation"], "passed");
-      ExpectWhole(input, 2, 1000 + 64);
+        const ProgramResult result =
+            RunPelorin({"convert", input, input, "--assembly-mode", mode, "--validate"});
+        ASSERT_EQ(result.exit_code, 0) << result.err;
+        EXPECT_THAT(result.err, Not(HasSubstr("kept")));
+        const std::string z = compressed ? "Z" : "";
+        EXPECT_THAT(place.Files(), Contains(part_name + z));
+        // No new file is written for the plate.
+        EXPECT_EQ(std::ranges::count_if(place.Files(),
+                                        [](const std::string& name) {
+                                          return name.find("plate") != std::string::npos ||
+                                                 name.find("p_other") != std::string::npos;
+                                        }),
+                  1);
+        // Written by this run, which states the measures that the original part file did not.
+        const ProgramResult opened = RunPelorin({"open", part_file, "--json", "--validate"});
+        ASSERT_EQ(opened.exit_code, 0) << opened.err;
+        EXPECT_EQ(json::parse(opened.out)["validation"], "passed");
+        ExpectWhole(input, 2, 1000 + 64);
+      }
     }
+  }
+}
+
+TEST_F(ReadFiles, AnInPlaceConversionWritesEachSubAssemblyBackToTheFileThatItCameFrom) {
+  StepBuilder file;
+  const BuiltProduct top = file.Product("top");
+  const BuiltProduct arm = file.Product("arm");
+  file.Place(arm, file.Part("plate", 10), {.name = "plate.1"});
+  file.Place(top, arm, {.name = "arm.1"});
+  file.Place(top, file.Part("post", 4), {.name = "post.1", .in_parent = file.Frame({100, 0, 0})});
+  for (const std::string ending : {".stp", ".stpx"}) {
+    SCOPED_TRACE(ending);
+    const Scratch place;
+    const std::string target = place / ("f" + ending);
+    ASSERT_EQ(
+        RunPelorin({"convert", place.Write("in.stp", file.Text()), target, "--assembly-mode", "5"})
+            .exit_code,
+        0);
+    // The sub-assembly's file has another name, as another program could have named it.
+    const std::string quote = ending == ".stp" ? "'" : "\"";
+    const std::string text = ReadWholeFile(target);
+    ASSERT_THAT(text, HasSubstr(quote + "arm" + ending + quote));
+    ASSERT_EQ(std::rename((place / ("arm" + ending)).c_str(), (place / ("a_x" + ending)).c_str()),
+              0);
+    place.Write("f" + ending,
+                ReplaceAll(text, quote + "arm" + ending + quote, quote + "a_x" + ending + quote));
+    const std::vector<std::string> files = place.Files();
+    const std::string before = ReadWholeFile(place / ("a_x" + ending));
+
+    const ProgramResult result =
+        RunPelorin({"convert", target, target, "--assembly-mode", "5", "--validate"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_THAT(result.err, Not(HasSubstr("kept")));
+    EXPECT_EQ(place.Files(), files);
+    EXPECT_NE(ReadWholeFile(place / ("a_x" + ending)), before) << "written back";
+    ExpectWhole(target, 2, 1000 + 64);
   }
 }
 
@@ -562,6 +671,10 @@ TEST(RenamedTarget, ReplacesNoFileThatIsThereAndIsWrittenWhereNoneIs) {
                     folder / "plate.VRNPart as the target to replace it."},
            Case{{"convert", mesh, folder / "r.VRNProduct"}, folder / "r.wvr", "exists"},
            Case{{"convert", mesh, folder / "in/x.VRNProduct"}, mesh, "this run reads " + mesh},
+           // Named by the file that the assembly was read from.
+           Case{{"insert", stand, plate, "--output", folder / "a.VRNPart"},
+                folder / "a.VRNProduct",
+                stand + " is a VRNProduct document"},
            Case{{"convert", plate, folder / "q.VRNProduct", "--report", folder / "q.VRNPart"},
                 folder / "q.VRNPart",
                 "the report is written to " + folder / "q.VRNPart"},
@@ -585,6 +698,11 @@ TEST(RenamedTarget, ReplacesNoFileThatIsThereAndIsWrittenWhereNoneIs) {
   }
   ExpectWhole(folder / "plate.VRNPart", 1, 20 * 20 * 20, false);
   ExpectWhole(folder / "new.VRNPart", 1, 20 * 20 * 20, false);
+  const ProgramResult inserted =
+      RunPelorin({"insert", stand, plate, "--output", folder / "i.VRNPart"});
+  EXPECT_EQ(inserted.exit_code, 0) << inserted.err;
+  EXPECT_THAT(inserted.err, HasSubstr(stand + " is a VRNProduct document, so it is saved as " +
+                                      folder / "i.VRNProduct."));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -20,14 +21,17 @@
 namespace pelorin {
 namespace {
 
+using testing::AllOf;
 using testing::AnyOf;
 using testing::HasSubstr;
 
-// An assembly "top" of two cubes of the given sides, "block" and "pin", each placed `uses` times.
-std::string BlockAndPin(double block, double pin, int uses = 1) {
+// An assembly "top" of two cubes of the given sides, "block" and "pin" unless named otherwise,
+// each placed `uses` times.
+std::string BlockAndPin(double block, double pin, int uses = 1,
+                        const std::pair<const char*, const char*>& names = {"block", "pin"}) {
   StepBuilder file;
   const BuiltProduct top = file.Product("top");
-  const BuiltProduct parts[] = {file.Part("block", block), file.Part("pin", pin)};
+  const BuiltProduct parts[] = {file.Part(names.first, block), file.Part(names.second, pin)};
   for (int use = 0; use < uses; ++use) {
     for (const BuiltProduct& part : parts) {
       file.Place(top, part,
@@ -135,68 +139,184 @@ int WaitForTheHeldRun(const std::string& fifo) {
   return -1;
 }
 
-// The first run chooses its files' names and is held before it publishes them, while a second
-// one, whose parts have the same names, converts into the same folder and ends. The first then
-// finds its names taken: it takes its whole set back, and the second's files stay as they were.
-// Run again, it takes names of its own, and both results reopen whole. A plain name and its
-// compressed twin are one name: one run may write plain files and the other compressed ones.
+// A run that is held before it publishes its files, while another command runs and ends, or the
+// user makes a file. Arguments that begin with "@" are paths in the test's folder.
+struct Race {
+  std::string what;
+  std::vector<std::string> held;
+  std::vector<std::string> other;  // none: the user writes `taken` meanwhile
+  std::string taken;               // a file that the other publishes, which the held run names
+  std::string result;              // the other's, which reopens whole
+  int held_exit = 1;
+  bool again = false;  // the held run, run again, takes names of its own: both results reopen
+};
+
+// The whole assembly of two cubes of the given sides, as `result` reopens it.
+void ExpectWhole(const std::string& result, const double (&sides)[2]) {
+  const ProgramResult opened = RunPelorin({"open", "--json", "--validate", result});
+  ASSERT_EQ(opened.exit_code, 0) << result << '\n' << opened.err;
+  const nlohmann::json facts = nlohmann::json::parse(opened.out);
+  EXPECT_EQ(facts["totals"]["solids"], 2) << result;
+  const double volume = std::pow(sides[0], 3) + std::pow(sides[1], 3);
+  EXPECT_NEAR(facts["totals"]["volume"].get<double>(), volume, volume * 1e-6) << result;
+}
+
+// The held run chose its files' names, or noted that its named target, report or product document
+// did not exist, before the other command published a file of that name. The held run then finds
+// the name taken: it takes its whole set back with "File exists", and the other's files stay as
+// they were. A plain name and its compressed twin are one name: one run may write plain files and
+// the other compressed ones.
 TEST(Publishing, ARunThatChoseItsNamesFirstButPublishesLastLeavesTheOtherRunsFiles) {
-  struct Roads {
-    std::string extensions[2];  // of the held run and of the other
-    std::string mode;
+  const std::vector<std::string> two = {"convert", "@in/1.stp", "@out/1.stp", "--assembly-mode",
+                                        "2"};
+  const Race races[] = {
+      {"stp mode 2",
+       {"convert", "@in/0.stp", "@out/0.stp", "--assembly-mode", "2"},
+       two,
+       "out/block.stp",
+       "out/1.stp",
+       1,
+       true},
+      {"stpx mode 2",
+       {"convert", "@in/0.stp", "@out/0.stpx", "--assembly-mode", "2"},
+       {"convert", "@in/1.stp", "@out/1.stpx", "--assembly-mode", "2"},
+       "out/block_Rep.stp",
+       "out/1.stpx",
+       1,
+       true},
+      {"native",
+       {"convert", "@in/0.stp", "@out/0.VRNProduct"},
+       {"convert", "@in/1.stp", "@out/1.VRNProduct"},
+       "out/block.VRNPart",
+       "out/1.VRNProduct",
+       1,
+       true},
+      {"stpZ then stp",
+       {"convert", "@in/0.stp", "@out/0.stpZ", "--assembly-mode", "2"},
+       two,
+       "out/block.stp",
+       "out/1.stp",
+       1,
+       true},
+      {"stp then stpZ",
+       {"convert", "@in/0.stp", "@out/0.stp", "--assembly-mode", "2"},
+       {"convert", "@in/1.stp", "@out/1.stpZ", "--assembly-mode", "2"},
+       "out/block.stpZ",
+       "out/1.stpZ",
+       1,
+       true},
+      {"stpxZ then stpx",
+       {"convert", "@in/0.stp", "@out/0.stpxZ", "--assembly-mode", "5"},
+       {"convert", "@in/1.stp", "@out/1.stpx", "--assembly-mode", "5"},
+       "out/block.stpx",
+       "out/1.stpx",
+       1,
+       true},
+      {"stpx then stpxZ",
+       {"convert", "@in/0.stp", "@out/0.stpx", "--assembly-mode", "5"},
+       {"convert", "@in/1.stp", "@out/1.stpxZ", "--assembly-mode", "5"},
+       "out/block.stpxZ",
+       "out/1.stpxZ",
+       1,
+       true},
+      {"named target",
+       {"convert", "@in/0.stp", "@out/block.stp"},
+       two,
+       "out/block.stp",
+       "out/1.stp"},
+      {"named native target",
+       {"convert", "@in/lone.stp", "@out/block.VRNPart"},
+       {"convert", "@in/1.stp", "@out/1.VRNProduct"},
+       "out/block.VRNPart",
+       "out/1.VRNProduct"},
+      {"named stpx part",
+       {"convert", "@in/0.stp", "@out/block_Rep.stp"},
+       {"convert", "@in/1.stp", "@out/1.stpx", "--assembly-mode", "2"},
+       "out/block_Rep.stp",
+       "out/1.stpx"},
+      // The conversion is done, but its report is not.
+      {"report",
+       {"convert", "@in/0.stp", "@out/0.stp", "--report", "@out/block.stp"},
+       two,
+       "out/block.stp",
+       "out/1.stp",
+       3},
+      {"batch",
+       {"batch", "@bx/A.stp", "--output", "@out"},
+       {"batch", "@by/A.stp", "--output", "@out"},
+       "out/A.VRNProduct",
+       "out/A.VRNProduct"},
+      {"the user's file", {"convert", "@in/0.stp", "@out/0.stp"}, {}, "out/0.stp", ""},
   };
-  const Roads roads[] = {
-      {{"stp", "stp"}, "2"},   {{"stpx", "stpx"}, "2"}, {{"VRNProduct", "VRNProduct"}, "1"},
-      {{"stpZ", "stp"}, "2"},  {{"stp", "stpZ"}, "2"},  {{"stpxZ", "stpx"}, "5"},
-      {{"stpx", "stpxZ"}, "5"}};
   const double sides[][2] = {{10, 20}, {30, 40}};
-  for (const Roads& road : roads) {
-    SCOPED_TRACE(road.extensions[0] + " then " + road.extensions[1] + " mode " + road.mode);
+  for (const Race& race : races) {
+    SCOPED_TRACE(race.what);
     const Scratch folder;
     VRNCreateDirectory(folder / "out");
+    for (int run = 0; run < 2; ++run) {
+      const std::string assembly = BlockAndPin(sides[run][0], sides[run][1]);
+      folder.Write(Concat("in/", run, ".stp"), assembly);
+      // Of other parts, so that the batches' product documents alone have one name.
+      folder.Write(Concat(run == 0 ? "bx" : "by", "/A.stp"),
+                   BlockAndPin(sides[run][0], sides[run][1], 1,
+                               run == 0 ? std::pair("nut", "washer") : std::pair("bolt", "pin")));
+    }
+    StepBuilder lone;
+    lone.Part("block", sides[0][0]);
+    folder.Write("in/lone.stp", lone.Text());
+    const auto command = [&](const std::vector<std::string>& arguments) {
+      std::vector<std::string> line = {PelorinProgram()};
+      for (const std::string& argument : arguments) {
+        line.push_back(argument.starts_with('@') ? folder / argument.substr(1) : argument);
+      }
+      return line;
+    };
     const std::string fifo = folder / "hold";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::vector<std::string> commands[2];
-    for (int run = 0; run < 2; ++run) {
-      const std::string input =
-          folder.Write(Concat("in/", run, ".stp"), BlockAndPin(sides[run][0], sides[run][1]));
-      commands[run] = {PelorinProgram(),
-                       "convert",
-                       input,
-                       folder / Concat("out/", run, '.', road.extensions[run]),
-                       "--assembly-mode",
-                       road.mode};
-    }
-    std::vector<std::string> held = commands[0];
+    std::vector<std::string> held = command(race.held);
     held.insert(held.begin(), {"env", "PELORIN_TEST_HOLD_BEFORE_PUBLISHING=" + fifo});
     ProgramResult first;
     std::thread slow([&] { first = RunProgram(held); });
     const int hold = WaitForTheHeldRun(fifo);
-    EXPECT_GE(hold, 0) << "the first run never came to publish its files";
-    const ProgramResult second = RunProgram(commands[1]);
+    EXPECT_GE(hold, 0) << "the held run never came to publish its files";
+    if (race.other.empty()) {
+      std::ofstream(folder / race.taken) << "the user's file";
+    } else {
+      const ProgramResult second = RunProgram(command(race.other));
+      EXPECT_EQ(second.exit_code, 0) << second.err;
+    }
+    const std::optional<FileIdentity> taken = IdentityOf(folder / race.taken);
+    const std::optional<FileIdentity> result = IdentityOf(folder / race.result);
+    ASSERT_TRUE(taken) << race.taken;
     if (hold >= 0) close(hold);
     slow.join();
-    EXPECT_EQ(second.exit_code, 0) << second.err;
-    EXPECT_EQ(first.exit_code, 1) << first.err;
-    // Of runs side by side, the message names the input of the one that failed, and says why.
-    EXPECT_THAT(first.err, HasSubstr("pelorin: error: 0.stp: Cannot write " + folder / "out/"));
-    EXPECT_THAT(first.err, AnyOf(HasSubstr(": File exists."),
-                                 HasSubstr("a reader would take the one for the other.")));
-    EXPECT_THAT(first.err, HasSubstr(". Another run made it meanwhile; run this one again.\n"));
-    EXPECT_FALSE(std::filesystem::exists(folder / Concat("out/0.", road.extensions[0])));
-
-    const ProgramResult again = RunProgram(commands[0]);
-    EXPECT_EQ(again.exit_code, 0) << again.err;
-    std::filesystem::remove_all(folder / "in");
-    for (int run = 0; run < 2; ++run) {
-      const std::string result = folder / Concat("out/", run, '.', road.extensions[run]);
-      const ProgramResult opened = RunPelorin({"open", "--json", "--validate", result});
-      ASSERT_EQ(opened.exit_code, 0) << result << '\n' << opened.err;
-      const nlohmann::json facts = nlohmann::json::parse(opened.out);
-      EXPECT_EQ(facts["totals"]["solids"], 2) << result;
-      const double volume = std::pow(sides[run][0], 3) + std::pow(sides[run][1], 3);
-      EXPECT_NEAR(facts["totals"]["volume"].get<double>(), volume, volume * 1e-6) << result;
+    EXPECT_EQ(first.exit_code, race.held_exit) << first.err;
+    EXPECT_THAT(first.err, AllOf(HasSubstr(folder / race.taken),
+                                 AnyOf(HasSubstr(": File exists."),
+                                       HasSubstr("a reader would take the one for the other."))));
+    if (race.held_exit == 1) {
+      // The message names the input of the run that failed, and says why.
+      EXPECT_THAT(first.err,
+                  HasSubstr(Concat("pelorin: error: ", VRNSplitPath(race.held[1]).FileName(),
+                                   ": Cannot write ", folder / "out/")));
+      EXPECT_THAT(first.err, HasSubstr(". Another run made it meanwhile; run this one again.\n"));
     }
+    EXPECT_EQ(IdentityOf(folder / race.taken), taken);
+    EXPECT_EQ(IdentityOf(folder / race.result), result);
+    if (race.other.empty()) {
+      EXPECT_EQ(ReadWholeFile(folder / race.taken), "the user's file");
+      continue;
+    }
+    if (race.again) {
+      EXPECT_FALSE(std::filesystem::exists(command(race.held)[3]));
+      const ProgramResult again = RunProgram(command(race.held));
+      EXPECT_EQ(again.exit_code, 0) << again.err;
+    }
+    std::filesystem::remove_all(folder / "in");
+    std::filesystem::remove_all(folder / "bx");
+    std::filesystem::remove_all(folder / "by");
+    ExpectWhole(folder / race.result, sides[1]);
+    if (race.again) ExpectWhole(command(race.held)[3], sides[0]);
   }
 }
 

@@ -39,6 +39,7 @@ FileKeeping::Run::~Run() {
   keeping.read_.clear();
   keeping.reserved_.clear();
   keeping.referred_by_target_.clear();
+  keeping.found_.clear();
 }
 
 void FileKeeping::NoteInput(std::string_view path) {
@@ -52,7 +53,9 @@ void FileKeeping::NoteRead(std::string_view path) {
 }
 
 void FileKeeping::NoteReserved(std::string_view path) {
-  if (IsRunning() && !path.empty()) reserved_.insert(CanonicalPath(path));
+  if (!IsRunning() || path.empty()) return;
+  reserved_.insert(CanonicalPath(path));
+  NoteFound(path);
 }
 
 void FileKeeping::NoteTarget(std::string_view path, const std::vector<VRNUnicodeString>& referred,
@@ -60,8 +63,16 @@ void FileKeeping::NoteTarget(std::string_view path, const std::vector<VRNUnicode
   if (!IsRunning()) return;
   target_ = CanonicalPath(path);
   target_named_ = named;
+  NoteFound(path);
   referred_by_target_.clear();
-  for (const VRNUnicodeString& file : referred) referred_by_target_.insert(CanonicalPath(file));
+  for (const VRNUnicodeString& file : referred) {
+    referred_by_target_.insert(CanonicalPath(file));
+    NoteFound(file);
+  }
+}
+
+void FileKeeping::NoteFound(std::string_view path) {
+  found_.try_emplace(CanonicalPath(path), IdentityOf(path));
 }
 
 bool FileKeeping::IsInput(std::string_view path) const {
@@ -77,14 +88,25 @@ bool FileKeeping::MayReplace(std::string_view path) const {
 }
 
 void FileKeeping::NoteNamed(std::string_view path) {
-  if (IsRunning() && !path.empty()) named_.insert(CanonicalPath(path));
+  if (!IsRunning() || path.empty()) return;
+  named_.insert(CanonicalPath(path));
+  NoteFound(path);
 }
 
-bool FileKeeping::MayPublishOver(std::string_view path) const {
-  if (!IsRunning()) return true;
+Replacing FileKeeping::MayPublishOver(std::string_view path) const {
+  if (!IsRunning()) return {.anything = true};
   const VRNUnicodeString file = CanonicalPath(path);
-  if (file == target_) return target_named_;
-  return named_.contains(file) || reserved_.contains(file) || referred_by_target_.contains(file);
+  const bool may = file == target_ ? target_named_
+                                   : named_.contains(file) || reserved_.contains(file) ||
+                                         referred_by_target_.contains(file);
+  const auto found = found_.find(file);
+  if (!may || found == found_.end()) return {};
+  return {.named = true, .only = found->second};
+}
+
+void FileKeeping::NotePublished(std::string_view path, FileIdentity file) {
+  const auto found = found_.find(CanonicalPath(path));
+  if (found != found_.end()) found->second = file;
 }
 
 bool FileKeeping::IsNamedFile(const VRNUnicodeString& file) const {
@@ -99,6 +121,12 @@ VRNUnicodeString FileKeeping::KeptForSideFile(std::string_view path) const {
     return VRNUnicodeString(path);
   }
   return TwinInTheWay(path);
+}
+
+bool FileKeeping::MayUseAsItIs(std::string_view path) const {
+  if (!IsRunning()) return true;
+  const VRNUnicodeString file = CanonicalPath(path);
+  return read_.contains(file) || referred_by_target_.contains(file);
 }
 
 VRNUnicodeString FileKeeping::TwinInTheWay(std::string_view path) const {
@@ -116,11 +144,18 @@ VRNUnicodeString FileKeeping::TwinInTheWay(std::string_view path) const {
 
 VRNUnicodeString FileKeeping::BaseWrittenBack(
     std::string_view read_from, std::string_view folder, std::string_view ending,
-    const std::function<VRNUnicodeString(std::string_view)>& written_as) const {
+    const std::function<VRNUnicodeString(std::string_view)>& written_as, bool below) const {
   if (!IsInPlace() || read_from.empty()) return {};
   const VRNUnicodeString file = CanonicalPath(read_from);
   if (!referred_by_target_.contains(file)) return {};
-  VRNUnicodeString name = VRNSplitPath(read_from).FileName();
+  const std::optional<VRNUnicodeString> from = VRNGetRealPath(read_from);
+  const std::optional<VRNUnicodeString> into = VRNGetRealPath(folder.empty() ? "." : folder);
+  if (!from || !into) return {};
+  const std::filesystem::path way =
+      std::filesystem::path(*from).lexically_relative(std::filesystem::path(*into));
+  VRNUnicodeString name = way.native();
+  const bool is_below = way.has_parent_path();
+  if (name.empty() || name.starts_with("..") || (is_below && !below)) return {};
   // A compressed file is written under its plain name.
   if (CompressionTwinOf(name).size() < name.size()) name.pop_back();
   if (!name.ends_with(ending)) return {};
@@ -129,14 +164,18 @@ VRNUnicodeString FileKeeping::BaseWrittenBack(
   return name.substr(0, name.size() - ending.size());
 }
 
-void FileKeeping::TellKept(std::string_view kept, std::string_view instead) const {
+void FileKeeping::TellKept(std::string_view kept, std::string_view instead, bool reused) const {
   if (!on_kept) return;
   const VRNUnicodeString file = CanonicalPath(kept);
+  const auto target = found_.find(target_);
+  const bool replaces_target = target_named_ && target != found_.end() && target->second;
   on_kept(kept, instead,
           reserved_.contains(file)             ? Passed::kReserved
           : read_.contains(file)               ? Passed::kRead
           : referred_by_target_.contains(file) ? Passed::kShadowing
-                                               : Passed::kNotReferred);
+          : replaces_target                    ? Passed::kNotReferred
+                                               : Passed::kNoTarget,
+          reused);
 }
 
 }  // namespace pelorin

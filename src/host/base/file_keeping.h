@@ -19,7 +19,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "host/base/files.h"
@@ -64,10 +66,12 @@ class FileKeeping {
 
   // Whether a file that is written at that path may take the place of the one there.
   bool MayReplace(std::string_view path) const;
-  // Whether a file that the run publishes at that path may replace one that is there by then:
-  // only a named target, the report or a file that the replaced target referred to. Outside a
-  // run, any file may.
-  bool MayPublishOver(std::string_view path) const;
+  // What a file that the run publishes at that path may replace: for a named target, the report
+  // or a file that the replaced target referred to, the file that was there when the run first
+  // noted the path, if there was one; for any other, nothing. Outside a run, anything.
+  Replacing MayPublishOver(std::string_view path) const;
+  // The run has published its own file at that path, which it may then replace in turn.
+  void NotePublished(std::string_view path, FileIdentity file);
   // Whether the run reads the file at that path; whether it writes its report there.
   bool IsRead(std::string_view path) const { return read_.contains(CanonicalPath(path)); }
   bool IsReserved(std::string_view path) const { return reserved_.contains(CanonicalPath(path)); }
@@ -77,33 +81,43 @@ class FileKeeping {
   // The file that keeps a file beside the target from taking that path: the file there, or its
   // twin; empty when the path may be taken.
   VRNUnicodeString KeptForSideFile(std::string_view path) const;
+  // Whether an existing file beside the target that already holds what a file written there would
+  // may be referred to as it is: only one that the run reads, such as a native part loaded from
+  // there, or one that the replaced target referred to. Outside a run, any file may.
+  bool MayUseAsItIs(std::string_view path) const;
   // The twin of the path, when a file there, or one that the run reads or writes, keeps a new file
   // from taking the path; empty otherwise. Asked again as the file is published, since another
   // process may have made the twin meanwhile.
   VRNUnicodeString TwinInTheWay(std::string_view path) const;
 
-  // In place, a part read from a file that the input referred to is written back into it. The
-  // result is the base of the name that a file beside the target takes for that: the file's name
-  // less `ending`, when a file of that name in `folder`, which `written_as` changes if given, is
-  // that very file. Empty otherwise.
+  // In place, a part or sub-assembly read from a file that the input referred to is written back
+  // into it. The result is the base of the name, relative to `folder`, that its file takes for
+  // that: the file's path from `folder` less `ending`, when a file of that name, which
+  // `written_as` changes if given, is that very file. A file in a folder below is written back
+  // only when `below` allows it, for a file that names no other. Empty otherwise.
   VRNUnicodeString BaseWrittenBack(
       std::string_view read_from, std::string_view folder, std::string_view ending,
-      const std::function<VRNUnicodeString(std::string_view)>& written_as) const;
+      const std::function<VRNUnicodeString(std::string_view)>& written_as, bool below) const;
 
   // Why a file beside the target did not take a name.
   enum class Passed : std::uint8_t {
     kRead,         // the file there is one that the run reads
     kNotReferred,  // the file there is not one that the replaced target referred to
+    kNoTarget,     // the run replaces no target, so any file there is another result's
     kReserved,     // the run writes another file there when it ends
     kShadowing,    // a reader would open that plain file in place of the compressed one written
   };
-  // Says that `kept` stays as it was and `instead` was written; by default nobody is told.
-  void TellKept(std::string_view kept, std::string_view instead) const;
-  std::function<void(std::string_view kept, std::string_view instead, Passed why)> on_kept;
+  // Says that `kept` stays as it was and `instead` was written, or, when `reused`, that `instead`
+  // already held what was to be written and is used as it is; by default nobody is told.
+  void TellKept(std::string_view kept, std::string_view instead, bool reused = false) const;
+  std::function<void(std::string_view kept, std::string_view instead, Passed why, bool reused)>
+      on_kept;
 
  private:
   bool IsRunning() const { return runs_ > 0; }
   bool IsInPlace() const { return !input_.empty() && input_ == target_; }
+  // Notes what is at the path now, unless the run noted the path before.
+  void NoteFound(std::string_view path);
   // Whether the canonical path is the target, the input or a reserved file.
   bool IsNamedFile(const VRNUnicodeString& file) const;
 
@@ -115,6 +129,8 @@ class FileKeeping {
   std::unordered_set<VRNUnicodeString> read_;
   std::unordered_set<VRNUnicodeString> reserved_;
   std::unordered_set<VRNUnicodeString> referred_by_target_;
+  // Of each file that the run may replace, what was there when the run first noted it.
+  std::unordered_map<VRNUnicodeString, std::optional<FileIdentity>> found_;
 };
 
 }  // namespace pelorin

@@ -54,6 +54,11 @@ constexpr std::string_view kMadeMeanwhile = " Another run made it meanwhile; run
   throw VRNError(Concat("Cannot write ", path, ": this run read it, and leaves it as it was."));
 }
 
+bool Exists(const fs::path& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0;
+}
+
 // In the target's folder, so that the final rename never crosses file systems.
 VRNUnicodeString NextDraftPath(const VRNUnicodeString& target) {
   static unsigned drafts = 0;
@@ -77,6 +82,39 @@ bool PublishNew(const VRNUnicodeString& draft, const VRNUnicodeString& target) {
     VRNDeleteFile(draft);
   }
   TheLeftovers().drafts.erase(draft);
+  return true;
+}
+
+// Under the leftovers' lock. Swaps the draft with the file at the target, which must be the
+// expected one: the draft then holds the old file, to be removed once the whole set is in place,
+// or swapped back. False, and nothing changed, when another file is there. Nothing there is
+// published as new.
+bool PublishOver(const VRNUnicodeString& draft, const VRNUnicodeString& target,
+                 const FileIdentity& expected) {
+  if (renameat2(AT_FDCWD, draft.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    if (IdentityOf(draft) == expected) return true;
+    if (renameat2(AT_FDCWD, draft.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+      Fail("write", target);
+    }
+    return false;
+  }
+  if (errno == ENOENT) return PublishNew(draft, target);
+  if (errno != EINVAL && errno != ENOSYS) Fail("write", target);
+  // A file system that cannot swap two files: the old one is moved aside, and its identity
+  // checked there, so that a file that another process puts there meanwhile is never lost.
+  const VRNUnicodeString aside = NextDraftPath(target);
+  if (renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) != 0 &&
+      rename(target.c_str(), aside.c_str()) != 0) {
+    if (errno == ENOENT) return PublishNew(draft, target);
+    Fail("write", target);
+  }
+  const bool same = IdentityOf(aside) == expected;
+  if (!same || !PublishNew(draft, target)) {
+    // What was moved aside goes back; a file that has taken its place meanwhile is kept.
+    if (!PublishNew(aside, target)) VRNDeleteFile(aside);
+    return false;
+  }
+  if (rename(aside.c_str(), draft.c_str()) != 0) VRNDeleteFile(aside);
   return true;
 }
 
@@ -107,30 +145,44 @@ void ExpectNoTwin(const VRNUnicodeString& target) {
   }
 }
 
-// Under the leftovers' lock. New files go first: while none has replaced an old one, a failure
-// can take back all that was published.
+// Under the leftovers' lock. Nothing is lost until every file is in its place: new files go
+// first, then each that replaces the file that the run chose to replace is swapped with it. A
+// failure takes back all that was published and swaps the old files back.
 template <class Waiting>
 void PublishAll(const std::vector<Waiting>& files) {
-  std::vector<const VRNUnicodeString*> made;
+  std::vector<const Waiting*> made;
+  std::vector<const Waiting*> swapped;
   try {
     for (const Waiting& file : files) {
-      if (file.replaces) continue;
-      ExpectNoTwin(file.target);
+      if (file.replacing.anything || file.replacing.only) continue;
+      // A file that the user named is written as named, beside whatever twin it has.
+      if (!file.replacing.named) ExpectNoTwin(file.target);
       if (!PublishNew(file.draft, file.target)) FailAsMadeMeanwhile(file.target);
-      made.push_back(&file.target);
+      made.push_back(&file);
+    }
+    for (const Waiting& file : files) {
+      if (!file.replacing.only) continue;
+      if (!PublishOver(file.draft, file.target, *file.replacing.only)) {
+        FailAsMadeMeanwhile(file.target);
+      }
+      (Exists(file.draft) ? swapped : made).push_back(&file);
     }
   } catch (const VRNError&) {
-    for (const VRNUnicodeString* target : made) VRNDeleteFile(*target);
+    for (const Waiting* file : swapped) {
+      renameat2(AT_FDCWD, file->draft.c_str(), AT_FDCWD, file->target.c_str(), RENAME_EXCHANGE);
+    }
+    for (const Waiting* file : made) VRNDeleteFile(file->target);
     throw;
   }
+  for (const Waiting* file : swapped) VRNDeleteFile(file->draft);
   for (const Waiting& file : files) {
-    if (file.replaces) Publish(file.draft, file.target);
+    if (file.replacing.anything) {
+      Publish(file.draft, file.target);
+    } else {
+      TheLeftovers().drafts.erase(file.draft);
+      FileKeeping::OfRun().NotePublished(file.target, file.written);
+    }
   }
-}
-
-bool Exists(const fs::path& path) {
-  struct stat status {};
-  return lstat(path.c_str(), &status) == 0;
 }
 
 // Makes the folder and those above it that are missing, and lists each that it makes.
@@ -165,6 +217,12 @@ void DeleteDraft(const VRNUnicodeString& draft) {
 }
 
 }  // namespace
+
+std::optional<FileIdentity> IdentityOf(std::string_view path) {
+  struct stat status {};
+  if (lstat(VRNUnicodeString(path).c_str(), &status) != 0) return std::nullopt;
+  return FileIdentity{status.st_dev, status.st_ino};
+}
 
 bool IsAReadableFile(std::string_view path) {
   std::error_code error;
@@ -249,12 +307,14 @@ void OutputFile::Write(std::string_view bytes) {
 }
 
 void OutputFile::Close() {
+  struct stat status {};
+  if (fstat(descriptor_, &status) == 0) written_ = {status.st_dev, status.st_ino};
   if (close(std::exchange(descriptor_, -1)) != 0) Fail("write", target_);
 }
 
-bool OutputFile::Wait(bool replaces) {
+bool OutputFile::Wait(const Replacing& replacing) {
   if (!current_transaction || TemporaryDirectory::Holds(target_)) return false;
-  current_transaction->Add({draft_, target_, replaces});
+  current_transaction->Add({draft_, target_, replacing, written_});
   draft_.clear();
   return true;
 }
@@ -262,7 +322,7 @@ bool OutputFile::Wait(bool replaces) {
 bool OutputFile::CommitIfNew() {
   Close();
   if (Exists(target_) || ContentPathOf(target_) != target_) return false;
-  if (Wait(false)) return true;
+  if (Wait({})) return true;
   const std::scoped_lock lock(TheLeftovers().lock);
   const bool published = PublishNew(draft_, target_);
   if (published) draft_.clear();
@@ -274,15 +334,10 @@ void OutputFile::Commit() {
   const FileKeeping& keeping = FileKeeping::OfRun();
   // The run may have read the file since this one was begun, as a reference found on the way.
   if (!keeping.MayReplace(target_)) RefuseAsRead(target_);
-  const bool replaces = keeping.MayPublishOver(target_);
-  if (Wait(replaces)) return;
+  const Replacing replacing = keeping.MayPublishOver(target_);
+  if (Wait(replacing)) return;
   const std::scoped_lock lock(TheLeftovers().lock);
-  if (replaces) {
-    Publish(draft_, target_);
-  } else {
-    ExpectNoTwin(target_);
-    if (!PublishNew(draft_, target_)) FailAsMadeMeanwhile(target_);
-  }
+  PublishAll(std::vector<OutputTransaction::Waiting>{{draft_, target_, replacing, written_}});
   draft_.clear();
 }
 

@@ -38,6 +38,25 @@ VRNUnicodeString CanonicalPath(std::string_view path);
 // The way from one directory to another. Ends in a separator; "./" when they are the same.
 VRNUnicodeString MakeRelativePath(std::string_view from_directory, std::string_view to_directory);
 
+// A file as the file system knows it, by whichever name.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+// Of what is at the path itself, a symbolic link not followed; nothing when nothing is there.
+std::optional<FileIdentity> IdentityOf(std::string_view path);
+
+// What a file that is published at a path may take the place of there.
+struct Replacing {
+  bool anything = false;
+  // Else, for a file that the run may replace, such as one that the user named, the one file that
+  // was there when the run chose to write the path, if there was one; without it, the published
+  // file must be new.
+  bool named = false;
+  std::optional<FileIdentity> only;
+};
+
 // True for a regular file that can be opened; devices and pipes could block for ever.
 bool IsAReadableFile(std::string_view path);
 bool IsAValidDirectory(std::string_view path);
@@ -64,16 +83,21 @@ class DistinctFileNames {
 
   void Reserve(std::string_view file_name) { taken_.insert(ToLower(file_name)); }
   // "<base><ending>", else "<base>_1<ending>", "<base>_2<ending>" and so on. In a folder, an
-  // existing file that `holds_already` accepts is not passed over: it is used as it is.
+  // existing file that `holds_already` accepts is not passed over, and is used as it is, when the
+  // run may use it so (see FileKeeping::MayUseAsItIs): another result's file is passed over like
+  // any other, since a later run over that result would change this one too.
   using Test = std::function<bool(const VRNUnicodeString& path)>;
   VRNUnicodeString Take(std::string_view base, std::string_view ending,
                         const Test& holds_already = {});
+  // For a file written back where it lies, whose base may lead into a folder below: that name
+  // when it is free, else what Take gives for the base's last name.
+  VRNUnicodeString TakeWrittenBack(std::string_view base, std::string_view ending);
 
  private:
   // The path at which a file of that name beside the target is written.
   VRNUnicodeString PathOf(const VRNUnicodeString& name) const;
-  bool IsFree(const VRNUnicodeString& name, const Test& holds_already,
-              VRNUnicodeString& first_kept);
+  bool IsFree(const VRNUnicodeString& name, const Test& holds_already, VRNUnicodeString& first_kept,
+              bool& reused);
 
   std::optional<VRNUnicodeString> folder_;
   PathChange written_as_;
@@ -109,9 +133,10 @@ class OutputFile {
   ~OutputFile();
 
   void Write(std::string_view bytes);
-  // Replaces a file there only where FileKeeping lets the run publish over it; otherwise the
-  // file must still be new when it takes its place, and a file of that name that another process
-  // made meanwhile fails the commit, or the whole OutputTransaction, with "File exists".
+  // Replaces a file there only where FileKeeping lets the run publish over it, and then only the
+  // file that was there when the run chose the path; otherwise the file must still be new when it
+  // takes its place. A file that another process put there meanwhile fails the commit, or the
+  // whole OutputTransaction, with "File exists", and stays as it is.
   void Commit();
   // Never replaces a file, even one that another process has just made, nor one that a draft of
   // the current OutputTransaction waits to become: the result is then false. Within a transaction
@@ -122,10 +147,11 @@ class OutputFile {
  private:
   void Close();
   // True when the draft waits for the current OutputTransaction.
-  bool Wait(bool replaces);
+  bool Wait(const Replacing& replacing);
 
   VRNUnicodeString target_;
   VRNUnicodeString draft_;
+  FileIdentity written_;  // the draft's, known once it is closed
   int descriptor_ = -1;
 };
 
@@ -151,7 +177,8 @@ class OutputTransaction {
   struct Waiting {
     VRNUnicodeString draft;
     VRNUnicodeString target;
-    bool replaces;
+    Replacing replacing;
+    FileIdentity written;
   };
 
   void Add(Waiting file);

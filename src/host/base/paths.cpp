@@ -96,14 +96,24 @@ VRNUnicodeString DistinctFileNames::Take(std::string_view base, std::string_view
   const VRNUnicodeString safe = SafeFileName(base);
   VRNUnicodeString name = Concat(safe, ending);
   VRNUnicodeString kept;
-  if (!IsFree(name, holds_already, kept)) {
+  bool reused = false;
+  if (!IsFree(name, holds_already, kept, reused)) {
     int& suffix = last_suffix_[ToLower(name)];
     do {
       name = Concat(safe, '_', ++suffix, ending);
-    } while (!IsFree(name, holds_already, kept));
+    } while (!IsFree(name, holds_already, kept, reused));
   }
-  if (!kept.empty()) FileKeeping::OfRun().TellKept(kept, PathOf(name));
+  if (!kept.empty()) FileKeeping::OfRun().TellKept(kept, PathOf(name), reused);
   return name;
+}
+
+VRNUnicodeString DistinctFileNames::TakeWrittenBack(std::string_view base,
+                                                    std::string_view ending) {
+  VRNUnicodeString name = Concat(base, ending);
+  VRNUnicodeString kept;
+  bool reused = false;
+  if (IsFree(name, {}, kept, reused)) return name;
+  return Take(VRNSplitPath(base).FileName(), ending);
 }
 
 VRNUnicodeString DistinctFileNames::PathOf(const VRNUnicodeString& name) const {
@@ -111,13 +121,16 @@ VRNUnicodeString DistinctFileNames::PathOf(const VRNUnicodeString& name) const {
   return written_as_ ? written_as_(path) : path;
 }
 
-// `first_kept` receives the path of the first existing file that is passed over.
+// `first_kept` receives the path of the first existing file that is passed over; `reused` whether
+// the name is free because the file there holds already what is to be written.
 bool DistinctFileNames::IsFree(const VRNUnicodeString& name, const Test& holds_already,
-                               VRNUnicodeString& first_kept) {
+                               VRNUnicodeString& first_kept, bool& reused) {
   if (taken_.contains(ToLower(name))) return false;
   if (folder_) {
     const VRNUnicodeString path = PathOf(name);
-    const bool serves = holds_already && IsAReadableFile(path) && holds_already(path);
+    const bool serves = holds_already && FileKeeping::OfRun().MayUseAsItIs(path) &&
+                        IsAReadableFile(path) && holds_already(path);
+    reused = serves;
     if (!serves) {
       const VRNUnicodeString kept = FileKeeping::OfRun().KeptForSideFile(path);
       if (!kept.empty()) {

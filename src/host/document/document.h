@@ -63,6 +63,9 @@ class VRNDocument final : public Implements<VRNDocument, VRNObject, LifeCycleObj
   PartContent content;
   // The file that its content was read from, when it was read from one; not stored.
   VRNUnicodeString read_from;
+  // The file that its root product was read from, when that is a file of its own, such as a
+  // sub-assembly's file or a part's XML file; not stored.
+  VRNUnicodeString product_read_from;
   // The files that it, or a document below it, links to and that were not found on loading.
   VRNListValVRNUnicodeString missing_files;
   // The files that it was read from whole, when an assembly that refers to them led to it: the

@@ -172,10 +172,10 @@ std::optional<VRNUnicodeString> Resolve(std::string_view from, std::string_view 
 
 }  // namespace
 
-std::vector<VRNUnicodeString> FilesReferredToBy(std::string_view path, std::uint64_t unpack_limit) {
+std::vector<ReferredFile> ReferredFilesOf(std::string_view path, std::uint64_t unpack_limit) {
   const VRNUnicodeString first = CanonicalPath(path);
   std::unordered_set<VRNUnicodeString> seen{first};
-  std::vector<VRNUnicodeString> found;
+  std::vector<ReferredFile> found;
   std::deque<VRNUnicodeString> waiting{first};
   for (; !waiting.empty(); waiting.pop_front()) {
     std::vector<VRNUnicodeString> names;
@@ -190,16 +190,24 @@ std::vector<VRNUnicodeString> FilesReferredToBy(std::string_view path, std::uint
       StopIfInterruptionAsked();
       const std::optional<VRNUnicodeString> file = Resolve(waiting.front(), name);
       if (!file || !seen.insert(*file).second) continue;
-      found.push_back(*file);
+      found.push_back({*file, waiting.front()});
       waiting.push_back(*file);
       // The twin that the reader passed over is taken for the same file, and read no further.
       if (const VRNUnicodeString twin = CompressionTwinOf(*file);
           !twin.empty() && IsAReadableFile(twin) && seen.insert(CanonicalPath(twin)).second) {
-        found.push_back(CanonicalPath(twin));
+        found.push_back({CanonicalPath(twin), waiting.front()});
       }
     }
   }
   return found;
+}
+
+std::vector<VRNUnicodeString> FilesReferredToBy(std::string_view path, std::uint64_t unpack_limit) {
+  std::vector<VRNUnicodeString> files;
+  for (ReferredFile& referred : ReferredFilesOf(path, unpack_limit)) {
+    files.push_back(std::move(referred.file));
+  }
+  return files;
 }
 
 }  // namespace pelorin

@@ -19,4 +19,12 @@ namespace pelorin {
 std::vector<VRNUnicodeString> FilesReferredToBy(std::string_view path,
                                                 std::uint64_t unpack_limit = kDefaultUnpackLimit);
 
+// The same, each with the file that names it: the file at the path itself, or one that it names.
+struct ReferredFile {
+  VRNUnicodeString file;
+  VRNUnicodeString by;
+};
+std::vector<ReferredFile> ReferredFilesOf(std::string_view path,
+                                          std::uint64_t unpack_limit = kDefaultUnpackLimit);
+
 }  // namespace pelorin

@@ -28,13 +28,15 @@ std::vector<std::pair<VRNUnicodeString, VRNUnicodeString>> shown_paths;  // real
 // A file written beside a target that passes over an existing file says which one it kept.
 const bool kKeptFilesAreSaid = [] {
   FileKeeping::OfRun().on_kept = [](std::string_view kept, std::string_view instead,
-                                    FileKeeping::Passed why) {
+                                    FileKeeping::Passed why, bool reused) {
     using enum FileKeeping::Passed;
+    const std::string_view key = why == kRead          ? "VRNStepMsg.Exp.KeptReadFile"
+                                 : why == kNotReferred ? "VRNStepMsg.Exp.KeptOtherFile"
+                                 : why == kNoTarget    ? "VRNStepMsg.Exp.KeptUnreferredFile"
+                                 : why == kShadowing   ? "VRNStepMsg.Exp.KeptShadowingFile"
+                                                       : "VRNStepMsg.Exp.NameOfReport";
     PutMsgPars({VRNUnicodeString(kept), VRNUnicodeString(instead)},
-               why == kRead          ? "VRNStepMsg.Exp.KeptReadFile"
-               : why == kNotReferred ? "VRNStepMsg.Exp.KeptOtherFile"
-               : why == kShadowing   ? "VRNStepMsg.Exp.KeptShadowingFile"
-                                     : "VRNStepMsg.Exp.NameOfReport");
+               reused ? Concat(key, ".Reused") : VRNUnicodeString(key));
   };
   return true;
 }();

@@ -131,6 +131,16 @@ void VRNProductStructureTranslator::AddChildren(
   }
 }
 
+// A product that is the root of its document was read from that file.
+VRNProduct* VRNProductStructureTranslator::NoteReadFrom(VRNProduct* product,
+                                                        const VRNUnicodeString& file) {
+  if (VRNDocument* document = product ? product->GetDocument() : nullptr;
+      document && &document->RootProduct() == product) {
+    document->product_read_from = file;
+  }
+  return product;
+}
+
 VRNProduct* VRNProductStructureTranslator::FollowFile(const SourceProduct& source,
                                                       const SourceProduct& holder, int depth) {
   const VRNUnicodeString& file = Canonical(holder.Path());
@@ -154,7 +164,9 @@ VRNProduct* VRNProductStructureTranslator::FollowFile(const SourceProduct& sourc
     return product;
   };
   const auto structure = input ? StructureOf(*input) : nullptr;
-  if (input && !structure) return note_read_whole(BuildPart(source, input, {file, nullptr, depth}));
+  if (input && !structure) {
+    return NoteReadFrom(note_read_whole(BuildPart(source, input, {file, nullptr, depth})), file);
+  }
   const VRNIExchangeProduct_var root = RootOf(structure);
   if (!root) return &StandInForFile(source, "VRNStepMsg.Imp.UnreadableFile", holder.Path());
 
@@ -163,7 +175,7 @@ VRNProduct* VRNProductStructureTranslator::FollowFile(const SourceProduct& sourc
   VRNProduct* product = Build(source, SourceProduct(root), {file, nullptr, depth});
   --open_files_;
   input->Close();
-  return files_[file] = note_read_whole(product);
+  return files_[file] = NoteReadFrom(note_read_whole(product), file);
 }
 
 VRNProduct* VRNProductStructureTranslator::BuildPart(const SourceProduct& source,
@@ -183,7 +195,10 @@ VRNProduct* VRNProductStructureTranslator::BuildPart(const SourceProduct& source
   if (!document) return &StandIn(source, "VRNStepMsg.Imp.PartNotBuilt", place.file);
 
   created_.push_back(document);
-  document->read_from = place.file;
+  // The geometry of a part may lie in another file than the product, as in AP242 XML.
+  if (Failed(input->GetDocumentPATH(document->read_from)) || document->read_from.empty()) {
+    document->read_from = place.file;
+  }
   VRNProduct* product = &document->RootProduct();
   if (shape == PartShape::kMesh) {
     product->Properties().part_number = source.Id();

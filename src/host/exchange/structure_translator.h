@@ -53,6 +53,7 @@ class VRNProductStructureTranslator {
   VRNProduct* Translate(const SourceProduct& source, const Place& place);
   VRNProduct* Build(const SourceProduct& source, const SourceProduct& holder, const Place& place);
   VRNProduct* FollowFile(const SourceProduct& source, const SourceProduct& holder, int depth);
+  static VRNProduct* NoteReadFrom(VRNProduct* product, const VRNUnicodeString& file);
   VRNProduct* BuildPart(const SourceProduct& source, const VRNIExchangeInputDocument_var& input,
                         const Place& place);
   VRNProduct& LoadNative(const SourceProduct& source, const VRNUnicodeString& path);

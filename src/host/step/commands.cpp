@@ -239,10 +239,12 @@ VRNDocument_var OpenFile(const VRNUnicodeString& path) {
   return Guarded(VRNDocument_var(), [&] { return NativeOf(Load(path)); });
 }
 
-HRESULT SaveDocument(VRNDocument& document, const VRNUnicodeString& target) {
+HRESULT SaveDocument(VRNDocument& document, const VRNUnicodeString& target,
+                     std::string_view source) {
   const FileKeeping::Run run;
-  return Transacted(document.StorageName(), [&] {
-    if (!NoteWrittenPath(document, target, document.StorageName())) return E_FAIL;
+  const VRNUnicodeString named(source.empty() ? std::string_view(document.StorageName()) : source);
+  return Transacted(named, [&] {
+    if (!NoteWrittenPath(document, target, named)) return E_FAIL;
     if (NativeTypeOf(target) != kGraphicType) return Save(document, target);
     const auto type = GraphicExportType("");
     return type ? type->ExportDocument(&document, target) : E_FAIL;

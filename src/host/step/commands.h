@@ -10,8 +10,10 @@ namespace pelorin {
 VRNDocument_var OpenFile(const VRNUnicodeString& path);
 
 // Saves a native document as the type that the target's extension names. Unless it succeeds,
-// every existing file stays as it was.
-HRESULT SaveDocument(VRNDocument& document, const VRNUnicodeString& target);
+// every existing file stays as it was. Messages name the document by `source`, the file that it
+// was read from as the user named it, or else by its own storage name.
+HRESULT SaveDocument(VRNDocument& document, const VRNUnicodeString& target,
+                     std::string_view source = {});
 
 // Whether a file can be made in the target's place; the user is told why not. A command asks it
 // before its work, so that a wrong folder costs no time.

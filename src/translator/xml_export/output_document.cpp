@@ -234,10 +234,10 @@ HRESULT VRNStepXMLOutputDocument::LoadProductDocument(VRNProduct& product, VRNDo
   // In place, a part's geometry goes back into the file beside the target that it was read from.
   const VRNUnicodeString ending = PartFileEnding();
   const VRNUnicodeString extension = ending.substr(ending.find('.'));
-  const VRNUnicodeString own = FileKeeping::OfRun().BaseWrittenBack(geometry.read_from, directory_,
-                                                                    extension, XmlPathToWrite);
+  const VRNUnicodeString own = FileKeeping::OfRun().BaseWrittenBack(
+      geometry.read_from, directory_, extension, XmlPathToWrite, /*below=*/true);
   part_files_.push_back({&geometry, own.empty() ? file_names_.Take(SafeFileName(id), ending)
-                                                : file_names_.Take(own, extension)});
+                                                : file_names_.TakeWrittenBack(own, extension)});
   return S_OK;
 }
 
@@ -283,7 +283,15 @@ std::shared_ptr<VRNStepXMLWriterPS> VRNStepXMLOutputDocument::NewWriter(
     VRNProduct& product, const VRNUnicodeString& id) {
   auto writer = std::make_shared<VRNStepXMLWriterPS>(log_);
   if (current_ != 0) {
-    writer->SetFileName(file_names_.Take(SafeFileName(id), ".stpx"));
+    // In place, the file of a part or sub-assembly goes back into the file that it came from.
+    const VRNDocument* document = product.GetDocument();
+    const VRNUnicodeString own =
+        document && &document->RootProduct() == &product
+            ? FileKeeping::OfRun().BaseWrittenBack(document->product_read_from, directory_, ".stpx",
+                                                   XmlPathToWrite, /*below=*/false)
+            : VRNUnicodeString();
+    writer->SetFileName(own.empty() ? file_names_.Take(SafeFileName(id), ".stpx")
+                                    : file_names_.TakeWrittenBack(own, ".stpx"));
   } else {
     single_part_ = product.GetChildren().empty();
     std::unordered_set<VRNUnicodeString> seen;

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "host/base/file_keeping.h"
@@ -95,53 +96,82 @@ TEST(OutputTransaction, PublishesNoneWhenANewFilesNameIsTakenMeanwhile) {
 }
 
 // Within a run, a file replaces another only where the user named it or the replaced target
-// referred to it; any other must still be new when it is published.
-TEST(FileKeeping, LetsARunPublishOverOnlyTheFilesThatItMayReplace) {
+// referred to it, and then only the file that was there when the run noted the path; any other
+// must still be new when it is published.
+TEST(FileKeeping, LetsARunPublishOverOnlyTheFilesThatItMayReplaceAsTheyWere) {
   const Scratch folder;
+  for (const char* name : {"report.txt", "top.stp", "kept.stp", "part.stp"}) {
+    folder.Write(name, name);
+  }
   const FileKeeping::Run run;
   FileKeeping& keeping = FileKeeping::OfRun();
   keeping.NoteReserved(folder / "report.txt");
   keeping.NoteTarget(folder / "top.stp", {folder / "kept.stp"});
   keeping.NoteNamed(folder / "top.VRNPart");
-  const std::pair<const char*, bool> cases[] = {
-      {"top.stp", true},     {"report.txt", true}, {"kept.stp", true},
-      {"top.VRNPart", true}, {"part.stp", false},  {"input.stp", false},
+  const std::optional<FileIdentity> top = IdentityOf(folder / "top.stp");
+  // Made again by another process after it was noted: it is another file, which the run did not
+  // choose to replace.
+  std::filesystem::remove(folder / "top.stp");
+  for (const char* name : {"top.VRNPart", "top.stp"}) std::ofstream(folder / name) << "made";
+  ASSERT_NE(IdentityOf(folder / "top.stp"), top);
+  const std::pair<const char*, std::optional<FileIdentity>> cases[] = {
+      {"top.stp", top},
+      {"report.txt", IdentityOf(folder / "report.txt")},
+      {"kept.stp", IdentityOf(folder / "kept.stp")},
+      {"top.VRNPart", std::nullopt},  // absent when noted
+      {"part.stp", std::nullopt},
+      {"input.stp", std::nullopt},
   };
-  for (const auto& [name, may] : cases)
-    EXPECT_EQ(keeping.MayPublishOver(folder / name), may) << name;
+  for (const auto& [name, only] : cases) {
+    const Replacing replacing = keeping.MayPublishOver(folder / name);
+    EXPECT_FALSE(replacing.anything) << name;
+    EXPECT_EQ(replacing.only, only) << name;
+  }
   keeping.NoteTarget(folder / "top.VRNPart", {}, false);  // renamed for its type
-  EXPECT_FALSE(keeping.MayPublishOver(folder / "top.VRNPart"));
+  EXPECT_EQ(keeping.MayPublishOver(folder / "top.VRNPart").only, std::nullopt);
 }
 
 // Two runs write into one folder; the second chooses its names after the first, but publishes
-// before it. The first takes its whole set back and leaves the second's files as they are.
-TEST(FileKeeping, APartFileNamedBeforeAnotherRunTookTheNameTakesTheSetBack) {
-  const Scratch folder;
-  folder.Write("top.stp", "the old target");
-  folder.Write("kept.stp", "a part that the old target refers to");
-  const FileKeeping::Run run;
-  FileKeeping::OfRun().NoteTarget(folder / "top.stp", {folder / "kept.stp"});
-  DistinctFileNames names(folder.Path());
-  const VRNUnicodeString part = names.Take("part", ".stp");
-  ASSERT_EQ(part, "part.stp");
-  {
-    OutputTransaction transaction;
-    for (const VRNUnicodeString& name : {part, VRNUnicodeString("kept.stp")}) {
-      WriteWholeFile(folder / name, "this run's part");
+// before it: a part file of the same name, or a new file in the target's place. The first takes
+// its whole set back, the files that it had swapped in included, and leaves the second's files as
+// they are.
+TEST(FileKeeping, AFileThatAnotherRunPublishedAfterTheNamesWereChosenTakesTheSetBack) {
+  for (const char* taken : {"part.stp", "top.stp"}) {
+    SCOPED_TRACE(taken);
+    const Scratch folder;
+    folder.Write("top.stp", "the old target");
+    folder.Write("kept.stp", "a part that the old target refers to");
+    const FileKeeping::Run run;
+    FileKeeping::OfRun().NoteTarget(folder / "top.stp", {folder / "kept.stp"});
+    DistinctFileNames names(folder.Path());
+    const VRNUnicodeString part = names.Take("part", ".stp");
+    ASSERT_EQ(part, "part.stp");
+    {
+      OutputTransaction transaction;
+      for (const VRNUnicodeString& name : {part, VRNUnicodeString("kept.stp")}) {
+        WriteWholeFile(folder / name, "this run's part");
+      }
+      WriteWholeFile(folder / "top.stp", "this run's target");
+      // By another process, which publishes a new file.
+      const std::string made = folder / ".made";
+      std::ofstream(made) << "another run's file";
+      std::filesystem::rename(made, folder / taken);
+      try {
+        transaction.Commit();
+        ADD_FAILURE() << "published over another run's file";
+      } catch (const VRNError& error) {
+        EXPECT_THAT(error.what(), testing::HasSubstr(Concat(folder / taken, ": File exists.")));
+      }
     }
-    WriteWholeFile(folder / "top.stp", "this run's target");
-    std::ofstream(folder / part) << "another run's part";  // by another process
-    try {
-      transaction.Commit();
-      ADD_FAILURE() << "published over another run's part";
-    } catch (const VRNError& error) {
-      EXPECT_THAT(error.what(), testing::HasSubstr(Concat(folder / part, ": File exists.")));
+    std::vector<std::string> files = {"kept.stp", "top.stp"};
+    if (part == taken) files.insert(files.begin() + 1, "part.stp");
+    EXPECT_EQ(folder.Files(), files);
+    EXPECT_EQ(ReadWholeFile(folder / taken), "another run's file");
+    if (part == taken) {
+      EXPECT_EQ(ReadWholeFile(folder / "top.stp"), "the old target");
     }
+    EXPECT_EQ(ReadWholeFile(folder / "kept.stp"), "a part that the old target refers to");
   }
-  EXPECT_THAT(folder.Files(), ElementsAre("kept.stp", "part.stp", "top.stp"));
-  EXPECT_EQ(ReadWholeFile(folder / part), "another run's part");
-  EXPECT_EQ(ReadWholeFile(folder / "top.stp"), "the old target");
-  EXPECT_EQ(ReadWholeFile(folder / "kept.stp"), "a part that the old target refers to");
 }
 
 }  // namespace

@@ -53,6 +53,9 @@ const VRNMsgCatalog kStep(
          "replaced."},
         {"VRNStepMsg.TargetIsReferred", kError,
          "{1} is not written: {0} refers to it, and a run never replaces a file that it reads."},
+        {"VRNStepMsg.TargetIsReferredThrough", kError,
+         "{1} is not written: {2} refers to it, and the input {0} reads it through {2}; a run "
+         "never replaces a file that it reads."},
         {"VRNStepMsg.ReportOverInput", kError,
          "The report is not written to {0}: it is a file that this run reads."},
         {"VRNStepMsg.ReportOverTarget", kError,
@@ -60,6 +63,9 @@ const VRNMsgCatalog kStep(
         {"VRNStepMsg.ReportOverReference", kError,
          "The report is not written to {1}: {0} refers to it, and a run never replaces a file "
          "that it reads."},
+        {"VRNStepMsg.ReportOverReferenceThrough", kError,
+         "The report is not written to {1}: {2} refers to it, and the input {0} reads it through "
+         "{2}; a run never replaces a file that it reads."},
         {"ExportOneFile_stpx", kError,
          "AP242 XML keeps each part in a file of its own, so assembly mode 1 cannot be used."},
     });

@@ -45,14 +45,32 @@ const VRNMsgCatalog kExport(
          "Several products have the part number {0}. One of them is written as {1}."},
         {"VRNStepMsg.Exp.KeptReadFile", kWarning,
          "{0} is kept as it was, since this run reads it: {1} is written in its place."},
+        {"VRNStepMsg.Exp.KeptReadFile.Reused", kWarning,
+         "{0} is kept as it was, since this run reads it: {1}, which holds the same already, is "
+         "used in its place as it is."},
         {"VRNStepMsg.Exp.KeptOtherFile", kWarning,
          "{0} is kept as it was, since the file that this run replaces does not refer to it: {1} "
          "is written in its place."},
+        {"VRNStepMsg.Exp.KeptOtherFile.Reused", kWarning,
+         "{0} is kept as it was, since the file that this run replaces does not refer to it: {1}, "
+         "which holds the same already, is used in its place as it is."},
+        {"VRNStepMsg.Exp.KeptUnreferredFile", kWarning,
+         "{0} is kept as it was, since this run replaces no file that refers to it: {1} is "
+         "written in its place."},
+        {"VRNStepMsg.Exp.KeptUnreferredFile.Reused", kWarning,
+         "{0} is kept as it was, since this run replaces no file that refers to it: {1}, which "
+         "holds the same already, is used in its place as it is."},
         {"VRNStepMsg.Exp.KeptShadowingFile", kWarning,
          "{0} is kept as it was, but a reader would open it in place of the compressed file of "
          "that name: {1} is written instead."},
+        {"VRNStepMsg.Exp.KeptShadowingFile.Reused", kWarning,
+         "{0} is kept as it was, but a reader would open it in place of the compressed file of "
+         "that name: {1}, which holds the same already, is used instead as it is."},
         {"VRNStepMsg.Exp.NameOfReport", kWarning,
          "{1} is written in place of {0}, which this run's report takes."},
+        {"VRNStepMsg.Exp.NameOfReport.Reused", kWarning,
+         "{1}, which holds the same already, is used as it is in place of {0}, which this run's "
+         "report takes."},
         {"VRNStepMsg.Exp.FlexibleProduct", kWarning,
          "A flexible occurrence of {0} is written as a product of its own."},
         {"VRNStepMsg.Exp.LightProduct", kWarning,

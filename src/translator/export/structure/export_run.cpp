@@ -22,24 +22,37 @@ ExportRun::ExportRun(SdaiRepo& repository, VRNUnicodeString output_path, Assembl
 
 const VRNUnicodeString& ExportRun::FileOf(VRNAsmStpProd& product) {
   if (product.ref_file.empty()) {
-    // Some readers take what follows a "!" for a place inside the file.
-    const VRNUnicodeString base = ReplaceAll(BaseNameOf(product), "!", "_");
     const bool is_kvdoc = product.source.part == PartKind::kKvdoc;
-    product.ref_file = file_names_.Take(base, is_kvdoc ? ".kvdoc" : ".stp");
+    if (const VRNUnicodeString own = BaseWrittenBack(product); !own.empty()) {
+      product.ref_file = file_names_.TakeWrittenBack(own, ".stp");
+    } else {
+      // Some readers take what follows a "!" for a place inside the file.
+      const VRNUnicodeString base = ReplaceAll(BaseNameOf(product), "!", "_");
+      product.ref_file = file_names_.Take(base, is_kvdoc ? ".kvdoc" : ".stp");
+    }
   }
   return product.ref_file;
+}
+
+// In place, a part or a sub-assembly goes back into the file that it was read from, when that
+// lies beside the target or, for a part, in a folder below.
+VRNUnicodeString ExportRun::BaseWrittenBack(const VRNAsmStpProd& product) const {
+  const FileKeeping& keeping = FileKeeping::OfRun();
+  if (product.source.part == PartKind::kPart) {
+    return keeping.BaseWrittenBack(product.source.read_from, folder, ".stp", PathToWrite,
+                                   /*below=*/true);
+  }
+  if (product.source.part != PartKind::kNone || product.is_a_component) return {};
+  const VRNDocument* document = product.product ? product.product->GetDocument() : nullptr;
+  if (!document || &document->RootProduct() != product.product.get()) return {};
+  return keeping.BaseWrittenBack(document->product_read_from, folder, ".stp", PathToWrite,
+                                 /*below=*/false);
 }
 
 VRNUnicodeString ExportRun::BaseNameOf(const VRNAsmStpProd& product) const {
   VRNUnicodeString base;
   if (product.source.part == PartKind::kPart) {
     base = VRNSplitPath(product.source.file_name).name;
-    // In place, a part goes back into the file beside the target that it was read from.
-    if (VRNUnicodeString own = FileKeeping::OfRun().BaseWrittenBack(product.source.read_from,
-                                                                    folder, ".stp", PathToWrite);
-        !own.empty()) {
-      return own;
-    }
   } else if (SavesNativeParts(mode) && !product.is_a_component) {
     base = VRNSplitPath(product.product->GetReferenceProduct()->GetDocument()->StorageName()).name;
   }

@@ -11,7 +11,8 @@ class ExportRun {
   ExportRun(SdaiRepo& repository, VRNUnicodeString output_path, AssemblyMode mode);
 
   // The name of the file that this export gives a product, both to write it and to refer to it.
-  // It stays in the output folder, and no other product, nor the main file, has it.
+  // It stays in the output folder, or in a folder below for a part written back in place, and no
+  // other product, nor the main file, has it.
   const VRNUnicodeString& FileOf(VRNAsmStpProd& product);
   VRNUnicodeString PathOf(VRNAsmStpProd& product) { return folder + FileOf(product); }
 
@@ -22,6 +23,7 @@ class ExportRun {
   ExportTables tables;
 
  private:
+  VRNUnicodeString BaseWrittenBack(const VRNAsmStpProd& product) const;
   VRNUnicodeString BaseNameOf(const VRNAsmStpProd& product) const;
 
   DistinctFileNames file_names_;
