@@ -20,9 +20,11 @@ namespace {
 
 constexpr const char* kExitCodes = R"(Exit codes:
   0  done
-  1  failed or interrupted; an existing target is untouched
+  1  failed; an existing target is untouched
   2  wrong usage
-  3  done, but a validation check failed, or some geometry or a referenced file is missing)";
+  3  done, but a validation check failed, or some geometry or a referenced file is missing
+An interrupted run dies by its signal: a shell shows 130 for Ctrl-C, 143 for SIGTERM, 129 for
+SIGHUP; an existing target is untouched.)";
 
 constexpr const char* kCommands = "open, convert, insert and batch";
 

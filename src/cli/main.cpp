@@ -23,11 +23,17 @@
 namespace pelorin::cli {
 namespace {
 
-void Print(std::string_view text, Terminal& terminal) {
+constexpr const char* kNotPrinted = "Cannot write to standard output.";
+
+// Whether the text went to standard output whole.
+bool Printed(std::string_view text, Terminal& terminal) {
   terminal.ClearProgress();
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    throw VRNError("Cannot write to standard output.");
-  }
+  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+         std::fflush(stdout) == 0;
+}
+
+void Print(std::string_view text, Terminal& terminal) {
+  if (!Printed(text, terminal)) throw VRNError(kNotPrinted);
 }
 
 bool Open(const Request& request, Terminal& terminal) {
@@ -54,12 +60,14 @@ bool Insert(const Request& request) {
 
 // Each file in turn; the run ends with how many were converted, and which were not. An interrupted
 // batch says so too, with the files that it did not reach among those not converted, before it says
-// that it was interrupted.
+// that it was interrupted. A document that is converted but cannot be listed on standard output
+// fails the run, said once, and the batch goes on with the next files.
 bool Batch(const Request& request, Terminal& terminal) {
   const std::vector<std::string> folders = BatchFolders(request);
   std::vector<std::string> not_converted;
   size_t reached = 0;
   bool interrupted = false;
+  bool listed = true;
   try {
     for (; reached < request.files.size() && !interrupted; ++reached) {
       const std::string& file = request.files[reached];
@@ -67,7 +75,10 @@ bool Batch(const Request& request, Terminal& terminal) {
       const auto document = BatchConvertFile(file, folders[reached]);
       interrupted = VRNDisplayAdvController::IsInterrupted();
       if (document) {
-        Print(*document + '\n', terminal);
+        if (!Printed(*document + '\n', terminal) && listed) {
+          listed = false;
+          PutUnicodeMessage(kNotPrinted, Severity::kError);
+        }
       } else {
         // An error that explains the failure names the file already.
         if (ErrorsSaid() == errors_before && !interrupted) {
@@ -93,7 +104,7 @@ bool Batch(const Request& request, Terminal& terminal) {
                "VRNStepMsg.BatchNotDone");
   }
   // Once every file is converted, a signal changes nothing.
-  return not_converted.empty();
+  return not_converted.empty() && listed;
 }
 
 bool RunCommand(const Request& request, Terminal& terminal) {
@@ -130,10 +141,10 @@ bool Completed(const Request& request, Terminal& terminal) {
 }
 
 // Whether the report took its place. Its loss is said, but costs nothing else: the targets may be
-// in their places already.
-bool Written(OutputFile& report, const Terminal& terminal, bool completed) {
+// in their places already. A batch's report ends with its tally, which it says after every failure.
+bool Written(OutputFile& report, const Terminal& terminal, bool completed, bool batch = false) {
   try {
-    report.Write(completed ? terminal.report : terminal.ReportOfFailure());
+    report.Write(completed || batch ? terminal.report : terminal.ReportOfFailure());
     report.Commit();
     return true;
   } catch (const std::exception& error) {
@@ -179,7 +190,8 @@ ExitCode Run(const Request& request) {
     return ExitCode::kFailed;
   }
   const bool completed = Completed(request, terminal);
-  const bool reported = !report || Written(*report, terminal, completed);
+  const bool reported =
+      !report || Written(*report, terminal, completed, request.command == Command::kBatch);
   if (!completed) return ExitCode::kFailed;
   return reported && terminal.Worst() < Severity::kDefect ? ExitCode::kDone
                                                           : ExitCode::kDoneWithDefects;

@@ -191,6 +191,19 @@ TEST(ClosedStandardStreams, StayClosed) {
   EXPECT_EQ(opened.exit_code, 1);
   EXPECT_THAT(opened.err, HasSubstr("error: Cannot write to standard output."));
   EXPECT_EQ(LastLine(ReadWholeFile(folder / "opened.txt")), "<E> Cannot write to standard output.");
+
+  // A batch that cannot list its documents converts every file all the same, and ends with its
+  // tally.
+  const std::string second = folder.Write("second.stp", ReadWholeFile(kStand));
+  const ProgramResult batch = RunWithClosedStreams(
+      ">&-", {"batch", kStand, second, "--output", folder / "out", "--report", folder / "b.txt"});
+  EXPECT_EQ(batch.exit_code, 1);
+  EXPECT_EQ(Occurrences(batch.err, "Cannot write to standard output."), 1) << batch.err;
+  EXPECT_EQ(LastLine(ReadWholeFile(folder / "b.txt")), "<I> 2 of 2 files were converted.");
+  for (const char* name : {"flywheel_stand", "second"}) {
+    EXPECT_EQ(RunPelorin({"open", folder / Concat("out/", name, ".VRNProduct")}).exit_code, 0)
+        << name;
+  }
 }
 
 TEST(OneFaultOneMessage, AFullDiskOnTheXmlRoadIsSaidOnceForEachFile) {

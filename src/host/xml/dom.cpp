@@ -176,7 +176,27 @@ VRNXMLDOMDocument::VRNXMLDOMDocument() : document_(xmlNewDoc(XmlText("1.0"))) {
   if (!document_) throw std::bad_alloc();
 }
 
-VRNXMLDOMDocument::~VRNXMLDOMDocument() { xmlFreeDoc(document_); }
+// A large tree takes seconds to free. It is freed a leaf at a time, so that once the user has asked
+// to stop, what is left of it is left for the end of the process, which takes its memory back at
+// once.
+VRNXMLDOMDocument::~VRNXMLDOMDocument() {
+  constexpr size_t kLeavesBetweenPolls = 4096;
+  auto* const top = reinterpret_cast<xmlNode*>(document_);
+  xmlNode* node = xmlDocGetRootElement(document_);
+  for (size_t freed = 0; node && node != top; ++freed) {
+    if (freed % kLeavesBetweenPolls == 0 && AreObjectsLeft()) return;
+    // The children of an entity reference are the entity's own.
+    if (node->type == XML_ELEMENT_NODE && node->children) {
+      node = node->children;
+      continue;
+    }
+    xmlNode* const parent = node->parent;
+    xmlUnlinkNode(node);
+    xmlFreeNode(node);
+    node = parent;
+  }
+  xmlFreeDoc(document_);
+}
 
 VRNIDOMElement VRNXMLDOMDocument::CreateRoot(std::string_view name) {
   xmlNode* const root = xmlNewDocNode(document_, nullptr, XmlText(name), nullptr);

@@ -79,6 +79,8 @@ HRESULT DataExchangeTranslator::Translate(const VRNIExchangeInputDocument_var& i
     TransmitOptions(*input);
     result = ProcessProduct(document->RootProduct(), true, root_);
   }
+  // An interruption is said once, by the command.
+  if (result == E_ABORT || VRNDisplayAdvController::IsInterrupted()) return E_ABORT;
   if (Succeeded(result)) {
     Info("PSOK");
     Info("GeomOK");

@@ -52,7 +52,10 @@ void WritePartFile(ExportRun& run, VRNAsmStpProd& part, const OutputModel* assem
   Trace(6, "Le produit No ", part.row, " est une part\n");
   const VRNUnicodeString path = run.PathOf(part);
   if (part.source.part == PartKind::kKvdoc) {
-    if (ConvertToKvdoc(*part.source.document, path)) return;
+    // An interruption is said once, by the command.
+    if (ConvertToKvdoc(*part.source.document, path) || VRNDisplayAdvController::IsInterrupted()) {
+      return;
+    }
     PutMsgPars({path}, "VRNStepMsg.Exp.KvdocNotWritten");
     throw ExportStopped();
   }
