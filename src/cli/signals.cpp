@@ -80,6 +80,12 @@ void WatchSignals() {
       if (int none = 0; !stopping_signal.compare_exchange_strong(none, signal)) {
         EndAtOnce(farewell, signal);
       }
+      // Another that is already waiting, as when a stopped process was signalled twice, is the
+      // second signal: the command must not get to unwind before it is taken.
+      constexpr timespec kNoWait{};
+      if (const int second = sigtimedwait(&stops, nullptr, &kNoWait); second > 0) {
+        EndAtOnce(farewell, second);
+      }
       VRNDisplayAdvController::SetInterrupted(true);
     }
   }).detach();
