@@ -36,18 +36,41 @@ bool NamesItsFile(const Message& message, std::string_view file) {
   });
 }
 
+// Columns that a character takes on a terminal: two for the wide scripts of East Asia and for
+// emoji, none for a combining accent, one for any other.
+std::size_t ColumnsOf(char32_t character) {
+  constexpr std::pair<char32_t, char32_t> kWide[] = {
+      {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},  {0x3400, 0x4DBF},
+      {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},  {0xF900, 0xFAFF},
+      {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},  {0x1F300, 0x1F64F},
+      {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD}};
+  if (character >= 0x300 && character <= 0x36F) return 0;
+  const bool wide = std::ranges::any_of(kWide, [&](const auto& range) {
+    return character >= range.first && character <= range.second;
+  });
+  return wide ? 2 : 1;
+}
+
 // The line cut to one column less than the terminal is wide: a line that wrapped would leave its
 // first rows behind when it is erased. Asked at each draw, the width follows a resized window.
 std::string FitToTerminal(std::string line) {
   winsize size{};
   if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col < 2) return line;
+  const std::size_t room = size.ws_col - 1U;
   std::size_t columns = 0;
-  for (std::size_t at = 0; at < line.size(); ++at) {
-    const bool starts_a_character = (static_cast<unsigned char>(line[at]) & 0xC0U) != 0x80U;
-    if (starts_a_character && ++columns == size.ws_col) {
+  for (std::size_t at = 0; at < line.size();) {
+    const auto lead = static_cast<unsigned char>(line[at]);
+    const std::size_t length = lead >= 0xF0U ? 4 : lead >= 0xE0U ? 3 : lead >= 0xC0U ? 2 : 1;
+    char32_t character = length == 1 ? lead : lead & (0x7FU >> length);
+    for (std::size_t next = at + 1; next < at + length && next < line.size(); ++next) {
+      character = (character << 6U) | (static_cast<unsigned char>(line[next]) & 0x3FU);
+    }
+    columns += ColumnsOf(character);
+    if (columns > room) {
       line.resize(at);
       break;
     }
+    at += length;
   }
   return line;
 }

@@ -18,6 +18,7 @@ import subprocess
 import sys
 import tempfile
 import termios
+import unicodedata
 
 REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 STAND = os.path.join(REPOSITORY, "examples", "flywheel_stand.stp")
@@ -57,6 +58,11 @@ def progress_of(written):
             phase, done, total, item = match.groups()
             shown.append((phase, int(done or 0), int(total or 0), item or ""))
     return shown
+
+
+def columns(line):
+    """The columns that a line takes on a terminal."""
+    return sum(2 if unicodedata.east_asian_width(character) in "WF" else 1 for character in line)
 
 
 def items_of(shown, phase):
@@ -108,6 +114,15 @@ def main(pelorin):
         expect(code == 0 and progress, "convert on a narrow terminal failed", written)
         expect(all(len(line) < 40 for line in progress),
                "a line of progress is wider than the terminal", written)
+
+        # A character of an East Asian script takes two columns.
+        code, written = run_on_terminal([pelorin, "convert", STAND, os.path.join(folder,
+                                         "\u6f22" * 30 + ".wvr")], 40)
+        lines = [piece.split("\r")[0].split("\n")[0] for piece in written.split(ERASE)[1:]]
+        progress = [line for line in lines if line and not line.startswith("pelorin: ")]
+        expect(code == 0 and progress, "convert to a wide name on a narrow terminal failed", written)
+        expect(all(columns(line) < 40 for line in progress),
+               "a line of progress in wide characters is wider than the terminal", written)
 
         piped = subprocess.run([pelorin, "convert", STAND, os.path.join(folder, "c.wvr")],
                                capture_output=True, text=True, check=False)
