@@ -230,6 +230,13 @@ bool IsAReadableFile(std::string_view path) {
   return fs::is_regular_file(file, error) && access(file.c_str(), R_OK) == 0;
 }
 
+std::optional<VRNUnicodeString> FileFoundFor(std::string_view path) {
+  for (VRNUnicodeString file : {VRNUnicodeString(path), Concat(path, 'Z')}) {
+    if (IsAReadableFile(file)) return file;
+  }
+  return std::nullopt;
+}
+
 bool IsAValidDirectory(std::string_view path) {
   std::error_code error;
   return fs::is_directory(path, error);

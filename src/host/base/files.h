@@ -59,6 +59,9 @@ struct Replacing {
 
 // True for a regular file that can be opened; devices and pipes could block for ever.
 bool IsAReadableFile(std::string_view path);
+// The file that a reader which follows a reference to this path takes: the path itself, else the
+// same compressed; nothing when neither is there.
+std::optional<VRNUnicodeString> FileFoundFor(std::string_view path);
 bool IsAValidDirectory(std::string_view path);
 // Whether the path's last name is one that every common file system accepts.
 bool IsAValidFileName(std::string_view path);

@@ -156,8 +156,8 @@ std::optional<VRNUnicodeString> Resolve(std::string_view from, std::string_view 
   const VRNUnicodeString directory = VRNSplitPath(from).directory;
   for (const VRNUnicodeString& candidate : {local.starts_with('/') ? local : directory + local,
                                             directory + VRNSplitPath(local).FileName()}) {
-    for (const VRNUnicodeString& path : {candidate, candidate + 'Z'}) {
-      if (IsAReadableFile(path)) return CanonicalPath(path);
+    if (const std::optional<VRNUnicodeString> found = FileFoundFor(candidate)) {
+      return CanonicalPath(*found);
     }
   }
   // Last, as the reader does: the bare name in the search folders.

@@ -74,15 +74,6 @@ VRNUnicodeString PathToWrite(std::string_view path) {
   return result;
 }
 
-bool IsReferredFileThere(std::string_view path) { return FileFoundFor(path).has_value(); }
-
-std::optional<VRNUnicodeString> FileFoundFor(std::string_view path) {
-  for (VRNUnicodeString file : {VRNUnicodeString(path), Concat(path, 'Z')}) {
-    if (IsAReadableFile(file)) return file;
-  }
-  return std::nullopt;
-}
-
 bool HoldsAsRoot(std::string_view file, std::string_view id) {
   if (FileKeeping::OfRun().IsInput(file)) return false;
   try {

@@ -20,13 +20,6 @@ class ExportStopped : public VRNError {
 // ".stpZ", and in cache mode a native extension becomes ".stp".
 VRNUnicodeString PathToWrite(std::string_view path);
 
-// Whether a reader that follows a reference to this path finds a file there, plain or compressed.
-bool IsReferredFileThere(std::string_view path);
-
-// The file that a reader which follows a reference to this path takes: the path itself, else the
-// same compressed; nothing when neither is there.
-std::optional<VRNUnicodeString> FileFoundFor(std::string_view path);
-
 // Whether the file is one that a reference to the product of that id may lead to: it is not the
 // file that the run converts, and it has one root product, of that id. A Part 21 file, plain or
 // compressed, is read for it; a file that cannot be read holds no product.
