@@ -108,9 +108,13 @@ bool SparesReadFiles(const std::string& path, ReadFiles& read, Refusals say) {
 
 bool IsTargetOwn(const Request& request, ReadFiles& read) {
   const std::string& target = request.output;
-  if (request.command == Command::kBatch || target.empty() || IsSameFile(target, request.input)) {
-    return true;
+  if (request.command == Command::kBatch || target.empty()) return true;
+  // A target is one or more files, which take their places whole.
+  if (IsAStream(target)) {
+    PutMsgPars({target}, "VRNStepMsg.TargetIsStream");
+    return false;
   }
+  if (IsSameFile(target, request.input)) return true;
   return SparesReadFiles(target, read,
                          {"VRNStepMsg.TargetIsRead", "VRNStepMsg.TargetIsReferred",
                           "VRNStepMsg.TargetIsReferredThrough"});

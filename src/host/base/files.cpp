@@ -440,6 +440,13 @@ void DeleteDraft(const VRNUnicodeString& draft) {
 
 }  // namespace
 
+bool IsAStream(std::string_view path) {
+  if (DescriptorNamedBy(path)) return true;
+  struct stat status {};
+  return stat(VRNUnicodeString(path).c_str(), &status) == 0 &&
+         (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+}
+
 std::optional<FileIdentity> IdentityOf(std::string_view path) {
   struct stat status {};
   if (lstat(VRNUnicodeString(path).c_str(), &status) != 0) return std::nullopt;

@@ -61,6 +61,9 @@ struct Replacing {
 
 // True for a regular file that can be opened; devices and pipes could block for ever.
 bool IsAReadableFile(std::string_view path);
+// Whether the path names a stream, after its links: a descriptor of this process (as "/dev/stderr"
+// or "/dev/fd/3"), a character device, a FIFO or a socket.
+bool IsAStream(std::string_view path);
 // The file that a reader which follows a reference to this path takes: the path itself, else the
 // same compressed; nothing when neither is there.
 std::optional<VRNUnicodeString> FileFoundFor(std::string_view path);
