@@ -26,7 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
-using testing::IsEmpty;
 using testing::Not;
 
 std::string Cube(const std::string& name, double side) {
@@ -68,6 +67,7 @@ int WaitForTheHeldRun(const std::string& fifo) {
 // Starts the command, its messages unseen.
 pid_t Spawn(std::vector<std::string> words) {
   std::vector<char*> arguments;
+  arguments.reserve(words.size() + 1);
   for (std::string& word : words) arguments.push_back(word.data());
   arguments.push_back(nullptr);
   posix_spawn_file_actions_t quiet;
