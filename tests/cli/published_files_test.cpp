@@ -95,6 +95,14 @@ TEST(PublishedFiles, AReportIntoAStreamIsWrittenWhereItIs) {
       {"/dev/fd/3", R"("$1" convert "$2" "$3" --report /dev/fd/3 3>)" + folder / "seen"},
       {"a link to /dev/stderr",
        R"("$1" convert "$2" "$3" --report )" + folder / "to_stderr 2>" + folder / "seen"},
+      {"a socket as /dev/stdout",
+       Concat(R"(python3 -c 'import socket, subprocess, sys
+ours, theirs = socket.socketpair()
+run = subprocess.Popen(sys.argv[1:], stdout=theirs)
+theirs.close()
+open(")",
+              folder / "seen", R"(", "wb").write(b"".join(iter(lambda: ours.recv(65536), b"")))
+sys.exit(run.wait())' "$1" convert "$2" "$3" --report /dev/stdout)")},
       // The shell holds the FIFO open too, so that its reader ends even when nothing writes.
       {"a FIFO", Concat("cat ", folder / "fifo", " >", folder / "seen", " & exec 3<>",
                         folder / "fifo", R"(; "$1" convert "$2" "$3" --report )", folder / "fifo",
