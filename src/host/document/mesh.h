@@ -114,6 +114,9 @@ struct MeshMeasures {
   std::uint64_t facets = 0;
   double area = 0;
   VRNMathPoint centroid;  // of the area
+  // What the faces of solid bodies enclose, which is their volume where they close.
+  double volume = 0;
+  VRNMathPoint volume_centroid;
   std::uint64_t segments = 0;
   double length = 0;
   VRNMathPoint wire_centroid;
