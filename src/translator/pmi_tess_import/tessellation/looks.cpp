@@ -57,6 +57,11 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetNodeGraphicProperties(TessNode no
     return S_OK;
   }
   const Style* style = GetPropertieImport(*source_.model, instance->GetInstanceId());
+  // An oriented face shows its face, whose colour it takes where it has none of its own.
+  const SdaiAppInstance* shown = instance->GetAttr("FACE_ELEMENT").AsInstance();
+  if (shown && (!style || !style->MainColour()) && instance->IsKindOf("ORIENTED_FACE")) {
+    style = GetPropertieImport(*source_.model, shown->GetInstanceId());
+  }
   const std::optional<Colour> colour = style ? style->MainColour() : std::nullopt;
   if (!colour) {
     if (IsChildOfCurrent(instance)) {

@@ -82,7 +82,9 @@ std::string PointsOf(StepBuilder& file, const Loop& loop) {
   return points.substr(1);
 }
 
-std::string WriteFace(StepBuilder& file, FaceOfSolid face, bool inside_out) {
+// The face as its shell uses it; `written` receives the face surface itself.
+std::string WriteFace(StepBuilder& file, FaceOfSolid face, bool inside_out,
+                      std::string* written = nullptr) {
   const bool turned = inside_out != face.oriented;
   if (turned) {
     for (Loop& loop : face.loops) std::ranges::reverse(loop);
@@ -104,9 +106,10 @@ std::string WriteFace(StepBuilder& file, FaceOfSolid face, bool inside_out) {
   for (const std::string& bound : bounds) listed += ',' + bound;
   const std::string plane =
       file.Add("PLANE(''," + file.Frame(outer[0], normal, outer[1] - outer[0]) + ')');
-  const std::string written = file.Add(Concat("FACE_SURFACE('',(", listed.substr(1), "),", plane,
+  const std::string surface = file.Add(Concat("FACE_SURFACE('',(", listed.substr(1), "),", plane,
                                               face.reversed_sense ? ",.F.)" : ",.T.)"));
-  return face.oriented ? file.Add("ORIENTED_FACE('',*," + written + ",.F.)") : written;
+  if (written) *written = surface;
+  return face.oriented ? file.Add("ORIENTED_FACE('',*," + surface + ",.F.)") : surface;
 }
 
 // A faceted B-rep of these faces. With `reversed_shell`, each face is written inside out and the
@@ -264,6 +267,47 @@ TEST(FacetedMeshes, TheFilesOwnMeshesAreReadBesideFacetedOnes) {
   EXPECT_NEAR(meshes.volume, 8000 + 1000, 1e-3);
 }
 
+// An oriented face shows the colour of the face that it uses: the top of a red cube is blue.
+TEST(FacetedMeshes, AnOrientedFaceShowsTheColourOfItsFace) {
+  const Scratch folder;
+  StepBuilder file;
+  const BuiltProduct part = file.Product("coloured");
+  std::vector<FaceOfSolid> faces = Cube(false);
+  faces[1].oriented = true;
+  std::string listed;
+  std::string top;
+  for (size_t i = 0; i < faces.size(); ++i) {
+    listed += ',' + WriteFace(file, faces[i], false, i == 1 ? &top : nullptr);
+  }
+  const std::string solid =
+      file.Add("FACETED_BREP(''," + file.Add("CLOSED_SHELL('',(" + listed.substr(1) + "))") + ')');
+  file.AddItem(part, solid);
+  file.Edit(part.representation, "SHAPE_", "FACETED_BREP_SHAPE_");
+  const auto styled = [&](const std::string& item, const char* rgb) {
+    const std::string colour = file.Add(Concat("COLOUR_RGB('',", rgb, ')'));
+    const std::string fill = file.Add("FILL_AREA_STYLE('',(" +
+                                      file.Add("FILL_AREA_STYLE_COLOUR(''," + colour + ')') + "))");
+    const std::string side = file.Add("SURFACE_SIDE_STYLE('',(" +
+                                      file.Add("SURFACE_STYLE_FILL_AREA(" + fill + ')') + "))");
+    const std::string usage = file.Add("SURFACE_STYLE_USAGE(.BOTH.," + side + ')');
+    return file.Add("STYLED_ITEM('',(" +
+                    file.Add("PRESENTATION_STYLE_ASSIGNMENT((" + usage + "))") + ")," + item + ')');
+  };
+  const std::string red = styled(solid, "1.,0.,0.");
+  const std::string blue = styled(top, "0.,0.,1.");
+  file.Add(Concat("MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_REPRESENTATION('',(", red, ',', blue,
+                  "),", part.context, ')'));
+  const MeshTree mesh = FacetedMesh(folder, folder.Write("coloured.stp", file.Text()), "coloured");
+  ASSERT_EQ(mesh.bodies.size(), 1);
+  ASSERT_EQ(mesh.bodies[0].faces.size(), 6);
+  ASSERT_TRUE(mesh.bodies[0].style.surface);
+  for (size_t i = 0; i < 6; ++i) {
+    const MeshFace& face = mesh.bodies[0].faces[i];
+    const Colour shown = face.style ? face.style->colour : mesh.bodies[0].style.surface->colour;
+    EXPECT_EQ(shown, i == 1 ? (Colour{0, 0, 1}) : (Colour{1, 0, 0})) << i;
+  }
+}
+
 // The corpus's mesh, a cube of one inch, reads as without the request: whole, closed and passing
 // what the file states of it.
 TEST(FacetedMeshes, TheCorpusMeshIsReadAsWithoutTheRequest) {
@@ -324,6 +368,30 @@ TEST(FacetedMeshes, APartsStatedMeasuresAreChecked) {
         EXPECT_THAT(converted.err, HasSubstr("does not match the validation properties (GVP)"));
       }
     }
+  }
+}
+
+// In an assembly, each faceted part read as a mesh counts with its measures, as its exact solid
+// does: two cubes of 10 mm stating 1000 mm3 each, under a root that states 2000 mm3, or 3000.
+TEST(FacetedMeshes, AnAssemblysStatedMeasuresAreCheckedWithItsMeshes) {
+  const Scratch folder;
+  for (const double stated : {2000., 3000.}) {
+    SCOPED_TRACE(stated);
+    StepBuilder file;
+    const BuiltProduct top = file.Product("top");
+    const BuiltProduct cube = file.Part("cube");
+    file.State(cube.shape, "geometric validation property", file.Measure("VOLUME", 1000));
+    file.State(top.shape, "geometric validation property", file.Measure("VOLUME", stated));
+    for (const double x : {0., 50.}) file.Place(top, cube, {.in_parent = file.Frame({x, 0, 0})});
+    const std::string path = folder.Write("assembly.stp", file.Text());
+    const std::vector<std::string> open{
+        "open", path, "--json", "--validate", "--prefer-tessellation", "true"};
+    const ProgramResult exact = RunPelorin(open);
+    const ProgramResult meshed = RunReadingFacetedAsMeshes(open);
+    EXPECT_EQ(exact.exit_code, stated == 2000 ? 0 : 3) << exact.err;
+    EXPECT_EQ(meshed.exit_code, exact.exit_code) << meshed.err;
+    EXPECT_EQ(json::parse(meshed.out)["validation"], json::parse(exact.out)["validation"]);
+    EXPECT_EQ(TotalsOf(meshed)["triangles"], 24);
   }
 }
 
