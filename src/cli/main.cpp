@@ -1,6 +1,7 @@
 // pelorin: parses the arguments, loads the STEP module and runs one command of the host.
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -209,6 +210,10 @@ ExitCode Run(const Request& request) {
 
 int main(int argc, char** argv) {
   using namespace pelorin::cli;
+  // Freed small blocks are merged with their neighbours as they are freed, not all at once by the
+  // next large request: after a large model has been freed, that would cost a second, as when the
+  // report of an interrupted command is made.
+  mallopt(M_MXFAST, 0);
   if (!FillClosedStandardStreams()) return static_cast<int>(ExitCode::kFailed);
   WatchSignals();
   try {
