@@ -69,7 +69,7 @@ bool IsAValidDirectory(std::string_view path);
 // Whether the path's last name is one that every common file system accepts.
 bool IsAValidFileName(std::string_view path);
 // Makes the missing parents too. While an OutputTransaction exists, the folders that it makes are
-// removed again, when empty, if the transaction is dropped.
+// removed again, when empty, if the transaction is dropped. On failure, errno says why.
 HRESULT VRNCreateDirectory(std::string_view path);
 HRESULT VRNDeleteFile(std::string_view path);
 
