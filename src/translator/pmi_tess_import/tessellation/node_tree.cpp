@@ -82,6 +82,7 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetRootNodes(unsigned& count) {
       // As for a body: a unit that cannot be read, or none, leaves the millimetre.
       if (!VRNSTEPToolsUnit::AssignsLengthUnit(context))
         PutMsgPars({representation->GetInstanceLabel()}, "VRNStepMsg.Imp.NoLengthUnit");
+      SayAssumedAngleUnit(*representation);
       roots_.push_back(representation);
     }
   }
