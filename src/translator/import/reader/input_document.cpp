@@ -91,9 +91,10 @@ HRESULT VRNStepInputDocument::Initialize(const VRNUnicodeString& path) {
   link_ = link;
   rank_ = link_->GetRootRank();
   is_an_assembly_ = link_->IsAnAssembly() != AssemblyKind::kPart;
-  if (is_an_assembly_ && VRNStepOptions::AssemblyPropertiesRequested()) {
+  // Both kinds are read where either is checked, so that the check can say what it leaves aside.
+  if (is_an_assembly_ &&
+      (VRNStepOptions::AssemblyPropertiesRequested() || VRNStepTools::IsImportGVP())) {
     link_->InitializeAvpProd();
-  } else if (is_an_assembly_) {
     link_->InitializeGvpProd();
   }
   return S_OK;
@@ -261,6 +262,8 @@ void VRNStepInputDocument::CheckFile() {
   if (is_an_assembly_ &&
       (VRNStepOptions::AssemblyPropertiesRequested() || !HasExternalProducts(*link_))) {
     link_->ComputeAndCheckGvpAssembly();
+  } else if (is_an_assembly_) {
+    link_->SayUncheckedAssemblyProperties();
   }
   if (VRNReport* report = StaticReport(); report && VRNStepTools::IsNewReportRequested()) {
     report->PutReportMsg(FileEvent::kEnd, VRNSplitPath(path_).FileName());

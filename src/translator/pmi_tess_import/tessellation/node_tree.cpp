@@ -104,6 +104,7 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetRootNodes(unsigned& count) {
       // As for a body: a unit that cannot be read, or none, leaves the millimetre.
       if (!VRNSTEPToolsUnit::AssignsLengthUnit(context))
         PutMsgPars({representation->GetInstanceLabel()}, "VRNStepMsg.Imp.NoLengthUnit");
+      SayAssumedAngleUnit(*representation);
       roots_.push_back(representation);
       reads_faceted_breps_ |= representation->IsKindOf("FACETED_BREP_SHAPE_REPRESENTATION");
     }
