@@ -1,5 +1,6 @@
 // Colours, curve and point styles, the validation values that the file states, and the edge
 // lengths that are summed on request.
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -29,6 +30,17 @@ double LengthOf(std::span<const float> points, std::span<const std::uint32_t> of
 }  // namespace
 
 VRNDXSTEPTessellatedRepresentation::~VRNDXSTEPTessellatedRepresentation() {
+  // Said once, as the exact road says it.
+  std::ranges::sort(loops_closed_twice_);
+  const auto [end, last] = std::ranges::unique(loops_closed_twice_);
+  loops_closed_twice_.erase(end, last);
+  if (!loops_closed_twice_.empty()) {
+    const VRNUnicodeString first = Concat('#', loops_closed_twice_.front());
+    PutMsgPars({loops_closed_twice_.size() == 1
+                    ? first
+                    : Concat(loops_closed_twice_.size(), " times, first in ", first)},
+               "VRNStepMsg.Imp.PolygonClosedTwice");
+  }
   if (!SumsTessellatedEdgeLengths()) return;
   PutEdgeLengths(edge_length_, face1_length_, face2_length_);
 }

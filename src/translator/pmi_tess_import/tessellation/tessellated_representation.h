@@ -30,7 +30,8 @@ class VRNDXSTEPTessellatedRepresentation final
                         VRNIExchangeImplementationEscapeRepresentation> {
  public:
   VRNDXSTEPTessellatedRepresentation() = default;
-  // Reports the edge lengths when they are being summed.
+  // Reports the edge lengths when they are being summed, and the polygons read without their
+  // repeated first point.
   ~VRNDXSTEPTessellatedRepresentation() override;
 
   // E_FAIL, as the creator expects: it looks at the roots instead.
@@ -110,6 +111,8 @@ class VRNDXSTEPTessellatedRepresentation final
   // Whether the faceted solid whose faces are the children uses its outer shell reversed.
   bool shell_reversed_ = false;
   bool reads_faceted_breps_ = false;
+  // The faceted faces' loops that end with their first point again, as often as they were read.
+  std::vector<std::int64_t> loops_closed_twice_;
   // The arrays of the latest geometry call.
   TessFaceBuffers buffers_;
   // Faces whose points connecting edges refer to; those of the current body only.

@@ -74,6 +74,7 @@ struct FaceOfSolid {
   bool reversed_sense = false;  // the plane's normal pointing in, with the sense .F.
   bool oriented = false;        // written inside out, and used reversed by its shell
   bool holes_first = false;     // every bound a plain bound, the holes listed first
+  bool closed_twice = false;    // the outer loop ending with its first point again
 };
 
 std::string PointsOf(StepBuilder& file, const Loop& loop) {
@@ -97,6 +98,7 @@ std::string WriteFace(StepBuilder& file, FaceOfSolid face, bool inside_out,
     Loop loop = face.loops[i];
     const bool flagged = i == 0 && face.reversed_bound;
     if (flagged) std::ranges::reverse(loop);
+    if (i == 0 && face.closed_twice) loop.push_back(loop.front());
     const std::string poly = file.Add("POLY_LOOP('',(" + PointsOf(file, loop) + "))");
     const char* kind = i == 0 && !face.holes_first ? "FACE_OUTER_BOUND" : "FACE_BOUND";
     bounds.push_back(file.Add(Concat(kind, "(''," + poly + (flagged ? ",.F.)" : ",.T.)"))));
@@ -205,6 +207,7 @@ TEST(FacetedMeshes, EachFaceFacesTheWayTheFileSays) {
        2400},
       {"oriented_face", top_face([](FaceOfSolid& f) { f.oriented = true; }), false, 8000, 2400},
       {"oriented_shell", Cube(false), true, 8000, 2400},
+      {"closed_twice", top_face([](FaceOfSolid& f) { f.closed_twice = true; }), false, 8000, 2400},
       // 20^3 less the shaft of 10 by 10 by 20; the shaft's four walls in place of its two ends.
       {"holes_first", holes_first, false, 8000 - 2000, 2400 - 2 * 100 + 4 * 200},
   };
@@ -213,13 +216,20 @@ TEST(FacetedMeshes, EachFaceFacesTheWayTheFileSays) {
     const std::string path = folder.Write(name + ".stp", PartOfSolid(name, [&](StepBuilder& file) {
                                             return WriteSolid(file, faces, reversed_shell);
                                           }));
-    const json exact = TotalsOf(RunPelorin({"open", path, "--json", "--validate"}));
-    EXPECT_NEAR(exact["volume"].get<double>(), volume, 1e-6);
+    const ProgramResult exact = RunPelorin({"open", path, "--json", "--validate"});
+    EXPECT_NEAR(TotalsOf(exact)["volume"].get<double>(), volume, 1e-6);
 
     const ProgramResult opened = RunReadingFacetedAsMeshes(
         {"open", path, "--json", "--validate", "--prefer-tessellation", "true"});
     EXPECT_EQ(opened.exit_code, 0) << opened.err;
     EXPECT_THAT(opened.err, Not(HasSubstr("left out")));
+    // Both roads say so of the same loop.
+    const auto closed_twice = [](const std::string& said) {
+      const size_t at = said.find("A polygon ends with its first point again");
+      return at == std::string::npos ? std::string() : said.substr(at, said.find('\n', at) - at);
+    };
+    EXPECT_EQ(closed_twice(opened.err), closed_twice(exact.err));
+    EXPECT_EQ(closed_twice(opened.err).empty(), name != "closed_twice");
     EXPECT_NEAR(TotalsOf(opened)["area"].get<double>(), area, 1e-6);
 
     const ClosedMeasures mesh = MeasureClosed(FacetedMesh(folder, path, name));
