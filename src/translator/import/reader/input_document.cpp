@@ -108,6 +108,11 @@ void VRNStepInputDocument::Initialize(VRNStepSdaiLink& link, int rank) {
   is_an_assembly_ = link.GetProd(rank)->isAPart != ProductRole::kPart;
 }
 
+// The part is then the mesh, whose geometry the file states as it does exact geometry.
+bool VRNStepInputDocument::IsExactMesh() const {
+  return !boundary_ && tessellation_ && mesh_is_exact_;
+}
+
 int VRNStepInputDocument::ShapeRank() const { return shares_link_ ? rank_ : kNoRank; }
 
 HRESULT VRNStepInputDocument::GetRepresentation(std::string_view kind,
@@ -175,6 +180,7 @@ VRNIExchangeRepresentation_var VRNStepInputDocument::ReadTessellation() {
       Failed(tessellation->GetChildNodesOfRoot(root, children)) || children == 0) {
     return nullptr;
   }
+  mesh_is_exact_ = tessellation->ReadsFacetedBreps();
   return tessellation;
 }
 
@@ -236,6 +242,9 @@ HRESULT VRNStepInputDocument::Close() {
   if (VRNStpAsmProd* part = boundary_ ? link_->GetProd(ShapeRank()) : nullptr) {
     part->GvpComputed = VRNDXGvp::GetLastGeometricProperties();
     part->GvpStatus = VRNDXGvp::LastPropertiesStatus();
+  } else if (VRNStpAsmProd* meshed = IsExactMesh() ? link_->GetProd(ShapeRank()) : nullptr) {
+    meshed->GvpComputed = VRNDXGvp::GetLastMeshProperties();
+    meshed->GvpStatus = ValidationStatus::kNone;
   }
   if (tessellation_) CheckTessellatedProperties(*link_, ShapeRank());
   // A part without annotations is compared all the same, where it states counts of them.
@@ -248,6 +257,7 @@ HRESULT VRNStepInputDocument::Close() {
 // What the import task does for the file that it was given.
 void VRNStepInputDocument::CheckFile() {
   if (boundary_ && VRNStepTools::IsImportGVP()) CheckGeometricProperties(*link_);
+  if (IsExactMesh() && VRNStepTools::IsImportGVP()) CheckGeometricPropertiesOfMesh(*link_);
   // Totals would lack the parts of other files, which only the task learns from the translator.
   if (is_an_assembly_ &&
       (VRNStepOptions::AssemblyPropertiesRequested() || !HasExternalProducts(*link_))) {
