@@ -98,10 +98,10 @@ VRNUnicodeString Counted(std::ptrdiff_t count, std::string_view one, std::string
   return Concat(count, ' ', count == 1 ? one : many);
 }
 
-// Of how many products and occurrences the file states geometric properties; the message says why
-// none of them was checked.
+// Of how many products and occurrences the file states geometric properties; the message of the
+// key says why none of them was checked.
 void SayUncheckedGeometricProperties(const ProductTables& tables, const VRNUnicodeString& file,
-                                     std::string_view why) {
+                                     std::string_view key) {
   const auto stated = [](const auto& record) { return record.GvpRead.IsInitialized(); };
   const std::ptrdiff_t products = std::ranges::count_if(tables.Products, stated);
   const std::ptrdiff_t occurrences = std::ranges::count_if(tables.Nodes, stated);
@@ -110,7 +110,7 @@ void SayUncheckedGeometricProperties(const ProductTables& tables, const VRNUnico
   if (products > 0) subjects = Counted(products, "product", "products");
   if (products > 0 && occurrences > 0) subjects += " and ";
   if (occurrences > 0) subjects += Counted(occurrences, "occurrence", "occurrences");
-  PutMsgPars({file, subjects}, why);
+  PutMsgPars({file, subjects}, key);
 }
 
 // Those that ComputeAndCheckAvp would compare.
