@@ -236,6 +236,24 @@ TEST(FacetedMeshes, EachFaceFacesTheWayTheFileSays) {
     EXPECT_EQ(mesh.open_edges, 0);
     EXPECT_EQ(mesh.faces_turned_from_their_normal, 0);
     EXPECT_NEAR(mesh.volume, volume, 1e-3);
+
+    // Written as a tessellated solid, and read back without the request, it is the same.
+    const std::string written = folder / (name + "_mesh.stp");
+    ASSERT_EQ(RunReadingFacetedAsMeshes(
+                  {"convert", path, written, "--prefer-tessellation", "true", "--validate"})
+                  .exit_code,
+              0);
+    if (HasTestData()) {
+      EXPECT_EQ(Part21Findings(written, "ap242e1"), "");
+    }
+    const Imported back(written);
+    ASSERT_TRUE(back.document);
+    const VRNDocument* shape = back.Instance({0}).GetShapeDocument();
+    ASSERT_TRUE(shape && shape->content.mesh);
+    const ClosedMeasures read_back = MeasureClosed(*shape->content.mesh);
+    EXPECT_EQ(read_back.open_edges, 0);
+    EXPECT_EQ(read_back.faces_turned_from_their_normal, 0);
+    EXPECT_NEAR(read_back.volume, volume, 1e-3);
   }
 }
 
