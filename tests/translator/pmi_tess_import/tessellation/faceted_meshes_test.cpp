@@ -276,7 +276,8 @@ std::string TessellatedCube(StepBuilder& file) {
 }
 
 // The file's own meshes are read as they are without the request, and a faceted B-rep beside them
-// becomes one more mesh.
+// becomes one more mesh. What the file states of the exact geometry is not compared with meshes
+// that are not all exact.
 TEST(FacetedMeshes, TheFilesOwnMeshesAreReadBesideFacetedOnes) {
   const Scratch folder;
   StepBuilder file;
@@ -285,11 +286,13 @@ TEST(FacetedMeshes, TheFilesOwnMeshesAreReadBesideFacetedOnes) {
   file.Edit(part.representation, "SHAPE_", "FACETED_BREP_SHAPE_");
   file.Add(Concat("TESSELLATED_SHAPE_REPRESENTATION('',(", TessellatedCube(file), "),",
                   part.context, ')'));
+  file.State(part.shape, "geometric validation property", file.Measure("VOLUME", 8000));
   const std::string path = folder.Write("both.stp", file.Text());
   const ProgramResult read = RunReadingFacetedAsMeshes(
       {"open", path, "--json", "--validate", "--prefer-tessellation", "true"});
   EXPECT_EQ(read.exit_code, 0) << read.err;
   EXPECT_EQ(TotalsOf(read)["triangles"], 24);
+  EXPECT_EQ(json::parse(read.out)["validation"], "none");
   const ClosedMeasures meshes = MeasureClosed(FacetedMesh(folder, path, "both"));
   EXPECT_EQ(meshes.open_edges, 0);
   EXPECT_NEAR(meshes.volume, 8000 + 1000, 1e-3);
