@@ -201,6 +201,12 @@ class MeshReader {
       if (const auto read = ReadNode(child, depth + 1)) made.children.push_back(*read);
     }
     on_path_.erase(node);
+    // A set of a file that another holds is there to hold something; a shape may hold its
+    // placement alone, and a node that a document made, a product without geometry.
+    if (depth > 0 && made.children.empty() && IsItemOfFile(node)) {
+      HoldsNothing(node);
+      return std::nullopt;
+    }
     int height = 0;
     for (const std::uint32_t child : made.children) height = std::max(height, 1 + HeightOf(child));
     tree_.nodes.push_back(std::move(made));
@@ -269,7 +275,9 @@ class MeshReader {
       }
     }
     std::optional<MeshBody> finished = Finish(std::move(body));
-    if (finished && TheValidationSettings().IsOn()) CheckStatedValues(node, *finished);
+    if (!finished && IsItemOfFile(node)) HoldsNothing(node);
+    // What the file states of a body that gives nothing is compared with nothing, and fails.
+    if (TheValidationSettings().IsOn()) CheckStatedValues(node, finished ? *finished : MeshBody{});
     return finished;
   }
 
@@ -569,11 +577,22 @@ class MeshReader {
   }
 
   void NotRead(TessNode node) {
+    PutMsgPars({origin_, Identifier(node), KindOf(node)}, "VRNStepMsg.Imp.MeshItemNotRead");
+  }
+
+  void HoldsNothing(TessNode node) {
+    PutMsgPars({origin_, Identifier(node), KindOf(node)}, "VRNStepMsg.Imp.MeshItemEmpty");
+  }
+
+  // The source's name for the kind of item, where it gives one.
+  VRNUnicodeString KindOf(TessNode node) {
     VRNUnicodeString kind;
     if (auto* values = representation_.QueryInterface<VRNIExchangeValidationProperties>())
       values->GetEntityName(node, kind);
-    PutMsgPars({origin_, Identifier(node), kind}, "VRNStepMsg.Imp.MeshItemNotRead");
+    return kind;
   }
+  // An item that a file holds, as the source's name for its kind shows.
+  bool IsItemOfFile(TessNode node) { return !KindOf(node).empty(); }
 
   struct PendingEdge {
     TessNode node;

@@ -75,11 +75,13 @@ ValidationStatus CheckGeometricProperties(VRNStepSdaiLink& link) {
 
 void CheckTessellatedProperties(VRNStepSdaiLink& link, int rank) {
   const VRNDXTvp& measured = VRNDXTvp::GetLastTessellatedProperties();
-  if (!VRNStepTools::IsImportGVP() || !StaticReport() || !measured.HasGeometry()) return;
+  if (!VRNStepTools::IsImportGVP() || !StaticReport()) return;
   SdaiModel& model = *link.GetSdaiModel();
   const VRNStpAsmProd* product = link.GetProd(rank);
   const VRNDXTvp stated =
       product ? InitializeTVPPart(model, *product) : VRNStepImpGVP::GetTVP(model, nullptr);
+  // A mesh that was lost whole is compared too, where the file states what it holds.
+  if (!measured.HasGeometry() && !stated.IsInitialized()) return;
   PutCharMsg(kSeparator);
   PutCharMsg(product ? product->Name
                      : VRNMsgCatalog::BuildMessage("VRNStepMsg.Exp.TVPofPart").text);
