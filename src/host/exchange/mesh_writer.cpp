@@ -119,6 +119,14 @@ VRNDXTvp TvpOf(const MeshMeasures& measures) {
   return tvp;
 }
 
+VRNDXGvp GvpOf(const MeshMeasures& measures) {
+  if (measures.facets == 0) return {};
+  return {.volume = measures.volume,
+          .area = measures.area,
+          .centroid = measures.volume != 0 ? measures.volume_centroid : measures.centroid,
+          .box = measures.box};
+}
+
 // Walks a representation depth first into a tree of its own, in which a group or body that several
 // groups hold is read once and shared.
 class MeshReader {
@@ -637,9 +645,12 @@ class MeshWriter final
   // An input without a mesh gives nothing.
   HRESULT Import(const VRNIExchangeInputDocument_var& input) override {
     if (!input) return E_INVALIDARG;
+    VRNDXGvp::SetLastMeshProperties({});
     const auto representation =
         input->Representation<VRNIExchangeTessellatedRepresentation>(kTessellatedKind);
     if (!representation) return E_FAIL;
+    // A part whose mesh is lost has none to compare, not the one of the part before.
+    VRNDXTvp::SetLastTessellatedProperties({});
     VRNUnicodeString origin;
     input->GetDocumentPATH(origin);
     std::shared_ptr<MeshTree> mesh;
@@ -647,6 +658,7 @@ class MeshWriter final
       return E_FAIL;
     }
     VRNDXTvp::SetLastTessellatedProperties(TvpOf(mesh->Measured(MeshScope::kAll)));
+    VRNDXGvp::SetLastMeshProperties(GvpOf(mesh->Measured(MeshScope::kAll)));
     document_ = VRNDocumentServices::New(kGraphicType);
     document_->content.annotations = PullAnnotations(*input, *mesh);
     if (document_->content.annotations) VRNDXAnnotationSetVP::SetAffectedMesh(mesh);

@@ -180,6 +180,7 @@ void BodyReader::ReadContext(Source representation) {
   if (!VRNSTEPToolsUnit::AssignsLengthUnit(context)) {
     PutMsgPars({representation.instance().GetInstanceLabel()}, "VRNStepMsg.Imp.NoLengthUnit");
   }
+  SayAssumedAngleUnit(representation.instance());
 }
 
 void BodyReader::ReadPlaced(Source representation, std::vector<BodyId>& bodies) {

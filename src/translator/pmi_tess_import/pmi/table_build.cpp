@@ -80,6 +80,7 @@ int VRNStepSdaiQAN::DeclareNoAnnotations() {
 void VRNStepSdaiQAN::Reset(SdaiModel* model, const SdaiAppInstance* context) {
   model_ = model;
   context_ = context;
+  units_of_model_.clear();
   TableAnno.clear();
   ViewSolidIds.clear();
   rank_of_instance_.clear();
@@ -114,9 +115,22 @@ void VRNStepSdaiQAN::ReadUnits(const SdaiAppInstance* context) {
   }
 }
 
-UnitFactors VRNStepSdaiQAN::UnitsOfModel(const SdaiAppInstance* drawing) const {
-  return VRNSTEPToolsUnit::GetUnitOfContext(Attr(drawing, "CONTEXT_OF_ITEMS").AsInstance())
-      .value_or(part_units_);
+UnitFactors VRNStepSdaiQAN::UnitsOfModel(const SdaiAppInstance* drawing) {
+  const auto [known, is_new] = units_of_model_.try_emplace(drawing, part_units_);
+  if (!is_new || !drawing) return known->second;
+  const SdaiAppInstance* context = drawing->GetAttr("CONTEXT_OF_ITEMS").AsInstance();
+  const bool states_units = Attr(context, "UNITS").AsAggregate().size() > 0;
+  UnitFactors& units = known->second;
+  if (const std::optional<UnitFactors> own = VRNSTEPToolsUnit::GetUnitOfContext(context)) {
+    units.angle = own->angle;
+    if (VRNSTEPToolsUnit::AssignsLengthUnit(context)) units.length = own->length;
+  }
+  if (states_units && !VRNSTEPToolsUnit::AssignsLengthUnit(context)) {
+    PutMsgPars({drawing->GetInstanceLabel(), FormatGeneral(units.length, 10)},
+               "VRNStepMsg.Imp.PartLengthUnitAssumed");
+  }
+  SayAssumedAngleUnit(*drawing);
+  return units;
 }
 
 // The records of the annotations, in list order, after the root.

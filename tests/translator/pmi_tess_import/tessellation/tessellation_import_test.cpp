@@ -195,6 +195,55 @@ TEST(TessellationImport, AMeshInAUnitThatCannotBeReadIsInMillimetresAndSaysSo) {
   }
 }
 
+// So is one in an angle unit that cannot be read: the degree of its name, else the radian. The cone
+// opens at 45 of whichever it is.
+TEST(TessellationImport, AMeshInAnAngleUnitThatCannotBeReadIsInTheUnitOfItsName) {
+  struct Case {
+    std::string name, factor;
+    double semi_angle;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"DEGREE", "0.0174532925199433", std::numbers::pi / 4, ""},
+      {"DEGREE", "0.", std::numbers::pi / 4,
+       "Representation #26 has an angle unit that cannot be read; degrees are assumed, as its "
+       "name \"DEGREE\" says."},
+      {"DEGREE", "'one'", std::numbers::pi / 4, "as its name \"DEGREE\" says"},
+      {"ANGLE", "-0.0174532925199433", 45,
+       "Representation #26 has an angle unit that cannot be read; radians are assumed."},
+  };
+  const Scratch folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.factor);
+    const std::string items =
+        Concat("#19=PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(", c.factor, "),#20);\n",
+               "#20=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.));\n",
+               "#21=DIMENSIONAL_EXPONENTS(0.,0.,0.,0.,0.,0.,0.);\n",
+               "#30=AXIS2_PLACEMENT_3D('',#31,$,$);\n#31=CARTESIAN_POINT('',(0.,0.,2.));\n",
+               "#32=CONICAL_SURFACE('',#30,1.,45.);\n",
+               "#100=TRIANGULATED_FACE('',#18,4,((0.,0.,1.)),#32,(),((1,2,3),(1,3,4)));\n",
+               "#101=TESSELLATED_SHELL('',(#100),$);\n");
+    std::string text = PartWith(items, "#101");
+    const std::string radian = "#14=(NAMED_UNIT(*) PLANE_ANGLE_UNIT() SI_UNIT($,.RADIAN.));";
+    text.replace(text.find(radian), radian.size(),
+                 Concat("#14=(CONVERSION_BASED_UNIT('", c.name,
+                        "',#19)NAMED_UNIT(#21)PLANE_ANGLE_UNIT());"));
+    const std::string path = folder.Write("angle.stp", text);
+    const ProgramResult result = RunPelorin({"open", path});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    if (c.said.empty()) {
+      EXPECT_EQ(result.err, "");
+    } else {
+      EXPECT_THAT(result.err, HasSubstr(c.said));
+    }
+    const Imported imported(path);
+    ASSERT_TRUE(imported.document);
+    const MeshFace& face = MeshOf(imported).bodies.at(0).faces.at(0);
+    ASSERT_TRUE(face.surface);
+    EXPECT_NEAR(face.surface->semi_angle, c.semi_angle, 1e-12);
+  }
+}
+
 // An index with a fraction is no index, and is not truncated to one: its face is left out.
 TEST(TessellationImport, AnIndexWithAFractionLeavesItsFaceOut) {
   const std::pair<std::string, int> cases[] = {{"(1,2,3)", 2}, {"(1,2,3.)", 2}, {"(1,2,3.7)", 0}};
