@@ -87,10 +87,8 @@ void NoteTargets(const VRNUnicodeString& target, std::initializer_list<VRNUnicod
 // The file that a save under the target writes: a native document keeps its own type.
 VRNUnicodeString WrittenPath(const VRNDocument& document, const VRNUnicodeString& target) {
   const std::optional<std::string_view> native_type = NativeTypeOf(target);
-  if (!native_type || native_type == kGraphicType || native_type == document.GetType()) {
-    return target;
-  }
-  return WithExtension(target, document.GetType());
+  if (!native_type || native_type == kGraphicType) return target;
+  return NativePathFor(target, document.GetType());
 }
 
 // Notes the file that saving the document under the target writes. One renamed for the
@@ -184,11 +182,7 @@ HRESULT SaveAsStep(VRNDocument& document, const VRNUnicodeString& target) {
 HRESULT Save(VRNDocument& document, const VRNUnicodeString& target) {
   const std::optional<std::string_view> native_type = NativeTypeOf(target);
   if (!native_type) return SaveAsStep(document, target);
-  if (native_type == document.GetType()) {
-    VRNDocumentServices::SaveAs(document, target);
-  } else {
-    VRNDocumentServices::SaveAs(document, WithExtension(target, document.GetType()));
-  }
+  VRNDocumentServices::SaveAs(document, NativePathFor(target, document.GetType()));
   return S_OK;
 }
 
