@@ -185,7 +185,7 @@ ExitCode Run(const Request& request) {
   // Opened first, so that a report folder that cannot be written costs no work.
   std::optional<OutputFile> report;
   const auto open_report = [&] {
-    if (!request.report.empty()) report.emplace(request.report);
+    if (!request.report.empty()) report.emplace(request.report, OutputFile::Streams::kWrittenInto);
   };
   try {
     if (!WritesOnlyItsOwnFiles(request, open_report)) return ExitCode::kWrongUsage;
