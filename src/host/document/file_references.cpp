@@ -1,5 +1,7 @@
 #include "host/document/file_references.h"
 
+#include <array>
+#include <cstring>
 #include <deque>
 #include <span>
 #include <unordered_map>
@@ -96,9 +98,61 @@ void SkipList(Part21Lexer& lexer) {
   } while (depth > 0 && lexer.Token() != Part21Token::kEnd);
 }
 
+// ASCII letters only, eight at a time: a file is looked through about as fast as it is read.
+void ToUpperCase(std::span<char> text) {
+  constexpr std::uint64_t kEach = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = 0x80 * kEach;
+  size_t at = 0;
+  for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, text.data() + at, sizeof bytes);
+    // Each low seven bits, raised so that the high bit tells "from 'a' on" and "beyond 'z'".
+    const std::uint64_t low = bytes & ~kHigh;
+    const std::uint64_t from_a = low + (0x80 - 'a') * kEach;
+    const std::uint64_t beyond_z = low + (0x80 - 'z' - 1) * kEach;
+    const std::uint64_t lower = from_a & ~beyond_z & ~bytes & kHigh;
+    bytes ^= lower >> 2;  // 0x20 in each lower-case letter
+    std::memcpy(text.data() + at, &bytes, sizeof bytes);
+  }
+  for (; at < text.size(); ++at) {
+    if (text[at] >= 'a' && text[at] <= 'z') text[at] = static_cast<char>(text[at] - 'a' + 'A');
+  }
+}
+
+// Whether a word that the name of every entity which names a file holds is in the file: most files
+// that hold a whole product have none, and are looked through much faster so than token by token.
+// A keyword may be in either case, and broken by line breaks, as the reader takes it.
+bool MayHoldReferences(std::string_view path) {
+  // The rarer part of each word is sought.
+  static constexpr std::array<std::string_view, 3> kWords = {"DOCUMENT", "XTERNAL", "KNOWN_SOURCE"};
+  constexpr size_t kLongestWord = 12;
+  InputFile file(path);
+  std::vector<char> buffer(size_t{1} << 16);
+  std::string text;
+  for (size_t count; (count = file.Read(buffer)) > 0;) {
+    StopIfInterruptionAsked();
+    // What the last piece ended with, which may begin a word.
+    text.erase(0, text.size() - std::min(text.size(), kLongestWord));
+    const size_t kept = text.size();
+    // Line by line, without the line breaks.
+    for (std::string_view piece(buffer.data(), count); !piece.empty();) {
+      const size_t line_end = std::min(piece.find('\n'), piece.size());
+      text += piece.substr(0, line_end);
+      piece.remove_prefix(std::min(line_end + 1, piece.size()));
+    }
+    if (text.find('\r', kept) != std::string::npos) std::erase(text, '\r');
+    ToUpperCase(std::span(text).subspan(kept));
+    for (const std::string_view word : kWords) {
+      if (text.find(word) != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
 // A file that breaks off names what it named before: the reader would read none of it, but a file
 // that the run must keep is better named once too often.
 void Part21References::Read(std::string_view path) {
+  if (!MayHoldReferences(path)) return;
   using enum Holds;
   // With their subtypes that files write as simple instances.
   static const std::unordered_map<std::string_view, Holds> kEntities = {
