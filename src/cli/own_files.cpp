@@ -139,11 +139,15 @@ bool SparesReadFiles(const std::string& path, ReadFiles& read, Refusals say) {
 
 bool IsTargetOwn(const Request& request, ReadFiles& read) {
   const std::string& target = request.output;
+  if (request.command == Command::kBatch || target.empty()) return true;
+  // A target is one or more files, which take their places whole.
+  if (IsAStream(target)) {
+    PutMsgPars({target}, "VRNStepMsg.TargetIsStream");
+    return false;
+  }
   // The input named as the target is converted in place. By another path, its part files would
   // be sought beside another folder, or a hard link would be parted from the input.
-  if (request.command == Command::kBatch || target.empty() || IsSamePath(target, request.input)) {
-    return true;
-  }
+  if (IsSamePath(target, request.input)) return true;
   if (IsSameFile(target, request.input)) {
     PutMsgPars({target, request.input}, "VRNStepMsg.TargetIsInputByAnotherPath");
     return false;

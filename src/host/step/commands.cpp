@@ -298,9 +298,10 @@ std::optional<VRNUnicodeString> BatchConvertFile(const VRNUnicodeString& input,
             : std::string_view(directory);
     // Each input's message names it, since the folder may be the same for all.
     if (Failed(VRNCreateDirectory(directory))) {
+      const int refused = errno;
       struct stat status {};
       const std::string why =
-          stat(directory.c_str(), &status) == 0 ? "it is not a folder" : std::strerror(errno);
+          stat(directory.c_str(), &status) == 0 ? "it is not a folder" : std::strerror(refused);
       throw VRNError(
           Concat("Cannot convert ", input, ": cannot make the folder ", folder, ": ", why, '.'));
     }

@@ -59,6 +59,11 @@ const VRNMsgCatalog kStep(
         {"VRNStepMsg.TargetIsReferredThrough", kError,
          "{1} is not written: {2} refers to it, and the input {0} reads it through {2}; a run "
          "never replaces a file that it reads."},
+        {"VRNStepMsg.TargetIsStream", kError,
+         "{0} is not written: it is a device, a FIFO or a socket, and a target is one or more "
+         "files."},
+        {"VRNStepMsg.OwnerNotKept", kWarning,
+         "{0} now belongs to this user: its owner and group could not be kept ({1})."},
         {"VRNStepMsg.ReportOverInput", kError,
          "The report is not written to {0}: it is a file that this run reads."},
         {"VRNStepMsg.ReportOverTarget", kError,

@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/base/files.h"
 #include "host/exchange/assembly_check.h"
+#include "host/exchange/messages.h"
 #include "host/exchange/statistics.h"
 #include "host/exchange/validation_report.h"
 #include "host/step/properties/validation_reader.h"
@@ -92,6 +94,23 @@ void UpdateStatistics(const VRNStpAsmProd* root) {
                                 total.length.value_or(0), total.centroid.value_or(VRNMathPoint()));
 }
 
+VRNUnicodeString Counted(std::ptrdiff_t count, std::string_view one, std::string_view many) {
+  return Concat(count, ' ', count == 1 ? one : many);
+}
+
+// With assembly properties asked for, those of geometry are read only to be counted here.
+void SayUncheckedGeometricProperties(const ProductTables& tables, std::string_view file) {
+  const auto stated = [](const auto& record) { return record.GvpRead.IsInitialized(); };
+  const std::ptrdiff_t products = std::ranges::count_if(tables.Products, stated);
+  const std::ptrdiff_t occurrences = std::ranges::count_if(tables.Nodes, stated);
+  if (products == 0 && occurrences == 0) return;
+  VRNUnicodeString subjects;
+  if (products > 0) subjects = Counted(products, "product", "products");
+  if (products > 0 && occurrences > 0) subjects += " and ";
+  if (occurrences > 0) subjects += Counted(occurrences, "occurrence", "occurrences");
+  PutMsgPars({VRNUnicodeString(file), subjects}, "VRNStepMsg.Imp.GVPNotChecked");
+}
+
 }  // namespace
 
 void VRNStepSdaiLink::InitializeAvpProd() {
@@ -134,7 +153,11 @@ ValidationStatus VRNStepSdaiLink::ComputeAndCheckAvp() {
 
 ValidationStatus VRNStepSdaiLink::ComputeAndCheckGvpAssembly() {
   if (!assembly_) return ValidationStatus::kNone;
-  if (VRNStepOptions::AssemblyPropertiesRequested()) return ComputeAndCheckAvp();
+  if (VRNStepOptions::AssemblyPropertiesRequested()) {
+    const ValidationStatus status = ComputeAndCheckAvp();
+    SayUncheckedGeometricProperties(*assembly_, VRNSplitPath(path_).FileName());
+    return status;
+  }
   ComposeAssemblies(*assembly_);
   ValidationStatus status = StatusOfBodies(*assembly_);
   for (const VRNStpAsmProd& product : assembly_->Products) status = status & CheckProduct(product);
@@ -142,7 +165,19 @@ ValidationStatus VRNStepSdaiLink::ComputeAndCheckGvpAssembly() {
   for (const VRNStpAsmNode& node : assembly_->Nodes) {
     status = status & CheckOccurrence(node, *assembly_);
   }
+  SayUncheckedAssemblyProperties();
   return status;
+}
+
+// Those that ComputeAndCheckAvp would compare.
+void VRNStepSdaiLink::SayUncheckedAssemblyProperties() const {
+  if (!assembly_) return;
+  const std::ptrdiff_t assemblies = std::ranges::count_if(
+      assembly_->Products,
+      [](const auto& product) { return product.AvpRead && !product.IsExternal(); });
+  if (assemblies == 0) return;
+  PutMsgPars({VRNSplitPath(path_).FileName(), Counted(assemblies, "assembly", "assemblies")},
+             "VRNStepMsg.Imp.AVPNotChecked");
 }
 
 }  // namespace pelorin

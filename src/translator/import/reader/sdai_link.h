@@ -57,8 +57,12 @@ class VRNStepSdaiLink final : public Implements<VRNStepSdaiLink> {
   void InitializeAvpProd();
   void InitializeGvpProd();
   ValidationStatus ComputeAndCheckAvp();
-  // The parts' computed properties must be in their records.
+  // The parts' computed properties must be in their records. Says which validation properties
+  // that the file states it leaves unchecked.
   ValidationStatus ComputeAndCheckGvpAssembly();
+  // For a file whose assemblies are not checked: says that the assembly properties that it states
+  // are checked only when asked for.
+  void SayUncheckedAssemblyProperties() const;
 
   // With its final separator.
   VRNUnicodeString FileDirectory;
