@@ -168,6 +168,31 @@ TEST_P(ReadFileByAnotherPath, ThroughABoundFolderIsWrongUsage) {
   ExpectInputAsItWas(before);
 }
 
+// A target elsewhere that refers to the input's part files by other paths, here hard links, as
+// a copy of the input beside them does: the parts are written under other names, and the input's
+// files stay as they were.
+TEST_F(OtherPaths, APartFileThatTheRunReadsIsKeptWhateverPathTheTargetGivesIt) {
+  for (const char* part : {"plate.stp", "post.stp"}) {
+    std::filesystem::create_hard_link(folder / ("in/" + std::string(part)),
+                                      folder / ("other/" + std::string(part)));
+  }
+  std::filesystem::copy_file(folder / "in/top.stp", folder / "other/copy.stp");
+  const std::map<std::string, std::string> before = Contents(folder);
+  const ProgramResult result =
+      RunPelorin({"convert", folder / "in/top.stp", folder / "other/copy.stp", "--assembly-mode",
+                  "2", "--validate"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_THAT(result.err, HasSubstr(folder / "other/post.stp is kept as it was, since this run "
+                                             "reads it"));
+  for (const auto& [file, text] : before) {
+    if (file.starts_with("in/")) {
+      EXPECT_EQ(ReadWholeFile(folder / file), text) << file;
+    }
+  }
+  const json totals = Totals(folder / "other/copy.stp");
+  EXPECT_NEAR(totals["volume"].get<double>(), Cubes(10, 4), 1e-6);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryFileThatARunReadsOrWrites, ReadFileByAnotherPath,
                          ValuesIn(kOtherPathCases),
                          [](const auto& info) { return info.param.name; });
