@@ -25,7 +25,8 @@ A large mesh file is signalled while it loads, a twentieth of a second after it 
 are signalled a set time after they start: those that read and write many annotations (copies of a
 callout of $PELORIN_TEST_DATA's PMI block; left out without that folder), that place many
 occurrences, that mesh one shell of many faces, that read a large AP242 XML file, and that check
-it against its schema (left out without $PELORIN_TEST_DATA, which holds the schema). Every signal
+it against its schema (left out without $PELORIN_TEST_DATA, which holds the schema). A run that
+leaves cases out ends as skipped, saying why, once the others have passed. Every signal
 waits until the process takes signals itself, and the times are counted from then.
 
 Each command must end within the delay of the last signal, which the test measures and prints on
@@ -57,6 +58,7 @@ import tempfile
 import time
 
 BOUND = 30  # seconds
+SKIPPED = 77  # the exit code that ctest counts as skipped
 OCCURRENCES = 100_000
 ANNOTATIONS = 100_000
 SHELL_SIDE = 40  # 9,600 faces
@@ -573,7 +575,7 @@ def shell_cases(pelorin, sources, folder, delay):
 def main(pelorin, delay):
     with tempfile.TemporaryDirectory() as folder:
         sources = make_inputs(pelorin, folder)
-        failures = 0
+        failures = left_out = 0
         for case in CASES:
             command, source, phase, target, signals, existing = case[:6]
             doing = f"at {phase} s of {command}" if isinstance(phase, float) else \
@@ -582,7 +584,8 @@ def main(pelorin, delay):
                     f"{'over an existing ' if existing else 'to a new '}{target}"
                     f"{' with standard error blocked' if case[6:] == (True,) else ''}")
             if source not in sources:
-                print(f"skipped: {name}: PELORIN_TEST_DATA is not set")
+                print(f"left out: {name}: PELORIN_TEST_DATA is not set")
+                left_out += 1
                 continue
             started = time.monotonic()
             faults = run_case(pelorin, sources, folder, case, delay)
@@ -592,7 +595,14 @@ def main(pelorin, delay):
             failures += told(name, run_published_case(pelorin, sources, folder, case))
         for name, run in shell_cases(pelorin, sources, folder, delay):
             failures += told(name, run())
-        return 1 if failures else 0
+        if failures:
+            return 1
+        if left_out:
+            # The reason comes last, as the summary of scripts/test reads it.
+            print(f"PELORIN_TEST_DATA is not set: {left_out} cases that need it are left out:"
+                  " skipped")
+            return SKIPPED
+        return 0
 
 
 if __name__ == "__main__":

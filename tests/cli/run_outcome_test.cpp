@@ -277,6 +277,29 @@ TEST(ClosedStandardStreams, AReaderThatClosesThePipeEndsTheRunQuietly) {
   EXPECT_THAT(folder.Files(), Not(Contains(ContainsRegex("pelorin-"))));
 }
 
+// Help and the version are what their commands print: as another command's result, they fail
+// where they cannot be written, and end quietly by SIGPIPE for a reader that has left.
+TEST(ClosedStandardStreams, HelpAndTheVersionAreWrittenAsAResultIs) {
+  for (const std::vector<std::string>& asked :
+       {std::vector<std::string>{"--help"}, {"--version"}, {"convert", "--help"}}) {
+    SCOPED_TRACE(asked.front());
+    std::vector<std::string> command = {"sh", "-c", "exec \"$@\" >/dev/full", "sh",
+                                        PelorinProgram()};
+    command.insert(command.end(), asked.begin(), asked.end());
+    const ProgramResult full = RunProgram(command);
+    EXPECT_EQ(full.exit_code, 1);
+    EXPECT_EQ(full.err, "pelorin: error: Cannot write to standard output.\n");
+    const ProgramResult left = RunIntoAClosedPipe(false, asked);
+    EXPECT_EQ(left.exit_code, 128 + SIGPIPE);
+    EXPECT_EQ(left.err, "");
+    EXPECT_EQ(RunIntoAClosedPipe(true, asked).err, full.err);
+    const ProgramResult shown = RunPelorin(asked);
+    EXPECT_EQ(shown.exit_code, 0);
+    EXPECT_THAT(shown.out, HasSubstr(asked.front() == "--version" ? "pelorin " : "Usage:"));
+    EXPECT_EQ(shown.err, "");
+  }
+}
+
 TEST(OneFaultOneMessage, AFullDiskOnTheXmlRoadIsSaidOnceForEachFile) {
   REQUIRE_TEST_DATA();
   const Scratch folder;

@@ -2,9 +2,7 @@
 // are checked in their place, and assembly properties while they are not asked for.
 #include <gmock/gmock.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "host/base/files.h"
 #include "host/base/text.h"
 #include "support/programs.h"
 #include "support/step_builder.h"
@@ -20,6 +18,9 @@ constexpr std::string_view kGeometricUnchecked =
     "states geometric validation properties of {}, which were not checked: with "
     "--assembly-properties true, the number of each assembly's children and its notional "
     "centroid are checked in their place.";
+constexpr std::string_view kUncheckedInReference =
+    "states geometric validation properties of {}, which were not checked: those of an assembly "
+    "whose parts lie in other files are checked only in the file that is opened.";
 constexpr std::string_view kAssemblyUnchecked =
     "states assembly validation properties (the number of children and a notional centroid) of "
     "{}, which are checked only with --assembly-properties true.";
@@ -27,13 +28,6 @@ constexpr std::string_view kAssemblyUnchecked =
 std::string Said(std::string_view text, std::string_view subjects) {
   const size_t at = text.find("{}");
   return Concat(text.substr(0, at), subjects, text.substr(at + 2));
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 // Two cubes of 10 mm, at the origin and 20 mm along x. The assembly's volume is stated as given.
@@ -97,7 +91,7 @@ TEST(UncheckedProperties, AVerdictNamesTheStatedPropertiesThatItsChecksLeftAside
       const ProgramResult run = RunPelorin(arguments);
       EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
       EXPECT_THAT(run.out, HasSubstr("\nvalidation   " + c.verdict + "\n"));
-      const std::string report = ReadFile(folder / "report.txt");
+      const std::string report = ReadWholeFile(folder / "report.txt");
       if (c.warning.empty()) {
         EXPECT_THAT(run.err, Not(HasSubstr("not checked")));
         EXPECT_THAT(run.err, Not(HasSubstr("checked only")));
@@ -112,8 +106,8 @@ TEST(UncheckedProperties, AVerdictNamesTheStatedPropertiesThatItsChecksLeftAside
 
 // A result whose root states a false volume passes its assembly properties, and says that the
 // root's own measures, and those that it states of every product and occurrence below it, were
-// not checked. The stand has 6 products and 6 occurrences: 2 of its products are
-// assemblies, the root and the spindle.
+// not checked. The stand has 6 products and 6 occurrences; 2 of its products are assemblies, the
+// root and the spindle, which a file per assembly (mode 5) keeps apart.
 TEST(UncheckedProperties, EachFileOfAResultSaysWhatItsChecksLeftAside) {
   const Scratch folder;
   const std::string stand = SourceFile("examples/flywheel_stand.stp");
@@ -128,7 +122,7 @@ TEST(UncheckedProperties, EachFileOfAResultSaysWhatItsChecksLeftAside) {
                     "--assembly-properties", options});
     ASSERT_EQ(converted.exit_code, 0) << converted.err;
   }
-  std::string text = ReadFile(measures);
+  std::string text = ReadWholeFile(measures);
   const size_t volume = text.find("VOLUME_MEASURE(1789");
   ASSERT_NE(volume, std::string::npos);
   text.replace(volume, text.find(')', volume) - volume + 1, "VOLUME_MEASURE(1.0)");
@@ -175,6 +169,36 @@ TEST(UncheckedProperties, EachFileOfAResultSaysWhatItsChecksLeftAside) {
       EXPECT_THAT(run.err, Not(HasSubstr("checked only")));
     }
   }
+}
+
+// A sub-assembly's file whose parts lie in files of their own is checked when it is opened, and
+// not when it is read for a reference from another file. Its stated volume is false: two cubes of
+// 10 mm make 2000 mm3.
+TEST(UncheckedProperties, AnAssemblyReadForAReferenceSaysThatItsMeasuresAreCheckedWhereItIsOpened) {
+  const Scratch folder;
+  StepBuilder cube;
+  cube.Part("cube");
+  folder.Write("cube.stp", cube.Text());
+  StepBuilder sub;
+  const BuiltProduct assembly = sub.Product("sub"), part = sub.External("cube", "cube.stp");
+  sub.Place(assembly, part, {.name = "a"});
+  sub.Place(assembly, part, {.name = "b", .in_parent = sub.Frame({20, 0, 0})});
+  sub.State(assembly.definition, "geometric validation property", sub.Measure("VOLUME", 1));
+  const std::string sub_path = folder.Write("sub.stp", sub.Text());
+  StepBuilder root;
+  root.Place(root.Product("root"), root.External("sub", "sub.stp"), {.name = "s"});
+  const std::string root_path = folder.Write("root.stp", root.Text());
+
+  const ProgramResult referred = RunPelorin({"open", root_path, "--validate"});
+  EXPECT_EQ(referred.exit_code, 0) << referred.err;
+  EXPECT_THAT(referred.out, HasSubstr("\nvalidation   none\n"));
+  EXPECT_THAT(referred.err, HasSubstr("warning: root.stp: sub.stp " +
+                                      Said(kUncheckedInReference, "1 product") + '\n'));
+
+  const ProgramResult opened = RunPelorin({"open", sub_path, "--validate"});
+  EXPECT_EQ(opened.exit_code, 3) << opened.err;
+  EXPECT_THAT(opened.out, HasSubstr("\nvalidation   failed\n"));
+  EXPECT_THAT(opened.err, Not(HasSubstr("not checked")));
 }
 
 }  // namespace

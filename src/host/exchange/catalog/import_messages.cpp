@@ -76,6 +76,9 @@ const VRNMsgCatalog kUnchecked(
          "{0} states geometric validation properties of {1}, which were not checked: with "
          "--assembly-properties true, the number of each assembly's children and its notional "
          "centroid are checked in their place."},
+        {"VRNStepMsg.Imp.GVPNotCheckedInReference", kWarning,
+         "{0} states geometric validation properties of {1}, which were not checked: those of an "
+         "assembly whose parts lie in other files are checked only in the file that is opened."},
         {"VRNStepMsg.Imp.AVPNotChecked", kWarning,
          "{0} states assembly validation properties (the number of children and a notional "
          "centroid) of {1}, which are checked only with --assembly-properties true."},

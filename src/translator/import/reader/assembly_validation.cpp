@@ -98,8 +98,10 @@ VRNUnicodeString Counted(std::ptrdiff_t count, std::string_view one, std::string
   return Concat(count, ' ', count == 1 ? one : many);
 }
 
-// With assembly properties asked for, those of geometry are read only to be counted here.
-void SayUncheckedGeometricProperties(const ProductTables& tables, std::string_view file) {
+// Of how many products and occurrences the file states geometric properties; the message of the
+// key says why none of them was checked.
+void SayUncheckedGeometricProperties(const ProductTables& tables, const VRNUnicodeString& file,
+                                     std::string_view key) {
   const auto stated = [](const auto& record) { return record.GvpRead.IsInitialized(); };
   const std::ptrdiff_t products = std::ranges::count_if(tables.Products, stated);
   const std::ptrdiff_t occurrences = std::ranges::count_if(tables.Nodes, stated);
@@ -108,7 +110,16 @@ void SayUncheckedGeometricProperties(const ProductTables& tables, std::string_vi
   if (products > 0) subjects = Counted(products, "product", "products");
   if (products > 0 && occurrences > 0) subjects += " and ";
   if (occurrences > 0) subjects += Counted(occurrences, "occurrence", "occurrences");
-  PutMsgPars({VRNUnicodeString(file), subjects}, "VRNStepMsg.Imp.GVPNotChecked");
+  PutMsgPars({file, subjects}, key);
+}
+
+// Those that ComputeAndCheckAvp would compare.
+void SayUncheckedAssemblyProperties(const ProductTables& tables, const VRNUnicodeString& file) {
+  const std::ptrdiff_t assemblies = std::ranges::count_if(tables.Products, [](const auto& product) {
+    return product.AvpRead && !product.IsExternal();
+  });
+  if (assemblies == 0) return;
+  PutMsgPars({file, Counted(assemblies, "assembly", "assemblies")}, "VRNStepMsg.Imp.AVPNotChecked");
 }
 
 }  // namespace
@@ -155,7 +166,8 @@ ValidationStatus VRNStepSdaiLink::ComputeAndCheckGvpAssembly() {
   if (!assembly_) return ValidationStatus::kNone;
   if (VRNStepOptions::AssemblyPropertiesRequested()) {
     const ValidationStatus status = ComputeAndCheckAvp();
-    SayUncheckedGeometricProperties(*assembly_, VRNSplitPath(path_).FileName());
+    SayUncheckedGeometricProperties(*assembly_, VRNSplitPath(path_).FileName(),
+                                    "VRNStepMsg.Imp.GVPNotChecked");
     return status;
   }
   ComposeAssemblies(*assembly_);
@@ -165,19 +177,15 @@ ValidationStatus VRNStepSdaiLink::ComputeAndCheckGvpAssembly() {
   for (const VRNStpAsmNode& node : assembly_->Nodes) {
     status = status & CheckOccurrence(node, *assembly_);
   }
-  SayUncheckedAssemblyProperties();
+  SayUncheckedAssemblyProperties(*assembly_, VRNSplitPath(path_).FileName());
   return status;
 }
 
-// Those that ComputeAndCheckAvp would compare.
-void VRNStepSdaiLink::SayUncheckedAssemblyProperties() const {
+void VRNStepSdaiLink::SayUncheckedProperties() const {
   if (!assembly_) return;
-  const std::ptrdiff_t assemblies = std::ranges::count_if(
-      assembly_->Products,
-      [](const auto& product) { return product.AvpRead && !product.IsExternal(); });
-  if (assemblies == 0) return;
-  PutMsgPars({VRNSplitPath(path_).FileName(), Counted(assemblies, "assembly", "assemblies")},
-             "VRNStepMsg.Imp.AVPNotChecked");
+  const VRNUnicodeString file = VRNSplitPath(path_).FileName();
+  SayUncheckedGeometricProperties(*assembly_, file, "VRNStepMsg.Imp.GVPNotCheckedInReference");
+  SayUncheckedAssemblyProperties(*assembly_, file);
 }
 
 }  // namespace pelorin

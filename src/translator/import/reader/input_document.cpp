@@ -263,7 +263,7 @@ void VRNStepInputDocument::CheckFile() {
       (VRNStepOptions::AssemblyPropertiesRequested() || !HasExternalProducts(*link_))) {
     link_->ComputeAndCheckGvpAssembly();
   } else if (is_an_assembly_) {
-    link_->SayUncheckedAssemblyProperties();
+    link_->SayUncheckedProperties();
   }
   if (VRNReport* report = StaticReport(); report && VRNStepTools::IsNewReportRequested()) {
     report->PutReportMsg(FileEvent::kEnd, VRNSplitPath(path_).FileName());

@@ -60,9 +60,9 @@ class VRNStepSdaiLink final : public Implements<VRNStepSdaiLink> {
   // The parts' computed properties must be in their records. Says which validation properties
   // that the file states it leaves unchecked.
   ValidationStatus ComputeAndCheckGvpAssembly();
-  // For a file whose assemblies are not checked: says that the assembly properties that it states
-  // are checked only when asked for.
-  void SayUncheckedAssemblyProperties() const;
+  // For a file read for a reference whose assemblies are not checked, since their parts lie in
+  // other files: says which validation properties that it states go unchecked.
+  void SayUncheckedProperties() const;
 
   // With its final separator.
   VRNUnicodeString FileDirectory;
