@@ -230,7 +230,8 @@ os.execv(sys.argv[2], sys.argv[2:])
 // A reader that has closed the pipe has taken what it wanted. A command whose result is what it
 // prints then ends quietly by SIGPIPE, as any program in a pipeline does, once it has written its
 // report; a batch, whose work is its documents, makes them all and exits with its usual code.
-// Where the caller had SIGPIPE ignored, the failed write is an error, as it is for other programs.
+// Help and the version end by SIGPIPE too. Where the caller had SIGPIPE ignored, the failed write
+// is an error, as it is for other programs.
 TEST(ClosedStandardStreams, AReaderThatClosesThePipeEndsTheRunQuietly) {
   const Scratch folder;
   const std::string second = folder.Write("second.stp", ReadWholeFile(kStand));
@@ -247,25 +248,32 @@ TEST(ClosedStandardStreams, AReaderThatClosesThePipeEndsTheRunQuietly) {
        false,
        0,
        "<I> 2 of 2 files were converted."},
+      {{"--help"}, false, 128 + SIGPIPE, ""},
+      {{"--version"}, false, 128 + SIGPIPE, ""},
       {{"open", kStand}, true, 1, "<E> Cannot write to standard output."},
+      {{"--help"}, true, 1, ""},
       {{"batch", kStand, second, "--output", folder / "ignored"},
        true,
        1,
        "<I> 2 of 2 files were converted."},
   };
-  for (const auto& [arguments, ignored, exit_code, last_reported] : kCases) {
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    const auto& [arguments, ignored, exit_code, last_reported] = kCases[i];
     std::string words;
     for (const std::string& word : arguments) words += word + ' ';
     SCOPED_TRACE(Concat(words, ignored ? "with SIGPIPE ignored" : ""));
     std::vector<std::string> command = arguments;
-    command.insert(command.end(), {"--report", folder / "report.txt"});
+    const std::string report = folder / Concat("report", i, ".txt");
+    if (!last_reported.empty()) command.insert(command.end(), {"--report", report});
     const ProgramResult result = RunIntoAClosedPipe(ignored, command);
     EXPECT_EQ(result.exit_code, exit_code);
     EXPECT_EQ(result.err.empty(), !ignored) << result.err;
     if (ignored) {
       EXPECT_EQ(Occurrences(result.err, "Cannot write to standard output."), 1);
     }
-    EXPECT_EQ(LastLine(ReadWholeFile(folder / "report.txt")), last_reported);
+    if (!last_reported.empty()) {
+      EXPECT_EQ(LastLine(ReadWholeFile(report)), last_reported);
+    }
     if (arguments[0] != "batch") continue;
     for (const char* name : {"flywheel_stand", "second"}) {
       EXPECT_EQ(RunPelorin({"open", VRNMakePath(arguments.back(), Concat(name, ".VRNProduct"))})
