@@ -408,7 +408,9 @@ void PublishAll(std::vector<Waiting>& files) {
 }
 
 // Makes the folder and those above it that are missing, and lists each that it makes.
-void MakeFolders(const fs::path& folder, std::vector<VRNUnicodeString>& made) {
+// Stops at the first folder that cannot be made, since none below it can be: the result is why, as
+// an errno, or 0.
+int MakeFolders(const fs::path& folder, std::vector<VRNUnicodeString>& made) {
   fs::path path = folder.lexically_normal();
   if (!path.has_filename()) path = path.parent_path();
   std::vector<fs::path> missing;
@@ -418,10 +420,14 @@ void MakeFolders(const fs::path& folder, std::vector<VRNUnicodeString>& made) {
   }
   const std::scoped_lock lock(TheLeftovers().lock);
   for (auto path = missing.rbegin(); path != missing.rend(); ++path) {
-    if (mkdir(path->c_str(), 0777) != 0) continue;  // made meanwhile, or refused: the caller sees
+    if (mkdir(path->c_str(), 0777) != 0) {
+      if (errno == EEXIST) continue;  // made meanwhile
+      return errno;
+    }
     made.push_back(path->string());
     TheLeftovers().new_folders.push_back(path->string());
   }
+  return 0;
 }
 
 // Under the leftovers' lock. Only empty folders go: a file that another process put there stays.
@@ -472,13 +478,17 @@ bool IsAValidDirectory(std::string_view path) {
 }
 
 HRESULT VRNCreateDirectory(std::string_view path) {
+  int refused = 0;
   if (current_transaction && !TemporaryDirectory::Holds(path)) {
-    MakeFolders(fs::path(path), current_transaction->made_folders_);
+    refused = MakeFolders(fs::path(path), current_transaction->made_folders_);
   } else {
     std::error_code error;
     fs::create_directories(path, error);
+    refused = error.value();
   }
-  return IsAValidDirectory(path) ? S_OK : E_FAIL;
+  if (IsAValidDirectory(path)) return S_OK;
+  errno = refused != 0 ? refused : ENOTDIR;
+  return E_FAIL;
 }
 
 HRESULT VRNDeleteFile(std::string_view path) {

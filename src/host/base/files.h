@@ -37,6 +37,9 @@ VRNUnicodeString WithPlatformSeparators(std::string_view path);
 std::optional<VRNUnicodeString> VRNGetRealPath(std::string_view path);
 // The same for all names of one file: symbolic links are followed too.
 VRNUnicodeString CanonicalPath(std::string_view path);
+// The same for all names of one entry of a folder: the links on the way to the folder are
+// followed, but not a link that the entry itself is. Publishing a file replaces that entry.
+VRNUnicodeString EntryPath(std::string_view path);
 // The way from one directory to another. Ends in a separator; "./" when they are the same.
 VRNUnicodeString MakeRelativePath(std::string_view from_directory, std::string_view to_directory);
 
@@ -71,7 +74,7 @@ bool IsAValidDirectory(std::string_view path);
 // Whether the path's last name is one that every common file system accepts.
 bool IsAValidFileName(std::string_view path);
 // Makes the missing parents too. While an OutputTransaction exists, the folders that it makes are
-// removed again, when empty, if the transaction is dropped.
+// removed again, when empty, if the transaction is dropped. On failure, errno says why.
 HRESULT VRNCreateDirectory(std::string_view path);
 HRESULT VRNDeleteFile(std::string_view path);
 

@@ -1,7 +1,12 @@
 #include "host/step/units.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "host/base/text.h"
+#include "host/exchange/messages.h"
+#include "host/math/plane.h"
 #include "host/sdai/instance.h"
 #include "host/sdai/unknown_items.h"
 #include "host/step/si_prefixes.h"
@@ -59,8 +64,12 @@ class UnitReader {
  private:
   std::optional<Unit> ReadConverted(const SdaiAppInstance& unit) {
     const SdaiPrimitiveH measure = unit.GetAttr("CONVERSION_FACTOR");
-    // Older systems define the degree by an angle unit that has no name.
-    if (!measure.IsSet() && unit.IsKindOf("PLANE_ANGLE_UNIT")) return Unit{.angle = 1};
+    // Older systems define the degree by an angle unit that has no name. A conversion-based unit
+    // without its factor is no such unit: it cannot be read.
+    if (!measure.IsSet() && unit.IsKindOf("PLANE_ANGLE_UNIT") &&
+        !unit.IsKindOf("CONVERSION_BASED_UNIT")) {
+      return Unit{.angle = 1};
+    }
     std::optional<Unit> base = Read(measure.GetAttr("UNIT_COMPONENT").AsInstance());
     if (base) base->factor *= measure.GetAttr("VALUE_COMPONENT").AsReal().value_or(0);
     return base;
@@ -91,14 +100,60 @@ std::optional<double> AssignedFactor(const SdaiAppInstance* context, UnitKind ki
   return std::nullopt;
 }
 
+// The name of an SI unit is an item, that of another unit a text.
+std::string NameOf(const SdaiAppInstance& unit) {
+  const SdaiPrimitiveH name = unit.GetAttr("NAME");
+  const std::string_view item = name.AsEnumeration();
+  return std::string(item.empty() ? name.AsString().value_or("") : item);
+}
+
+// Whether the name is that of the degree or of the radian; nothing for another name.
+std::optional<bool> NamesDegrees(std::string_view name) {
+  constexpr std::array<std::string_view, 3> kDegrees = {"degree", "degrees", "deg"};
+  constexpr std::array<std::string_view, 3> kRadians = {"radian", "radians", "rad"};
+  const auto among = [name](const auto& names) {
+    return std::ranges::any_of(names, [name](auto each) { return EqualsIgnoringCase(name, each); });
+  };
+  if (among(kDegrees)) return true;
+  if (among(kRadians)) return false;
+  return std::nullopt;
+}
+
+// By its type, its name or the measure that defines it, whether or not it can be read.
+bool IsAngleUnit(const SdaiAppInstance& unit) {
+  if (unit.IsKindOf("PLANE_ANGLE_UNIT") || NamesDegrees(NameOf(unit))) return true;
+  const SdaiPrimitiveH factor = unit.GetAttr("CONVERSION_FACTOR");
+  return IsKindOf(factor.AsInstance(), "PLANE_ANGLE_MEASURE_WITH_UNIT") ||
+         factor.GetAttr("VALUE_COMPONENT").SelectTypeName() == "PLANE_ANGLE_MEASURE";
+}
+
 }  // namespace
+
+double AssumedAngleUnit::Factor() const { return degrees ? VRNPI / 180 : 1; }
+
+std::optional<AssumedAngleUnit> VRNSTEPToolsUnit::GetAssumedAngleUnit(
+    const SdaiAppInstance* context) {
+  if (AssignedFactor(context, UnitKind::kAngle)) return std::nullopt;
+  for (const SdaiAppInstance* assigned : Attr(context, "UNITS").Instances()) {
+    if (!assigned || !IsAngleUnit(*assigned)) continue;
+    std::string name = NameOf(*assigned);
+    const std::optional<bool> degrees = NamesDegrees(name);
+    if (!degrees) return AssumedAngleUnit{};
+    return AssumedAngleUnit{.degrees = *degrees, .name = std::move(name)};
+  }
+  return std::nullopt;
+}
 
 bool VRNSTEPToolsUnit::AssignsLengthUnit(const SdaiAppInstance* context) {
   return AssignedFactor(context, UnitKind::kLength).has_value();
 }
 
 std::optional<UnitFactors> VRNSTEPToolsUnit::GetUnitOfContext(const SdaiAppInstance* context) {
-  const std::optional<double> angle = AssignedFactor(context, UnitKind::kAngle);
+  std::optional<double> angle = AssignedFactor(context, UnitKind::kAngle);
+  if (!angle) {
+    if (const std::optional<AssumedAngleUnit> assumed = GetAssumedAngleUnit(context))
+      angle = assumed->Factor();
+  }
   const std::optional<double> length = AssignedFactor(context, UnitKind::kLength);
   if (!angle && !length) return std::nullopt;
   return UnitFactors{.angle = angle.value_or(1), .length = length.value_or(1)};
@@ -131,6 +186,16 @@ std::optional<double> VRNSTEPToolsUnit::GetUncertaintyOfContext(const SdaiAppIns
 UnitFactors UnitsOfRepresentation(const SdaiAppInstance* representation) {
   return VRNSTEPToolsUnit::GetUnitOfContext(Attr(representation, "CONTEXT_OF_ITEMS").AsInstance())
       .value_or(UnitFactors());
+}
+
+void SayAssumedAngleUnit(const SdaiAppInstance& representation) {
+  const std::optional<AssumedAngleUnit> assumed = VRNSTEPToolsUnit::GetAssumedAngleUnit(
+      representation.GetAttr("CONTEXT_OF_ITEMS").AsInstance());
+  if (!assumed) return;
+  const VRNUnicodeString label = representation.GetInstanceLabel();
+  if (assumed->name.empty()) return PutMsgPars({label}, "VRNStepMsg.Imp.NoAngleUnit");
+  PutMsgPars({label, assumed->degrees ? "degrees" : "radians", VRNUnicodeString(assumed->name)},
+             "VRNStepMsg.Imp.AngleUnitByName");
 }
 
 double MillimetresPerOutputUnit() { return 1 / VRNStepTools::GetConvertionFactor(); }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace pelorin {
 
@@ -28,11 +29,24 @@ struct Quantity {
   UnitKind kind = UnitKind::kOther;
 };
 
+// A plane-angle unit that a context assigns but that cannot be read, such as a degree whose
+// conversion factor is no number, and the unit that is taken in its place: the degree or the
+// radian that its name gives, else the radian.
+struct AssumedAngleUnit {
+  bool degrees = false;
+  std::string name;  // as the file gives it, where it says which; empty where it does not
+
+  double Factor() const;
+};
+
 // Every operation takes null, or an instance of the wrong kind, and then gives nothing.
 struct VRNSTEPToolsUnit {
   // Nothing when the context assigns neither unit; one that it does not assign keeps the factor 1.
+  // An angle unit that cannot be read is the one assumed for it.
   static std::optional<UnitFactors> GetUnitOfContext(const SdaiAppInstance* context);
   static bool AssignsLengthUnit(const SdaiAppInstance* context);
+  // Nothing when the context's angle unit can be read, or it assigns none.
+  static std::optional<AssumedAngleUnit> GetAssumedAngleUnit(const SdaiAppInstance* context);
   // Of a MEASURE_WITH_UNIT, whose unit may be an SI unit, conversion-based or derived. One whose
   // value is no number is Quantity::kStatedNoNumber, where the unit says what it measures.
   static std::optional<Quantity> ReadSdaiMeasureWithUnit(const SdaiAppInstance* measure);
@@ -42,6 +56,10 @@ struct VRNSTEPToolsUnit {
 
 // Those of the representation's context; millimetres and radians when it states none.
 UnitFactors UnitsOfRepresentation(const SdaiAppInstance* representation);
+
+// Warns, naming the representation, of the angle unit that is assumed where its context's cannot
+// be read; says nothing otherwise.
+void SayAssumedAngleUnit(const SdaiAppInstance& representation);
 
 // Divide a length in mm by this to write it. Multiplying by the inverse would let values drift
 // from one conversion to the next.

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <numbers>
 #include <set>
 
 #include "host/base/files.h"
@@ -295,6 +296,66 @@ TEST(Units, AConversionFactorThatIsNoNumberIsNoUnitAndMillimetresAreAssumed) {
     const Imported imported(file);
     EXPECT_NEAR(MeasureContent(*imported.document).volume, volume, volume * 1e-9);
     EXPECT_EQ(std::ranges::count(imported.Said(), "NoLengthUnit") > 0, volume == 1e3);
+  }
+}
+
+// An angle unit that cannot be read is the degree or the radian that its name gives, else the
+// radian, and is said to be assumed. A quarter of a circle of radius 10 runs for 15.708 mm; trimmed
+// at 90 radians in place of 90 degrees, it runs for 20.354 mm.
+TEST(Units, AnAngleUnitThatCannotBeReadIsTakenByItsNameAndSaid) {
+  constexpr double kQuarter = 5 * std::numbers::pi;
+  constexpr double kNinetyRadians = 10 * (90 - 14 * 2 * std::numbers::pi);
+  // FACTOR is the measure that defines a conversion-based unit, in RADIAN.
+  const auto converted = [](const std::string& name, const std::string& value) {
+    return Concat("(CONVERSION_BASED_UNIT('", name,
+                  "',FACTOR)NAMED_UNIT(NONE)PLANE_ANGLE_UNIT()):", "PLANE_ANGLE_MEASURE_WITH_UNIT(",
+                  value, ",RADIAN)");
+  };
+  const std::vector<std::string> by_name = {"AngleUnitByName"};
+  const std::vector<std::string> by_name_after_attribute = {"ReadWarning", "AngleUnitByName"};
+  struct Case {
+    std::string unit;  // then, after a colon, FACTOR
+    double trim;
+    double length;
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {converted("DEGREE", "PLANE_ANGLE_MEASURE(0.0174532925199433)"), 90, kQuarter, {}},
+      {converted("DEGREE", "PLANE_ANGLE_MEASURE(0.)"), 90, kQuarter, by_name},
+      {converted("DEGREE", "PLANE_ANGLE_MEASURE('0.0174532925199433')"), 90, kQuarter, by_name},
+      {converted("degrees", "PLANE_ANGLE_MEASURE(.T.)"), 90, kQuarter, by_name},
+      {converted("DEGREE", "PLANE_ANGLE_MEASURE(RADIAN)"), 90, kQuarter, by_name},
+      {converted("DEGREE", "PLANE_ANGLE_MEASURE(-0.0174532925199433)"), 90, kQuarter, by_name},
+      {"(CONVERSION_BASED_UNIT('DEGREE',$)NAMED_UNIT(NONE)PLANE_ANGLE_UNIT()):", 90, kQuarter,
+       by_name_after_attribute},
+      {converted("GRAD", "PLANE_ANGLE_MEASURE(0.)"), 90, kNinetyRadians, {"NoAngleUnit"}},
+      {"(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT('MILLI',.RADIAN.)):", kQuarter / 10, kQuarter,
+       by_name_after_attribute},
+      {"(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT(.MILLI.,.RADIAN.)):", kQuarter * 100, kQuarter, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unit);
+    StepBuilder file;
+    const BuiltProduct part = file.Product("arc");
+    const std::string radian = file.Add("(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.))");
+    const std::string none = file.Add("DIMENSIONAL_EXPONENTS(0.,0.,0.,0.,0.,0.,0.)");
+    const size_t colon = c.unit.find(':');
+    std::string unit = ReplaceAll(c.unit.substr(0, colon), "NONE", none);
+    if (colon + 1 < c.unit.size()) {
+      const std::string factor = file.Add(ReplaceAll(c.unit.substr(colon + 1), "RADIAN", radian));
+      unit = ReplaceAll(unit, "FACTOR", factor);
+    }
+    // The context's angle unit is the instance ahead of it.
+    const std::string angle = Concat('#', std::stoi(part.context.substr(1)) - 1);
+    file.Edit(angle, "(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.))", unit);
+    const std::string circle = file.Add("CIRCLE(''," + part.origin + ",10.)");
+    const std::string arc =
+        file.Add(Concat("TRIMMED_CURVE('',", circle, ",(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(",
+                        FormatFixed(c.trim, 12), ")),.T.,.PARAMETER.)"));
+    file.AddItem(part, file.Add("GEOMETRIC_CURVE_SET('',(" + arc + "))"));
+    const Imported imported(file);
+    EXPECT_NEAR(imported.document->content.exact->Measured().length, c.length, 1e-6);
+    EXPECT_EQ(imported.Said(), c.said);
   }
 }
 

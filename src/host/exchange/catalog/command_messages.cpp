@@ -51,6 +51,9 @@ const VRNMsgCatalog kStep(
         {"VRNStepMsg.TargetIsRead", kError,
          "{0} is not written: it is a file that this run reads, and only the input itself may be "
          "replaced."},
+        {"VRNStepMsg.TargetIsInputByAnotherPath", kError,
+         "{0} is not written: it is the input {1} by another path. Name the target {1} to "
+         "convert the input in place."},
         {"VRNStepMsg.TargetIsReferred", kError,
          "{1} is not written: {0} refers to it, and a run never replaces a file that it reads."},
         {"VRNStepMsg.TargetIsReferredThrough", kError,

@@ -12,6 +12,16 @@ const VRNMsgCatalog kGeometry(
         {"VRNStepMsg.Imp.GeometryNotMeasured", kDefect, "{0}The measures are incomplete. {1}."},
         {"VRNStepMsg.Imp.NoLengthUnit", kWarning,
          "Representation {0} has no length unit that can be read; millimetres are assumed."},
+        {"VRNStepMsg.Imp.PolygonClosedTwice", kWarning,
+         "A polygon ends with its first point again, which is read once ({0})."},
+        {"VRNStepMsg.Imp.PartLengthUnitAssumed", kWarning,
+         "Representation {0} has no length unit that can be read; the part's unit of {1} mm is "
+         "assumed."},
+        {"VRNStepMsg.Imp.NoAngleUnit", kWarning,
+         "Representation {0} has an angle unit that cannot be read; radians are assumed."},
+        {"VRNStepMsg.Imp.AngleUnitByName", kWarning,
+         "Representation {0} has an angle unit that cannot be read; {1} are assumed, as its name "
+         "\"{2}\" says."},
         {"VRNStepMsg.Imp.UnusedSolid", kWarning,
          "Solid {0} is not among the items of the part's shape, and is left out."},
         {"VRNStepMsg.Imp.UnreachedSolid", kDefect,

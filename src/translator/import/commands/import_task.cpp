@@ -12,6 +12,7 @@
 #include "host/exchange/structure_translator.h"
 #include "host/step/tools.h"
 #include "translator/import/commands/import_input.h"
+#include "translator/import/reader/input_document.h"
 #include "translator/import/reader/part_validation.h"
 #include "translator/import/reader/product_objects.h"
 
@@ -76,7 +77,11 @@ ValidationStatus CheckAssembly(VRNStepSdaiLink& link, VRNProductStructureTransla
   for (int rank = 0; VRNStepTools::IsImportGVP() && rank < link.GetProdSize(); ++rank) {
     VRNStpAsmProd& product = *link.GetProd(rank);
     if (product.isAPart != ProductRole::kPart) continue;
-    if (const auto computed = translator.GetGvpComputed(product.Name)) {
+    const auto computed = translator.GetGvpComputed(product.Name);
+    // The translator measures exact geometry only: a mesh that is exact geometry, as faceted
+    // B-reps read as meshes are, was measured when it was read.
+    if (computed &&
+        (computed->properties.IsInitialized() || !product.GvpComputed.IsInitialized())) {
       product.GvpComputed = computed->properties;
       product.GvpStatus = computed->status;
     }
@@ -189,6 +194,9 @@ void VRNStepToNyro::ImportEmptyPart(const ImportInput& input) {
 void VRNStepToNyro::ImportTessellatedPart(const ImportInput& input, NamedTexts options) {
   FinishPart(WriteMesh(input.document, std::move(options)), input);
   if (!document_) return;
+  if (input.link && input.step && input.step->IsExactMesh()) {
+    SetGvpStatus(CheckGeometricPropertiesOfMesh(*input.link));
+  }
   const VRNDocument_var mesh = document_;
   VRNDocument_var document = VRNDocumentServices::New(kProductType);
   document->Rename(DocumentPath(kProductType));

@@ -112,16 +112,20 @@ class VRNStepSdaiQAN {
   void Reset(SdaiModel* model, const SdaiAppInstance* context);
   bool HasAnnotations() const;
   void ReadUnits(const SdaiAppInstance* context);
-  // Those of the draughting model's context; the part's when it states none.
-  UnitFactors UnitsOfModel(const SdaiAppInstance* drawing) const;
+  // Those of the draughting model's context; the part's when it states none. Each unit that
+  // cannot be read is said once, with the one that takes its place.
+  UnitFactors UnitsOfModel(const SdaiAppInstance* drawing);
   bool CollectAnnotations(const SdaiAppInstance* context);
   void ReorderDatums();
   void ReadAnnotations();
   void ReadAnnotation(const SdaiAppInstance* entry, std::vector<const SdaiAppInstance*>& elements);
+  // Each notes in `unreadable` the first set whose list of members cannot be read.
   void ReadCalloutContents(const SdaiAppInstance& callout, VRNStpQAN& record,
-                           std::vector<const SdaiAppInstance*>& elements) const;
+                           std::vector<const SdaiAppInstance*>& elements,
+                           const SdaiAppInstance*& unreadable) const;
   static bool ReadPresentation(const SdaiAppInstance& occurrence, VRNStpQAN& record,
-                               std::vector<const SdaiAppInstance*>& elements);
+                               std::vector<const SdaiAppInstance*>& elements,
+                               const SdaiAppInstance*& unreadable);
   static void Classify(VRNStpQAN& record);
   void Describe(const SdaiAppInstance* entry, VRNStpQAN& record) const;
   void AddAnnotation(const SdaiAppInstance* entry, VRNStpQAN record);
@@ -186,6 +190,7 @@ class VRNStepSdaiQAN {
   // The part's, and those of the draughting model whose items are being read.
   UnitFactors part_units_;
   UnitFactors units_;
+  std::unordered_map<const SdaiAppInstance*, UnitFactors> units_of_model_;
   int nb_annotations_ = 0;
   int nb_empty_annotations_ = 0;
   int nb_annotation_planes_ = 0;

@@ -30,7 +30,8 @@ class VRNDXSTEPTessellatedRepresentation final
                         VRNIExchangeImplementationEscapeRepresentation> {
  public:
   VRNDXSTEPTessellatedRepresentation() = default;
-  // Reports the edge lengths when they are being summed.
+  // Reports the edge lengths when they are being summed, and the polygons read without their
+  // repeated first point.
   ~VRNDXSTEPTessellatedRepresentation() override;
 
   // E_FAIL, as the creator expects: it looks at the roots instead.
@@ -76,6 +77,10 @@ class VRNDXSTEPTessellatedRepresentation final
   HRESULT GetValidationProperty(const void* node, ValidationProperty kind, int& value) override;
   HRESULT GetEntityName(const void* node, VRNUnicodeString& name) override;
 
+  // Whether every root is a faceted B-rep, so that the mesh is exact geometry. Known once the roots
+  // are.
+  bool IsExactGeometry() const { return !roots_.empty() && faceted_roots_ == roots_.size(); }
+
  private:
   // Nodes are the model's instances.
   static const SdaiAppInstance* AsInstance(TessNode node) {
@@ -90,7 +95,7 @@ class VRNDXSTEPTessellatedRepresentation final
   // no sound point; `complete` says whether every index did.
   std::vector<float> PointsUpTo(const SdaiAppInstance* coordinates, SdaiAggrInstance indexes,
                                 bool& complete) const;
-  HRESULT ReadFacetedFace(const SdaiAppInstance& face, TessFaceTriangulation& result);
+  HRESULT ReadFacetedFace(const SdaiAppInstance& node, TessFaceTriangulation& result);
   const std::vector<float>* CachedFacePoints(const SdaiAppInstance& face);
   HRESULT ReadSurface(TessNode node, SdaiString entity, TessTriple* location, TessTriple* axis,
                       double* value, int value_position);
@@ -104,6 +109,11 @@ class VRNDXSTEPTessellatedRepresentation final
   std::vector<const SdaiAppInstance*> children_;
   std::unordered_set<const SdaiAppInstance*> child_set_;
   const SdaiAppInstance* current_node_ = nullptr;
+  // Whether the faceted solid whose faces are the children uses its outer shell reversed.
+  bool shell_reversed_ = false;
+  size_t faceted_roots_ = 0;
+  // The faceted faces' loops that end with their first point again, as often as they were read.
+  std::vector<std::int64_t> loops_closed_twice_;
   // The arrays of the latest geometry call.
   TessFaceBuffers buffers_;
   // Faces whose points connecting edges refer to; those of the current body only.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <numbers>
 #include <regex>
 
 #include "host/base/registry.h"
@@ -15,6 +16,7 @@
 #include "host/exchange/interfaces.h"
 #include "host/exchange/report.h"
 #include "support/imported.h"
+#include "support/journal_texts.h"
 #include "support/settings.h"
 #include "support/test_files.h"
 #include "translator/pmi_tess_import/pmi/pmi_reader.h"
@@ -26,6 +28,7 @@ using namespace std::string_literals;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::Not;
 using testing::SizeIs;
 
@@ -303,6 +306,77 @@ TEST(PmiImport, EachDraughtingModelsAnnotationsAreInTheUnitOfItsOwnContext) {
   }
 }
 
+// A draughting model's unit that cannot be read is said, with the one that takes its place: the
+// part's length unit, and the angle unit that its name gives. A line 10 long and a quarter of a
+// circle of radius 1 are drawn in the model's units; the part is in inches.
+TEST(PmiImport, ADraughtingModelsUnitThatCannotBeReadIsSaidWithTheOneThatIsTaken) {
+  const std::string centimetre = "(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.CENTI.,.METRE.))";
+  const std::string no_centimetre = "(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT('CENTI',.METRE.))";
+  const std::string radian = "(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.))";
+  const std::string no_degree =
+      "(CONVERSION_BASED_UNIT('DEGREE',FACTOR)NAMED_UNIT(NONE)"
+      "PLANE_ANGLE_UNIT())";
+  constexpr double kQuarter = std::numbers::pi / 2;
+  struct Case {
+    std::vector<std::string> units;
+    double quarter;  // the arc's end, in the model's angle unit
+    double line, arc;
+    std::string said;
+  };
+  const Case cases[] = {
+      {{centimetre, radian}, kQuarter, 100, 10 * kQuarter, ""},
+      {{no_centimetre, radian},
+       kQuarter,
+       254,
+       25.4 * kQuarter,
+       "has no length unit that can be read; the part's unit of 25.4 mm is assumed."},
+      {{no_centimetre},
+       kQuarter,
+       254,
+       25.4 * kQuarter,
+       "has no length unit that can be read; the part's unit of 25.4 mm is assumed."},
+      {{centimetre, no_degree},
+       90,
+       100,
+       10 * kQuarter,
+       "has an angle unit that cannot be read; degrees are assumed, as its name \"DEGREE\" says."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    PmiFile pmi(StepEdition::kAp214, StepBuilder::Unit::kInch);
+    std::string units;
+    for (const std::string& unit : c.units) {
+      std::string text =
+          ReplaceAll(unit, "NONE", pmi.file.Add("DIMENSIONAL_EXPONENTS(0.,0.,0.,0.,0.,0.,0.)"));
+      if (text.find("FACTOR") != std::string::npos) {
+        const std::string factor = pmi.file.Add(
+            "PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(0.)," + pmi.file.Add(radian) + ")");
+        text = ReplaceAll(text, "FACTOR", factor);
+      }
+      units += (units.empty() ? "" : ",") + pmi.file.Add(text);
+    }
+    const std::string context =
+        pmi.file.Add("(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNIT_ASSIGNED_CONTEXT((" + units +
+                     "))REPRESENTATION_CONTEXT('',''))");
+    pmi.file.Edit(pmi.model, pmi.part.context, context);
+    pmi.CurveAnnotation("line", "label", pmi.Polyline({{0, 0, 0}, {10, 0, 0}}));
+    const std::string circle = pmi.file.Add("CIRCLE(''," + pmi.file.Frame() + ",1.)");
+    pmi.CurveAnnotation(
+        "arc", "label",
+        pmi.file.Add(Concat("TRIMMED_CURVE('',", circle, ",(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(",
+                            FormatFixed(c.quarter, 12), ")),.T.,.PARAMETER.)")));
+    const Imported imported(pmi.Finish());
+    EXPECT_THAT(imported.journal.report, HasSubstr(Concat("<LN>", c.line, "</LN>")));
+    EXPECT_THAT(imported.journal.report, HasSubstr(Concat("<LN>", FormatGeneral(c.arc), "</LN>")));
+    if (c.said.empty()) {
+      EXPECT_THAT(imported.Said(), IsEmpty());
+    } else {
+      // Once, naming the model, however many annotations it holds.
+      EXPECT_EQ(CountOf(imported.journal.report, "Representation " + pmi.model + ' ' + c.said), 1);
+    }
+  }
+}
+
 std::vector<std::string> NamesOf(const AnnotationSet& set) {
   std::vector<std::string> names;
   for (const Annotation& annotation : set.annotations) names.push_back(annotation.name);
@@ -458,6 +532,43 @@ TEST(PmiImport, DamagedAnnotationsAreLeftOutAndTheSoundOnesArrive) {
   EXPECT_TRUE(std::isfinite(huge.start) && std::isfinite(huge.end));
   EXPECT_LE(huge.end - huge.start, VRN2PI + 0.01);
   EXPECT_TRUE(set.annotations[3].links.empty());
+}
+
+// A set whose name is left out, so that its members take the name's place, lists nothing that can
+// be read: its annotation is left out and said to be, as lost geometry, where one whose set lists
+// no members has nothing to draw.
+TEST(PmiImport, AnAnnotationWhoseSetListsNothingThatCanBeReadIsLeftOutAndSaid) {
+  PmiFile pmi(StepEdition::kAp242);
+  const std::string line = pmi.Polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+  pmi.CurveAnnotation("sound", "note", line);
+  const std::string curves = pmi.file.Add("GEOMETRIC_CURVE_SET((" + line + "))");
+  pmi.items.push_back(pmi.file.Add(
+      "(ANNOTATION_OCCURRENCE()CHARACTERIZED_OBJECT('curves','')REPRESENTATION_ITEM('curves')"
+      "STYLED_ITEM(()," +
+      curves + "))"));
+  const std::string points =
+      pmi.file.Add("COORDINATES_LIST('',3,((0.,0.,0.),(4.,0.,0.),(4.,3.,0.)))");
+  const std::string tessellated =
+      pmi.file.Add("TESSELLATED_CURVE_SET(''," + points + ",((1,2,3)))");
+  const std::string nameless = pmi.file.Add("TESSELLATED_GEOMETRIC_SET((" + tessellated + "))");
+  pmi.items.push_back(
+      pmi.file.Add("TESSELLATED_ANNOTATION_OCCURRENCE('meshed',()," + nameless + ")"));
+  const std::string content = pmi.file.Add("ANNOTATION_CURVE_OCCURRENCE('',()," + curves + ")");
+  pmi.items.push_back(pmi.file.Add("DRAUGHTING_CALLOUT('callout',(" + content + "))"));
+  pmi.Callout("empty", "note", "");
+  const Imported imported(pmi.Finish());
+
+  std::vector<std::string> names;
+  for (const Annotation& annotation : AnnotationsOf(imported).annotations)
+    names.push_back(annotation.name);
+  EXPECT_THAT(names, ElementsAre("sound"));
+  EXPECT_THAT(MessageTexts(imported.journal, "VRNStepMsg.Imp.QAN_Unreadable"),
+              ElementsAre("The annotation \"curves\" is left out: its set " + curves +
+                              " lists nothing that can be read.",
+                          HasSubstr("\"meshed\" is left out: its set " + nameless),
+                          HasSubstr("\"callout\" is left out: its set " + curves)));
+  EXPECT_THAT(imported.Said(), Contains("QAN_Empty"));
+  EXPECT_EQ(imported.journal.Worst(), Severity::kDefect);
 }
 
 // 1e307 in is beyond a double once in mm, and 1e307 mm beyond the reach of an annotation: either

@@ -195,6 +195,55 @@ TEST(TessellationImport, AMeshInAUnitThatCannotBeReadIsInMillimetresAndSaysSo) {
   }
 }
 
+// So is one in an angle unit that cannot be read: the degree of its name, else the radian. The cone
+// opens at 45 of whichever it is.
+TEST(TessellationImport, AMeshInAnAngleUnitThatCannotBeReadIsInTheUnitOfItsName) {
+  struct Case {
+    std::string name, factor;
+    double semi_angle;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"DEGREE", "0.0174532925199433", std::numbers::pi / 4, ""},
+      {"DEGREE", "0.", std::numbers::pi / 4,
+       "Representation #26 has an angle unit that cannot be read; degrees are assumed, as its "
+       "name \"DEGREE\" says."},
+      {"DEGREE", "'one'", std::numbers::pi / 4, "as its name \"DEGREE\" says"},
+      {"ANGLE", "-0.0174532925199433", 45,
+       "Representation #26 has an angle unit that cannot be read; radians are assumed."},
+  };
+  const Scratch folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.factor);
+    const std::string items =
+        Concat("#19=PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(", c.factor, "),#20);\n",
+               "#20=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.));\n",
+               "#21=DIMENSIONAL_EXPONENTS(0.,0.,0.,0.,0.,0.,0.);\n",
+               "#30=AXIS2_PLACEMENT_3D('',#31,$,$);\n#31=CARTESIAN_POINT('',(0.,0.,2.));\n",
+               "#32=CONICAL_SURFACE('',#30,1.,45.);\n",
+               "#100=TRIANGULATED_FACE('',#18,4,((0.,0.,1.)),#32,(),((1,2,3),(1,3,4)));\n",
+               "#101=TESSELLATED_SHELL('',(#100),$);\n");
+    std::string text = PartWith(items, "#101");
+    const std::string radian = "#14=(NAMED_UNIT(*) PLANE_ANGLE_UNIT() SI_UNIT($,.RADIAN.));";
+    text.replace(text.find(radian), radian.size(),
+                 Concat("#14=(CONVERSION_BASED_UNIT('", c.name,
+                        "',#19)NAMED_UNIT(#21)PLANE_ANGLE_UNIT());"));
+    const std::string path = folder.Write("angle.stp", text);
+    const ProgramResult result = RunPelorin({"open", path});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    if (c.said.empty()) {
+      EXPECT_EQ(result.err, "");
+    } else {
+      EXPECT_THAT(result.err, HasSubstr(c.said));
+    }
+    const Imported imported(path);
+    ASSERT_TRUE(imported.document);
+    const MeshFace& face = MeshOf(imported).bodies.at(0).faces.at(0);
+    ASSERT_TRUE(face.surface);
+    EXPECT_NEAR(face.surface->semi_angle, c.semi_angle, 1e-12);
+  }
+}
+
 // An index with a fraction is no index, and is not truncated to one: its face is left out.
 TEST(TessellationImport, AnIndexWithAFractionLeavesItsFaceOut) {
   const std::pair<std::string, int> cases[] = {{"(1,2,3)", 2}, {"(1,2,3.)", 2}, {"(1,2,3.7)", 0}};
@@ -319,7 +368,65 @@ TEST(TessellationImport, UnsoundFacesAndSetsAreReportedAndTheSoundOnesArrive) {
   EXPECT_THAT(said, Contains("MeshContainsItself"));
 }
 
-// A set of curves is read only inside a wire; one that the shape holds itself is named as left out.
+// Two facets stated for the shell #101, and for the part.
+const std::string kTwoFacetsStated =
+    "#106=INTEGER_REPRESENTATION_ITEM('number of facets',2);\n"
+    "#102=SHAPE_ASPECT('','',#9,.F.);\n"
+    "#103=PROPERTY_DEFINITION('','Shape for Validation Properties',#102);\n"
+    "#104=SHAPE_REPRESENTATION('',(#101),#17);\n"
+    "#105=SHAPE_DEFINITION_REPRESENTATION(#103,#104);\n"
+    "#107=PROPERTY_DEFINITION('tessellated validation property','',#102);\n"
+    "#108=REPRESENTATION('',(#106),#17);\n"
+    "#109=PROPERTY_DEFINITION_REPRESENTATION(#107,#108);\n"
+    "#110=PROPERTY_DEFINITION('tessellated validation property','',#9);\n"
+    "#111=REPRESENTATION('',(#106),#17);\n"
+    "#112=PROPERTY_DEFINITION_REPRESENTATION(#110,#111);\n";
+
+// An item whose list of members cannot be read, as one whose name is left out, so that its members
+// take the name's place, holds nothing: it is left out and said to be, as a body of exact geometry
+// is, and what the file states of it and of the part is compared with the nothing that was read.
+TEST(TessellationImport, AnItemThatHoldsNothingThatCanBeReadIsLeftOutAndItsStatedCountFails) {
+  struct Case {
+    std::string items;
+    std::string root;
+    std::string said;  // empty where all is read
+  };
+  const std::string square = Square(100);
+  const std::string nameless_square =
+      "#100=TRIANGULATED_FACE(#18,4,((0.,0.,1.)),$,(),((1,2,3),(1,3,4)));\n";
+  const Case cases[] = {
+      {square + "#101=TESSELLATED_SHELL('',(#100),$);\n", "#101", ""},
+      {square + "#101=TESSELLATED_SHELL((#100),$);\n", "#101",
+       "The tessellated item #101 (TESSELLATED_SHELL) is left out: it holds nothing that can be "
+       "read."},
+      {square + "#101=TESSELLATED_SOLID((#100),$);\n", "#101",
+       "The tessellated item #101 (TESSELLATED_SOLID) is left out"},
+      // The set loses the sound shell that it would hold.
+      {square + "#101=TESSELLATED_SHELL('',(#100),$);\n#113=TESSELLATED_GEOMETRIC_SET((#101));\n",
+       "#113", "The tessellated item #113 (TESSELLATED_GEOMETRIC_SET) is left out"},
+      // Its only face lost, the shell holds nothing either.
+      {nameless_square + "#101=TESSELLATED_SHELL('',(#100),$);\n", "#101",
+       "The tessellated item #101 (TESSELLATED_SHELL) is left out"},
+  };
+  const Scratch folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.items);
+    const std::string path = folder.Write("lost.stp", PartWith(c.items + kTwoFacetsStated, c.root));
+    const ProgramResult result = RunPelorin({"open", path, "--json", "--validate"});
+    const bool lost = !c.said.empty();
+    EXPECT_EQ(result.exit_code, lost ? 3 : 0) << result.err;
+    const auto json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["totals"]["triangles"], lost ? 0 : 2);
+    EXPECT_EQ(json["validation"], lost ? "failed" : "passed");
+    if (lost) {
+      EXPECT_THAT(result.err, HasSubstr(c.said));
+      EXPECT_EQ(RunPelorin({"convert", path, folder / "lost.stpx"}).exit_code, 3);
+    }
+  }
+}
+
+// A set of curves is read only inside a wire; one that the shape holds itself is named as left out,
+// as geometry that is lost.
 TEST(TessellationImport, ACurveSetOutsideAWireIsLeftOutAndNamed) {
   const Scratch folder;
   const std::string items = Square(100) +
@@ -334,7 +441,7 @@ TEST(TessellationImport, ACurveSetOutsideAWireIsLeftOutAndNamed) {
   ASSERT_FALSE(imported.journal.messages.empty());
   EXPECT_THAT(imported.journal.messages[0].text,
               AllOf(HasSubstr("#102"), HasSubstr("TESSELLATED_CURVE_SET")));
-  EXPECT_EQ(imported.journal.Worst(), Severity::kWarning);
+  EXPECT_EQ(imported.journal.Worst(), Severity::kDefect);
 }
 
 // A line or a point set ends before the first index that names no point; one that names none is
@@ -396,9 +503,7 @@ TEST(TessellationImport, FacesKeepTheSurfacesTheyLieOnWhenTheyAreWrittenAgain) {
   const std::string written = folder / "written.stp";
   const ProgramResult converted = RunPelorin({"convert", source, written});
   ASSERT_EQ(converted.exit_code, 0) << converted.err;
-  if (HasTestData()) {
-    EXPECT_EQ(Part21Findings(written, "ap242e1"), "");
-  }
+  EXPECT_EQ(Part21Findings(written, "ap242e1"), "");
 
   const VRNMathPoint position{0, 0, 2 * kInch};
   const VRNMathPoint apex{0, 0, kInch};
@@ -675,9 +780,7 @@ TEST(TessellationImport, WiresAndPointSetsKeepTheirStylesThroughAnExport) {
   const std::string source = folder.Write("lines.stp", PartWith(items, "#102,#103"));
   const std::string written = folder / "written.stp";
   ASSERT_EQ(RunPelorin({"convert", source, written}).exit_code, 0);
-  if (HasTestData()) {
-    EXPECT_EQ(Part21Findings(written, "ap242e1"), "");
-  }
+  EXPECT_EQ(Part21Findings(written, "ap242e1"), "");
 
   for (const std::string& path : {source, written}) {
     const Imported imported(path);
