@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
 
 #include "cli/settings.h"
 #include "cli/settings_file.h"
@@ -12,6 +13,7 @@
 #include "cli/values.h"
 #include "host/base/text.h"
 #include "host/base/version.h"
+#include "host/exchange/messages.h"
 #include "host/step/commands.h"
 #include "host/step/options.h"
 
@@ -245,6 +247,30 @@ void SayWrongUsage(const std::string& what) {
   std::fputs("Run pelorin --help for the commands and their options.\n", stderr);
 }
 
+// Help and the version, which the parser has printed, are written whole or the run fails.
+ExitCode Printed() {
+  std::cout.flush();
+  if (std::cout && std::fflush(stdout) == 0 && !std::ferror(stdout)) return ExitCode::kDone;
+  std::fputs(MessageLine({Severity::kError, "Cannot write to standard output."}).c_str(), stderr);
+  return ExitCode::kFailed;
+}
+
+// AP242 XML keeps each part in a file of its own: a target of it is written with a file for each
+// part unless another mode is asked for, and one file is wrong usage, known before any work.
+// `mode_given` is whether the command line asked for a mode; else the settings file did, if any.
+bool ChooseXmlAssemblyMode(const Request& request, const CLI::App& app, bool mode_given) {
+  const bool saves = request.command == Command::kConvert || request.command == Command::kInsert;
+  if (!saves || !IsXmlPath(request.output)) return true;
+  AssemblyMode& mode = TheStepSettings().writing.assembly_mode;
+  if (app.count("--assembly-mode") == 0) mode = AssemblyMode::kFilePerPart;
+  if (mode != AssemblyMode::kOneFile) return true;
+  std::string what =
+      Concat(request.output, ": ", VRNMsgCatalog::BuildMessage("ExportOneFile_stpx").text);
+  if (!mode_given) what += Concat(" The settings file ", request.settings, " asks for it.");
+  SayWrongUsage(what);
+  return false;
+}
+
 }  // namespace
 
 std::variant<Request, ExitCode> ParseArguments(int argc, char** argv) {
@@ -267,23 +293,22 @@ std::variant<Request, ExitCode> ParseArguments(int argc, char** argv) {
   GiveEachFlagOnce(app);
   WordsAfterTheMark words(argc, argv);
   words.RestoreIn(app);
+  bool mode_given = false;
   try {
     RefuseValuesLeftOut(app, words.Before(), words.Marked());
     app.parse(words.Given());
+    mode_given = app.count("--assembly-mode") > 0;
     if (!settings.empty()) ApplySettingsFile(app, settings);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
       app.exit(error);
-      return ExitCode::kDone;
+      return Printed();
     }
     SayWrongUsage(words.Restored(WhatIsWrong(app, error, words)));
     return ExitCode::kWrongUsage;
   }
   request.settings = settings;
-
-  if (IsXmlPath(request.output) && app.count("--assembly-mode") == 0) {
-    TheStepSettings().writing.assembly_mode = AssemblyMode::kFilePerPart;
-  }
+  if (!ChooseXmlAssemblyMode(request, app, mode_given)) return ExitCode::kWrongUsage;
   return request;
 }
 

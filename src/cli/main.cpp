@@ -1,6 +1,7 @@
 // pelorin: parses the arguments, loads the STEP module and runs one command of the host.
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,8 +33,12 @@ bool Printed(std::string_view text, Terminal& terminal) {
          std::fflush(stdout) == 0;
 }
 
+// A reader that has closed standard output has taken what it wanted: the command, whose work is
+// done, ends quietly by SIGPIPE once it has cleaned up and written its report.
 void Print(std::string_view text, Terminal& terminal) {
-  if (!Printed(text, terminal)) throw VRNError(kNotPrinted);
+  if (Printed(text, terminal)) return;
+  if (!ReaderHasLeft(errno)) throw VRNError(kNotPrinted);
+  EndByPipeSignal();
 }
 
 bool Open(const Request& request, Terminal& terminal) {
@@ -61,13 +66,15 @@ bool Insert(const Request& request) {
 // Each file in turn; the run ends with how many were converted, and which were not. An interrupted
 // batch says so too, with the files that it did not reach among those not converted, before it says
 // that it was interrupted. A document that is converted but cannot be listed on standard output
-// fails the run, said once, and the batch goes on with the next files.
+// fails the run, said once, and the batch goes on with the next files; a reader that has closed
+// standard output wants no more names, and the documents, the batch's work, are made all the same.
 bool Batch(const Request& request, Terminal& terminal) {
   const std::vector<std::string> folders = BatchFolders(request);
   std::vector<std::string> not_converted;
   size_t reached = 0;
   bool interrupted = false;
-  bool listed = true;
+  bool listing = true;  // until standard output fails
+  bool listed = true;   // or its reader left
   try {
     for (; reached < request.files.size() && !interrupted; ++reached) {
       const std::string& file = request.files[reached];
@@ -75,9 +82,10 @@ bool Batch(const Request& request, Terminal& terminal) {
       const auto document = BatchConvertFile(file, folders[reached]);
       interrupted = VRNDisplayAdvController::IsInterrupted();
       if (document) {
-        if (!Printed(*document + '\n', terminal) && listed) {
-          listed = false;
-          PutUnicodeMessage(kNotPrinted, Severity::kError);
+        if (listing && !Printed(*document + '\n', terminal)) {
+          listing = false;
+          listed = ReaderHasLeft(errno);
+          if (!listed) PutUnicodeMessage(kNotPrinted, Severity::kError);
         }
       } else {
         // An error that explains the failure names the file already.
@@ -177,7 +185,7 @@ ExitCode Run(const Request& request) {
   // Opened first, so that a report folder that cannot be written costs no work.
   std::optional<OutputFile> report;
   const auto open_report = [&] {
-    if (!request.report.empty()) report.emplace(request.report);
+    if (!request.report.empty()) report.emplace(request.report, OutputFile::Streams::kWrittenInto);
   };
   try {
     if (!WritesOnlyItsOwnFiles(request, open_report)) return ExitCode::kWrongUsage;
@@ -202,6 +210,10 @@ ExitCode Run(const Request& request) {
 
 int main(int argc, char** argv) {
   using namespace pelorin::cli;
+  // Freed small blocks are merged with their neighbours as they are freed, not all at once by the
+  // next large request: after a large model has been freed, that would cost a second, as when the
+  // report of an interrupted command is made.
+  mallopt(M_MXFAST, 0);
   if (!FillClosedStandardStreams()) return static_cast<int>(ExitCode::kFailed);
   WatchSignals();
   try {

@@ -14,8 +14,28 @@
 namespace pelorin::cli {
 namespace {
 
-bool IsSameFile(std::string_view one, std::string_view other) {
+bool IsSamePath(std::string_view one, std::string_view other) {
   return !one.empty() && !other.empty() && CanonicalPath(one) == CanonicalPath(other);
+}
+
+// Of what is there, whatever links lead to it.
+std::optional<FileIdentity> IdentityOfFile(std::string_view path) {
+  return IdentityOf(CanonicalPath(path));
+}
+
+// By its path, or, where both are there, by what it is: a hard link, a bind mount, or a name that
+// the file system takes for another in another case lead to the same file.
+bool IsSameFile(std::string_view one, std::string_view other) {
+  if (IsSamePath(one, other)) return true;
+  if (one.empty() || other.empty()) return false;
+  const std::optional<FileIdentity> identity = IdentityOfFile(one);
+  return identity && identity == IdentityOfFile(other);
+}
+
+// How the messages name a file that the user named by another path than the run's own.
+std::string AsNamed(const std::string& path, std::string_view known_as) {
+  if (IsSamePath(path, known_as)) return path;
+  return Concat(path, " (which is ", known_as, " by another path)");
 }
 
 // The files that the request reads by name: the input, the files to insert or convert, and the
@@ -33,8 +53,12 @@ class ReadFiles {
  public:
   explicit ReadFiles(std::vector<std::string> inputs) : inputs_(std::move(inputs)) {}
 
-  bool IsOne(std::string_view path) const {
-    return std::ranges::any_of(inputs_, [&](const auto& input) { return IsSameFile(input, path); });
+  // The input that the path names, by whichever path; nothing when it names none.
+  std::optional<std::string> One(std::string_view path) const {
+    const auto found =
+        std::ranges::find_if(inputs_, [&](const auto& input) { return IsSameFile(input, path); });
+    if (found == inputs_.end()) return std::nullopt;
+    return *found;
   }
 
   // The input that reads the file, and the file that refers to it: the input itself or one that
@@ -43,6 +67,7 @@ class ReadFiles {
   struct Referrer {
     std::string input;
     std::string file;
+    std::string referred;  // the path by which the referring file names it
   };
   std::optional<Referrer> ReferrerOf(std::string_view path) {
     VRNUnicodeString there(path);
@@ -57,12 +82,17 @@ class ReadFiles {
         for (const ReferredFile& file : files) FileKeeping::OfRun().NoteRead(file.file);
       }
     }
-    const VRNUnicodeString file = CanonicalPath(there);
+    const std::optional<FileIdentity> file = IdentityOfFile(there);
     for (size_t i = 0; i < referred_.size(); ++i) {
-      const auto found = std::ranges::find(referred_[i], file, &ReferredFile::file);
+      const auto found = std::ranges::find_if(referred_[i], [&](const ReferredFile& referred) {
+        return IsSamePath(referred.file, there) || (file && IdentityOfFile(referred.file) == file);
+      });
       if (found == referred_[i].end()) continue;
-      if (found->by == CanonicalPath(inputs_[i])) return Referrer{inputs_[i], inputs_[i]};
-      return Referrer{inputs_[i], AsSeenFromHere(found->by)};
+      // The twin that a new plain file would shadow is named as the plain file, as the user did.
+      const std::string referred =
+          there == path ? AsSeenFromHere(found->file) : std::string(CompressionTwinOf(found->file));
+      if (found->by == EntryPath(inputs_[i])) return Referrer{inputs_[i], inputs_[i], referred};
+      return Referrer{inputs_[i], AsSeenFromHere(found->by), referred};
     }
     return std::nullopt;
   }
@@ -91,15 +121,16 @@ struct Refusals {
 
 // False, and the user told, when writing the file would replace one that the run reads.
 bool SparesReadFiles(const std::string& path, ReadFiles& read, Refusals say) {
-  if (read.IsOne(path)) {
-    PutMsgPars({path}, say.over_read);
+  if (const std::optional<std::string> input = read.One(path)) {
+    PutMsgPars({AsNamed(path, *input)}, say.over_read);
     return false;
   }
   if (const auto referrer = read.ReferrerOf(path)) {
+    const std::string named = AsNamed(path, referrer->referred);
     if (referrer->file == referrer->input) {
-      PutMsgPars({referrer->input, path}, say.over_referred);
+      PutMsgPars({referrer->input, named}, say.over_referred);
     } else {
-      PutMsgPars({referrer->input, path, referrer->file}, say.over_referred_through);
+      PutMsgPars({referrer->input, named, referrer->file}, say.over_referred_through);
     }
     return false;
   }
@@ -108,8 +139,18 @@ bool SparesReadFiles(const std::string& path, ReadFiles& read, Refusals say) {
 
 bool IsTargetOwn(const Request& request, ReadFiles& read) {
   const std::string& target = request.output;
-  if (request.command == Command::kBatch || target.empty() || IsSameFile(target, request.input)) {
-    return true;
+  if (request.command == Command::kBatch || target.empty()) return true;
+  // A target is one or more files, which take their places whole.
+  if (IsAStream(target)) {
+    PutMsgPars({target}, "VRNStepMsg.TargetIsStream");
+    return false;
+  }
+  // The input named as the target is converted in place. By another path, its part files would
+  // be sought beside another folder, or a hard link would be parted from the input.
+  if (IsSamePath(target, request.input)) return true;
+  if (IsSameFile(target, request.input)) {
+    PutMsgPars({target, request.input}, "VRNStepMsg.TargetIsInputByAnotherPath");
+    return false;
   }
   return SparesReadFiles(target, read,
                          {"VRNStepMsg.TargetIsRead", "VRNStepMsg.TargetIsReferred",
@@ -134,7 +175,8 @@ bool IsReportOwn(const Request& request, ReadFiles& read) {
   const std::string& report = request.report;
   if (report.empty()) return true;
   if (IsATarget(request, report)) {
-    PutMsgPars({report}, "VRNStepMsg.ReportOverTarget");
+    const std::string target = request.command == Command::kBatch ? report : request.output;
+    PutMsgPars({AsNamed(report, target)}, "VRNStepMsg.ReportOverTarget");
     return false;
   }
   return SparesReadFiles(report, read,

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -23,6 +24,8 @@ constexpr int kStops[] = {SIGINT, SIGTERM, SIGHUP};
 
 // The first signal that asked the command to stop; 0 while none has.
 std::atomic<int> stopping_signal = 0;
+bool pipe_signal_ignored_at_start = false;
+bool ends_by_pipe_signal = false;  // once standard output's reader has left
 
 // Whether standard error takes a line now, without waiting: a full pipe that nobody reads must not
 // keep the process alive. A pipe that can take anything takes a short line whole.
@@ -90,20 +93,28 @@ void WatchSignals() {
     }
   }).detach();
 
-  // These become failed writes, which are reported.
-  for (const int signal : {SIGPIPE, SIGXFSZ}) std::signal(signal, SIG_IGN);
+  // These become failed writes, which are reported; a standard output that its reader closed is
+  // seen where it is written, so that standard error, which may go into the same pipe, cannot end
+  // the command half-way.
+  pipe_signal_ignored_at_start = std::signal(SIGPIPE, SIG_IGN) == SIG_IGN;
+  std::signal(SIGXFSZ, SIG_IGN);
   // The process ends once the command stops: see Ended.
   LeaveObjectsWhenInterrupted();
 }
 
+bool ReaderHasLeft(int error) { return error == EPIPE && !pipe_signal_ignored_at_start; }
+
+void EndByPipeSignal() { ends_by_pipe_signal = true; }
+
 int Ended(ExitCode code) {
   const int signal = stopping_signal.load();
-  if (signal == 0) return static_cast<int>(code);
+  if (signal == 0 && !ends_by_pipe_signal) return static_cast<int>(code);
   // The objects that the command left hold no draft or temporary file; what they hold in memory
   // goes with the process, at once.
   RemoveLeftoverFiles();
   static_cast<void>(std::fflush(nullptr));
-  if (code == ExitCode::kFailed) DieBy(signal);
+  if (signal != 0 && code == ExitCode::kFailed) DieBy(signal);
+  if (ends_by_pipe_signal) DieBy(SIGPIPE);
   _exit(static_cast<int>(code));
 }
 

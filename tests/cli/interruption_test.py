@@ -7,7 +7,8 @@ A large compressed assembly (benchmarks/make_nesting.py) is converted while the 
 SIGTERM or SIGHUP: while the input is read (its unpacked copy lies in the temporary folder) or while
 the target is written (a draft lies beside it). An assembly of many distinct parts is likewise
 interrupted on the roads that write a native document for each part: convert, insert and batch,
-and while the part files of an AP242 XML file are written. Each command must clean up and then die
+and while the part files of an AP242 XML file are written; a large AP242 XML file is also
+interrupted once it is written whole, while the command lets go of its model. Each command must clean up and then die
 by the signal, as a shell sees it (130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP); it must say
 that it was interrupted, once and with no other error (a batch first counts its files, those that it
 did not reach among the ones not converted); it must leave an existing target as it was,
@@ -75,6 +76,7 @@ CASES = [
     ("convert", "large", "reading", "out.stpx", [signal.SIGHUP], False),
     ("convert", "large", "writing", "out.stp", [signal.SIGTERM], True),
     ("convert", "large", "writing", "out.stpx", [signal.SIGINT], False),
+    ("convert", "large", "closing", "out.stpx", [signal.SIGINT], False),
     ("convert", "large", "reading", "out.stp", [signal.SIGINT, signal.SIGTERM], True),
     ("convert", "large", "writing", "out.stp", [signal.SIGINT, signal.SIGHUP], False),
     ("convert", "large", "writing", "out.stpZ", [signal.SIGTERM, signal.SIGINT], True),
@@ -210,6 +212,26 @@ def watches_signals(pid):
     return False
 
 
+SEEN_DRAFTS = {}  # of each output folder: the sizes of its drafts, and since when they are so
+
+
+def drafts_written(output):
+    """Whether the drafts in the folder have stopped growing a while ago: the command is done
+    writing them, and lets go of the model that it wrote them from."""
+    sizes = []
+    for draft in drafts(output):
+        try:
+            sizes.append(os.stat(draft).st_size)
+        except FileNotFoundError:  # it has taken its place
+            pass
+    sizes.sort()
+    seen, since = SEEN_DRAFTS.get(output, (None, None))
+    if sizes != seen:
+        SEEN_DRAFTS[output] = (sizes, time.monotonic())
+        return False
+    return bool(sizes) and time.monotonic() - since > 0.3
+
+
 def has_begun(phase, temporary, output, started):
     """Whether the conversion is at work in that phase, by the files it has made or the time."""
     if isinstance(phase, float):
@@ -218,6 +240,8 @@ def has_begun(phase, temporary, output, started):
         return any(os.scandir(temporary))
     if phase == "writing":
         return bool(drafts(output))
+    if phase == "closing":
+        return drafts_written(output)
     return time.monotonic() - started > (0.05 if phase == "loading" else 0.5)
 
 

@@ -361,5 +361,63 @@ TEST(CommandLineUsage, EveryWordAfterTheMarkIsAFile) {
   }
 }
 
+// AP242 XML has no one-file form, and the arguments alone show it: the command stops before it
+// reads its input or opens its report, whether one file is asked for on the command line or in a
+// settings file.
+TEST(CommandLineUsage, OneFileForAnXmlTargetIsWrongUsageBeforeAnyWork) {
+  const Scratch folder;
+  const std::string settings = folder.Write("one.ini", "assembly-mode = 1\n");
+  const std::string said =
+      ": AP242 XML keeps each part in a file of its own, so assembly mode 1 cannot be used.";
+  const std::string from_settings = " The settings file " + settings + " asks for it.";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"convert", kStand, folder / "a.stpx", "--assembly-mode", "1"}, folder / "a.stpx" + said},
+      {{"convert", kStand, folder / "a.stpxZ", "--assembly-mode=1"}, folder / "a.stpxZ" + said},
+      {{"convert", kStand, folder / "a.stpx", "--settings", settings},
+       folder / "a.stpx" + said + from_settings},
+      {{"insert", kStand, kStand, "--output", folder / "a.stpx", "--assembly-mode", "1"},
+       folder / "a.stpx" + said},
+      {{"insert", kStand, kStand, "--output", folder / "a.stpxZ", "--settings", settings},
+       folder / "a.stpxZ" + said + from_settings},
+  };
+  for (auto [arguments, message] : cases) {
+    SCOPED_TRACE(message);
+    arguments.insert(arguments.end(), {"--report", folder / "report.txt"});
+    const ProgramResult result = RunPelorin(arguments);
+    EXPECT_EQ(result.exit_code, kWrongUsage);
+    EXPECT_EQ(result.err, "pelorin: error: " + message +
+                              "\nRun pelorin --help for the commands and their options.\n");
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"one.ini"});
+  }
+  // The command line wins over the settings file; a batch's folder is no XML target, whatever its
+  // name.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"convert", kStand, folder / "b.stpx", "--settings", settings,
+                                 "--assembly-mode", "2"},
+        {"batch", kStand, "--output", folder / "c.stpx", "--settings", settings}}) {
+    const ProgramResult result = RunPelorin(arguments);
+    EXPECT_EQ(result.exit_code, kDone) << result.err;
+  }
+}
+
+// Help and the version are what their commands make: one that cannot be written fails as another
+// command's result would.
+TEST(CommandLineUsage, HelpAndTheVersionThatCannotBeWrittenFail) {
+  for (const std::vector<std::string>& asked :
+       {std::vector<std::string>{"--help"}, {"--version"}, {"convert", "--help"}}) {
+    SCOPED_TRACE(asked.front());
+    std::vector<std::string> command = {"sh", "-c", "exec \"$@\" >/dev/full", "sh",
+                                        PelorinProgram()};
+    command.insert(command.end(), asked.begin(), asked.end());
+    const ProgramResult full = RunProgram(command);
+    EXPECT_EQ(full.exit_code, 1);
+    EXPECT_EQ(full.err, "pelorin: error: Cannot write to standard output.\n");
+    const ProgramResult shown = RunPelorin(asked);
+    EXPECT_EQ(shown.exit_code, kDone);
+    EXPECT_THAT(shown.out, HasSubstr(asked.front() == "--version" ? "pelorin " : "Usage:"));
+    EXPECT_EQ(shown.err, "");
+  }
+}
+
 }  // namespace
 }  // namespace pelorin

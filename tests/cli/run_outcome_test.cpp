@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <csignal>
 #include <sstream>
 #include <tuple>
 
@@ -12,6 +13,7 @@
 namespace pelorin {
 namespace {
 
+using testing::Contains;
 using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -204,6 +206,75 @@ TEST(ClosedStandardStreams, StayClosed) {
     EXPECT_EQ(RunPelorin({"open", folder / Concat("out/", name, ".VRNProduct")}).exit_code, 0)
         << name;
   }
+}
+
+// The command, its standard output a pipe whose reader has gone, as `pelorin ... | head -1` has
+// once head has its line; SIGPIPE as the caller left it, or ignored.
+ProgramResult RunIntoAClosedPipe(bool pipe_signal_ignored,
+                                 const std::vector<std::string>& arguments) {
+  constexpr char kIntoClosedPipe[] = R"py(
+import os, signal, sys
+signal.signal(signal.SIGPIPE, signal.SIG_IGN if sys.argv[1] == "ignored" else signal.SIG_DFL)
+reader, writer = os.pipe()
+os.close(reader)
+os.dup2(writer, 1)
+os.execv(sys.argv[2], sys.argv[2:])
+)py";
+  std::vector<std::string> command = {"python3", "-c", kIntoClosedPipe,
+                                      pipe_signal_ignored ? "ignored" : "default",
+                                      PelorinProgram()};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return RunProgram(command);
+}
+
+// A reader that has closed the pipe has taken what it wanted. A command whose result is what it
+// prints then ends quietly by SIGPIPE, as any program in a pipeline does, once it has written its
+// report; a batch, whose work is its documents, makes them all and exits with its usual code.
+// Where the caller had SIGPIPE ignored, the failed write is an error, as it is for other programs.
+TEST(ClosedStandardStreams, AReaderThatClosesThePipeEndsTheRunQuietly) {
+  const Scratch folder;
+  const std::string second = folder.Write("second.stp", ReadWholeFile(kStand));
+  const std::string done = "  Occurrences of products: 6 transferred";
+  const struct {
+    std::vector<std::string> arguments;
+    bool ignored;
+    int exit_code;
+    std::string last_reported;
+  } kCases[] = {
+      {{"open", kStand}, false, 128 + SIGPIPE, done},
+      {{"open", kStand, "--json", "--validate"}, false, 128 + SIGPIPE, done},
+      {{"batch", kStand, second, "--output", folder / "out"},
+       false,
+       0,
+       "<I> 2 of 2 files were converted."},
+      {{"open", kStand}, true, 1, "<E> Cannot write to standard output."},
+      {{"batch", kStand, second, "--output", folder / "ignored"},
+       true,
+       1,
+       "<I> 2 of 2 files were converted."},
+  };
+  for (const auto& [arguments, ignored, exit_code, last_reported] : kCases) {
+    std::string words;
+    for (const std::string& word : arguments) words += word + ' ';
+    SCOPED_TRACE(Concat(words, ignored ? "with SIGPIPE ignored" : ""));
+    std::vector<std::string> command = arguments;
+    command.insert(command.end(), {"--report", folder / "report.txt"});
+    const ProgramResult result = RunIntoAClosedPipe(ignored, command);
+    EXPECT_EQ(result.exit_code, exit_code);
+    EXPECT_EQ(result.err.empty(), !ignored) << result.err;
+    if (ignored) {
+      EXPECT_EQ(Occurrences(result.err, "Cannot write to standard output."), 1);
+    }
+    EXPECT_EQ(LastLine(ReadWholeFile(folder / "report.txt")), last_reported);
+    if (arguments[0] != "batch") continue;
+    for (const char* name : {"flywheel_stand", "second"}) {
+      EXPECT_EQ(RunPelorin({"open", VRNMakePath(arguments.back(), Concat(name, ".VRNProduct"))})
+                    .exit_code,
+                0)
+          << name;
+    }
+  }
+  EXPECT_THAT(folder.Files(), Not(Contains(ContainsRegex("pelorin-"))));
 }
 
 TEST(OneFaultOneMessage, AFullDiskOnTheXmlRoadIsSaidOnceForEachFile) {

@@ -238,6 +238,21 @@ ExtractedFiles ExtractFilesFromArchive(std::string_view archive, const Temporary
   return files;
 }
 
+std::optional<std::string> CompressedInPlaceOf(std::string_view text, std::string_view path,
+                                               std::string_view start,
+                                               std::string_view compressed_extension) {
+  if (start.starts_with("\x1f\x8b")) {
+    return Concat(path, " is compressed with gzip, not ", text, ": a name that ends in .",
+                  compressed_extension, " reads it.");
+  }
+  if (start.starts_with("PK\x03\x04")) {
+    return Concat(path, " is a zip archive, not ", text, ": a name that ends in .",
+                  compressed_extension, " reads it when it holds one file, and one that ends in ",
+                  ".stpa when it holds several.");
+  }
+  return std::nullopt;
+}
+
 UnpackedFile::UnpackedFile(std::string_view compressed, std::string_view extension,
                            std::uint64_t limit)
     : path_(folder_.PathOf(Concat(VRNSplitPath(compressed).name, '.', extension))) {

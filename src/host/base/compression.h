@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "host/base/files.h"
@@ -28,6 +30,13 @@ struct ExtractedFiles {
 };
 ExtractedFiles ExtractFilesFromArchive(std::string_view archive, const TemporaryDirectory& folder,
                                        std::uint64_t limit);
+
+// What a reader of `text` (such as "STEP text") says of a file that it finds compressed, by the
+// bytes that it starts with: that it is, and that a name with the extension that is unpacked (such
+// as "stpZ") reads it. Nothing when the bytes are not those of a compressed file.
+std::optional<std::string> CompressedInPlaceOf(std::string_view text, std::string_view path,
+                                               std::string_view start,
+                                               std::string_view compressed_extension);
 
 // The content of a compressed file, which is a zip archive of one entry or a gzip stream, as a file
 // that lasts as long as this object. No name from inside the archive is used.

@@ -16,6 +16,25 @@ bool IsThere(const VRNUnicodeString& path) {
 
 }  // namespace
 
+void FileKeeping::Files::Add(const VRNUnicodeString& file) {
+  paths_.insert(file);
+  if (const std::optional<FileIdentity> identity = IdentityOf(file)) {
+    identities_.insert(*identity);
+  }
+}
+
+bool FileKeeping::Files::Holds(const VRNUnicodeString& file) const {
+  if (paths_.contains(file)) return true;
+  if (identities_.empty()) return false;
+  const std::optional<FileIdentity> identity = IdentityOf(file);
+  return identity && identities_.contains(*identity);
+}
+
+void FileKeeping::Files::clear() {
+  paths_.clear();
+  identities_.clear();
+}
+
 VRNUnicodeString CompressionTwinOf(std::string_view path) {
   if (HasExtension(path, "stp") || HasExtension(path, "stpx")) return Concat(path, 'Z');
   if (HasExtension(path, "stpZ") || HasExtension(path, "stpxZ")) {
@@ -34,6 +53,7 @@ FileKeeping::Run::~Run() {
   if (--keeping.runs_ > 0) return;
   keeping.input_.clear();
   keeping.target_.clear();
+  keeping.target_entry_.clear();
   keeping.target_named_ = true;
   keeping.named_.clear();
   keeping.read_.clear();
@@ -45,16 +65,16 @@ FileKeeping::Run::~Run() {
 void FileKeeping::NoteInput(std::string_view path) {
   if (!IsRunning()) return;
   input_ = CanonicalPath(path);
-  read_.insert(input_);
+  read_.Add(input_);
 }
 
 void FileKeeping::NoteRead(std::string_view path) {
-  if (IsRunning() && !path.empty()) read_.insert(CanonicalPath(path));
+  if (IsRunning() && !path.empty()) read_.Add(CanonicalPath(path));
 }
 
 void FileKeeping::NoteReserved(std::string_view path) {
   if (!IsRunning() || path.empty()) return;
-  reserved_.insert(CanonicalPath(path));
+  reserved_.Add(CanonicalPath(path));
   NoteFound(path);
 }
 
@@ -62,6 +82,7 @@ void FileKeeping::NoteTarget(std::string_view path, const std::vector<VRNUnicode
                              bool named) {
   if (!IsRunning()) return;
   target_ = CanonicalPath(path);
+  target_entry_ = EntryPath(path);
   target_named_ = named;
   NoteFound(path);
   referred_by_target_.clear();
@@ -72,17 +93,21 @@ void FileKeeping::NoteTarget(std::string_view path, const std::vector<VRNUnicode
 }
 
 void FileKeeping::NoteFound(std::string_view path) {
-  found_.try_emplace(CanonicalPath(path), IdentityOf(path));
+  found_.try_emplace(EntryPath(path), IdentityOf(path));
 }
 
 bool FileKeeping::IsInput(std::string_view path) const {
-  return !input_.empty() && CanonicalPath(path) == input_;
+  if (input_.empty()) return false;
+  const VRNUnicodeString file = CanonicalPath(path);
+  if (file == input_) return true;
+  const std::optional<FileIdentity> identity = IdentityOf(file);
+  return identity && identity == IdentityOf(input_);
 }
 
 bool FileKeeping::MayReplace(std::string_view path) const {
   if (read_.empty()) return true;  // outside a run, and spared a look at the file system
   const VRNUnicodeString file = CanonicalPath(path);
-  if (!read_.contains(file)) return true;
+  if (!read_.Holds(file)) return true;
   // In place, the files that the input refers to are those that the replaced target referred to.
   return IsInPlace() && (file == target_ || referred_by_target_.contains(file));
 }
@@ -97,27 +122,27 @@ Replacing FileKeeping::MayPublishOver(std::string_view path) const {
   if (!IsRunning()) return {.anything = true};
   const VRNUnicodeString file = CanonicalPath(path);
   const bool may = file == target_ ? target_named_
-                                   : named_.contains(file) || reserved_.contains(file) ||
+                                   : named_.contains(file) || reserved_.Holds(file) ||
                                          referred_by_target_.contains(file);
-  const auto found = found_.find(file);
+  const auto found = found_.find(EntryPath(path));
   if (!may || found == found_.end()) return {};
   return {.named = true, .only = found->second};
 }
 
 void FileKeeping::NotePublished(std::string_view path, FileIdentity file) {
-  const auto found = found_.find(CanonicalPath(path));
+  const auto found = found_.find(EntryPath(path));
   if (found != found_.end()) found->second = file;
 }
 
 bool FileKeeping::IsNamedFile(const VRNUnicodeString& file) const {
-  return file == target_ || file == input_ || reserved_.contains(file);
+  return file == target_ || IsInput(file) || reserved_.Holds(file);
 }
 
 VRNUnicodeString FileKeeping::KeptForSideFile(std::string_view path) const {
   const VRNUnicodeString file = CanonicalPath(path);
   if (IsNamedFile(file)) return VRNUnicodeString(path);
   if (IsThere(file) ? !referred_by_target_.contains(file) || !MayReplace(file)
-                    : read_.contains(file)) {
+                    : read_.Holds(file)) {
     return VRNUnicodeString(path);
   }
   return TwinInTheWay(path);
@@ -126,7 +151,7 @@ VRNUnicodeString FileKeeping::KeptForSideFile(std::string_view path) const {
 bool FileKeeping::MayUseAsItIs(std::string_view path) const {
   if (!IsRunning()) return true;
   const VRNUnicodeString file = CanonicalPath(path);
-  return read_.contains(file) || referred_by_target_.contains(file);
+  return read_.Holds(file) || referred_by_target_.contains(file);
 }
 
 VRNUnicodeString FileKeeping::TwinInTheWay(std::string_view path) const {
@@ -134,7 +159,7 @@ VRNUnicodeString FileKeeping::TwinInTheWay(std::string_view path) const {
   if (twin.empty()) return {};
   const VRNUnicodeString twin_file = CanonicalPath(twin);
   if (IsNamedFile(twin_file)) return twin;
-  if (!IsThere(twin_file)) return read_.contains(twin_file) ? twin : VRNUnicodeString();
+  if (!IsThere(twin_file)) return read_.Holds(twin_file) ? twin : VRNUnicodeString();
   // A plain twin is opened in place of the compressed file. A compressed twin is no longer opened
   // once the plain file is there: it may be only one that the replaced target referred to.
   const bool shadows = twin.size() < path.size();
@@ -167,11 +192,11 @@ VRNUnicodeString FileKeeping::BaseWrittenBack(
 void FileKeeping::TellKept(std::string_view kept, std::string_view instead, bool reused) const {
   if (!on_kept) return;
   const VRNUnicodeString file = CanonicalPath(kept);
-  const auto target = found_.find(target_);
+  const auto target = found_.find(target_entry_);
   const bool replaces_target = target_named_ && target != found_.end() && target->second;
   on_kept(kept, instead,
-          reserved_.contains(file)             ? Passed::kReserved
-          : read_.contains(file)               ? Passed::kRead
+          reserved_.Holds(file)                ? Passed::kReserved
+          : read_.Holds(file)                  ? Passed::kRead
           : referred_by_target_.contains(file) ? Passed::kShadowing
           : replaces_target                    ? Passed::kNotReferred
                                                : Passed::kNoTarget,

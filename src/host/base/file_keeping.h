@@ -61,7 +61,7 @@ class FileKeeping {
   // part document that a file gives in place of its product document.
   void NoteNamed(std::string_view path);
 
-  // Whether the path is that of the file that the run converts.
+  // Whether the path is that of the file that the run converts, by whichever name.
   bool IsInput(std::string_view path) const;
 
   // Whether a file that is written at that path may take the place of the one there.
@@ -72,9 +72,11 @@ class FileKeeping {
   Replacing MayPublishOver(std::string_view path) const;
   // The run has published its own file at that path, which it may then replace in turn.
   void NotePublished(std::string_view path, FileIdentity file);
-  // Whether the run reads the file at that path; whether it writes its report there.
-  bool IsRead(std::string_view path) const { return read_.contains(CanonicalPath(path)); }
-  bool IsReserved(std::string_view path) const { return reserved_.contains(CanonicalPath(path)); }
+  // Whether the run reads the file at that path, by whichever name: through a link, a hard link,
+  // a bind mount, or a name that the file system takes for another in another case.
+  bool IsRead(std::string_view path) const { return read_.Holds(CanonicalPath(path)); }
+  // Whether the run writes its report there.
+  bool IsReserved(std::string_view path) const { return reserved_.Holds(CanonicalPath(path)); }
   // Whether a file written beside the target may have that path: false for an existing file that
   // the replaced target did not refer to.
   bool MayTakeForSideFile(std::string_view path) const { return KeptForSideFile(path).empty(); }
@@ -114,6 +116,25 @@ class FileKeeping {
       on_kept;
 
  private:
+  // Files known by their canonical paths and, where they exist, by what they are: a canonical path
+  // leads through every link, so its identity is that of the file itself.
+  class Files {
+   public:
+    void Add(const VRNUnicodeString& file);
+    bool Holds(const VRNUnicodeString& file) const;
+    bool empty() const { return paths_.empty(); }
+    void clear();
+
+   private:
+    struct Hash {
+      size_t operator()(const FileIdentity& file) const {
+        return std::hash<std::uint64_t>()(file.inode * 31 + file.device);
+      }
+    };
+    std::unordered_set<VRNUnicodeString> paths_;
+    std::unordered_set<FileIdentity, Hash> identities_;
+  };
+
   bool IsRunning() const { return runs_ > 0; }
   bool IsInPlace() const { return !input_.empty() && input_ == target_; }
   // Notes what is at the path now, unless the run noted the path before.
@@ -124,12 +145,14 @@ class FileKeeping {
   int runs_ = 0;
   VRNUnicodeString input_;
   VRNUnicodeString target_;
+  VRNUnicodeString target_entry_;
   bool target_named_ = true;
   std::unordered_set<VRNUnicodeString> named_;
-  std::unordered_set<VRNUnicodeString> read_;
-  std::unordered_set<VRNUnicodeString> reserved_;
+  Files read_;
+  Files reserved_;
   std::unordered_set<VRNUnicodeString> referred_by_target_;
-  // Of each file that the run may replace, what was there when the run first noted it.
+  // Of each file that the run may replace, what was there when the run first noted it, by the
+  // entry that publishing replaces: a link there is replaced, not the file that it names.
   std::unordered_map<VRNUnicodeString, std::optional<FileIdentity>> found_;
 };
 

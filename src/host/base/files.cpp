@@ -1,19 +1,28 @@
 #include "host/base/files.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <charconv>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "host/base/environment.h"
 #include "host/base/file_keeping.h"
 #include "host/base/interruption.h"
+#include "host/base/scope_exit.h"
 
 namespace pelorin {
 namespace {
@@ -65,74 +74,273 @@ VRNUnicodeString NextDraftPath(const VRNUnicodeString& target) {
   return fs::path(target).replace_filename(Concat(".pelorin-", getpid(), '-', drafts++));
 }
 
+// Told when a file that replaces another user's cannot keep its owner and group.
+std::function<void(std::string_view path, std::string_view reason)> on_owner_not_kept;
+
+// Read before any other thread can make a file while it is changed.
+const mode_t kCreationMask = [] {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}();
+
+// The descriptor of this process that the path names, as "/dev/fd/2", "/proc/self/fd/2" or a link
+// to one such as "/dev/stderr" names it; nothing for a path of anything else.
+std::optional<int> DescriptorNamedBy(std::string_view path) {
+  fs::path at(path);
+  for (int links = 0; links < 40; ++links) {
+    const fs::path folder = at.parent_path();
+    if (folder == "/dev/fd" || folder == "/proc/self/fd" || folder == "/proc/thread-self/fd" ||
+        folder == fs::path("/proc") / std::to_string(getpid()) / "fd") {
+      const std::string name = at.filename();
+      int descriptor = -1;
+      const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), descriptor);
+      if (error == std::errc() && end == name.data() + name.size()) return descriptor;
+      return std::nullopt;
+    }
+    std::error_code failed;
+    if (!fs::is_symlink(at, failed)) return std::nullopt;
+    const fs::path to = fs::read_symlink(at, failed);
+    if (failed) return std::nullopt;
+    at = to.is_absolute() ? to : folder / to;
+  }
+  return std::nullopt;
+}
+
+// A descriptor that writes into the stream that the path names, after its links: a descriptor of
+// this process, a character device, a FIFO or a socket. -1 for a path of anything else. Throws
+// VRNError when the stream cannot be written.
+int OpenStream(const VRNUnicodeString& path) {
+  if (const std::optional<int> named = DescriptorNamedBy(path)) {
+    const int flags = fcntl(*named, F_GETFL);
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) Fail("write", path, EBADF);
+    const int descriptor = fcntl(*named, F_DUPFD_CLOEXEC, 0);
+    if (descriptor < 0) Fail("write", path);
+    return descriptor;
+  }
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return -1;
+  if (S_ISSOCK(status.st_mode)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path)) Fail("write", path, ENAMETOOLONG);
+    std::ranges::copy(path, address.sun_path);
+    const int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0) Fail("write", path);
+    if (connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+      const int code = errno;
+      close(descriptor);
+      Fail("write", path, code);
+    }
+    return descriptor;
+  }
+  if (!S_ISCHR(status.st_mode) && !S_ISFIFO(status.st_mode)) return -1;
+  // A FIFO that nobody reads fails at once, rather than holding the run.
+  const int descriptor = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) Fail("write", path);
+  fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  return descriptor;
+}
+
 // Under the leftovers' lock.
 void Publish(const VRNUnicodeString& draft, const VRNUnicodeString& target) {
   if (rename(draft.c_str(), target.c_str()) != 0) Fail("write", target);
   TheLeftovers().drafts.erase(draft);
 }
 
+// Whether a call failed for want of the means on that file system (NFS and 9p have no rename
+// flags, FAT-like ones no hard links), rather than for the files named.
+bool LacksRenameFlags(int code) { return code == EINVAL || code == ENOSYS || code == EOPNOTSUPP; }
+bool LacksHardLinks(int code) { return code == EPERM || code == ENOSYS || code == EOPNOTSUPP; }
+
+std::optional<FileIdentity> IdentityOfOpen(int descriptor) {
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0) return std::nullopt;
+  return FileIdentity{status.st_dev, status.st_ino};
+}
+
+// Gives the file at `from` the name `to` in the same folder, by the strongest means that the file
+// system offers. False, and nothing changed, when a file has that name already. Where a file
+// system can neither rename without replacing nor link, the name is first claimed by an empty file
+// that is made only where none is, and the rename replaces only that claim.
+bool MoveToNewName(const VRNUnicodeString& from, const VRNUnicodeString& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  if (!LacksRenameFlags(errno)) Fail("write", to);
+  if (link(from.c_str(), to.c_str()) == 0) {
+    unlink(from.c_str());
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  if (!LacksHardLinks(errno)) Fail("write", to);
+  const int claim = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (claim < 0) {
+    if (errno == EEXIST) return false;
+    Fail("write", to);
+  }
+  const std::optional<FileIdentity> claimed = IdentityOfOpen(claim);
+  close(claim);
+  // Another process may have put its file over the claim; that file stays.
+  if (IdentityOf(to) != claimed) return false;
+  if (rename(from.c_str(), to.c_str()) != 0) {
+    const int code = errno;
+    if (IdentityOf(to) == claimed) unlink(to.c_str());
+    Fail("write", to, code);
+  }
+  return true;
+}
+
 // Under the leftovers' lock. False, and the draft kept, when the target exists.
 bool PublishNew(const VRNUnicodeString& draft, const VRNUnicodeString& target) {
-  // Some file systems lack the one way, and some the other.
-  if (renameat2(AT_FDCWD, draft.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
-    if (link(draft.c_str(), target.c_str()) != 0) {
-      if (errno == EEXIST) return false;
-      Fail("write", target);
-    }
-    VRNDeleteFile(draft);
-  }
+  if (!MoveToNewName(draft, target)) return false;
   TheLeftovers().drafts.erase(draft);
   return true;
 }
 
-// Under the leftovers' lock. Swaps the draft with the file at the target, which must be the
-// expected one: the draft then holds the old file, to be removed once the whole set is in place,
-// or swapped back. False, and nothing changed, when another file is there. Nothing there is
-// published as new.
-bool PublishOver(const VRNUnicodeString& draft, const VRNUnicodeString& target,
-                 const FileIdentity& expected) {
+// Of a file that the run moved aside to publish its own, and could not put back.
+[[noreturn]] void FailAsKeptAside(std::string_view message, std::string_view aside) {
+  throw VRNError(Concat(message, " The file that was there is kept as ", aside, '.'));
+}
+
+// Puts a file that was moved aside back at its name, unless another has taken it meanwhile.
+void PutBack(const VRNUnicodeString& aside, const VRNUnicodeString& target,
+             std::string_view message) {
+  bool back = false;
+  try {
+    back = MoveToNewName(aside, target);
+  } catch (const VRNError&) {
+  }
+  if (!back) FailAsKeptAside(message, aside);
+}
+
+// What PublishOver did.
+struct Replaced {
+  bool published = false;
+  VRNUnicodeString kept;  // where the old file waits, to be removed or put back; empty for none
+};
+
+// Under the leftovers' lock. Puts the draft at the target in place of the file there, which must
+// be the expected one: that file then waits where `kept` says, to be removed once the whole set is
+// in place, or put back. Nothing is changed, and nothing published, when another file is there;
+// with nothing there the draft is published as new. Where the file system cannot swap two files,
+// the old one is moved aside first and checked there, so that a file that another process puts
+// there meanwhile is never lost.
+Replaced PublishOver(VRNUnicodeString& draft, const VRNUnicodeString& target,
+                     const FileIdentity& expected) {
   if (renameat2(AT_FDCWD, draft.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-    if (IdentityOf(draft) == expected) return true;
-    if (renameat2(AT_FDCWD, draft.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
-      Fail("write", target);
+    if (IdentityOf(draft) == expected) {
+      TheLeftovers().drafts.erase(draft);
+      return {true, std::exchange(draft, {})};
     }
-    return false;
+    // The other file goes back; where the swap back fails, it takes the place of the draft.
+    if (renameat2(AT_FDCWD, draft.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0 &&
+        rename(draft.c_str(), target.c_str()) != 0) {
+      const int code = errno;
+      TheLeftovers().drafts.erase(draft);
+      const VRNUnicodeString kept = std::exchange(draft, {});
+      FailAsKeptAside(Concat("Cannot write ", target, ": ", std::strerror(code), '.'), kept);
+    }
+    return {};
   }
-  if (errno == ENOENT) return PublishNew(draft, target);
-  if (errno != EINVAL && errno != ENOSYS) Fail("write", target);
-  // A file system that cannot swap two files: the old one is moved aside, and its identity
-  // checked there, so that a file that another process puts there meanwhile is never lost.
+  if (errno == ENOENT) return {PublishNew(draft, target), {}};
+  if (!LacksRenameFlags(errno)) Fail("write", target);
   const VRNUnicodeString aside = NextDraftPath(target);
-  if (renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) != 0 &&
-      rename(target.c_str(), aside.c_str()) != 0) {
-    if (errno == ENOENT) return PublishNew(draft, target);
-    Fail("write", target);
+  if (!Exists(target)) return {PublishNew(draft, target), {}};
+  if (!MoveToNewName(target, aside)) Fail("write", target, EEXIST);
+  const std::string made_meanwhile =
+      Concat("Cannot write ", target, ": File exists.", kMadeMeanwhile);
+  if (IdentityOf(aside) != expected) {
+    PutBack(aside, target, made_meanwhile);
+    return {};
   }
-  const bool same = IdentityOf(aside) == expected;
-  if (!same || !PublishNew(draft, target)) {
-    // What was moved aside goes back; a file that has taken its place meanwhile is kept.
-    if (!PublishNew(aside, target)) VRNDeleteFile(aside);
-    return false;
+  bool published = false;
+  try {
+    published = PublishNew(draft, target);
+  } catch (const VRNError& error) {
+    PutBack(aside, target, error.what());
+    throw;
   }
-  if (rename(aside.c_str(), draft.c_str()) != 0) VRNDeleteFile(aside);
-  return true;
+  // Another process made a file there in the instant that the name was free.
+  if (!published) FailAsKeptAside(made_meanwhile, aside);
+  return {true, aside};
 }
 
 // For tests alone: a process whose environment names a FIFO in PELORIN_TEST_HOLD_BEFORE_PUBLISHING
-// opens it before a transaction publishes its files, and goes on once the other end is closed.
-// A test thus holds a run between choosing its files' names and publishing them.
+// holds before a transaction publishes its files, until a writer has opened the FIFO and closed it
+// again, and hears the user ask to stop while it holds. A test thus holds a run between choosing
+// its files' names and publishing them. Anything else by that name is ignored.
 void HoldBeforePublishing() {
   static const std::optional<VRNUnicodeString> fifo =
       VRNGetEnvValue("PELORIN_TEST_HOLD_BEFORE_PUBLISHING");
-  if (!fifo) return;
-  const int descriptor = open(fifo->c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat status {};
+  if (!fifo || stat(fifo->c_str(), &status) != 0 || !S_ISFIFO(status.st_mode)) return;
+  const int descriptor = open(fifo->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return;
-  for (char byte = 0;;) {
-    const ssize_t count = read(descriptor, &byte, 1);
-    if (count == 0 || (count < 0 && errno != EINTR)) break;
+  const ScopeExit closing([descriptor] { close(descriptor); });
+  if (fstat(descriptor, &status) != 0 || !S_ISFIFO(status.st_mode)) return;
+  // A FIFO that no writer has opened yet is not hung up.
+  for (;;) {
+    StopIfInterruptionAsked();
+    pollfd hold{.fd = descriptor, .events = POLLIN, .revents = 0};
+    constexpr int kPollMilliseconds = 50;
+    const int ready = poll(&hold, 1, kPollMilliseconds);
+    if (ready < 0 && errno != EINTR) return;
+    if (ready <= 0) continue;
+    if ((hold.revents & POLLIN) != 0) {
+      std::array<char, 64> bytes{};
+      if (read(descriptor, bytes.data(), bytes.size()) <= 0 && errno != EAGAIN) return;
+    } else {
+      return;  // hung up
+    }
   }
-  close(descriptor);
 }
+
+// Runs that publish into one folder take turns, from the check for twins to the last rename, so
+// that neither publishes a file whose twin the other is publishing at the same instant. Each
+// folder is locked in the order of its identity, so that two runs never wait for each other. A
+// folder whose file system cannot lock it is published into unlocked. Waiting stops when the user
+// asks to stop.
+class FolderLocks {
+ public:
+  explicit FolderLocks(const std::vector<VRNUnicodeString>& targets) {
+    std::vector<std::pair<FileIdentity, int>> folders;
+    for (const VRNUnicodeString& target : targets) {
+      const fs::path folder = fs::path(target).parent_path();
+      const int descriptor =
+          open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (descriptor < 0) continue;
+      const std::optional<FileIdentity> identity = IdentityOfOpen(descriptor);
+      if (!identity || std::ranges::any_of(
+                           folders, [&](const auto& known) { return known.first == *identity; })) {
+        close(descriptor);
+        continue;
+      }
+      folders.emplace_back(*identity, descriptor);
+    }
+    std::ranges::sort(folders, {}, [](const auto& folder) {
+      return std::pair(folder.first.device, folder.first.inode);
+    });
+    for (const auto& folder : folders) descriptors_.push_back(folder.second);
+    for (const int descriptor : descriptors_) Lock(descriptor);
+  }
+  FolderLocks(const FolderLocks&) = delete;
+  FolderLocks& operator=(const FolderLocks&) = delete;
+  ~FolderLocks() {
+    for (const int descriptor : descriptors_) close(descriptor);
+  }
+
+ private:
+  static void Lock(int descriptor) {
+    constexpr auto kPause = std::chrono::milliseconds(5);
+    while (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK && errno != EINTR) return;
+      StopIfInterruptionAsked();
+      std::this_thread::sleep_for(kPause);
+    }
+  }
+
+  std::vector<int> descriptors_;
+};
 
 // A new file that a reader would take for its plain or compressed twin, or the twin for it, is
 // refused as one whose name is taken: the twin may have been made after the names were chosen.
@@ -145,48 +353,64 @@ void ExpectNoTwin(const VRNUnicodeString& target) {
   }
 }
 
-// Under the leftovers' lock. Nothing is lost until every file is in its place: new files go
-// first, then each that replaces the file that the run chose to replace is swapped with it. A
-// failure takes back all that was published and swaps the old files back.
+// Takes back a file that PublishAll has published: a new one is removed, and one that replaced
+// another gives its place back to the old file. A file that another process put there meanwhile
+// stays. The result is empty, else says where the old file is kept.
 template <class Waiting>
-void PublishAll(const std::vector<Waiting>& files) {
-  std::vector<const Waiting*> made;
-  std::vector<const Waiting*> swapped;
+std::string TakeBack(const Waiting& file, const VRNUnicodeString& kept) {
+  const bool ours = IdentityOf(file.target) == file.written;
+  if (kept.empty()) {
+    if (ours) VRNDeleteFile(file.target);
+    return {};
+  }
+  if (ours && rename(kept.c_str(), file.target.c_str()) == 0) return {};
+  return Concat(" The file that was at ", file.target, " is kept as ", kept, '.');
+}
+
+// Under the leftovers' lock and the folders' locks. Nothing is lost until every file is in its
+// place: new files go first, then each that replaces the file that the run chose to replace takes
+// its place, the old one waiting beside it. A failure takes back all that was published and puts
+// every old file back; where one cannot go back, the error says where it is kept.
+template <class Waiting>
+void PublishAll(std::vector<Waiting>& files) {
+  std::vector<std::pair<Waiting*, VRNUnicodeString>> published;  // with where the old file waits
   try {
-    for (const Waiting& file : files) {
+    for (Waiting& file : files) {
       if (file.replacing.anything || file.replacing.only) continue;
       // A file that the user named is written as named, beside whatever twin it has.
       if (!file.replacing.named) ExpectNoTwin(file.target);
       if (!PublishNew(file.draft, file.target)) FailAsMadeMeanwhile(file.target);
-      made.push_back(&file);
+      published.emplace_back(&file, VRNUnicodeString());
     }
-    for (const Waiting& file : files) {
+    for (Waiting& file : files) {
       if (!file.replacing.only) continue;
-      if (!PublishOver(file.draft, file.target, *file.replacing.only)) {
-        FailAsMadeMeanwhile(file.target);
-      }
-      (Exists(file.draft) ? swapped : made).push_back(&file);
+      Replaced replaced = PublishOver(file.draft, file.target, *file.replacing.only);
+      if (!replaced.published) FailAsMadeMeanwhile(file.target);
+      published.emplace_back(&file, std::move(replaced.kept));
     }
-  } catch (const VRNError&) {
-    for (const Waiting* file : swapped) {
-      renameat2(AT_FDCWD, file->draft.c_str(), AT_FDCWD, file->target.c_str(), RENAME_EXCHANGE);
-    }
-    for (const Waiting* file : made) VRNDeleteFile(file->target);
-    throw;
+  } catch (const VRNError& error) {
+    std::string kept;
+    for (const auto& [file, old] : published) kept += TakeBack(*file, old);
+    if (kept.empty()) throw;
+    throw VRNError(Concat(error.what(), kept));
   }
-  for (const Waiting* file : swapped) VRNDeleteFile(file->draft);
-  for (const Waiting& file : files) {
+  for (const auto& [file, old] : published) {
+    if (!old.empty()) VRNDeleteFile(old);
+  }
+  for (Waiting& file : files) {
     if (file.replacing.anything) {
       Publish(file.draft, file.target);
+      file.draft.clear();
     } else {
-      TheLeftovers().drafts.erase(file.draft);
       FileKeeping::OfRun().NotePublished(file.target, file.written);
     }
   }
 }
 
 // Makes the folder and those above it that are missing, and lists each that it makes.
-void MakeFolders(const fs::path& folder, std::vector<VRNUnicodeString>& made) {
+// Stops at the first folder that cannot be made, since none below it can be: the result is why, as
+// an errno, or 0.
+int MakeFolders(const fs::path& folder, std::vector<VRNUnicodeString>& made) {
   fs::path path = folder.lexically_normal();
   if (!path.has_filename()) path = path.parent_path();
   std::vector<fs::path> missing;
@@ -196,10 +420,14 @@ void MakeFolders(const fs::path& folder, std::vector<VRNUnicodeString>& made) {
   }
   const std::scoped_lock lock(TheLeftovers().lock);
   for (auto path = missing.rbegin(); path != missing.rend(); ++path) {
-    if (mkdir(path->c_str(), 0777) != 0) continue;  // made meanwhile, or refused: the caller sees
+    if (mkdir(path->c_str(), 0777) != 0) {
+      if (errno == EEXIST) continue;  // made meanwhile
+      return errno;
+    }
     made.push_back(path->string());
     TheLeftovers().new_folders.push_back(path->string());
   }
+  return 0;
 }
 
 // Under the leftovers' lock. Only empty folders go: a file that another process put there stays.
@@ -217,6 +445,13 @@ void DeleteDraft(const VRNUnicodeString& draft) {
 }
 
 }  // namespace
+
+bool IsAStream(std::string_view path) {
+  if (DescriptorNamedBy(path)) return true;
+  struct stat status {};
+  return stat(VRNUnicodeString(path).c_str(), &status) == 0 &&
+         (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+}
 
 std::optional<FileIdentity> IdentityOf(std::string_view path) {
   struct stat status {};
@@ -243,13 +478,17 @@ bool IsAValidDirectory(std::string_view path) {
 }
 
 HRESULT VRNCreateDirectory(std::string_view path) {
+  int refused = 0;
   if (current_transaction && !TemporaryDirectory::Holds(path)) {
-    MakeFolders(fs::path(path), current_transaction->made_folders_);
+    refused = MakeFolders(fs::path(path), current_transaction->made_folders_);
   } else {
     std::error_code error;
     fs::create_directories(path, error);
+    refused = error.value();
   }
-  return IsAValidDirectory(path) ? S_OK : E_FAIL;
+  if (IsAValidDirectory(path)) return S_OK;
+  errno = refused != 0 ? refused : ENOTDIR;
+  return E_FAIL;
 }
 
 HRESULT VRNDeleteFile(std::string_view path) {
@@ -280,8 +519,12 @@ size_t InputFile::Read(std::span<char> buffer) {
   return filled;
 }
 
-OutputFile::OutputFile(std::string_view target) : target_(target) {
+OutputFile::OutputFile(std::string_view target, Streams streams) : target_(target) {
   if (!FileKeeping::OfRun().MayReplace(target_)) RefuseAsRead(target_);
+  if (streams == Streams::kWrittenInto) {
+    descriptor_ = OpenStream(target_);
+    if (descriptor_ >= 0) return;
+  }
   struct stat old {};
   const bool replaces = stat(target_.c_str(), &old) == 0;
   if (replaces && !S_ISREG(old.st_mode)) {
@@ -292,12 +535,17 @@ OutputFile::OutputFile(std::string_view target) : target_(target) {
     const std::scoped_lock lock(TheLeftovers().lock);
     do {
       draft_ = NextDraftPath(target_);
-      descriptor_ = open(draft_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      // Readable by this user alone until it has the mode and owner that it is published with.
+      descriptor_ = open(draft_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     } while (descriptor_ < 0 && errno == EEXIST);
     if (descriptor_ >= 0) TheLeftovers().drafts.insert(draft_);
   }
   if (descriptor_ < 0) Fail("write", target_);
-  if (replaces) fchmod(descriptor_, old.st_mode & 0777);
+  if (replaces) {
+    final_ = {old.st_mode & 0777, old.st_uid, old.st_gid};
+  } else {
+    final_.mode = 0666 & ~kCreationMask;
+  }
 }
 
 OutputFile::~OutputFile() {
@@ -314,9 +562,23 @@ void OutputFile::Write(std::string_view bytes) {
 }
 
 void OutputFile::Close() {
+  if (!draft_.empty()) GiveFinalModeAndOwner();
   struct stat status {};
   if (fstat(descriptor_, &status) == 0) written_ = {status.st_dev, status.st_ino};
   if (close(std::exchange(descriptor_, -1)) != 0) Fail("write", target_);
+}
+
+void OutputFile::GiveFinalModeAndOwner() const {
+  struct stat draft {};
+  const bool owners_differ = final_.owner && fstat(descriptor_, &draft) == 0 &&
+                             (draft.st_uid != *final_.owner || draft.st_gid != *final_.group);
+  // Before the mode, since a change of owner may clear some of its bits.
+  if (owners_differ && fchown(descriptor_, *final_.owner, *final_.group) != 0 &&
+      on_owner_not_kept) {
+    on_owner_not_kept(target_, std::strerror(errno));
+  }
+  // Some file systems, such as FAT, give every file one mode.
+  fchmod(descriptor_, final_.mode);
 }
 
 bool OutputFile::Wait(const Replacing& replacing) {
@@ -328,6 +590,7 @@ bool OutputFile::Wait(const Replacing& replacing) {
 
 bool OutputFile::CommitIfNew() {
   Close();
+  if (draft_.empty()) return true;  // a stream, written where it is
   if (Exists(target_) || ContentPathOf(target_) != target_) return false;
   if (Wait({})) return true;
   const std::scoped_lock lock(TheLeftovers().lock);
@@ -338,21 +601,35 @@ bool OutputFile::CommitIfNew() {
 
 void OutputFile::Commit() {
   Close();
+  if (draft_.empty()) return;  // a stream, written where it is
   const FileKeeping& keeping = FileKeeping::OfRun();
   // The run may have read the file since this one was begun, as a reference found on the way.
   if (!keeping.MayReplace(target_)) RefuseAsRead(target_);
   const Replacing replacing = keeping.MayPublishOver(target_);
   if (Wait(replacing)) return;
+  const FolderLocks locks({target_});
   const std::scoped_lock lock(TheLeftovers().lock);
-  PublishAll(std::vector<OutputTransaction::Waiting>{{draft_, target_, replacing, written_}});
-  draft_.clear();
+  std::vector<OutputTransaction::Waiting> file{
+      {std::exchange(draft_, {}), target_, replacing, written_}};
+  try {
+    PublishAll(file);
+  } catch (const VRNError&) {
+    draft_ = file.front().draft;
+    throw;
+  }
+}
+
+void OutputFile::OnOwnerNotKept(std::function<void(std::string_view, std::string_view)> tell) {
+  on_owner_not_kept = std::move(tell);
 }
 
 OutputTransaction::OutputTransaction() : outer_(std::exchange(current_transaction, this)) {}
 
 OutputTransaction::~OutputTransaction() {
   current_transaction = outer_;
-  for (const Waiting& file : waiting_) DeleteDraft(file.draft);
+  for (const Waiting& file : waiting_) {
+    if (!file.draft.empty()) DeleteDraft(file.draft);
+  }
   const std::scoped_lock lock(TheLeftovers().lock);
   StrikeOff(made_folders_, true);
 }
@@ -376,6 +653,8 @@ void OutputTransaction::Commit() {
                                  made_folders_.end());
   } else {
     HoldBeforePublishing();
+    // Taken first: a second signal must find the leftovers' lock free while this run waits.
+    const FolderLocks locks(Targets());
     // At once, as far as RemoveLeftoverFiles can tell.
     const std::scoped_lock lock(TheLeftovers().lock);
     PublishAll(waiting_);

@@ -1,6 +1,8 @@
 // Paths and files. A path may use "/" or "\" between its names; the paths made here use "/".
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -35,6 +37,9 @@ VRNUnicodeString WithPlatformSeparators(std::string_view path);
 std::optional<VRNUnicodeString> VRNGetRealPath(std::string_view path);
 // The same for all names of one file: symbolic links are followed too.
 VRNUnicodeString CanonicalPath(std::string_view path);
+// The same for all names of one entry of a folder: the links on the way to the folder are
+// followed, but not a link that the entry itself is. Publishing a file replaces that entry.
+VRNUnicodeString EntryPath(std::string_view path);
 // The way from one directory to another. Ends in a separator; "./" when they are the same.
 VRNUnicodeString MakeRelativePath(std::string_view from_directory, std::string_view to_directory);
 
@@ -59,6 +64,9 @@ struct Replacing {
 
 // True for a regular file that can be opened; devices and pipes could block for ever.
 bool IsAReadableFile(std::string_view path);
+// Whether the path names a stream, after its links: a descriptor of this process (as "/dev/stderr"
+// or "/dev/fd/3"), a character device, a FIFO or a socket.
+bool IsAStream(std::string_view path);
 // The file that a reader which follows a reference to this path takes: the path itself, else the
 // same compressed; nothing when neither is there.
 std::optional<VRNUnicodeString> FileFoundFor(std::string_view path);
@@ -66,7 +74,7 @@ bool IsAValidDirectory(std::string_view path);
 // Whether the path's last name is one that every common file system accepts.
 bool IsAValidFileName(std::string_view path);
 // Makes the missing parents too. While an OutputTransaction exists, the folders that it makes are
-// removed again, when empty, if the transaction is dropped.
+// removed again, when empty, if the transaction is dropped. On failure, errno says why.
 HRESULT VRNCreateDirectory(std::string_view path);
 HRESULT VRNDeleteFile(std::string_view path);
 
@@ -127,10 +135,18 @@ class InputFile {
 };
 
 // Writes a file that takes the target's place, whole, at Commit() or not at all. Writes are not
-// buffered. Every failure is a VRNError that names the target and the reason.
+// buffered. Every failure is a VRNError that names the target and the reason. The file is readable
+// by this user alone until it is closed; it then takes the mode of the file that it replaces, and
+// its owner and group, or else the mode that a new file gets.
 class OutputFile {
  public:
-  explicit OutputFile(std::string_view target);
+  // What a target that names a stream is: a descriptor of this process (as "/dev/stderr" or
+  // "/dev/fd/3"), a character device, a FIFO or a socket, after links.
+  enum class Streams : std::uint8_t {
+    kRefused,      // not a regular file, which Commit() cannot replace
+    kWrittenInto,  // written where it is, at once, and never replaced
+  };
+  explicit OutputFile(std::string_view target, Streams streams = Streams::kRefused);
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile();
@@ -147,8 +163,19 @@ class OutputFile {
   // made in the meantime.
   bool CommitIfNew();
 
+  // Told, with the reason, when a file that replaces another user's cannot keep its owner and
+  // group; by default nobody is.
+  static void OnOwnerNotKept(std::function<void(std::string_view path, std::string_view reason)>);
+
  private:
+  struct Final {
+    mode_t mode = 0;
+    std::optional<uid_t> owner;
+    std::optional<gid_t> group;
+  };
+
   void Close();
+  void GiveFinalModeAndOwner() const;
   // True when the draft waits for the current OutputTransaction.
   bool Wait(const Replacing& replacing);
 
@@ -156,6 +183,7 @@ class OutputFile {
   VRNUnicodeString draft_;
   FileIdentity written_;  // the draft's, known once it is closed
   int descriptor_ = -1;
+  Final final_;
 };
 
 // While one exists, committed OutputFiles wait beside their targets. They all take their places

@@ -69,6 +69,14 @@ VRNUnicodeString CanonicalPath(std::string_view path) {
   return error ? VRNUnicodeString(path) : canonical.native();
 }
 
+VRNUnicodeString EntryPath(std::string_view path) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error);
+  const fs::path name = absolute.filename();
+  if (error || name.empty() || name == "." || name == "..") return CanonicalPath(path);
+  return (fs::path(CanonicalPath(absolute.parent_path().native())) / name).native();
+}
+
 VRNUnicodeString MakeRelativePath(std::string_view from_directory, std::string_view to_directory) {
   const fs::path way =
       AbsoluteDirectory(to_directory).lexically_relative(AbsoluteDirectory(from_directory));

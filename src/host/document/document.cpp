@@ -61,6 +61,10 @@ std::optional<std::string_view> NativeTypeOf(std::string_view path) {
   return std::nullopt;
 }
 
+VRNUnicodeString NativePathFor(std::string_view target, std::string_view type) {
+  return HasExtension(target, type) ? VRNUnicodeString(target) : WithExtension(target, type);
+}
+
 bool IsHostDocumentPath(std::string_view path) {
   return NativeTypeOf(path) || HasExtension(path, "wrl") || HasExtension(path, "tamb");
 }

@@ -110,6 +110,9 @@ struct VRNDocumentServices {
 
 // The native type that the path's extension names, in any case.
 std::optional<std::string_view> NativeTypeOf(std::string_view path);
+// The file that a native document of that type is saved in for the target: the target itself when
+// its extension names the type, in whatever case the user wrote it, else the target renamed.
+VRNUnicodeString NativePathFor(std::string_view target, std::string_view type);
 // Whether the extension is that of a file which OpenDocument loads.
 bool IsHostDocumentPath(std::string_view path);
 

@@ -157,14 +157,14 @@ std::optional<VRNUnicodeString> Resolve(std::string_view from, std::string_view 
   for (const VRNUnicodeString& candidate : {local.starts_with('/') ? local : directory + local,
                                             directory + VRNSplitPath(local).FileName()}) {
     if (const std::optional<VRNUnicodeString> found = FileFoundFor(candidate)) {
-      return CanonicalPath(*found);
+      return EntryPath(*found);
     }
   }
   // Last, as the reader does: the bare name in the search folders.
   const VRNUnicodeString bare = VRNSplitPath(local).FileName();
   for (const VRNUnicodeString& path : {bare, bare + 'Z'}) {
     if (const std::optional<VRNUnicodeString> found = FindDocumentPath(path)) {
-      return CanonicalPath(*found);
+      return EntryPath(*found);
     }
   }
   return std::nullopt;
@@ -173,7 +173,7 @@ std::optional<VRNUnicodeString> Resolve(std::string_view from, std::string_view 
 }  // namespace
 
 std::vector<ReferredFile> ReferredFilesOf(std::string_view path, std::uint64_t unpack_limit) {
-  const VRNUnicodeString first = CanonicalPath(path);
+  const VRNUnicodeString first = EntryPath(path);
   std::unordered_set<VRNUnicodeString> seen{first};
   std::vector<ReferredFile> found;
   std::deque<VRNUnicodeString> waiting{first};
@@ -194,8 +194,8 @@ std::vector<ReferredFile> ReferredFilesOf(std::string_view path, std::uint64_t u
       waiting.push_back(*file);
       // The twin that the reader passed over is taken for the same file, and read no further.
       if (const VRNUnicodeString twin = CompressionTwinOf(*file);
-          !twin.empty() && IsAReadableFile(twin) && seen.insert(CanonicalPath(twin)).second) {
-        found.push_back({CanonicalPath(twin), waiting.front()});
+          !twin.empty() && IsAReadableFile(twin) && seen.insert(EntryPath(twin)).second) {
+        found.push_back({EntryPath(twin), waiting.front()});
       }
     }
   }

@@ -15,7 +15,8 @@ namespace pelorin {
 // name is sought where the reader would seek it: from the naming file's folder, as it stands and
 // compressed, and last by its bare name in the search folders. A name and its compressed twin are
 // one name: where both files exist, the one that is not opened is named too. A file that cannot be
-// read, or that unpacks to more than `unpack_limit` bytes, names nothing.
+// read, or that unpacks to more than `unpack_limit` bytes, names nothing. Each file is given by its
+// EntryPath, so that a part file that is a link is known as the link that publishing replaces.
 std::vector<VRNUnicodeString> FilesReferredToBy(std::string_view path,
                                                 std::uint64_t unpack_limit = kDefaultUnpackLimit);
 

@@ -13,9 +13,14 @@ namespace {
 struct Sums {
   MeshMeasures measures;
   VRNMathVector area_moment;
+  VRNMathVector volume_moment;
   VRNMathVector length_moment;
 
   void Add(const MeshBody& body, const VRNMathTransformation& placement) {
+    // Each triangle spans a cone to the origin, whose volume counts as the triangle faces away
+    // from it or towards it; a mirror turns every triangle.
+    const bool encloses = body.kind == MeshBodyKind::kSolid;
+    const double sense = placement.GetMatrix().Determinant() < 0 ? -1 : 1;
     for (const MeshFace& face : body.faces) {
       measures.facets += face.TriangleCount();
       face.ForEachTriangle(
@@ -27,6 +32,11 @@ struct Sums {
             measures.area += area;
             area_moment += (pa + pb + pc) * (area / 3);
             for (const VRNMathPoint& p : {pa, pb, pc}) measures.box.Add(p);
+            if (encloses) {
+              const double cone = sense * Dot(pa, Cross(pb, pc)) / 6;
+              measures.volume += cone;
+              volume_moment += (pa + pb + pc) * (cone / 4);
+            }
           });
     }
     // Points bound nothing, so they stay out of the box, as the validation properties have it.
@@ -53,8 +63,10 @@ struct Sums {
     measures.facets = AddCounts(measures.facets, other.measures.facets);
     measures.segments = AddCounts(measures.segments, other.measures.segments);
     measures.area += other.measures.area;
+    measures.volume += other.measures.volume;
     measures.length += other.measures.length;
     area_moment += other.area_moment + shift * other.measures.area;
+    volume_moment += other.volume_moment + shift * other.measures.volume;
     length_moment += other.length_moment + shift * other.measures.length;
     if (!other.measures.box.IsEmpty()) {
       measures.box.Add(other.measures.box.min + shift);
@@ -65,6 +77,7 @@ struct Sums {
   MeshMeasures Result() const {
     MeshMeasures result = measures;
     if (result.area > 0) result.centroid = area_moment / result.area;
+    if (result.volume != 0) result.volume_centroid = volume_moment / result.volume;
     if (result.length > 0) result.wire_centroid = length_moment / result.length;
     return result;
   }

@@ -114,6 +114,9 @@ struct MeshMeasures {
   std::uint64_t facets = 0;
   double area = 0;
   VRNMathPoint centroid;  // of the area
+  // What the faces of solid bodies enclose, which is their volume where they close.
+  double volume = 0;
+  VRNMathPoint volume_centroid;
   std::uint64_t segments = 0;
   double length = 0;
   VRNMathPoint wire_centroid;
@@ -164,9 +167,13 @@ void MeshFace::ForEachTriangle(Visit visit) const {
   for (const MeshTriangle& triangle : triangles) {
     visit(points[triangle[0]], points[triangle[1]], points[triangle[2]]);
   }
+  // Every other triangle of a strip takes its first two corners the other way round, so that each
+  // turns as the first one does.
   for (const MeshRun& strip : strips) {
     for (size_t i = 2; i < strip.size(); ++i) {
-      visit(points[strip[i - 2]], points[strip[i - 1]], points[strip[i]]);
+      const bool odd = i % 2 == 1;
+      visit(points[strip[odd ? i - 1 : i - 2]], points[strip[odd ? i - 2 : i - 1]],
+            points[strip[i]]);
     }
   }
   for (const MeshRun& fan : fans) {

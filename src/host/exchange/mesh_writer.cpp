@@ -119,6 +119,14 @@ VRNDXTvp TvpOf(const MeshMeasures& measures) {
   return tvp;
 }
 
+VRNDXGvp GvpOf(const MeshMeasures& measures) {
+  if (measures.facets == 0) return {};
+  return {.volume = measures.volume,
+          .area = measures.area,
+          .centroid = measures.volume != 0 ? measures.volume_centroid : measures.centroid,
+          .box = measures.box};
+}
+
 // Walks a representation depth first into a tree of its own, in which a group or body that several
 // groups hold is read once and shared.
 class MeshReader {
@@ -201,6 +209,12 @@ class MeshReader {
       if (const auto read = ReadNode(child, depth + 1)) made.children.push_back(*read);
     }
     on_path_.erase(node);
+    // A set of a file that another holds is there to hold something; a shape may hold its
+    // placement alone, and a node that a document made, a product without geometry.
+    if (depth > 0 && made.children.empty() && IsItemOfFile(node)) {
+      HoldsNothing(node);
+      return std::nullopt;
+    }
     int height = 0;
     for (const std::uint32_t child : made.children) height = std::max(height, 1 + HeightOf(child));
     tree_.nodes.push_back(std::move(made));
@@ -269,7 +283,9 @@ class MeshReader {
       }
     }
     std::optional<MeshBody> finished = Finish(std::move(body));
-    if (finished && TheValidationSettings().IsOn()) CheckStatedValues(node, *finished);
+    if (!finished && IsItemOfFile(node)) HoldsNothing(node);
+    // What the file states of a body that gives nothing is compared with nothing, and fails.
+    if (TheValidationSettings().IsOn()) CheckStatedValues(node, finished ? *finished : MeshBody{});
     return finished;
   }
 
@@ -569,11 +585,22 @@ class MeshReader {
   }
 
   void NotRead(TessNode node) {
+    PutMsgPars({origin_, Identifier(node), KindOf(node)}, "VRNStepMsg.Imp.MeshItemNotRead");
+  }
+
+  void HoldsNothing(TessNode node) {
+    PutMsgPars({origin_, Identifier(node), KindOf(node)}, "VRNStepMsg.Imp.MeshItemEmpty");
+  }
+
+  // The source's name for the kind of item, where it gives one.
+  VRNUnicodeString KindOf(TessNode node) {
     VRNUnicodeString kind;
     if (auto* values = representation_.QueryInterface<VRNIExchangeValidationProperties>())
       values->GetEntityName(node, kind);
-    PutMsgPars({origin_, Identifier(node), kind}, "VRNStepMsg.Imp.MeshItemNotRead");
+    return kind;
   }
+  // An item that a file holds, as the source's name for its kind shows.
+  bool IsItemOfFile(TessNode node) { return !KindOf(node).empty(); }
 
   struct PendingEdge {
     TessNode node;
@@ -618,9 +645,12 @@ class MeshWriter final
   // An input without a mesh gives nothing.
   HRESULT Import(const VRNIExchangeInputDocument_var& input) override {
     if (!input) return E_INVALIDARG;
+    VRNDXGvp::SetLastMeshProperties({});
     const auto representation =
         input->Representation<VRNIExchangeTessellatedRepresentation>(kTessellatedKind);
     if (!representation) return E_FAIL;
+    // A part whose mesh is lost has none to compare, not the one of the part before.
+    VRNDXTvp::SetLastTessellatedProperties({});
     VRNUnicodeString origin;
     input->GetDocumentPATH(origin);
     std::shared_ptr<MeshTree> mesh;
@@ -628,6 +658,7 @@ class MeshWriter final
       return E_FAIL;
     }
     VRNDXTvp::SetLastTessellatedProperties(TvpOf(mesh->Measured(MeshScope::kAll)));
+    VRNDXGvp::SetLastMeshProperties(GvpOf(mesh->Measured(MeshScope::kAll)));
     document_ = VRNDocumentServices::New(kGraphicType);
     document_->content.annotations = PullAnnotations(*input, *mesh);
     if (document_->content.annotations) VRNDXAnnotationSetVP::SetAffectedMesh(mesh);

@@ -42,6 +42,13 @@ const bool kKeptFilesAreSaid = [] {
   return true;
 }();
 
+const bool kLostOwnersAreSaid = [] {
+  OutputFile::OnOwnerNotKept([](std::string_view path, std::string_view reason) {
+    PutMsgPars({VRNUnicodeString(path), VRNUnicodeString(reason)}, "VRNStepMsg.OwnerNotKept");
+  });
+  return true;
+}();
+
 }  // namespace
 
 VRNMsgCatalog::VRNMsgCatalog(std::string_view catalog, std::initializer_list<Entry> entries) {

@@ -16,6 +16,7 @@ using Centre = std::optional<VRNMathPoint>;
 constexpr double kNegligible = 1e-9;
 
 VRNDXGvp last_geometric_properties;
+VRNDXGvp last_mesh_properties;
 ValidationStatus last_properties_status = ValidationStatus::kNone;
 VRNDXTvp last_tessellated_properties;
 
@@ -213,6 +214,12 @@ void VRNDXGvp::UpdateLastPropertiesStatus(ValidationStatus status) {
 }
 
 ValidationStatus VRNDXGvp::LastPropertiesStatus() { return last_properties_status; }
+
+void VRNDXGvp::SetLastMeshProperties(const VRNDXGvp& properties) {
+  last_mesh_properties = properties;
+}
+
+const VRNDXGvp& VRNDXGvp::GetLastMeshProperties() { return last_mesh_properties; }
 
 Comparison VRNDXTvp::Equivalent(const VRNDXTvp& stated) const {
   const double size = box.Diagonal();

@@ -122,6 +122,11 @@ struct VRNDXGvp {
   static const VRNDXGvp& GetLastGeometricProperties();
   static void UpdateLastPropertiesStatus(ValidationStatus status);
   static ValidationStatus LastPropertiesStatus();
+  // Those of the mesh that the host read last, as exact geometry gives them: the volume and
+  // centroid that its solid bodies enclose, its area and its box. For a mesh that is exact geometry
+  // itself.
+  static void SetLastMeshProperties(const VRNDXGvp& properties);
+  static const VRNDXGvp& GetLastMeshProperties();
 
   bool operator==(const VRNDXGvp&) const = default;
 };

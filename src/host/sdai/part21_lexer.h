@@ -48,6 +48,7 @@ class Part21Lexer {
     if (!Accept(token)) FailExpecting(Concat('"', token, '"'));
   }
 
+  const VRNUnicodeString& Path() const { return path_; }
   std::uint64_t FileSize() const { return file_.Size(); }
   // Throws Part21Interrupted when the caller's progress says to stop.
   void AskToGoOn(double share_done) const;

@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
 
+#include "host/base/compression.h"
 #include "host/sdai/dictionary.h"
 #include "host/sdai/model.h"
 #include "host/sdai/part21.h"
@@ -46,9 +48,22 @@ void TakeFileName(const SdaiAggrInstance& values, Part21Header& header) {
   header.authorization = values[6].Text();
 }
 
+// A compressed file under a plain name is said to be one; a file that was unpacked already is not
+// unpacked again.
+[[noreturn]] void FailAsNoStepFile(const Part21Lexer& lexer) {
+  if (!TemporaryDirectory::Holds(lexer.Path())) {
+    std::array<char, 4> start{};
+    const size_t size = InputFile(lexer.Path()).Read(start);
+    if (auto compressed =
+            CompressedInPlaceOf("STEP text", lexer.Path(), {start.data(), size}, "stpZ")) {
+      throw VRNError(*std::move(compressed));
+    }
+  }
+  lexer.Fail("this is not a STEP file: it does not begin with \"ISO-10303-21;\"");
+}
+
 HeaderSection ReadHeaderSection(Part21Lexer& lexer) {
-  if (!lexer.Accept("ISO-10303-21"))
-    lexer.Fail("this is not a STEP file: it does not begin with \"ISO-10303-21;\"");
+  if (!lexer.Accept("ISO-10303-21")) FailAsNoStepFile(lexer);
   lexer.Expect(';');
   lexer.Expect("HEADER");
   lexer.Expect(';');

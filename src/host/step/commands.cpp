@@ -87,10 +87,8 @@ void NoteTargets(const VRNUnicodeString& target, std::initializer_list<VRNUnicod
 // The file that a save under the target writes: a native document keeps its own type.
 VRNUnicodeString WrittenPath(const VRNDocument& document, const VRNUnicodeString& target) {
   const std::optional<std::string_view> native_type = NativeTypeOf(target);
-  if (!native_type || native_type == kGraphicType || native_type == document.GetType()) {
-    return target;
-  }
-  return WithExtension(target, document.GetType());
+  if (!native_type || native_type == kGraphicType) return target;
+  return NativePathFor(target, document.GetType());
 }
 
 // Notes the file that saving the document under the target writes. One renamed for the
@@ -184,11 +182,7 @@ HRESULT SaveAsStep(VRNDocument& document, const VRNUnicodeString& target) {
 HRESULT Save(VRNDocument& document, const VRNUnicodeString& target) {
   const std::optional<std::string_view> native_type = NativeTypeOf(target);
   if (!native_type) return SaveAsStep(document, target);
-  if (native_type == document.GetType()) {
-    VRNDocumentServices::SaveAs(document, target);
-  } else {
-    VRNDocumentServices::SaveAs(document, WithExtension(target, document.GetType()));
-  }
+  VRNDocumentServices::SaveAs(document, NativePathFor(target, document.GetType()));
   return S_OK;
 }
 
@@ -304,9 +298,10 @@ std::optional<VRNUnicodeString> BatchConvertFile(const VRNUnicodeString& input,
             : std::string_view(directory);
     // Each input's message names it, since the folder may be the same for all.
     if (Failed(VRNCreateDirectory(directory))) {
+      const int refused = errno;
       struct stat status {};
       const std::string why =
-          stat(directory.c_str(), &status) == 0 ? "it is not a folder" : std::strerror(errno);
+          stat(directory.c_str(), &status) == 0 ? "it is not a folder" : std::strerror(refused);
       throw VRNError(
           Concat("Cannot convert ", input, ": cannot make the folder ", folder, ": ", why, '.'));
     }

@@ -202,7 +202,7 @@ void VRNStepXMLOutputDocument::ReserveNames(bool written) {
   file_names_ = written ? DistinctFileNames(directory_, XmlPathToWrite) : DistinctFileNames();
   VRNUnicodeString name = VRNSplitPath(target_).FileName();
   file_names_.Reserve(name);
-  if (name.ends_with('Z')) name.pop_back();
+  if (HasExtension(name, "stpxZ")) name.pop_back();
   file_names_.Reserve(name);
   file_names_.Reserve(name + 'Z');
 }

@@ -32,8 +32,12 @@ HRESULT VRNStepXMLWriterPS::Save(std::string_view directory, std::string_view fi
   try {
     const std::string text = service_->GetDocument().Serialize();
     if (VRNStepTools::AreZipSTEPAuthorized()) {
+      // The target keeps the case that the user gave its extension; a file of a sub-assembly,
+      // named plain, is written under its compressed name.
       const PathParts parts = VRNSplitPath(path);
-      WriteCompressed(text, VRNMakePath(parts.directory, parts.name + ".stpxZ"));
+      WriteCompressed(text, HasExtension(path, "stpxZ")
+                                ? path
+                                : VRNMakePath(parts.directory, parts.name + ".stpxZ"));
     } else {
       WriteWholeFile(path, text);
     }

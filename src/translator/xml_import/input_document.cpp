@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <optional>
 #include <utility>
 
+#include "host/base/compression.h"
 #include "host/base/interruption.h"
 #include "host/base/registry.h"
 #include "host/base/scope_exit.h"
@@ -100,6 +102,10 @@ HRESULT VRNStepXMLInputDocument::Read(const VRNUnicodeString& path, std::string_
     reader.Error({reader.RootLine(), "there is no AP242 part here that could be the root"});
   }
   if (!parsed || roots.empty()) {
+    const std::optional<std::string> compressed =
+        HasExtension(path, "stpxZ") ? std::nullopt
+                                    : CompressedInPlaceOf("XML", path, text.substr(0, 4), "stpxZ");
+    if (compressed) throw VRNError(*compressed);
     Report(path, reader.Errors(), Severity::kError);
     return E_FAIL;
   }
@@ -113,7 +119,8 @@ HRESULT VRNStepXMLInputDocument::Read(const VRNUnicodeString& path, std::string_
 }
 
 void VRNStepXMLInputDocument::Validate(std::string_view text, VRNSAXDefaultHandler& reader) const {
-  if (const std::optional<VRNUnicodeString> schema = FindSchemaFor(text)) {
+  const SchemaSearch search = FindSchemaFor(text);
+  if (const std::optional<VRNUnicodeString>& schema = search.found) {
     // A stage of its own, counted in hundredths of the text: a large file takes a while.
     ProgressStage checking(ProgressPhase::kChecking);
     int shown = -1;
@@ -124,6 +131,12 @@ void VRNStepXMLInputDocument::Validate(std::string_view text, VRNSAXDefaultHandl
     });
   } else {
     log_->PutMessage(VRNMsgCatalog::BuildMessage("VRNStepMsg.Imp.UnaccessibleXSDFile"));
+    VRNUnicodeString folders;
+    for (const VRNUnicodeString& folder : search.folders) {
+      folders += Concat(folders.empty() ? "" : ", ", folder);
+    }
+    log_->PutMessage(
+        VRNMsgCatalog::BuildMessage("VRNStepMsg.Imp.XSDFileLookedFor", {search.wanted, folders}));
   }
 }
 

@@ -1,5 +1,7 @@
 #include "translator/xml_import/schema_choice.h"
 
+#include <filesystem>
+
 #include "host/base/files.h"
 #include "host/step/options.h"
 #include "host/xml/sax.h"
@@ -47,15 +49,19 @@ std::string_view EditionFolder(std::string_view location) {
 
 }  // namespace
 
-std::optional<VRNUnicodeString> FindSchemaFor(std::string_view xml_text) {
+SchemaSearch FindSchemaFor(std::string_view xml_text) {
   const std::string_view edition =
       EditionFolder(VRNStepXMLXSDChooser::FindSchemaLocation(xml_text));
+  SchemaSearch search{.wanted = Concat("resources/STEPAP242_XSD/", edition, "bom.xsd")};
   for (const VRNUnicodeString& folder : RuntimeFolders()) {
-    VRNUnicodeString path =
-        VRNMakePath(folder, Concat("resources/STEPAP242_XSD/", edition, "bom.xsd"));
-    if (IsAReadableFile(path)) return path;
+    search.folders.push_back(std::filesystem::path(folder).lexically_normal().string());
+    const VRNUnicodeString path = VRNMakePath(folder, search.wanted);
+    if (IsAReadableFile(path)) {
+      search.found = path;
+      break;
+    }
   }
-  return std::nullopt;
+  return search;
 }
 
 }  // namespace pelorin

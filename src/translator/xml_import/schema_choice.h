@@ -6,8 +6,13 @@
 
 namespace pelorin {
 
-// The installed "bom.xsd" of the edition that the text's schema location names; nothing when the
-// runtime folders have none.
-std::optional<VRNUnicodeString> FindSchemaFor(std::string_view xml_text);
+// Where the schema of an AP242 XML text is looked for: the "bom.xsd" of the edition that the text's
+// schema location names, below each runtime folder in turn.
+struct SchemaSearch {
+  VRNUnicodeString wanted;  // below a runtime folder, such as "resources/STEPAP242_XSD/Ed2/bom.xsd"
+  VRNListValVRNUnicodeString folders;     // in the order tried
+  std::optional<VRNUnicodeString> found;  // nothing when no runtime folder has it
+};
+SchemaSearch FindSchemaFor(std::string_view xml_text);
 
 }  // namespace pelorin

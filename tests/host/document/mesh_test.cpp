@@ -219,6 +219,27 @@ TEST(Meshes, StripsAndFansCountOneTriangleForEachPointAfterTheSecond) {
   EXPECT_EQ(face.TriangleCount(), 5);
 }
 
+// A solid encloses its volume however its faces list their triangles, and wherever it is shown:
+// every triangle of a strip turns as its first one does, and a mirror keeps the volume.
+TEST(Meshes, ASolidEnclosesItsVolumeInTrianglesStripsAndFansAndInAMirror) {
+  enum class Listed : std::uint8_t { kTriangles, kStrips, kFans };
+  for (const Listed listed : {Listed::kTriangles, Listed::kStrips, Listed::kFans}) {
+    SCOPED_TRACE(static_cast<int>(listed));
+    MeshBody cube = UnitCube();
+    for (MeshFace& face : cube.faces) {
+      // The corners of each face run anticlockwise from outside.
+      if (listed == Listed::kStrips) face.strips.push_back({0, 1, 3, 2});
+      if (listed == Listed::kFans) face.fans.push_back({0, 1, 2, 3});
+      if (listed != Listed::kTriangles) face.triangles.clear();
+    }
+    const VRNMathTransformation mirrored(VRNMath3x3Matrix({-1, 0, 0, 0, 1, 0, 0, 0, 1}),
+                                         {10, 0, 0});
+    const MeshMeasures& measures = Shown(std::move(cube), {At(0), mirrored})->Measured();
+    EXPECT_NEAR(measures.volume, 2, 1e-12);
+    EXPECT_NEAR(Distance(measures.volume_centroid, {5, 0.5, 0.5}), 0, 1e-12);
+  }
+}
+
 TEST(Meshes, KeepTheirTreeSharedBodiesAndLooksInAWvrFile) {
   const Scratch folder;
   MeshBody cube = UnitCube(true);

@@ -321,7 +321,7 @@ TEST(XmlExportCommand, ModeOneIsRefusedAndTwoIsTheDefault) {
   const Scratch folder;
   const ProgramResult refused = RunPelorin(
       {"convert", Corpus("xml_assembly/block.stp"), folder / "a.stpx", "--assembly-mode", "1"});
-  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.exit_code, 2);
   EXPECT_THAT(refused.err, HasSubstr("assembly mode 1 cannot be used"));
   EXPECT_THAT(folder.Files(), IsEmpty());
   const ProgramResult done =

@@ -12,6 +12,8 @@ const VRNMsgCatalog kAnnotations(
          "The annotation type \"{0}\" is not known; the annotation is read without semantics."},
         {"VRNStepMsg.Imp.QAN_Empty", kWarning,
          "The annotation \"{0}\" has no geometry and was left out."},
+        {"VRNStepMsg.Imp.QAN_Unreadable", kDefect,
+         "The annotation \"{0}\" is left out: its set {1} lists nothing that can be read."},
         {"VRNStepMsg.Imp.QAN_NoLinks", kInformation,
          "The annotation \"{0}\" is linked to no geometry."},
         {"VRNStepMsg.Imp.QAN_NoAnnotationPlane", kInformation,

@@ -51,11 +51,19 @@ const VRNMsgCatalog kStep(
         {"VRNStepMsg.TargetIsRead", kError,
          "{0} is not written: it is a file that this run reads, and only the input itself may be "
          "replaced."},
+        {"VRNStepMsg.TargetIsInputByAnotherPath", kError,
+         "{0} is not written: it is the input {1} by another path. Name the target {1} to "
+         "convert the input in place."},
         {"VRNStepMsg.TargetIsReferred", kError,
          "{1} is not written: {0} refers to it, and a run never replaces a file that it reads."},
         {"VRNStepMsg.TargetIsReferredThrough", kError,
          "{1} is not written: {2} refers to it, and the input {0} reads it through {2}; a run "
          "never replaces a file that it reads."},
+        {"VRNStepMsg.TargetIsStream", kError,
+         "{0} is not written: it is a device, a FIFO or a socket, and a target is one or more "
+         "files."},
+        {"VRNStepMsg.OwnerNotKept", kWarning,
+         "{0} now belongs to this user: its owner and group could not be kept ({1})."},
         {"VRNStepMsg.ReportOverInput", kError,
          "The report is not written to {0}: it is a file that this run reads."},
         {"VRNStepMsg.ReportOverTarget", kError,

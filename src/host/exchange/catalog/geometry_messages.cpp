@@ -12,6 +12,8 @@ const VRNMsgCatalog kGeometry(
         {"VRNStepMsg.Imp.GeometryNotMeasured", kDefect, "{0}The measures are incomplete. {1}."},
         {"VRNStepMsg.Imp.NoLengthUnit", kWarning,
          "Representation {0} has no length unit that can be read; millimetres are assumed."},
+        {"VRNStepMsg.Imp.PolygonClosedTwice", kWarning,
+         "A polygon ends with its first point again, which is read once ({0})."},
         {"VRNStepMsg.Imp.PartLengthUnitAssumed", kWarning,
          "Representation {0} has no length unit that can be read; the part's unit of {1} mm is "
          "assumed."},

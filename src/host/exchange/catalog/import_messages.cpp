@@ -68,6 +68,22 @@ const VRNMsgCatalog kStructure(
          "The assembly {0} is a second root of its file, and was left out."},
     });
 
+// Where a file states validation properties of a kind that the import does not check.
+const VRNMsgCatalog kUnchecked(
+    kStepCatalog,
+    {
+        {"VRNStepMsg.Imp.GVPNotChecked", kWarning,
+         "{0} states geometric validation properties of {1}, which were not checked: with "
+         "--assembly-properties true, the number of each assembly's children and its notional "
+         "centroid are checked in their place."},
+        {"VRNStepMsg.Imp.GVPNotCheckedInReference", kWarning,
+         "{0} states geometric validation properties of {1}, which were not checked: those of an "
+         "assembly whose parts lie in other files are checked only in the file that is opened."},
+        {"VRNStepMsg.Imp.AVPNotChecked", kWarning,
+         "{0} states assembly validation properties (the number of children and a notional "
+         "centroid) of {1}, which are checked only with --assembly-properties true."},
+    });
+
 const VRNMsgCatalog kReportHeadings(kStepCatalog,
                                     {
                                         {"VRNStepMsg.Exp.TVPofPart", kInformation,

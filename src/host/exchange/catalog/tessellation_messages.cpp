@@ -10,7 +10,9 @@ const VRNMsgCatalog kTessellation(
     {
         {"VRNStepMsg.Imp.MeshItemLost", kDefect,
          "{0}The tessellated item #{1} is left out: its points or indexes are unsound."},
-        {"VRNStepMsg.Imp.MeshItemNotRead", kWarning,
+        {"VRNStepMsg.Imp.MeshItemEmpty", kDefect,
+         "{0}The tessellated item #{1} ({2}) is left out: it holds nothing that can be read."},
+        {"VRNStepMsg.Imp.MeshItemNotRead", kDefect,
          "{0}The tessellated item #{1} ({2}) is left out: an item of its kind is not read where "
          "it stands."},
         {"VRNStepMsg.Imp.MeshFacesNotRead", kDefect,

@@ -12,6 +12,9 @@ const VRNMsgCatalog kMessages(
         {"VRNStepMsg.Imp.XMLParserMsg", kError, "{0}"},
         {"VRNStepMsg.Imp.UnaccessibleXSDFile", kWarning,
          "XSD file not accessible, the validation will not be performed."},
+        {"VRNStepMsg.Imp.XSDFileLookedFor", kWarning,
+         "The schema is looked for as {0} below each runtime folder ({1}); put it there, with the "
+         "files that it includes, to have the file checked against it."},
         {"VRNStepMsg.Imp.XMLFileCycle", kDefect,
          "{0} refers to itself, or lies too deep among references; it is not read again."},
         {"VRNStepMsg.Imp.XMLPlacement", kDefect,

@@ -67,6 +67,8 @@ class BodyReader {
         left_out_(left_out.begin(), left_out.end()) {}
 
   void ReadRoots(const Instances& given);
+  // Says what was read otherwise than the file has it.
+  void ReportRepairs() const;
   bool WasRead(const SdaiAppInstance* body) const { return bodies_read_.contains(body); }
   bool HasMesh() const { return has_mesh_; }
 
@@ -123,6 +125,15 @@ void BodyReader::ReadRoots(const Instances& given) {
   for (const SdaiAppInstance* representation : representations) {
     if (IsConstruction(representation)) ReadConstruction(representation);
   }
+}
+
+void BodyReader::ReportRepairs() const {
+  const ItemReader::RepeatedCorners& closed_twice = items_.ClosedTwice();
+  if (closed_twice.loops == 0) return;
+  const VRNUnicodeString first = Concat('#', closed_twice.first);
+  PutMsgPars(
+      {closed_twice.loops == 1 ? first : Concat(closed_twice.loops, " times, first in ", first)},
+      "VRNStepMsg.Imp.PolygonClosedTwice");
 }
 
 std::vector<BodyId> BodyReader::ReadRepresentations(const Instances& representations) {
@@ -380,13 +391,16 @@ ReadGeometry ReadBodies(SdaiModel& model) {
   for (const SdaiAppInstance* solid : model.GetEntityExtent("MANIFOLD_SOLID_BREP")) {
     if (!reader.WasRead(solid)) PutMsgPars({solid->GetInstanceLabel()}, key);
   }
+  reader.ReportRepairs();
   return result;
 }
 
 ReadGeometry ReadBodies(SdaiModel& model, std::span<SdaiAppInstance* const> representations,
                         std::span<SdaiAppInstance* const> left_out) {
   ReadGeometry result;
-  BodyReader(model, result, left_out).ReadRoots({representations.begin(), representations.end()});
+  BodyReader reader(model, result, left_out);
+  reader.ReadRoots({representations.begin(), representations.end()});
+  reader.ReportRepairs();
   return result;
 }
 

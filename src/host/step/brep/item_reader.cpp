@@ -81,7 +81,15 @@ LoopId ItemReader::ReadLoop(Source source) {
       }
       loop.path = std::move(edges);
     } else if (source.Is("POLY_LOOP")) {
-      loop.path = PolyLoop{source.Each("POLYGON", [&](Source point) { return ReadPoint(point); })};
+      PolyLoop polygon{source.Each("POLYGON", [&](Source point) { return ReadPoint(point); })};
+      // A polygon closes by itself: its first point again at its end would make a side of no
+      // length, which joins no neighbour.
+      std::vector<PointId>& points = polygon.points;
+      if (points.size() > 1 && shape_[points.back()].position == shape_[points.front()].position) {
+        points.pop_back();
+        if (closed_twice_.loops++ == 0) closed_twice_.first = source.Number();
+      }
+      loop.path = std::move(polygon);
     } else {
       if (!source.Is("VERTEX_LOOP")) source.Fail("is no loop");
       loop.path = VertexLoop{ReadVertex(source.Follow("LOOP_VERTEX"))};

@@ -48,6 +48,13 @@ class ItemReader {
   geometry::WireId ReadWire(Source source);
 
   geometry::Label LabelOf(Source source);
+
+  // The polygons read whose last point lies where their first does: how many, and the first.
+  struct RepeatedCorners {
+    size_t loops = 0;
+    geometry::InstanceNumber first = 0;
+  };
+  const RepeatedCorners& ClosedTwice() const { return closed_twice_; }
   // Whether the instance is in the shape already.
   bool WasRead(const SdaiAppInstance& instance) const {
     return rows_.entries[instance.Index()].stamp >= first_stamp_;
@@ -126,6 +133,7 @@ class ItemReader {
   int depth_ = 0;
   int deepest_ = 0;
   int associations_open_ = 0;
+  RepeatedCorners closed_twice_;
 };
 
 }  // namespace pelorin::brep

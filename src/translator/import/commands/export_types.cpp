@@ -41,7 +41,7 @@ class VRNStpExportTypeManager final
     const auto* const opened = step_document.QueryInterface<VRNStpExchangeDocu>();
     if (!opened || !opened->CreatedDocument()) return E_FAIL;
     VRNDocument& created = *opened->CreatedDocument();
-    VRNDocumentServices::SaveAs(created, WithExtension(target, created.GetType()));
+    VRNDocumentServices::SaveAs(created, NativePathFor(target, created.GetType()));
     return S_OK;
   }
 

@@ -57,7 +57,7 @@ std::optional<ImportInput> OpenXml(const VRNUnicodeString& path) {
   VRNStepInputDocument* step = InnerStepDocument(front);
   if (!step || !step->GetSdaiLink() || step->IsAnAssembly()) return as_assembly;
   step->SetDriver(VRNStepInputDocument::Driver::kImportTask);
-  return ImportInput{.holder = xml, .document = front, .link = step->GetSdaiLink()};
+  return ImportInput{.holder = xml, .document = front, .link = step->GetSdaiLink(), .step = step};
 }
 
 std::optional<ImportInput> OpenPart21(const VRNUnicodeString& path) {
@@ -65,8 +65,10 @@ std::optional<ImportInput> OpenPart21(const VRNUnicodeString& path) {
   if (step->Initialize(path, VRNStepInputDocument::Driver::kImportTask) != S_OK) {
     return std::nullopt;
   }
-  return ImportInput{
-      .document = step, .link = step->GetSdaiLink(), .is_an_assembly = step->IsAnAssembly()};
+  return ImportInput{.document = step,
+                     .link = step->GetSdaiLink(),
+                     .step = step.get(),
+                     .is_an_assembly = step->IsAnAssembly()};
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 namespace pelorin {
 
 class VRNStepSdaiLink;
+class VRNStepInputDocument;
 
 struct ImportInput {
   // For an XML file of one part: the XML document, whose elements `document` points to.
@@ -15,6 +16,8 @@ struct ImportInput {
   VRNIExchangeInputDocument_var document;
   // Null unless it is a Part 21 file, and this module reads it. It lasts as long as `document`.
   VRNStepSdaiLink* link = nullptr;
+  // The module's own document of that file, which knows what it read.
+  VRNStepInputDocument* step = nullptr;
   bool is_an_assembly = false;
 };
 

@@ -12,6 +12,7 @@
 #include "host/exchange/structure_translator.h"
 #include "host/step/tools.h"
 #include "translator/import/commands/import_input.h"
+#include "translator/import/reader/input_document.h"
 #include "translator/import/reader/part_validation.h"
 #include "translator/import/reader/product_objects.h"
 
@@ -189,6 +190,9 @@ void VRNStepToNyro::ImportEmptyPart(const ImportInput& input) {
 void VRNStepToNyro::ImportTessellatedPart(const ImportInput& input, NamedTexts options) {
   FinishPart(WriteMesh(input.document, std::move(options)), input);
   if (!document_) return;
+  if (input.link && input.step && input.step->IsExactMesh()) {
+    SetGvpStatus(CheckGeometricPropertiesOfMesh(*input.link));
+  }
   const VRNDocument_var mesh = document_;
   VRNDocument_var document = VRNDocumentServices::New(kProductType);
   document->Rename(DocumentPath(kProductType));

@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/base/files.h"
 #include "host/exchange/assembly_check.h"
+#include "host/exchange/messages.h"
 #include "host/exchange/statistics.h"
 #include "host/exchange/validation_report.h"
 #include "host/step/properties/validation_reader.h"
@@ -94,6 +96,34 @@ void UpdateStatistics(const VRNStpAsmProd* root) {
                                 total.length.value_or(0), total.centroid.value_or(VRNMathPoint()));
 }
 
+VRNUnicodeString Counted(std::ptrdiff_t count, std::string_view one, std::string_view many) {
+  return Concat(count, ' ', count == 1 ? one : many);
+}
+
+// Of how many products and occurrences the file states geometric properties; the message of the
+// key says why none of them was checked.
+void SayUncheckedGeometricProperties(const ProductTables& tables, const VRNUnicodeString& file,
+                                     std::string_view key) {
+  const auto stated = [](const auto& record) { return record.GvpRead.IsInitialized(); };
+  const std::ptrdiff_t products = std::ranges::count_if(tables.Products, stated);
+  const std::ptrdiff_t occurrences = std::ranges::count_if(tables.Nodes, stated);
+  if (products == 0 && occurrences == 0) return;
+  VRNUnicodeString subjects;
+  if (products > 0) subjects = Counted(products, "product", "products");
+  if (products > 0 && occurrences > 0) subjects += " and ";
+  if (occurrences > 0) subjects += Counted(occurrences, "occurrence", "occurrences");
+  PutMsgPars({file, subjects}, key);
+}
+
+// Those that ComputeAndCheckAvp would compare.
+void SayUncheckedAssemblyProperties(const ProductTables& tables, const VRNUnicodeString& file) {
+  const std::ptrdiff_t assemblies = std::ranges::count_if(tables.Products, [](const auto& product) {
+    return product.AvpRead && !product.IsExternal();
+  });
+  if (assemblies == 0) return;
+  PutMsgPars({file, Counted(assemblies, "assembly", "assemblies")}, "VRNStepMsg.Imp.AVPNotChecked");
+}
+
 }  // namespace
 
 void VRNStepSdaiLink::InitializeAvpProd() {
@@ -136,7 +166,12 @@ ValidationStatus VRNStepSdaiLink::ComputeAndCheckAvp() {
 
 ValidationStatus VRNStepSdaiLink::ComputeAndCheckGvpAssembly() {
   if (!assembly_) return ValidationStatus::kNone;
-  if (VRNStepOptions::AssemblyPropertiesRequested()) return ComputeAndCheckAvp();
+  if (VRNStepOptions::AssemblyPropertiesRequested()) {
+    const ValidationStatus status = ComputeAndCheckAvp();
+    SayUncheckedGeometricProperties(*assembly_, VRNSplitPath(path_).FileName(),
+                                    "VRNStepMsg.Imp.GVPNotChecked");
+    return status;
+  }
   ComposeAssemblies(*assembly_);
   ValidationStatus status = StatusOfBodies(*assembly_);
   for (const VRNStpAsmProd& product : assembly_->Products) status = status & CheckProduct(product);
@@ -144,7 +179,15 @@ ValidationStatus VRNStepSdaiLink::ComputeAndCheckGvpAssembly() {
   for (const VRNStpAsmNode& node : assembly_->Nodes) {
     status = status & CheckOccurrence(node, *assembly_);
   }
+  SayUncheckedAssemblyProperties(*assembly_, VRNSplitPath(path_).FileName());
   return status;
+}
+
+void VRNStepSdaiLink::SayUncheckedProperties() const {
+  if (!assembly_) return;
+  const VRNUnicodeString file = VRNSplitPath(path_).FileName();
+  SayUncheckedGeometricProperties(*assembly_, file, "VRNStepMsg.Imp.GVPNotCheckedInReference");
+  SayUncheckedAssemblyProperties(*assembly_, file);
 }
 
 }  // namespace pelorin

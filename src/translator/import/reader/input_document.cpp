@@ -91,9 +91,10 @@ HRESULT VRNStepInputDocument::Initialize(const VRNUnicodeString& path) {
   link_ = link;
   rank_ = link_->GetRootRank();
   is_an_assembly_ = link_->IsAnAssembly() != AssemblyKind::kPart;
-  if (is_an_assembly_ && VRNStepOptions::AssemblyPropertiesRequested()) {
+  // Both kinds are read where either is checked, so that the check can say what it leaves aside.
+  if (is_an_assembly_ &&
+      (VRNStepOptions::AssemblyPropertiesRequested() || VRNStepTools::IsImportGVP())) {
     link_->InitializeAvpProd();
-  } else if (is_an_assembly_) {
     link_->InitializeGvpProd();
   }
   return S_OK;
@@ -105,6 +106,11 @@ void VRNStepInputDocument::Initialize(VRNStepSdaiLink& link, int rank) {
   path_ = link.Path();
   shares_link_ = true;
   is_an_assembly_ = link.GetProd(rank)->isAPart != ProductRole::kPart;
+}
+
+// The part is then the mesh, whose geometry the file states as it does exact geometry.
+bool VRNStepInputDocument::IsExactMesh() const {
+  return !boundary_ && tessellation_ && mesh_is_exact_;
 }
 
 int VRNStepInputDocument::ShapeRank() const { return shares_link_ ? rank_ : kNoRank; }
@@ -174,6 +180,7 @@ VRNIExchangeRepresentation_var VRNStepInputDocument::ReadTessellation() {
       Failed(tessellation->GetChildNodesOfRoot(root, children)) || children == 0) {
     return nullptr;
   }
+  mesh_is_exact_ = tessellation->ReadsFacetedBreps();
   return tessellation;
 }
 
@@ -235,6 +242,9 @@ HRESULT VRNStepInputDocument::Close() {
   if (VRNStpAsmProd* part = boundary_ ? link_->GetProd(ShapeRank()) : nullptr) {
     part->GvpComputed = VRNDXGvp::GetLastGeometricProperties();
     part->GvpStatus = VRNDXGvp::LastPropertiesStatus();
+  } else if (VRNStpAsmProd* meshed = IsExactMesh() ? link_->GetProd(ShapeRank()) : nullptr) {
+    meshed->GvpComputed = VRNDXGvp::GetLastMeshProperties();
+    meshed->GvpStatus = ValidationStatus::kNone;
   }
   if (tessellation_) CheckTessellatedProperties(*link_, ShapeRank());
   // A part without annotations is compared all the same, where it states counts of them.
@@ -247,10 +257,13 @@ HRESULT VRNStepInputDocument::Close() {
 // What the import task does for the file that it was given.
 void VRNStepInputDocument::CheckFile() {
   if (boundary_ && VRNStepTools::IsImportGVP()) CheckGeometricProperties(*link_);
+  if (IsExactMesh() && VRNStepTools::IsImportGVP()) CheckGeometricPropertiesOfMesh(*link_);
   // Totals would lack the parts of other files, which only the task learns from the translator.
   if (is_an_assembly_ &&
       (VRNStepOptions::AssemblyPropertiesRequested() || !HasExternalProducts(*link_))) {
     link_->ComputeAndCheckGvpAssembly();
+  } else if (is_an_assembly_) {
+    link_->SayUncheckedProperties();
   }
   if (VRNReport* report = StaticReport(); report && VRNStepTools::IsNewReportRequested()) {
     report->PutReportMsg(FileEvent::kEnd, VRNSplitPath(path_).FileName());

@@ -53,11 +53,9 @@ VRNDXTvp InitializeTVPPart(SdaiModel& model, const VRNStpAsmProd& product) {
   return {};
 }
 
-}  // namespace
-
-ValidationStatus CheckGeometricProperties(VRNStepSdaiLink& link) {
+ValidationStatus CheckAgainst(VRNStepSdaiLink& link, const VRNDXGvp& measured,
+                              ValidationStatus own_checks) {
   PutCharMsg(kSeparator);
-  const VRNDXGvp& measured = VRNDXGvp::GetLastGeometricProperties();
   if (!VRNStepTools::IsImportGVP() || !measured.HasGeometry()) return ValidationStatus::kNone;
   PutCharMsg(VRNMsgCatalog::BuildMessage("VRNStepMsg.Exp.GVPofPart").text);
   PutMsgGeometricPropertiesPartWithBoundingBox(ValueOrigin::kMeasured, measured);
@@ -65,21 +63,34 @@ ValidationStatus CheckGeometricProperties(VRNStepSdaiLink& link) {
   const VRNDXGvp stated = link.GetProdSize() > 1
                               ? SumOfProducts(link)
                               : VRNStepImpGVP::GetGVP(*link.GetSdaiModel(), nullptr);
-  if (!stated.IsInitialized()) return VRNDXGvp::LastPropertiesStatus();
+  if (!stated.IsInitialized()) return own_checks;
   PutMsgGeometricPropertiesPartWithBoundingBox(ValueOrigin::kStated, stated);
   Comparison comparison = measured.Equivalent(stated);
   comparison.box = CompareCorners(measured.box, stated.box);
   PutMsgCheckProperties(NameOfPart(link), comparison);
-  return comparison.Status() & VRNDXGvp::LastPropertiesStatus();
+  return comparison.Status() & own_checks;
+}
+
+}  // namespace
+
+ValidationStatus CheckGeometricProperties(VRNStepSdaiLink& link) {
+  return CheckAgainst(link, VRNDXGvp::GetLastGeometricProperties(),
+                      VRNDXGvp::LastPropertiesStatus());
+}
+
+ValidationStatus CheckGeometricPropertiesOfMesh(VRNStepSdaiLink& link) {
+  return CheckAgainst(link, VRNDXGvp::GetLastMeshProperties(), ValidationStatus::kNone);
 }
 
 void CheckTessellatedProperties(VRNStepSdaiLink& link, int rank) {
   const VRNDXTvp& measured = VRNDXTvp::GetLastTessellatedProperties();
-  if (!VRNStepTools::IsImportGVP() || !StaticReport() || !measured.HasGeometry()) return;
+  if (!VRNStepTools::IsImportGVP() || !StaticReport()) return;
   SdaiModel& model = *link.GetSdaiModel();
   const VRNStpAsmProd* product = link.GetProd(rank);
   const VRNDXTvp stated =
       product ? InitializeTVPPart(model, *product) : VRNStepImpGVP::GetTVP(model, nullptr);
+  // A mesh that was lost whole is compared too, where the file states what it holds.
+  if (!measured.HasGeometry() && !stated.IsInitialized()) return;
   PutCharMsg(kSeparator);
   PutCharMsg(product ? product->Name
                      : VRNMsgCatalog::BuildMessage("VRNStepMsg.Exp.TVPofPart").text);

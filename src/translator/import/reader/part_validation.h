@@ -9,6 +9,8 @@ namespace pelorin {
 
 // For a file that was read as one part. The result includes the host's checks of single bodies.
 ValidationStatus CheckGeometricProperties(VRNStepSdaiLink& link);
+// The same where the part is a mesh that is exact geometry, as a faceted B-rep read as a mesh is.
+ValidationStatus CheckGeometricPropertiesOfMesh(VRNStepSdaiLink& link);
 
 // For the mesh of the product of that rank; with kNoRank, for that of the whole file.
 void CheckTessellatedProperties(VRNStepSdaiLink& link, int rank);

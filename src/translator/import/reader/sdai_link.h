@@ -57,8 +57,12 @@ class VRNStepSdaiLink final : public Implements<VRNStepSdaiLink> {
   void InitializeAvpProd();
   void InitializeGvpProd();
   ValidationStatus ComputeAndCheckAvp();
-  // The parts' computed properties must be in their records.
+  // The parts' computed properties must be in their records. Says which validation properties
+  // that the file states it leaves unchecked.
   ValidationStatus ComputeAndCheckGvpAssembly();
+  // For a file read for a reference whose assemblies are not checked, since their parts lie in
+  // other files: says which validation properties that it states go unchecked.
+  void SayUncheckedProperties() const;
 
   // With its final separator.
   VRNUnicodeString FileDirectory;

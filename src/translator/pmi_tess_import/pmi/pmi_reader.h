@@ -119,10 +119,13 @@ class VRNStepSdaiQAN {
   void ReorderDatums();
   void ReadAnnotations();
   void ReadAnnotation(const SdaiAppInstance* entry, std::vector<const SdaiAppInstance*>& elements);
+  // Each notes in `unreadable` the first set whose list of members cannot be read.
   void ReadCalloutContents(const SdaiAppInstance& callout, VRNStpQAN& record,
-                           std::vector<const SdaiAppInstance*>& elements) const;
+                           std::vector<const SdaiAppInstance*>& elements,
+                           const SdaiAppInstance*& unreadable) const;
   static bool ReadPresentation(const SdaiAppInstance& occurrence, VRNStpQAN& record,
-                               std::vector<const SdaiAppInstance*>& elements);
+                               std::vector<const SdaiAppInstance*>& elements,
+                               const SdaiAppInstance*& unreadable);
   static void Classify(VRNStpQAN& record);
   void Describe(const SdaiAppInstance* entry, VRNStpQAN& record) const;
   void AddAnnotation(const SdaiAppInstance* entry, VRNStpQAN record);

@@ -234,9 +234,17 @@ void VRNStepSdaiQAN::ReadAnnotation(const SdaiAppInstance* entry,
   units_ = UnitsOfModel(model_of_annotation_.at(entry));
   VRNStpQAN record;
   record.Units = units_;
+  const SdaiAppInstance* unreadable = nullptr;
   if (entry->IsKindOf("DRAUGHTING_CALLOUT")) {
-    ReadCalloutContents(*entry, record, elements);
-  } else if (!ReadPresentation(*entry, record, elements)) {
+    ReadCalloutContents(*entry, record, elements, unreadable);
+  } else if (!ReadPresentation(*entry, record, elements, unreadable) && !unreadable) {
+    return;
+  }
+  // A set that cannot say what it holds loses what it holds, where one that lists nothing has
+  // nothing to lose.
+  if (elements.empty() && unreadable) {
+    PutMsgPars({entry->GetAttr("NAME").Text(), unreadable->GetInstanceLabel()},
+               "VRNStepMsg.Imp.QAN_Unreadable");
     return;
   }
   Classify(record);
@@ -256,7 +264,8 @@ void VRNStepSdaiQAN::ReadAnnotation(const SdaiAppInstance* entry,
 // The elements of the callout's own contents; a later placed tessellated set is a leader, and the
 // callout's own drawing ends at its first leader.
 void VRNStepSdaiQAN::ReadCalloutContents(const SdaiAppInstance& callout, VRNStpQAN& record,
-                                         std::vector<const SdaiAppInstance*>& elements) const {
+                                         std::vector<const SdaiAppInstance*>& elements,
+                                         const SdaiAppInstance*& unreadable) const {
   size_t content_index = 0;
   for (const SdaiAppInstance* content : callout.GetAttr("CONTENTS").Instances()) {
     const SdaiAppInstance* item = content->GetAttr("ITEM").AsInstance();
@@ -275,7 +284,10 @@ void VRNStepSdaiQAN::ReadCalloutContents(const SdaiAppInstance& callout, VRNStpQ
     // follows the first content that has.
     if (record.Children.empty()) {
       const auto members = ElementsOf(item);
-      if (!members) continue;
+      if (!members) {
+        if (!unreadable) unreadable = item;
+        continue;
+      }
       Append(*members, elements);
     }
     ++content_index;
@@ -284,13 +296,17 @@ void VRNStepSdaiQAN::ReadCalloutContents(const SdaiAppInstance& callout, VRNStpQ
 
 // False for an occurrence that no set presents.
 bool VRNStepSdaiQAN::ReadPresentation(const SdaiAppInstance& occurrence, VRNStpQAN& record,
-                                      std::vector<const SdaiAppInstance*>& elements) {
+                                      std::vector<const SdaiAppInstance*>& elements,
+                                      const SdaiAppInstance*& unreadable) {
   const SdaiAppInstance* item = occurrence.GetAttr("ITEM").AsInstance();
   if (!IsPresentationSet(item)) return false;
   record.IsTessellated = item->IsKindOf("GEOMETRIC_CURVE_SET") ? 0 : 1;
   record.ItemName = item->GetAttr("NAME").Text();
   const auto members = ElementsOf(item);
-  if (!members) return false;
+  if (!members) {
+    unreadable = item;
+    return false;
+  }
   Append(*members, elements);
   return true;
 }

@@ -1,5 +1,6 @@
 // The geometry of leaves: faces, the surfaces they lie on, edges and points. Every index that a
 // file gives is tested before it is followed or handed on.
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -84,31 +85,53 @@ std::optional<std::vector<VRNMathPoint>> PolygonOf(const SdaiAppInstance* bound,
   return points;
 }
 
-// The outer bound of a faceted face, then its holes: the bound that says that it is the outer one,
-// else the first. A hole of fewer than three points encloses nothing and is passed over; nothing
-// when a bound cannot be read or the outer one has fewer than three points.
-std::optional<std::vector<Outline>> FacetedOutlines(const SdaiAppInstance& face, double factor) {
+// The outer bound of a faceted face, then its holes. The outer bound is the one that says so, else
+// the one that encloses the most, since the holes lie within it. A hole of fewer than three points
+// encloses nothing and is passed over; nothing when a bound cannot be read or the outer one has
+// fewer than three points. `outer_forward` is the outer bound's flag.
+std::optional<std::vector<Outline>> FacetedOutlines(const SdaiAppInstance& face, double factor,
+                                                    bool& outer_forward) {
   std::vector<Outline> outlines;
-  bool outer_known = false;
+  std::vector<bool> forward;
+  std::optional<size_t> outer;
   std::unordered_set<const SdaiAppInstance*> listed;  // a bound listed again is the same one
   for (const SdaiPrimitiveH& member : face.GetAttr("BOUNDS").AsAggregate()) {
     const SdaiAppInstance* bound = member.AsInstance();
     if (bound && !listed.insert(bound).second) continue;
     std::optional<std::vector<VRNMathPoint>> polygon = PolygonOf(bound, factor);
     if (!polygon) return std::nullopt;
-    const bool is_outer = !outer_known && IsKindOf(bound, "FACE_OUTER_BOUND");
+    if (!outer && IsKindOf(bound, "FACE_OUTER_BOUND")) outer = outlines.size();
     outlines.push_back({std::move(*polygon), true});
-    if (is_outer) {
-      std::swap(outlines.front(), outlines.back());
-      outer_known = true;
-    }
+    forward.push_back(bound->GetAttr("ORIENTATION").AsBoolean() != false);
   }
-  if (outlines.empty() || outlines.front().points.size() < 3) return std::nullopt;
+  if (outlines.empty()) return std::nullopt;
+  if (!outer) {
+    const auto largest = std::ranges::max_element(
+        outlines, {}, [](const Outline& outline) { return Norm(outline.AreaVector()); });
+    outer = static_cast<size_t>(largest - outlines.begin());
+  }
+  std::swap(outlines.front(), outlines[*outer]);
+  outer_forward = forward[*outer];
+  if (outlines.front().points.size() < 3) return std::nullopt;
   outlines.front().is_hole = false;
   std::erase_if(outlines, [](const Outline& outline) {
     return outline.is_hole && outline.points.size() < 3;
   });
   return outlines;
+}
+
+// The side that a faceted face shows, as the exact road has it: that of its plane's normal, turned
+// where the face's sense is not the plane's. Without a plane that tells, the side to which its
+// outer bound runs anticlockwise, turned where the bound is used reversed.
+VRNMathVector FacingOf(const SdaiAppInstance& face, const Outline& outer, bool outer_forward) {
+  const VRNMathVector bounded = outer.AreaVector() * (outer_forward ? 1 : -1);
+  const SdaiAppInstance* plane = face.GetAttr("FACE_GEOMETRY").AsInstance();
+  const std::optional<bool> same_sense = face.GetAttr("SAME_SENSE").AsBoolean();
+  if (!IsKindOf(plane, "PLANE") || !same_sense) return bounded;
+  const std::optional<VRNMathTransformation> frame = VRNStepReadPlane(plane, {});
+  if (!frame) return bounded;
+  const VRNMathVector normal = frame->GetMatrix().Column(2) * (*same_sense ? 1 : -1);
+  return Dot(normal, outer.AreaVector()) == 0 ? bounded : normal;
 }
 
 // Whether the region is what the outer bound encloses less its holes, on the plane of the normal.
@@ -153,7 +176,8 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetGeometricLink(TessNode node, unsi
     if (IsKindOf(surface, "SPHERICAL_SURFACE")) found = TessGeometry::kSphereFace;
     if (IsKindOf(surface, "CYLINDRICAL_SURFACE")) found = TessGeometry::kCylinderFace;
     if (IsKindOf(surface, "CONICAL_SURFACE")) found = TessGeometry::kConeFace;
-  } else if (instance->IsKindOf("FACE_SURFACE")) {
+  } else if (instance->IsKindOf("FACE_SURFACE") ||
+             IsKindOf(instance->GetAttr("FACE_ELEMENT").AsInstance(), "FACE_SURFACE")) {
     found = TessGeometry::kFlatFace;
   } else if (instance->IsKindOf("FACE")) {
     return kNodeNotRead;
@@ -207,10 +231,12 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetFaceTriangulation(TessNode node,
   face = {};
   const SdaiAppInstance* instance = AsInstance(node);
   if (!instance) return E_FAIL;
-  if (ReadsFacetedAsTessellated()) return ReadFacetedFace(*instance, face);
   unsigned kind = 0;
   const HRESULT result = GetGeometricLink(node, kind);
   if (!IsFace(static_cast<TessGeometry>(kind))) return result;
+  if (ReadsFacetedAsTessellated() && instance->IsKindOf("FACE")) {
+    return ReadFacetedFace(*instance, face);
+  }
 
   std::optional<std::vector<float>> points = ReadCoordinates(*instance);
   if (!points || points->empty()) return E_FAIL;
@@ -236,13 +262,24 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetFaceTriangulation(TessNode node,
   return S_OK;
 }
 
-// A face of three points is the one triangle that they make, as the file lists them. A larger
-// polygon is filled on its plane, with the polygons of the face's other bounds left open as holes;
-// its triangles turn as its outer bound does.
-HRESULT VRNDXSTEPTessellatedRepresentation::ReadFacetedFace(const SdaiAppInstance& face,
+// A face of three points is the one triangle that they make. A larger polygon is filled on its
+// plane, with the polygons of the face's other bounds left open as holes. The triangles face the
+// side that the file gives the face where its shell uses it.
+HRESULT VRNDXSTEPTessellatedRepresentation::ReadFacetedFace(const SdaiAppInstance& node,
                                                             TessFaceTriangulation& result) {
-  const std::optional<std::vector<Outline>> outlines = FacetedOutlines(face, length_factor_);
+  bool reversed = shell_reversed_ && IsChildOfCurrent(&node);
+  const SdaiAppInstance* face = &node;
+  if (node.IsKindOf("ORIENTED_FACE")) {
+    reversed ^= node.GetAttr("ORIENTATION").AsBoolean() == false;
+    face = node.GetAttr("FACE_ELEMENT").AsInstance();
+  }
+  bool outer_forward = true;
+  std::optional<std::vector<Outline>> outlines =
+      face ? FacetedOutlines(*face, length_factor_, outer_forward) : std::nullopt;
   if (!outlines) return E_FAIL;
+  Outline& outer = outlines->front();
+  const VRNMathVector facing = FacingOf(*face, outer, outer_forward) * (reversed ? -1 : 1);
+  if (Dot(outer.AreaVector(), facing) < 0) std::ranges::reverse(outer.points);
   if (outlines->size() == 1 && outlines->front().points.size() == 3) {
     for (const VRNMathPoint& corner : outlines->front().points) {
       AppendScaled(corner, 1, buffers_.points);

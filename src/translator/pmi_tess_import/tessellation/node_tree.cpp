@@ -21,9 +21,10 @@ constexpr std::array<std::string_view, 3> kBodyTypes = {"TESSELLATED_SOLID", "FA
                                                         "TESSELLATED_WIRE"};
 constexpr std::array<std::string_view, 2> kSurfaceSetTypes = {"TRIANGULATED_SURFACE_SET",
                                                               "COMPLEX_TRIANGULATED_SURFACE_SET"};
-constexpr std::array<std::string_view, 6> kLeafTypes = {
+constexpr std::array<std::string_view, 7> kLeafTypes = {
     "TESSELLATED_VERTEX", "TESSELLATED_EDGE",          "TESSELLATED_CONNECTING_EDGE",
-    "TRIANGULATED_FACE",  "COMPLEX_TRIANGULATED_FACE", "FACE_SURFACE"};
+    "TRIANGULATED_FACE",  "COMPLEX_TRIANGULATED_FACE", "FACE_SURFACE",
+    "ORIENTED_FACE"};
 
 bool IsOneOf(std::string_view name, std::span<const std::string_view> names) {
   return std::ranges::find(names, name) != names.end();
@@ -40,12 +41,34 @@ SdaiAggrInstance MembersOfGroup(const SdaiAppInstance& node) {
   return items.IsAggregate() ? items.AsAggregate() : node.GetAttr("CHILDREN").AsAggregate();
 }
 
-// A face that is no face surface is a child too, of a faceted solid: it is read as no mesh, and its
-// solid says so.
 bool IsBodyMember(const SdaiAppInstance* member) {
   return IsKindOf(member, "FACE_SURFACE") || IsKindOf(member, "TESSELLATED_FACE") ||
-         IsKindOf(member, "TESSELLATED_EDGE") || IsKindOf(member, "TESSELLATED_VERTEX") ||
-         (kFacetedAsTessellated && IsKindOf(member, "FACE"));
+         IsKindOf(member, "TESSELLATED_EDGE") || IsKindOf(member, "TESSELLATED_VERTEX");
+}
+
+// The faces of a faceted solid's outer shell, and whether the shell is used reversed. A face that
+// is no face surface is a child too: it is read as no mesh, and its solid says so.
+SdaiAggrInstance FacesOfOuterShell(const SdaiAppInstance& solid, bool& reversed) {
+  const SdaiAppInstance* shell = solid.GetAttr("OUTER").AsInstance();
+  reversed = false;
+  if (IsKindOf(shell, "ORIENTED_CLOSED_SHELL")) {
+    reversed = shell->GetAttr("ORIENTATION").AsBoolean() == false;
+    shell = shell->GetAttr("CLOSED_SHELL_ELEMENT").AsInstance();
+  }
+  return Attr(shell, "CFS_FACES").AsAggregate();
+}
+
+// The shape representations that are read as meshes, in the order of the file.
+std::vector<SdaiAppInstance*> MeshRepresentations(const SdaiModel& model) {
+  std::vector<SdaiAppInstance*> found = model.GetEntityExtent("TESSELLATED_SHAPE_REPRESENTATION");
+  if (!kFacetedAsTessellated) return found;
+  const std::vector<SdaiAppInstance*> faceted =
+      model.GetEntityExtent("FACETED_BREP_SHAPE_REPRESENTATION");
+  std::vector<SdaiAppInstance*> merged;
+  merged.reserve(found.size() + faceted.size());
+  std::ranges::merge(found, faceted, std::back_inserter(merged), {}, &SdaiAppInstance::Index,
+                     &SdaiAppInstance::Index);
+  return merged;
 }
 
 }  // namespace
@@ -67,9 +90,8 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetRootNodes(unsigned& count) {
   count = 0;
   if (!roots_read_ && source_.model) {
     roots_read_ = true;
-    const SdaiString entity = kFacetedAsTessellated ? "FACETED_BREP_SHAPE_REPRESENTATION"
-                                                    : "TESSELLATED_SHAPE_REPRESENTATION";
-    for (SdaiAppInstance* representation : source_.model->GetEntityExtent(entity)) {
+    // The switch adds faceted B-reps to the file's own meshes.
+    for (SdaiAppInstance* representation : MeshRepresentations(*source_.model)) {
       if (representation->IsKindOf("DRAUGHTING_MODEL")) continue;
       const SdaiAppInstance* context = representation->GetAttr("CONTEXT_OF_ITEMS").AsInstance();
       if (!context || (source_.filtered && context != source_.context)) continue;
@@ -84,6 +106,7 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetRootNodes(unsigned& count) {
         PutMsgPars({representation->GetInstanceLabel()}, "VRNStepMsg.Imp.NoLengthUnit");
       SayAssumedAngleUnit(*representation);
       roots_.push_back(representation);
+      reads_faceted_breps_ |= representation->IsKindOf("FACETED_BREP_SHAPE_REPRESENTATION");
     }
   }
   count = static_cast<unsigned>(roots_.size());
@@ -136,14 +159,16 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetChildNodesOfRoot(TessNode node, u
       children_.clear();
       child_set_.clear();
       face_points_.clear();
+      shell_reversed_ = false;
       if (instance->IsKindOf("TESSELLATED_POINT_SET")) {
         children_.push_back(instance);
+      } else if (kFacetedAsTessellated && instance->IsKindOf("FACETED_BREP")) {
+        for (const SdaiAppInstance* face :
+             FacesOfOuterShell(*instance, shell_reversed_).Instances()) {
+          if (IsKindOf(face, "FACE")) children_.push_back(face);
+        }
       } else {
-        const SdaiAggrInstance members =
-            kFacetedAsTessellated
-                ? Attr(instance->GetAttr("OUTER").AsInstance(), "CFS_FACES").AsAggregate()
-                : instance->GetAttr("ITEMS").AsAggregate();
-        for (const SdaiAppInstance* member : members.Instances()) {
+        for (const SdaiAppInstance* member : instance->GetAttr("ITEMS").AsAggregate().Instances()) {
           if (IsBodyMember(member)) children_.push_back(member);
         }
       }

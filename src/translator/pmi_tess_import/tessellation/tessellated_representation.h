@@ -76,6 +76,9 @@ class VRNDXSTEPTessellatedRepresentation final
   HRESULT GetValidationProperty(const void* node, ValidationProperty kind, int& value) override;
   HRESULT GetEntityName(const void* node, VRNUnicodeString& name) override;
 
+  // Whether a root is a faceted B-rep, whose mesh is then exact geometry. Known once the roots are.
+  bool ReadsFacetedBreps() const { return reads_faceted_breps_; }
+
  private:
   // Nodes are the model's instances.
   static const SdaiAppInstance* AsInstance(TessNode node) {
@@ -90,7 +93,7 @@ class VRNDXSTEPTessellatedRepresentation final
   // no sound point; `complete` says whether every index did.
   std::vector<float> PointsUpTo(const SdaiAppInstance* coordinates, SdaiAggrInstance indexes,
                                 bool& complete) const;
-  HRESULT ReadFacetedFace(const SdaiAppInstance& face, TessFaceTriangulation& result);
+  HRESULT ReadFacetedFace(const SdaiAppInstance& node, TessFaceTriangulation& result);
   const std::vector<float>* CachedFacePoints(const SdaiAppInstance& face);
   HRESULT ReadSurface(TessNode node, SdaiString entity, TessTriple* location, TessTriple* axis,
                       double* value, int value_position);
@@ -104,6 +107,9 @@ class VRNDXSTEPTessellatedRepresentation final
   std::vector<const SdaiAppInstance*> children_;
   std::unordered_set<const SdaiAppInstance*> child_set_;
   const SdaiAppInstance* current_node_ = nullptr;
+  // Whether the faceted solid whose faces are the children uses its outer shell reversed.
+  bool shell_reversed_ = false;
+  bool reads_faceted_breps_ = false;
   // The arrays of the latest geometry call.
   TessFaceBuffers buffers_;
   // Faces whose points connecting edges refer to; those of the current body only.

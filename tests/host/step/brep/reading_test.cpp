@@ -1,6 +1,8 @@
 // Which geometry belongs to a part, and what becomes of geometry that cannot be read.
 #include <gmock/gmock.h>
 
+#include <nlohmann/json.hpp>
+
 #include "host/base/files.h"
 #include "host/document/document.h"
 #include "host/exchange/interfaces.h"
@@ -10,7 +12,9 @@
 #include "host/step/brep/step_interface.h"
 #include "host/step/units.h"
 #include "support/journal_texts.h"
+#include "support/programs.h"
 #include "support/settings.h"
+#include "support/step_builder.h"
 #include "support/test_files.h"
 
 namespace pelorin {
@@ -245,6 +249,60 @@ TEST(BadGeometry, ASolidThatNothingLeadsToIsADefectOfAnEmptyPart) {
   EXPECT_FALSE(PartOf(s, {s.Frame()}));
   EXPECT_EQ(journal.Worst(), Severity::kDefect);
   EXPECT_THAT(journal.messages.at(0).text, HasSubstr(cube));
+}
+
+// A cube of 20 mm whose plain faces are polygons wound either way, which the shell's other faces
+// set right; each polygon ends with its first point again, as that point or as another one at its
+// place. The side of no length that this would add joins no neighbour, and without it the faces
+// could not be set right.
+TEST(BadGeometry, APolygonThatEndsWithItsFirstPointAgainIsTheClosedPolygon) {
+  // The bits of a corner's number are its coordinates.
+  constexpr std::array<std::array<int, 4>, 6> kLoops{
+      {{1, 0, 2, 3}, {5, 4, 6, 7}, {1, 5, 4, 0}, {3, 7, 6, 2}, {2, 6, 4, 0}, {3, 1, 5, 7}}};
+  const auto corner = [](int i) {
+    return VRNMathPoint{20.0 * (i & 1), 20.0 * (i >> 1 & 1), 20.0 * (i >> 2)};
+  };
+  const Scratch folder;
+  for (const bool same_point : {true, false}) {
+    SCOPED_TRACE(same_point ? "the same point" : "another point at its place");
+    StepBuilder file;
+    std::array<std::string, 8> corners;
+    for (int i = 0; i < 8; ++i) corners[i] = file.Point(corner(i));
+    std::string faces;
+    std::string first_loop;
+    for (const std::array<int, 4>& loop : kLoops) {
+      std::string points;
+      for (const int i : loop) points += corners[i] + ',';
+      points += same_point ? corners[loop[0]] : file.Point(corner(loop[0]));
+      const std::string polygon = file.Add("POLY_LOOP('',(" + points + "))");
+      if (first_loop.empty()) first_loop = polygon;
+      faces +=
+          ',' + file.Add("FACE('',(" + file.Add("FACE_OUTER_BOUND(''," + polygon + ",.T.)") + "))");
+    }
+    const BuiltProduct part = file.Product("cube");
+    file.AddItem(part, file.Add("FACETED_BREP(''," +
+                                file.Add("CLOSED_SHELL('',(" + faces.substr(1) + "))") + ')'));
+    file.Edit(part.representation, "SHAPE_", "FACETED_BREP_SHAPE_");
+    file.State(part.shape, "geometric validation property", file.Measure("VOLUME", 8000));
+    const std::string path = folder.Write("cube.stp", file.Text());
+
+    const std::string converted = folder / "converted.stp";
+    for (const std::string& source : {path, converted}) {
+      const ProgramResult result = RunPelorin({"open", source, "--json", "--validate"});
+      EXPECT_EQ(result.exit_code, 0) << result.err;
+      const auto json = nlohmann::json::parse(result.out);
+      EXPECT_NEAR(json["totals"]["volume"].get<double>(), 8000, 1e-6);
+      EXPECT_EQ(json["validation"], "passed");
+      EXPECT_EQ(result.err.find("first point again") != std::string::npos, source == path);
+      EXPECT_THAT(result.err, testing::Not(HasSubstr("does not close")));
+      if (source == path) {
+        EXPECT_THAT(result.err, HasSubstr("A polygon ends with its first point again, which is "
+                                          "read once (6 times, first in " +
+                                          first_loop + ")."));
+        ASSERT_EQ(RunPelorin({"convert", path, converted, "--validate"}).exit_code, 0);
+      }
+    }
+  }
 }
 
 TEST(PartWriter, ReportsLossesAlwaysAndMeasuresOnlyWhenValidating) {

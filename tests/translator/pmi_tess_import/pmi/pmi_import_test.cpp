@@ -16,6 +16,7 @@
 #include "host/exchange/interfaces.h"
 #include "host/exchange/report.h"
 #include "support/imported.h"
+#include "support/journal_texts.h"
 #include "support/settings.h"
 #include "support/test_files.h"
 #include "translator/pmi_tess_import/pmi/pmi_reader.h"
@@ -569,6 +570,43 @@ TEST(PmiImport, DamagedAnnotationsAreLeftOutAndTheSoundOnesArrive) {
   EXPECT_TRUE(std::isfinite(huge.start) && std::isfinite(huge.end));
   EXPECT_LE(huge.end - huge.start, VRN2PI + 0.01);
   EXPECT_TRUE(set.annotations[3].links.empty());
+}
+
+// A set whose name is left out, so that its members take the name's place, lists nothing that can
+// be read: its annotation is left out and said to be, as lost geometry, where one whose set lists
+// no members has nothing to draw.
+TEST(PmiImport, AnAnnotationWhoseSetListsNothingThatCanBeReadIsLeftOutAndSaid) {
+  PmiFile pmi(StepEdition::kAp242);
+  const std::string line = pmi.Polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+  pmi.CurveAnnotation("sound", "note", line);
+  const std::string curves = pmi.file.Add("GEOMETRIC_CURVE_SET((" + line + "))");
+  pmi.items.push_back(pmi.file.Add(
+      "(ANNOTATION_OCCURRENCE()CHARACTERIZED_OBJECT('curves','')REPRESENTATION_ITEM('curves')"
+      "STYLED_ITEM(()," +
+      curves + "))"));
+  const std::string points =
+      pmi.file.Add("COORDINATES_LIST('',3,((0.,0.,0.),(4.,0.,0.),(4.,3.,0.)))");
+  const std::string tessellated =
+      pmi.file.Add("TESSELLATED_CURVE_SET(''," + points + ",((1,2,3)))");
+  const std::string nameless = pmi.file.Add("TESSELLATED_GEOMETRIC_SET((" + tessellated + "))");
+  pmi.items.push_back(
+      pmi.file.Add("TESSELLATED_ANNOTATION_OCCURRENCE('meshed',()," + nameless + ")"));
+  const std::string content = pmi.file.Add("ANNOTATION_CURVE_OCCURRENCE('',()," + curves + ")");
+  pmi.items.push_back(pmi.file.Add("DRAUGHTING_CALLOUT('callout',(" + content + "))"));
+  pmi.Callout("empty", "note", "");
+  const Imported imported(pmi.Finish());
+
+  std::vector<std::string> names;
+  for (const Annotation& annotation : AnnotationsOf(imported).annotations)
+    names.push_back(annotation.name);
+  EXPECT_THAT(names, ElementsAre("sound"));
+  EXPECT_THAT(MessageTexts(imported.journal, "VRNStepMsg.Imp.QAN_Unreadable"),
+              ElementsAre("The annotation \"curves\" is left out: its set " + curves +
+                              " lists nothing that can be read.",
+                          HasSubstr("\"meshed\" is left out: its set " + nameless),
+                          HasSubstr("\"callout\" is left out: its set " + curves)));
+  EXPECT_THAT(imported.Said(), Contains("QAN_Empty"));
+  EXPECT_EQ(imported.journal.Worst(), Severity::kDefect);
 }
 
 // 1e307 in is beyond a double once in mm, and 1e307 mm beyond the reach of an annotation: either

@@ -390,7 +390,65 @@ TEST(TessellationImport, UnsoundFacesAndSetsAreReportedAndTheSoundOnesArrive) {
   EXPECT_THAT(said, Contains("MeshContainsItself"));
 }
 
-// A set of curves is read only inside a wire; one that the shape holds itself is named as left out.
+// Two facets stated for the shell #101, and for the part.
+const std::string kTwoFacetsStated =
+    "#106=INTEGER_REPRESENTATION_ITEM('number of facets',2);\n"
+    "#102=SHAPE_ASPECT('','',#9,.F.);\n"
+    "#103=PROPERTY_DEFINITION('','Shape for Validation Properties',#102);\n"
+    "#104=SHAPE_REPRESENTATION('',(#101),#17);\n"
+    "#105=SHAPE_DEFINITION_REPRESENTATION(#103,#104);\n"
+    "#107=PROPERTY_DEFINITION('tessellated validation property','',#102);\n"
+    "#108=REPRESENTATION('',(#106),#17);\n"
+    "#109=PROPERTY_DEFINITION_REPRESENTATION(#107,#108);\n"
+    "#110=PROPERTY_DEFINITION('tessellated validation property','',#9);\n"
+    "#111=REPRESENTATION('',(#106),#17);\n"
+    "#112=PROPERTY_DEFINITION_REPRESENTATION(#110,#111);\n";
+
+// An item whose list of members cannot be read, as one whose name is left out, so that its members
+// take the name's place, holds nothing: it is left out and said to be, as a body of exact geometry
+// is, and what the file states of it and of the part is compared with the nothing that was read.
+TEST(TessellationImport, AnItemThatHoldsNothingThatCanBeReadIsLeftOutAndItsStatedCountFails) {
+  struct Case {
+    std::string items;
+    std::string root;
+    std::string said;  // empty where all is read
+  };
+  const std::string square = Square(100);
+  const std::string nameless_square =
+      "#100=TRIANGULATED_FACE(#18,4,((0.,0.,1.)),$,(),((1,2,3),(1,3,4)));\n";
+  const Case cases[] = {
+      {square + "#101=TESSELLATED_SHELL('',(#100),$);\n", "#101", ""},
+      {square + "#101=TESSELLATED_SHELL((#100),$);\n", "#101",
+       "The tessellated item #101 (TESSELLATED_SHELL) is left out: it holds nothing that can be "
+       "read."},
+      {square + "#101=TESSELLATED_SOLID((#100),$);\n", "#101",
+       "The tessellated item #101 (TESSELLATED_SOLID) is left out"},
+      // The set loses the sound shell that it would hold.
+      {square + "#101=TESSELLATED_SHELL('',(#100),$);\n#113=TESSELLATED_GEOMETRIC_SET((#101));\n",
+       "#113", "The tessellated item #113 (TESSELLATED_GEOMETRIC_SET) is left out"},
+      // Its only face lost, the shell holds nothing either.
+      {nameless_square + "#101=TESSELLATED_SHELL('',(#100),$);\n", "#101",
+       "The tessellated item #101 (TESSELLATED_SHELL) is left out"},
+  };
+  const Scratch folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.items);
+    const std::string path = folder.Write("lost.stp", PartWith(c.items + kTwoFacetsStated, c.root));
+    const ProgramResult result = RunPelorin({"open", path, "--json", "--validate"});
+    const bool lost = !c.said.empty();
+    EXPECT_EQ(result.exit_code, lost ? 3 : 0) << result.err;
+    const auto json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["totals"]["triangles"], lost ? 0 : 2);
+    EXPECT_EQ(json["validation"], lost ? "failed" : "passed");
+    if (lost) {
+      EXPECT_THAT(result.err, HasSubstr(c.said));
+      EXPECT_EQ(RunPelorin({"convert", path, folder / "lost.stpx"}).exit_code, 3);
+    }
+  }
+}
+
+// A set of curves is read only inside a wire; one that the shape holds itself is named as left out,
+// as geometry that is lost.
 TEST(TessellationImport, ACurveSetOutsideAWireIsLeftOutAndNamed) {
   const Scratch folder;
   const std::string items = Square(100) +
@@ -405,7 +463,7 @@ TEST(TessellationImport, ACurveSetOutsideAWireIsLeftOutAndNamed) {
   ASSERT_FALSE(imported.journal.messages.empty());
   EXPECT_THAT(imported.journal.messages[0].text,
               AllOf(HasSubstr("#102"), HasSubstr("TESSELLATED_CURVE_SET")));
-  EXPECT_EQ(imported.journal.Worst(), Severity::kWarning);
+  EXPECT_EQ(imported.journal.Worst(), Severity::kDefect);
 }
 
 // A line or a point set ends before the first index that names no point; one that names none is

@@ -1,0 +1,359 @@
+// Faceted B-reps read as meshes on request: every face faces the way the file says, and the file's
+// own meshes and stated measures are read as without the request.
+#include <gmock/gmock.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "host/base/files.h"
+#include "host/document/mesh.h"
+#include "support/imported.h"
+#include "support/programs.h"
+#include "support/settings.h"
+#include "support/step_builder.h"
+#include "support/test_files.h"
+
+namespace pelorin {
+namespace {
+
+using nlohmann::json;
+using testing::HasSubstr;
+using testing::Not;
+
+ProgramResult RunReadingFacetedAsMeshes(const std::vector<std::string>& arguments) {
+  const ScopedVariable faceted("VRNDXSTEPFacetedAsTess", "1");
+  return RunPelorin(arguments);
+}
+
+// A mesh taken as a closed surface: the volume that its triangles enclose, counted from the way
+// each one turns, the half-edges that no triangle runs back along, and the faces whose one normal
+// points against their triangles.
+struct ClosedMeasures {
+  double volume = 0;
+  size_t open_edges = 0;
+  size_t faces_turned_from_their_normal = 0;
+};
+
+ClosedMeasures MeasureClosed(const MeshTree& mesh) {
+  ClosedMeasures measures;
+  std::map<std::array<double, 3>, size_t> corners;  // welded where they meet exactly
+  std::map<std::pair<size_t, size_t>, int> runs;
+  const auto corner = [&](const VRNMathPoint& p) {
+    return corners.try_emplace({p.x, p.y, p.z}, corners.size()).first->second;
+  };
+  for (const MeshBody& body : mesh.bodies) {
+    for (const MeshFace& face : body.faces) {
+      VRNMathVector turn;
+      face.ForEachTriangle(
+          [&](const VRNMathPoint& a, const VRNMathPoint& b, const VRNMathPoint& c) {
+            measures.volume += Dot(a, Cross(b, c)) / 6;
+            turn += Cross(b - a, c - a);
+            const std::array<size_t, 3> at{corner(a), corner(b), corner(c)};
+            for (size_t i = 0; i < 3; ++i) ++runs[{at[i], at[(i + 1) % 3]}];
+          });
+      if (face.normals.size() == 1 && Dot(face.normals[0], turn) <= 0) {
+        ++measures.faces_turned_from_their_normal;
+      }
+    }
+  }
+  for (const auto& [run, count] : runs) {
+    const auto back = runs.find({run.second, run.first});
+    const int returned = back == runs.end() ? 0 : back->second;
+    if (count > returned) measures.open_edges += count - returned;
+  }
+  return measures;
+}
+
+using Loop = std::vector<VRNMathPoint>;
+
+// A planar face as a file would write it: its loops as they run seen from outside the solid, the
+// first its outer bound, and how the file then states it.
+struct FaceOfSolid {
+  std::vector<Loop> loops;
+  bool reversed_bound = false;  // the outer loop written the other way, with the flag .F.
+  bool reversed_sense = false;  // the plane's normal pointing in, with the sense .F.
+  bool oriented = false;        // written inside out, and used reversed by its shell
+  bool holes_first = false;     // every bound a plain bound, the holes listed first
+};
+
+std::string PointsOf(StepBuilder& file, const Loop& loop) {
+  std::string points;
+  for (const VRNMathPoint& point : loop) points += ',' + file.Point(point);
+  return points.substr(1);
+}
+
+std::string WriteFace(StepBuilder& file, FaceOfSolid face, bool inside_out) {
+  const bool turned = inside_out != face.oriented;
+  if (turned) {
+    for (Loop& loop : face.loops) std::ranges::reverse(loop);
+  }
+  const Loop& outer = face.loops[0];
+  VRNMathVector normal = Cross(outer[1] - outer[0], outer.back() - outer[0]);
+  if (face.reversed_sense) normal = normal * -1;
+  std::vector<std::string> bounds;
+  for (size_t i = 0; i < face.loops.size(); ++i) {
+    Loop loop = face.loops[i];
+    const bool flagged = i == 0 && face.reversed_bound;
+    if (flagged) std::ranges::reverse(loop);
+    const std::string poly = file.Add("POLY_LOOP('',(" + PointsOf(file, loop) + "))");
+    const char* kind = i == 0 && !face.holes_first ? "FACE_OUTER_BOUND" : "FACE_BOUND";
+    bounds.push_back(file.Add(Concat(kind, "(''," + poly + (flagged ? ",.F.)" : ",.T.)"))));
+  }
+  if (face.holes_first) std::ranges::rotate(bounds, bounds.begin() + 1);
+  std::string listed;
+  for (const std::string& bound : bounds) listed += ',' + bound;
+  const std::string plane =
+      file.Add("PLANE(''," + file.Frame(outer[0], normal, outer[1] - outer[0]) + ')');
+  const std::string written = file.Add(Concat("FACE_SURFACE('',(", listed.substr(1), "),", plane,
+                                              face.reversed_sense ? ",.F.)" : ",.T.)"));
+  return face.oriented ? file.Add("ORIENTED_FACE('',*," + written + ",.F.)") : written;
+}
+
+// A faceted B-rep of these faces. With `reversed_shell`, each face is written inside out and the
+// solid uses its shell reversed.
+std::string WriteSolid(StepBuilder& file, const std::vector<FaceOfSolid>& faces,
+                       bool reversed_shell) {
+  std::string listed;
+  for (const FaceOfSolid& face : faces) listed += ',' + WriteFace(file, face, reversed_shell);
+  std::string shell = file.Add("CLOSED_SHELL('',(" + listed.substr(1) + "))");
+  if (reversed_shell) shell = file.Add("ORIENTED_CLOSED_SHELL('',*," + shell + ",.F.)");
+  return file.Add("FACETED_BREP(''," + shell + ')');
+}
+
+Loop Square(double z, double low, double high, bool upwards) {
+  Loop loop{{low, low, z}, {high, low, z}, {high, high, z}, {low, high, z}};
+  if (!upwards) std::ranges::reverse(loop);
+  return loop;
+}
+
+// A cube of 20 mm from the origin, each loop turning about the outward normal. With a hole, a
+// square shaft of 10 mm runs through it from bottom to top.
+std::vector<FaceOfSolid> Cube(bool with_hole) {
+  std::vector<FaceOfSolid> faces{
+      {{Square(0, 0, 20, false)}},
+      {{Square(20, 0, 20, true)}},
+      {{{{0, 0, 0}, {20, 0, 0}, {20, 0, 20}, {0, 0, 20}}}},
+      {{{{20, 20, 0}, {0, 20, 0}, {0, 20, 20}, {20, 20, 20}}}},
+      {{{{0, 20, 0}, {0, 0, 0}, {0, 0, 20}, {0, 20, 20}}}},
+      {{{{20, 0, 0}, {20, 20, 0}, {20, 20, 20}, {20, 0, 20}}}},
+  };
+  if (!with_hole) return faces;
+  faces[0].loops.push_back(Square(0, 5, 15, true));
+  faces[1].loops.push_back(Square(20, 5, 15, false));
+  const std::vector<Loop> walls{
+      {{5, 5, 0}, {5, 15, 0}, {5, 15, 20}, {5, 5, 20}},
+      {{15, 5, 0}, {15, 5, 20}, {15, 15, 20}, {15, 15, 0}},
+      {{5, 5, 0}, {5, 5, 20}, {15, 5, 20}, {15, 5, 0}},
+      {{5, 15, 0}, {15, 15, 0}, {15, 15, 20}, {5, 15, 20}},
+  };
+  for (const Loop& wall : walls) faces.push_back({{wall}});
+  return faces;
+}
+
+std::string PartOfSolid(const std::string& solid_name,
+                        const std::function<std::string(StepBuilder&)>& solid) {
+  StepBuilder file;
+  const BuiltProduct part = file.Product(solid_name);
+  file.AddItem(part, solid(file));
+  file.Edit(part.representation, "SHAPE_", "FACETED_BREP_SHAPE_");
+  return file.Text();
+}
+
+// The mesh that the faceted road makes of the file, through a native document.
+MeshTree FacetedMesh(const Scratch& folder, const std::string& path, const std::string& name) {
+  const std::string native = folder / (name + ".VRNProduct");
+  const ProgramResult converted =
+      RunReadingFacetedAsMeshes({"convert", path, native, "--prefer-tessellation", "true"});
+  EXPECT_EQ(converted.exit_code, 0) << converted.err;
+  const Imported imported(native);
+  if (!imported.document) return {};
+  const VRNDocument* shape = imported.Instance({0}).GetShapeDocument();
+  return shape && shape->content.mesh ? *shape->content.mesh : MeshTree();
+}
+
+json TotalsOf(const ProgramResult& result) {
+  EXPECT_THAT(result.exit_code, testing::AnyOf(0, 3)) << result.err;
+  return json::parse(result.out)["totals"];
+}
+
+// Every orientation that a file states of a faceted face: its bound's flag, its sense, an
+// oriented face and an oriented shell; and bounds in any order. Each solid read as a mesh is
+// closed, turned outwards and of the volume that arithmetic and the exact road give.
+TEST(FacetedMeshes, EachFaceFacesTheWayTheFileSays) {
+  const Scratch folder;
+  const auto top_face = [](auto change) {
+    std::vector<FaceOfSolid> faces = Cube(false);
+    change(faces[1]);
+    return faces;
+  };
+  std::vector<FaceOfSolid> holes_first = Cube(true);
+  for (FaceOfSolid& face : holes_first) face.holes_first = face.loops.size() > 1;
+  const struct {
+    std::string name;
+    std::vector<FaceOfSolid> faces;
+    bool reversed_shell;
+    double volume;
+    double area;
+  } cases[] = {
+      {"as_written", Cube(false), false, 8000, 2400},
+      {"reversed_bound", top_face([](FaceOfSolid& f) { f.reversed_bound = true; }), false, 8000,
+       2400},
+      {"reversed_sense", top_face([](FaceOfSolid& f) { f.reversed_sense = true; }), false, 8000,
+       2400},
+      {"oriented_face", top_face([](FaceOfSolid& f) { f.oriented = true; }), false, 8000, 2400},
+      {"oriented_shell", Cube(false), true, 8000, 2400},
+      // 20^3 less the shaft of 10 by 10 by 20; the shaft's four walls in place of its two ends.
+      {"holes_first", holes_first, false, 8000 - 2000, 2400 - 2 * 100 + 4 * 200},
+  };
+  for (const auto& [name, faces, reversed_shell, volume, area] : cases) {
+    SCOPED_TRACE(name);
+    const std::string path = folder.Write(name + ".stp", PartOfSolid(name, [&](StepBuilder& file) {
+                                            return WriteSolid(file, faces, reversed_shell);
+                                          }));
+    const json exact = TotalsOf(RunPelorin({"open", path, "--json", "--validate"}));
+    EXPECT_NEAR(exact["volume"].get<double>(), volume, 1e-6);
+
+    const ProgramResult opened = RunReadingFacetedAsMeshes(
+        {"open", path, "--json", "--validate", "--prefer-tessellation", "true"});
+    EXPECT_EQ(opened.exit_code, 0) << opened.err;
+    EXPECT_THAT(opened.err, Not(HasSubstr("left out")));
+    EXPECT_NEAR(TotalsOf(opened)["area"].get<double>(), area, 1e-6);
+
+    const ClosedMeasures mesh = MeasureClosed(FacetedMesh(folder, path, name));
+    EXPECT_EQ(mesh.open_edges, 0);
+    EXPECT_EQ(mesh.faces_turned_from_their_normal, 0);
+    EXPECT_NEAR(mesh.volume, volume, 1e-3);
+  }
+}
+
+// A tessellated cube of 10 mm from the origin, its triangles turned outwards.
+std::string TessellatedCube(StepBuilder& file) {
+  std::string points;
+  for (int i = 0; i < 8; ++i)
+    points += Concat(",(", 10 * (i & 1), ".,", 10 * (i >> 1 & 1), ".,", 10 * (i >> 2), ".)");
+  const std::string coordinates = file.Add("COORDINATES_LIST('',8,(" + points.substr(1) + "))");
+  // The corners of each side, 1-based, turning about its outward normal.
+  constexpr std::array<std::array<int, 4>, 6> kSides{
+      {{1, 3, 4, 2}, {5, 6, 8, 7}, {1, 2, 6, 5}, {3, 7, 8, 4}, {1, 5, 7, 3}, {2, 4, 8, 6}}};
+  std::string triangles;
+  for (const auto& [a, b, c, d] : kSides) {
+    triangles += Concat(",(", a, ',', b, ',', c, "),(", a, ',', c, ',', d, ')');
+  }
+  const std::string face = file.Add(
+      Concat("TRIANGULATED_FACE('',", coordinates, ",8,(),$,(),(", triangles.substr(1), "))"));
+  return file.Add("TESSELLATED_SOLID('',(" + face + "),$)");
+}
+
+// The file's own meshes are read as they are without the request, and a faceted B-rep beside them
+// becomes one more mesh.
+TEST(FacetedMeshes, TheFilesOwnMeshesAreReadBesideFacetedOnes) {
+  const Scratch folder;
+  StepBuilder file;
+  const BuiltProduct part = file.Product("both");
+  file.AddItem(part, WriteSolid(file, Cube(false), false));
+  file.Edit(part.representation, "SHAPE_", "FACETED_BREP_SHAPE_");
+  file.Add(Concat("TESSELLATED_SHAPE_REPRESENTATION('',(", TessellatedCube(file), "),",
+                  part.context, ')'));
+  const std::string path = folder.Write("both.stp", file.Text());
+  const ProgramResult read = RunReadingFacetedAsMeshes(
+      {"open", path, "--json", "--validate", "--prefer-tessellation", "true"});
+  EXPECT_EQ(read.exit_code, 0) << read.err;
+  EXPECT_EQ(TotalsOf(read)["triangles"], 24);
+  const ClosedMeasures meshes = MeasureClosed(FacetedMesh(folder, path, "both"));
+  EXPECT_EQ(meshes.open_edges, 0);
+  EXPECT_NEAR(meshes.volume, 8000 + 1000, 1e-3);
+}
+
+// The corpus's mesh, a cube of one inch, reads as without the request: whole, closed and passing
+// what the file states of it.
+TEST(FacetedMeshes, TheCorpusMeshIsReadAsWithoutTheRequest) {
+  REQUIRE_TEST_DATA();
+  const Scratch folder;
+  const std::string corpus = Corpus("tessellated_cube_inch_ap242.stp");
+  const ProgramResult without = RunPelorin({"open", corpus, "--json", "--validate"});
+  const ProgramResult with = RunReadingFacetedAsMeshes({"open", corpus, "--json", "--validate"});
+  EXPECT_EQ(with.exit_code, 0) << with.err;
+  EXPECT_EQ(with.out, without.out);
+  EXPECT_THAT(with.out, HasSubstr(R"("validation":"passed")"));
+  EXPECT_EQ(TotalsOf(with)["triangles"], 12);
+  const ClosedMeasures mesh = MeasureClosed(FacetedMesh(folder, corpus, "corpus"));
+  EXPECT_EQ(mesh.open_edges, 0);
+  EXPECT_EQ(mesh.faces_turned_from_their_normal, 0);
+  EXPECT_NEAR(mesh.volume, 25.4 * 25.4 * 25.4, 1e-2);
+}
+
+// A faceted part's stated volume, area and centroid are compared with its mesh, as with its exact
+// solid: a 10 mm cube that states 1500 mm3 and 900 mm2 fails, and one that states its own passes.
+TEST(FacetedMeshes, APartsStatedMeasuresAreChecked) {
+  const Scratch folder;
+  const struct {
+    std::string name;
+    double volume;
+    double area;
+    int exit_code;
+    std::string validation;
+  } cases[] = {
+      {"false", 1500, 900, 3, "failed"},
+      {"true", 1000, 600, 0, "passed"},
+  };
+  for (const auto& [name, volume, area, exit_code, validation] : cases) {
+    SCOPED_TRACE(name);
+    StepBuilder file;
+    const BuiltProduct part = file.Part("cube");
+    file.State(part.shape, "geometric validation property", file.Measure("VOLUME", volume));
+    file.State(part.shape, "geometric validation property", file.Measure("AREA", area));
+    file.State(part.shape, "geometric validation property", file.Point({5, 5, 5}, "centre point"));
+    const std::string path = folder.Write(name + ".stp", file.Text());
+    for (const bool faceted : {false, true}) {
+      SCOPED_TRACE(faceted ? "as a mesh" : "exact");
+      const std::vector<std::string> open{
+          "open", path, "--json", "--validate", "--prefer-tessellation", "true"};
+      const ProgramResult opened = faceted ? RunReadingFacetedAsMeshes(open) : RunPelorin(open);
+      EXPECT_EQ(opened.exit_code, exit_code) << opened.err;
+      EXPECT_THAT(opened.out, HasSubstr(R"("validation":")" + validation + '"'));
+      const std::vector<std::string> convert{"convert",
+                                             path,
+                                             folder / (name + "_converted.stp"),
+                                             "--validate",
+                                             "--prefer-tessellation",
+                                             "true"};
+      const ProgramResult converted =
+          faceted ? RunReadingFacetedAsMeshes(convert) : RunPelorin(convert);
+      EXPECT_EQ(converted.exit_code, exit_code) << converted.err;
+      if (exit_code != 0) {
+        EXPECT_THAT(converted.err, HasSubstr("does not match the validation properties (GVP)"));
+      }
+    }
+  }
+}
+
+// Without faceted parts in them, the corpus files read alike with and without the request.
+TEST(FacetedMeshes, TheCorpusReadsAlikeWithAndWithoutTheRequest) {
+  REQUIRE_TEST_DATA();
+  const json expected = json::parse(ReadWholeFile(Corpus("expected.json")));
+  size_t files = 0;
+  for (const auto& [name, totals] : expected.items()) {
+    SCOPED_TRACE(name);
+    const std::vector<std::string> open{"open", Corpus(name), "--json", "--validate"};
+    const ProgramResult without = RunPelorin(open);
+    const ProgramResult with = RunReadingFacetedAsMeshes(open);
+    EXPECT_EQ(with.exit_code, without.exit_code) << with.err;
+    EXPECT_EQ(with.out, without.out);
+    const json read = TotalsOf(with);
+    for (const char* count : {"solids", "faces", "triangles", "annotations", "saved_views"}) {
+      if (totals.contains(count)) {
+        EXPECT_EQ(read[count], totals[count]) << count;
+      }
+    }
+    for (const char* amount : {"volume", "area"}) {
+      if (totals.contains(amount)) {
+        EXPECT_NEAR(read[amount].get<double>() / totals[amount].get<double>(), 1, 1e-3) << amount;
+      }
+    }
+    ++files;
+  }
+  EXPECT_EQ(files, 21);
+}
+
+}  // namespace
+}  // namespace pelorin
