@@ -4,11 +4,13 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 
 #include "cli/settings.h"
 #include "cli/settings_file.h"
+#include "cli/signals.h"
 #include "cli/terminal.h"
 #include "cli/values.h"
 #include "host/base/text.h"
@@ -247,10 +249,15 @@ void SayWrongUsage(const std::string& what) {
   std::fputs("Run pelorin --help for the commands and their options.\n", stderr);
 }
 
-// Help and the version, which the parser has printed, are written whole or the run fails.
+// Help and the version, which the parser has printed, are written whole or the run fails; a reader
+// that has closed standard output has taken what it wanted, and the run ends quietly by SIGPIPE.
 ExitCode Printed() {
   std::cout.flush();
   if (std::cout && std::fflush(stdout) == 0 && !std::ferror(stdout)) return ExitCode::kDone;
+  if (ReaderHasLeft(errno)) {
+    EndByPipeSignal();
+    return ExitCode::kDone;
+  }
   std::fputs(MessageLine({Severity::kError, "Cannot write to standard output."}).c_str(), stderr);
   return ExitCode::kFailed;
 }

@@ -190,6 +190,13 @@ ExitCode Run(const Request& request) {
   try {
     if (!WritesOnlyItsOwnFiles(request, open_report)) return ExitCode::kWrongUsage;
   } catch (const VRNInterrupted&) {
+    // Before the report's path was known to be none of the files that the run reads.
+    if (!report && !request.report.empty()) {
+      PutUnicodeMessage(Concat("The report was not written to ", request.report,
+                               ", which is left as it was: the run was interrupted before it could "
+                               "make sure that the file is none that it reads."),
+                        Severity::kWarning);
+    }
     PutMsg("VRNStepMsg.Interrupted");
     if (report) Written(*report, terminal, false);
     return ExitCode::kFailed;

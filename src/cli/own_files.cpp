@@ -1,11 +1,13 @@
 #include "cli/own_files.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 
 #include "host/base/file_keeping.h"
 #include "host/base/files.h"
+#include "host/base/interruption.h"
 #include "host/document/document.h"
 #include "host/document/file_references.h"
 #include "host/exchange/messages.h"
@@ -13,6 +15,9 @@
 
 namespace pelorin::cli {
 namespace {
+
+// Of the second in which an interrupted command stops.
+constexpr std::chrono::milliseconds kReportCheckGrace(500);
 
 bool IsSamePath(std::string_view one, std::string_view other) {
   return !one.empty() && !other.empty() && CanonicalPath(one) == CanonicalPath(other);
@@ -209,7 +214,14 @@ bool WritesOnlyItsOwnFiles(const Request& request, const std::function<void()>& 
   }
 
   ReadFiles read(NamedInputs(request));
-  if (!IsReportOwn(request, read)) return false;
+  bool report_own = false;
+  {
+    // A run interrupted now still replaces an earlier report with its own, once it knows that the
+    // file is none that it reads; looking into a large input may take a while.
+    const InterruptionGrace grace(kReportCheckGrace);
+    report_own = IsReportOwn(request, read);
+  }
+  if (!report_own) return false;
   report_cleared();
   return IsTargetOwn(request, read);
 }

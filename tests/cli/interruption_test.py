@@ -4,20 +4,22 @@
 usage: interruption_test.py PELORIN [--delay SECONDS]
 
 A large compressed assembly (benchmarks/make_nesting.py) is converted while the test sends SIGINT,
-SIGTERM or SIGHUP: while the input is read (its unpacked copy lies in the temporary folder) or while
-the target is written (a draft lies beside it). An assembly of many distinct parts is likewise
-interrupted on the roads that write a native document for each part: convert, insert and batch,
-and while the part files of an AP242 XML file are written; a large AP242 XML file is also
-interrupted once it is written whole, while the command lets go of its model. Each command must clean up and then die
-by the signal, as a shell sees it (130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP); it must say
-that it was interrupted, once and with no other error (a batch first counts its files, those that it
-did not reach among the ones not converted); it must leave an existing target as it was,
-make no new file or folder, and leave no draft and no temporary folder. After one signal the
-command unwinds, and still writes its report, which ends with the interruption and counts no
-referenced file as failed. A second signal must end the process at once by one of the two signals,
-in the same state and without a report: the test stops the process, sends both signals and lets it
-go on, so that the second comes before the command can unwind. It must do so also when its
-standard error is a full pipe that nobody reads, on which the farewell would wait for ever.
+SIGTERM or SIGHUP: while the input is read (its unpacked copy lies in the temporary folder) or
+while the target is written (a draft lies beside it). An assembly of many distinct parts is
+likewise interrupted on the roads that write a native document for each part: convert, insert and
+batch, and while the part files of an AP242 XML file are written; a large AP242 XML file is also
+interrupted once it is written whole, while the command lets go of its model. Each command must
+clean up and then die by the signal, as a shell sees it (130 for SIGINT, 143 for SIGTERM, 129 for
+SIGHUP); it must say that it was interrupted, once and with no other error (a batch first counts
+its files, those that it did not reach among the ones not converted); it must leave an existing
+target as it was, make no new file or folder, and leave no draft and no temporary folder. After one
+signal the command unwinds, and still writes its report, which ends with the interruption and
+counts no referenced file as failed; a report of an earlier run is replaced with it, also when the
+signal comes while the run looks into its input for the report's sake, before it opens the report.
+A second signal must end the process at once by one of the two signals, in the same state and
+without a report: the test stops the process, sends both signals and lets it go on, so that the
+second comes before the command can unwind. It must do so also when its standard error is a full
+pipe that nobody reads, on which the farewell would wait for ever.
 
 A small mesh file whose nodes share each other, forty levels deep, stands for the inputs that are
 short but long to walk: it is signalled half a second after it starts, unless it has ended by then.
@@ -25,7 +27,8 @@ A large mesh file is signalled while it loads, a twentieth of a second after it 
 are signalled a set time after they start: those that read and write many annotations (copies of a
 callout of $PELORIN_TEST_DATA's PMI block; left out without that folder), that place many
 occurrences, that mesh one shell of many faces, that read a large AP242 XML file, and that check
-it against its schema (left out without $PELORIN_TEST_DATA, which holds the schema). Every signal
+it against its schema (left out without $PELORIN_TEST_DATA, which holds the schema). A run that
+leaves cases out ends as skipped, saying why, once the others have passed. Every signal
 waits until the process takes signals itself, and the times are counted from then.
 
 Each command must end within the delay of the last signal, which the test measures and prints on
@@ -57,18 +60,22 @@ import tempfile
 import time
 
 BOUND = 30  # seconds
+SKIPPED = 77  # the exit code that ctest counts as skipped
 OCCURRENCES = 100_000
 ANNOTATIONS = 100_000
 SHELL_SIDE = 40  # 9,600 faces
 MAKE_NESTING = os.path.join(os.path.dirname(__file__), "..", "..", "benchmarks", "make_nesting.py")
 OLD_TARGET = b"an existing target, which an interrupted conversion leaves as it was\n"
+OLD_REPORT = b"the report of an earlier run, which an interrupted one replaces with its own\n"
 
 PARTS = 3000
 RUNTIME_OF = {}  # the runtime folder of an input read with a schema at hand
 
 # command, source, phase, target, the signals in the order sent, whether the target exists
-# beforehand, and whether standard error is a full pipe. A batch's target is its output folder; a
-# phase that is a number is the time after the start at which the command is signalled.
+# beforehand, whether standard error is a full pipe, and whether a report of an earlier run is
+# there, for whose sake the run looks into its input before it opens its own report. A batch's
+# target is its output folder; a phase that is a number is the time after the start at which the
+# command is signalled.
 CASES = [
     ("convert", "shared", "walking", "out.stp", [signal.SIGINT], True),
     ("convert", "large mesh", "loading", "out.stp", [signal.SIGINT], False),
@@ -95,6 +102,9 @@ CASES = [
     ("open", "checked xml", 2.5, "-", [signal.SIGINT], False),
     ("convert", "large", "reading", "out.stp", [signal.SIGINT, signal.SIGTERM], True, True),
     ("convert", "large", "writing", "out.stp", [signal.SIGTERM, signal.SIGHUP], False, True),
+    ("convert", "large", "reading", "out.stp", [signal.SIGINT], False, False, True),
+    ("convert", "large", "reading", "out.stpx", [signal.SIGTERM], True, False, True),
+    ("batch", "parts", "reading", "out", [signal.SIGHUP], False, False, True),
 ]
 
 
@@ -259,7 +269,8 @@ def full_pipe():
 
 
 def run_case(pelorin, sources, folder, case, delay):
-    command, source_name, phase, target_name, signals, existing, blocked = (*case, False)[:7]
+    command, source_name, phase, target_name, signals, existing, blocked, earlier_report = \
+        (*case, False, False)[:8]
     source = sources[source_name]
     temporary, output, reports = (tempfile.mkdtemp(dir=folder) for _ in range(3))
     target = os.path.join(output, target_name)
@@ -267,6 +278,9 @@ def run_case(pelorin, sources, folder, case, delay):
     if existing:
         with open(target, "wb") as old:
             old.write(OLD_TARGET)
+    if earlier_report:
+        with open(report, "wb") as old:
+            old.write(OLD_REPORT)
     pipe = full_pipe() if blocked else None
     process = subprocess.Popen(command_of(pelorin, command, sources, source, target, report),
                                stdout=subprocess.DEVNULL,
@@ -573,16 +587,18 @@ def shell_cases(pelorin, sources, folder, delay):
 def main(pelorin, delay):
     with tempfile.TemporaryDirectory() as folder:
         sources = make_inputs(pelorin, folder)
-        failures = 0
+        failures = left_out = 0
         for case in CASES:
             command, source, phase, target, signals, existing = case[:6]
             doing = f"at {phase} s of {command}" if isinstance(phase, float) else \
                 f"while {command} is {phase}"
             name = (f"{'+'.join(signal.Signals(s).name for s in signals)} {doing} {source} "
                     f"{'over an existing ' if existing else 'to a new '}{target}"
-                    f"{' with standard error blocked' if case[6:] == (True,) else ''}")
+                    f"{' with standard error blocked' if case[6:7] == (True,) else ''}"
+                    f"{' and a report of an earlier run' if case[7:] == (True,) else ''}")
             if source not in sources:
-                print(f"skipped: {name}: PELORIN_TEST_DATA is not set")
+                print(f"left out: {name}: PELORIN_TEST_DATA is not set")
+                left_out += 1
                 continue
             started = time.monotonic()
             faults = run_case(pelorin, sources, folder, case, delay)
@@ -592,7 +608,14 @@ def main(pelorin, delay):
             failures += told(name, run_published_case(pelorin, sources, folder, case))
         for name, run in shell_cases(pelorin, sources, folder, delay):
             failures += told(name, run())
-        return 1 if failures else 0
+        if failures:
+            return 1
+        if left_out:
+            # The reason comes last, as the summary of scripts/test reads it.
+            print(f"PELORIN_TEST_DATA is not set: {left_out} cases that need it are left out:"
+                  " skipped")
+            return SKIPPED
+        return 0
 
 
 if __name__ == "__main__":

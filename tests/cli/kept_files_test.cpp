@@ -138,7 +138,6 @@ TEST_P(TwoConversionsIntoOneFolder, KeepsTheFirstResultWholeAndTheSecondKeepsIts
   EXPECT_EQ(out.Files(), both);
 
   ExpectBothWhole(stand, rack);
-  if (!HasTestData()) return;
   EXPECT_EQ(Part21Findings(FilesIn(out, ".stp"), "ap242e1"), "");
   for (const std::string& file : FilesIn(out, ".stpx")) EXPECT_EQ(SchemaFindings(file), "");
 }
@@ -252,7 +251,6 @@ TEST_P(PlainAndCompressedIntoOneFolder, EachResultOpensItsOwnParts) {
   EXPECT_EQ(out.Files(), files);
   ExpectWhole(stand, 2, kStand.Volume(), roads.StatesMeasures());
   ExpectWhole(rack, 2, kRack.Volume(), roads.StatesMeasures());
-  if (!HasTestData()) return;
   EXPECT_EQ(Part21Findings(FilesIn(out, ".stp"), "ap242e1"), "");
   for (const std::string& file : FilesIn(out, ".stpx")) EXPECT_EQ(SchemaFindings(file), "");
 }

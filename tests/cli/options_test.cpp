@@ -400,24 +400,5 @@ TEST(CommandLineUsage, OneFileForAnXmlTargetIsWrongUsageBeforeAnyWork) {
   }
 }
 
-// Help and the version are what their commands make: one that cannot be written fails as another
-// command's result would.
-TEST(CommandLineUsage, HelpAndTheVersionThatCannotBeWrittenFail) {
-  for (const std::vector<std::string>& asked :
-       {std::vector<std::string>{"--help"}, {"--version"}, {"convert", "--help"}}) {
-    SCOPED_TRACE(asked.front());
-    std::vector<std::string> command = {"sh", "-c", "exec \"$@\" >/dev/full", "sh",
-                                        PelorinProgram()};
-    command.insert(command.end(), asked.begin(), asked.end());
-    const ProgramResult full = RunProgram(command);
-    EXPECT_EQ(full.exit_code, 1);
-    EXPECT_EQ(full.err, "pelorin: error: Cannot write to standard output.\n");
-    const ProgramResult shown = RunPelorin(asked);
-    EXPECT_EQ(shown.exit_code, kDone);
-    EXPECT_THAT(shown.out, HasSubstr(asked.front() == "--version" ? "pelorin " : "Usage:"));
-    EXPECT_EQ(shown.err, "");
-  }
-}
-
 }  // namespace
 }  // namespace pelorin

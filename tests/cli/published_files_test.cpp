@@ -80,7 +80,8 @@ pid_t Spawn(std::vector<std::string> words) {
 }
 
 // The report goes where the stream goes: into the file that a descriptor was opened on, or to the
-// reader of a FIFO; the device and the link that lead there stay as they were.
+// reader of a FIFO; the device and the link that lead there stay as they were. The system's own
+// links are reached through one of the test's, so that a fault replaces that one alone.
 TEST(PublishedFiles, AReportIntoAStreamIsWrittenWhereItIs) {
   const Scratch folder;
   const std::string input = folder.Write("nut.stp", Cube("nut", 10));
@@ -91,7 +92,6 @@ TEST(PublishedFiles, AReportIntoAStreamIsWrittenWhereItIs) {
     std::string script;  // $1 is pelorin, $2 the input, $3 the target
   };
   const Case cases[] = {
-      {"/dev/stderr", R"("$1" convert "$2" "$3" --report /dev/stderr 2>)" + folder / "seen"},
       {"/dev/fd/3", R"("$1" convert "$2" "$3" --report /dev/fd/3 3>)" + folder / "seen"},
       {"a link to /dev/stderr",
        R"("$1" convert "$2" "$3" --report )" + folder / "to_stderr 2>" + folder / "seen"},

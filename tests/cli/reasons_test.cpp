@@ -107,7 +107,10 @@ TEST(Reasons, ACompressedFileUnderAPlainNameIsSaidToBeOneWithTheNameThatReadsIt)
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"open", file},
           {"convert", file, folder / "out.stp"},
+          {"insert", kStand, file, "--output", folder / "out.stp"},
           {"batch", file, "--output", folder / "batch"}}) {
+      // Insert takes only files that a STEP type names, and says so of the others.
+      if (command.front() == "insert" && file.ends_with(".gz")) continue;
       const ProgramResult result = RunPelorin(command);
       EXPECT_EQ(result.exit_code, 1) << command.front();
       EXPECT_THAT(result.err, HasSubstr("pelorin: error: " + file + said)) << command.front();

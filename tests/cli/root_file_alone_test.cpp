@@ -78,7 +78,7 @@ TEST_P(RootFileAlone, AloneItHoldsTheStructureAndSaysWhatItLeavesOut) {
   EXPECT_THAT(converted.err, HasSubstr("bolt is written into " + target + " without its contents"));
   EXPECT_THAT(out.Files(), ElementsAre("top." + GetParam()));
   // The other readers take plain files, and come with the test data.
-  if (!GetParam().ends_with('Z') && HasTestData()) {
+  if (!GetParam().ends_with('Z')) {
     EXPECT_EQ(Findings(target), "");
   }
 

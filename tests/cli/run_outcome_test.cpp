@@ -230,7 +230,8 @@ os.execv(sys.argv[2], sys.argv[2:])
 // A reader that has closed the pipe has taken what it wanted. A command whose result is what it
 // prints then ends quietly by SIGPIPE, as any program in a pipeline does, once it has written its
 // report; a batch, whose work is its documents, makes them all and exits with its usual code.
-// Where the caller had SIGPIPE ignored, the failed write is an error, as it is for other programs.
+// Help and the version end by SIGPIPE too. Where the caller had SIGPIPE ignored, the failed write
+// is an error, as it is for other programs.
 TEST(ClosedStandardStreams, AReaderThatClosesThePipeEndsTheRunQuietly) {
   const Scratch folder;
   const std::string second = folder.Write("second.stp", ReadWholeFile(kStand));
@@ -247,25 +248,32 @@ TEST(ClosedStandardStreams, AReaderThatClosesThePipeEndsTheRunQuietly) {
        false,
        0,
        "<I> 2 of 2 files were converted."},
+      {{"--help"}, false, 128 + SIGPIPE, ""},
+      {{"--version"}, false, 128 + SIGPIPE, ""},
       {{"open", kStand}, true, 1, "<E> Cannot write to standard output."},
+      {{"--help"}, true, 1, ""},
       {{"batch", kStand, second, "--output", folder / "ignored"},
        true,
        1,
        "<I> 2 of 2 files were converted."},
   };
-  for (const auto& [arguments, ignored, exit_code, last_reported] : kCases) {
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    const auto& [arguments, ignored, exit_code, last_reported] = kCases[i];
     std::string words;
     for (const std::string& word : arguments) words += word + ' ';
     SCOPED_TRACE(Concat(words, ignored ? "with SIGPIPE ignored" : ""));
     std::vector<std::string> command = arguments;
-    command.insert(command.end(), {"--report", folder / "report.txt"});
+    const std::string report = folder / Concat("report", i, ".txt");
+    if (!last_reported.empty()) command.insert(command.end(), {"--report", report});
     const ProgramResult result = RunIntoAClosedPipe(ignored, command);
     EXPECT_EQ(result.exit_code, exit_code);
     EXPECT_EQ(result.err.empty(), !ignored) << result.err;
     if (ignored) {
       EXPECT_EQ(Occurrences(result.err, "Cannot write to standard output."), 1);
     }
-    EXPECT_EQ(LastLine(ReadWholeFile(folder / "report.txt")), last_reported);
+    if (!last_reported.empty()) {
+      EXPECT_EQ(LastLine(ReadWholeFile(report)), last_reported);
+    }
     if (arguments[0] != "batch") continue;
     for (const char* name : {"flywheel_stand", "second"}) {
       EXPECT_EQ(RunPelorin({"open", VRNMakePath(arguments.back(), Concat(name, ".VRNProduct"))})
@@ -275,6 +283,29 @@ TEST(ClosedStandardStreams, AReaderThatClosesThePipeEndsTheRunQuietly) {
     }
   }
   EXPECT_THAT(folder.Files(), Not(Contains(ContainsRegex("pelorin-"))));
+}
+
+// Help and the version are what their commands print: as another command's result, they fail
+// where they cannot be written, and end quietly by SIGPIPE for a reader that has left.
+TEST(ClosedStandardStreams, HelpAndTheVersionAreWrittenAsAResultIs) {
+  for (const std::vector<std::string>& asked :
+       {std::vector<std::string>{"--help"}, {"--version"}, {"convert", "--help"}}) {
+    SCOPED_TRACE(asked.front());
+    std::vector<std::string> command = {"sh", "-c", "exec \"$@\" >/dev/full", "sh",
+                                        PelorinProgram()};
+    command.insert(command.end(), asked.begin(), asked.end());
+    const ProgramResult full = RunProgram(command);
+    EXPECT_EQ(full.exit_code, 1);
+    EXPECT_EQ(full.err, "pelorin: error: Cannot write to standard output.\n");
+    const ProgramResult left = RunIntoAClosedPipe(false, asked);
+    EXPECT_EQ(left.exit_code, 128 + SIGPIPE);
+    EXPECT_EQ(left.err, "");
+    EXPECT_EQ(RunIntoAClosedPipe(true, asked).err, full.err);
+    const ProgramResult shown = RunPelorin(asked);
+    EXPECT_EQ(shown.exit_code, 0);
+    EXPECT_THAT(shown.out, HasSubstr(asked.front() == "--version" ? "pelorin " : "Usage:"));
+    EXPECT_EQ(shown.err, "");
+  }
 }
 
 TEST(OneFaultOneMessage, AFullDiskOnTheXmlRoadIsSaidOnceForEachFile) {

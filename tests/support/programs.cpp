@@ -60,6 +60,7 @@ for path in sys.argv[3:]:
     for finding, instances in checker["findings"](schema, path).items():
         print(f"{path}: {finding} ({len(instances)}x, first in {instances[0]})")
 )py";
+  if (!HasTestDataFor("the check against the published long form")) return "";
   std::vector<std::string> command = {"python3", "-c", kCheckEach,
                                       TestData("tools/check_part21.py"),
                                       TestData("express/" + long_form + ".exp")};
@@ -69,7 +70,7 @@ for path in sys.argv[3:]:
 }
 
 std::string SchemaFindings(const std::string& file) {
-  if (!HasTestData()) return "";
+  if (!HasTestDataFor("the check against the AP242 XML schema")) return "";
   const std::string xsd = TestData("xsd/bom.xsd");
   const ProgramResult result =
       RunProgram({"env", "XML_CATALOG_FILES=" + TestData("xsd/catalog.xml"), "xmllint", "--nonet",

@@ -22,12 +22,13 @@ ProgramResult RunPelorin(std::vector<std::string> arguments);
 // for none.
 std::string LongFormOf(StepEdition edition);
 // What check_part21.py finds in the file against a long form such as "ap242e1"; empty for nothing.
+// Both need the test data; without it, they leave their check out and say so (HasTestDataFor).
 std::string Part21Findings(const std::string& path, const std::string& long_form);
 // The same for several files, with the long form read only once.
 std::string Part21Findings(const std::vector<std::string>& paths, const std::string& long_form);
 
 // What breaks the AP242 XML schema, as xmllint says it; empty when the file is valid, or the
-// schema is not at hand.
+// schema is not at hand (which HasTestDataFor says).
 std::string SchemaFindings(const std::string& file);
 
 }  // namespace pelorin

@@ -12,7 +12,18 @@ namespace fs = std::filesystem;
 
 bool HasTestData() { return !VRNGetEnvValue("PELORIN_TEST_DATA").value_or("").empty(); }
 
+bool HasTestDataFor(std::string_view check) {
+  if (HasTestData()) return true;
+  [check] { GTEST_SKIP() << "PELORIN_TEST_DATA is not set: " << check << " is left out"; }();
+  return false;
+}
+
 std::string TestData(std::string_view relative_path) {
+  if (!HasTestData()) {
+    ADD_FAILURE() << "The test reads " << relative_path
+                  << " of the test data without asking for it: REQUIRE_TEST_DATA() or "
+                     "HasTestDataFor() skips it, saying why, when PELORIN_TEST_DATA is not set.";
+  }
   return VRNMakePath(VRNGetEnvValue("PELORIN_TEST_DATA").value_or(""), relative_path);
 }
 

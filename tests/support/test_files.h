@@ -14,7 +14,12 @@
 namespace pelorin {
 
 bool HasTestData();
-// A file below $PELORIN_TEST_DATA: TestData("express/ap203e1.exp").
+// For a check that needs the third-party files in a test that needs them for nothing else: without
+// them, marks the test skipped, saying that the check is left out, and is false. The test goes on
+// with its other checks, and one of them that fails still fails it.
+bool HasTestDataFor(std::string_view check);
+// A file below $PELORIN_TEST_DATA: TestData("express/ap203e1.exp"). Without it, the test fails and
+// says that it does not ask for the files.
 std::string TestData(std::string_view relative_path);
 std::string Corpus(std::string_view name);
 // A file of the repository: SourceFile("tests/fixtures/cube.stp").

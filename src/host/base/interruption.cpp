@@ -2,13 +2,20 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace pelorin {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 std::atomic<bool> interruption_asked = false;
 static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets it");
+// When it was asked, in the ticks of the steady clock, which a signal handler may read.
+std::atomic<Clock::rep> asked_at = 0;
+static_assert(std::atomic<Clock::rep>::is_always_lock_free, "a signal handler sets it");
+std::optional<Clock::duration> grace;
 bool objects_left_when_interrupted = false;
 
 }  // namespace
@@ -16,12 +23,20 @@ bool objects_left_when_interrupted = false;
 bool IsInterruptionAsked() { return interruption_asked.load(std::memory_order_relaxed); }
 
 void SetInterruptionAsked(bool asked) {
+  if (asked) asked_at.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
   interruption_asked.store(asked, std::memory_order_relaxed);
 }
 
 void StopIfInterruptionAsked() {
-  if (IsInterruptionAsked()) throw VRNInterrupted();
+  if (!IsInterruptionAsked()) return;
+  const Clock::time_point asked{Clock::duration(asked_at.load(std::memory_order_relaxed))};
+  if (grace && Clock::now() < asked + *grace) return;
+  throw VRNInterrupted();
 }
+
+InterruptionGrace::InterruptionGrace(std::chrono::milliseconds given) { grace = given; }
+
+InterruptionGrace::~InterruptionGrace() { grace.reset(); }
 
 void LeaveObjectsWhenInterrupted() { objects_left_when_interrupted = true; }
 

@@ -1,6 +1,7 @@
 // Whether the user has asked the running command to stop.
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "host/base/errors.h"
@@ -20,8 +21,19 @@ class VRNInterrupted : public VRNError {
   using VRNError::VRNError;
 };
 
-// Throws VRNInterrupted once the user has asked to stop.
+// Throws VRNInterrupted once the user has asked to stop, or, while an InterruptionGrace lives,
+// once its grace after the asking has passed.
 void StopIfInterruptionAsked();
+
+// Lets a short piece of work that the clean-up after an interruption needs go on for a while after
+// the user asked to stop, so that the command still stops within a second. One at a time.
+class [[nodiscard]] InterruptionGrace {
+ public:
+  explicit InterruptionGrace(std::chrono::milliseconds grace);
+  InterruptionGrace(const InterruptionGrace&) = delete;
+  InterruptionGrace& operator=(const InterruptionGrace&) = delete;
+  ~InterruptionGrace();
+};
 
 // For a host whose process ends once its command has stopped for the user. From the moment that
 // the user asks to stop, the counted objects that the command lets go are left for the end of the

@@ -77,7 +77,11 @@ ValidationStatus CheckAssembly(VRNStepSdaiLink& link, VRNProductStructureTransla
   for (int rank = 0; VRNStepTools::IsImportGVP() && rank < link.GetProdSize(); ++rank) {
     VRNStpAsmProd& product = *link.GetProd(rank);
     if (product.isAPart != ProductRole::kPart) continue;
-    if (const auto computed = translator.GetGvpComputed(product.Name)) {
+    const auto computed = translator.GetGvpComputed(product.Name);
+    // The translator measures exact geometry only: a mesh that is exact geometry, as faceted
+    // B-reps read as meshes are, was measured when it was read.
+    if (computed &&
+        (computed->properties.IsInitialized() || !product.GvpComputed.IsInitialized())) {
       product.GvpComputed = computed->properties;
       product.GvpStatus = computed->status;
     }

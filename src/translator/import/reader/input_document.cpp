@@ -180,7 +180,7 @@ VRNIExchangeRepresentation_var VRNStepInputDocument::ReadTessellation() {
       Failed(tessellation->GetChildNodesOfRoot(root, children)) || children == 0) {
     return nullptr;
   }
-  mesh_is_exact_ = tessellation->ReadsFacetedBreps();
+  mesh_is_exact_ = tessellation->IsExactGeometry();
   return tessellation;
 }
 

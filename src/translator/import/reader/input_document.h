@@ -54,7 +54,7 @@ class VRNStepInputDocument final
   void SetDriver(Driver driver) { driver_ = driver; }
   bool IsAnAssembly() const { return is_an_assembly_; }
   VRNStepSdaiLink* GetSdaiLink() const override { return link_.get(); }
-  // Whether the part was read as a mesh of faceted B-reps, and so as exact geometry.
+  // Whether the part was read as a mesh of faceted B-reps alone, and so as exact geometry.
   bool IsExactMesh() const;
 
  private:
@@ -88,7 +88,7 @@ class VRNStepInputDocument final
   VRNIExchangeRepresentation_var product_structure_;
   VRNIExchangeRepresentation_var boundary_;
   VRNIExchangeRepresentation_var tessellation_;
-  // Whether the mesh holds faceted B-reps, and so is exact geometry.
+  // Whether the mesh is of faceted B-reps alone, and so exact geometry.
   bool mesh_is_exact_ = false;
   VRNIExchangeRepresentation_var tessellated_annotations_;
   VRNIExchangeRepresentation_var semantic_annotations_;

@@ -73,7 +73,10 @@ std::optional<VRNMathVector> Triple(SdaiPrimitiveH value) {
 std::span<const float> View(const std::vector<float>& floats) { return floats; }
 
 // The polygon of a faceted face's bound, scaled; nothing when it has none or a point is unsound.
-std::optional<std::vector<VRNMathPoint>> PolygonOf(const SdaiAppInstance* bound, double factor) {
+// A polygon closes by itself: its first point again at its end is read once, and the loop is noted
+// in `closed_twice`.
+std::optional<std::vector<VRNMathPoint>> PolygonOf(const SdaiAppInstance* bound, double factor,
+                                                   std::vector<std::int64_t>& closed_twice) {
   const SdaiAppInstance* loop = Attr(bound, "BOUND").AsInstance();
   if (!IsKindOf(loop, "POLY_LOOP")) return std::nullopt;
   std::vector<VRNMathPoint> points;
@@ -81,6 +84,10 @@ std::optional<std::vector<VRNMathPoint>> PolygonOf(const SdaiAppInstance* bound,
     const std::optional<VRNMathVector> read = Triple(point->GetAttr("COORDINATES"));
     if (!read) return std::nullopt;
     points.push_back(*read * factor);
+  }
+  if (points.size() > 1 && points.back() == points.front()) {
+    points.pop_back();
+    closed_twice.push_back(loop->GetInstanceId());
   }
   return points;
 }
@@ -90,7 +97,8 @@ std::optional<std::vector<VRNMathPoint>> PolygonOf(const SdaiAppInstance* bound,
 // encloses nothing and is passed over; nothing when a bound cannot be read or the outer one has
 // fewer than three points. `outer_forward` is the outer bound's flag.
 std::optional<std::vector<Outline>> FacetedOutlines(const SdaiAppInstance& face, double factor,
-                                                    bool& outer_forward) {
+                                                    bool& outer_forward,
+                                                    std::vector<std::int64_t>& closed_twice) {
   std::vector<Outline> outlines;
   std::vector<bool> forward;
   std::optional<size_t> outer;
@@ -98,7 +106,7 @@ std::optional<std::vector<Outline>> FacetedOutlines(const SdaiAppInstance& face,
   for (const SdaiPrimitiveH& member : face.GetAttr("BOUNDS").AsAggregate()) {
     const SdaiAppInstance* bound = member.AsInstance();
     if (bound && !listed.insert(bound).second) continue;
-    std::optional<std::vector<VRNMathPoint>> polygon = PolygonOf(bound, factor);
+    std::optional<std::vector<VRNMathPoint>> polygon = PolygonOf(bound, factor, closed_twice);
     if (!polygon) return std::nullopt;
     if (!outer && IsKindOf(bound, "FACE_OUTER_BOUND")) outer = outlines.size();
     outlines.push_back({std::move(*polygon), true});
@@ -275,7 +283,8 @@ HRESULT VRNDXSTEPTessellatedRepresentation::ReadFacetedFace(const SdaiAppInstanc
   }
   bool outer_forward = true;
   std::optional<std::vector<Outline>> outlines =
-      face ? FacetedOutlines(*face, length_factor_, outer_forward) : std::nullopt;
+      face ? FacetedOutlines(*face, length_factor_, outer_forward, loops_closed_twice_)
+           : std::nullopt;
   if (!outlines) return E_FAIL;
   Outline& outer = outlines->front();
   const VRNMathVector facing = FacingOf(*face, outer, outer_forward) * (reversed ? -1 : 1);

@@ -1,5 +1,6 @@
 // Colours, curve and point styles, the validation values that the file states, and the edge
 // lengths that are summed on request.
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -29,6 +30,17 @@ double LengthOf(std::span<const float> points, std::span<const std::uint32_t> of
 }  // namespace
 
 VRNDXSTEPTessellatedRepresentation::~VRNDXSTEPTessellatedRepresentation() {
+  // Said once, as the exact road says it.
+  std::ranges::sort(loops_closed_twice_);
+  const auto [end, last] = std::ranges::unique(loops_closed_twice_);
+  loops_closed_twice_.erase(end, last);
+  if (!loops_closed_twice_.empty()) {
+    const VRNUnicodeString first = Concat('#', loops_closed_twice_.front());
+    PutMsgPars({loops_closed_twice_.size() == 1
+                    ? first
+                    : Concat(loops_closed_twice_.size(), " times, first in ", first)},
+               "VRNStepMsg.Imp.PolygonClosedTwice");
+  }
   if (!SumsTessellatedEdgeLengths()) return;
   PutEdgeLengths(edge_length_, face1_length_, face2_length_);
 }
@@ -57,6 +69,11 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetNodeGraphicProperties(TessNode no
     return S_OK;
   }
   const Style* style = GetPropertieImport(*source_.model, instance->GetInstanceId());
+  // An oriented face shows its face, whose colour it takes where it has none of its own.
+  const SdaiAppInstance* shown = instance->GetAttr("FACE_ELEMENT").AsInstance();
+  if (shown && (!style || !style->MainColour()) && instance->IsKindOf("ORIENTED_FACE")) {
+    style = GetPropertieImport(*source_.model, shown->GetInstanceId());
+  }
   const std::optional<Colour> colour = style ? style->MainColour() : std::nullopt;
   if (!colour) {
     if (IsChildOfCurrent(instance)) {

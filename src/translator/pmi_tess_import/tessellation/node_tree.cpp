@@ -106,7 +106,7 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetRootNodes(unsigned& count) {
         PutMsgPars({representation->GetInstanceLabel()}, "VRNStepMsg.Imp.NoLengthUnit");
       SayAssumedAngleUnit(*representation);
       roots_.push_back(representation);
-      reads_faceted_breps_ |= representation->IsKindOf("FACETED_BREP_SHAPE_REPRESENTATION");
+      if (representation->IsKindOf("FACETED_BREP_SHAPE_REPRESENTATION")) ++faceted_roots_;
     }
   }
   count = static_cast<unsigned>(roots_.size());

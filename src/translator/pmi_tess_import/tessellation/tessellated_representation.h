@@ -30,7 +30,8 @@ class VRNDXSTEPTessellatedRepresentation final
                         VRNIExchangeImplementationEscapeRepresentation> {
  public:
   VRNDXSTEPTessellatedRepresentation() = default;
-  // Reports the edge lengths when they are being summed.
+  // Reports the edge lengths when they are being summed, and the polygons read without their
+  // repeated first point.
   ~VRNDXSTEPTessellatedRepresentation() override;
 
   // E_FAIL, as the creator expects: it looks at the roots instead.
@@ -76,8 +77,9 @@ class VRNDXSTEPTessellatedRepresentation final
   HRESULT GetValidationProperty(const void* node, ValidationProperty kind, int& value) override;
   HRESULT GetEntityName(const void* node, VRNUnicodeString& name) override;
 
-  // Whether a root is a faceted B-rep, whose mesh is then exact geometry. Known once the roots are.
-  bool ReadsFacetedBreps() const { return reads_faceted_breps_; }
+  // Whether every root is a faceted B-rep, so that the mesh is exact geometry. Known once the roots
+  // are.
+  bool IsExactGeometry() const { return !roots_.empty() && faceted_roots_ == roots_.size(); }
 
  private:
   // Nodes are the model's instances.
@@ -109,7 +111,9 @@ class VRNDXSTEPTessellatedRepresentation final
   const SdaiAppInstance* current_node_ = nullptr;
   // Whether the faceted solid whose faces are the children uses its outer shell reversed.
   bool shell_reversed_ = false;
-  bool reads_faceted_breps_ = false;
+  size_t faceted_roots_ = 0;
+  // The faceted faces' loops that end with their first point again, as often as they were read.
+  std::vector<std::int64_t> loops_closed_twice_;
   // The arrays of the latest geometry call.
   TessFaceBuffers buffers_;
   // Faces whose points connecting edges refer to; those of the current body only.

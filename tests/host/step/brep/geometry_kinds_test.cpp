@@ -341,7 +341,7 @@ TEST(GeometryKinds, AllConformAndSurviveInEverySchema) {
     WritePart(part, scratch / "out.stp", edition.edition, OutputUnit::kMillimetre);
     EXPECT_TRUE(journal.messages.empty()) << journal.messages.front().text;
     ExpectSize(ReadPart(ReadFile(scratch / "out.stp")).get(), total);
-    if (HasTestData() && !LongFormOf(edition.edition).empty()) {
+    if (!LongFormOf(edition.edition).empty()) {
       EXPECT_EQ(Part21Findings(scratch / "out.stp", LongFormOf(edition.edition)), "");
     }
   }

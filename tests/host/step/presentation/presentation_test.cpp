@@ -168,7 +168,7 @@ TEST(StyleExport, PresentationConformsAndComesBackInEverySchemaThatHasColours) {
     EXPECT_EQ(journal.messages.size(), is_limited ? 2 : 0);
     EXPECT_EQ(model.GetEntityExtent("COLOUR").size(), 2);
     EXPECT_EQ(model.GetEntityExtent("OVER_RIDING_STYLED_ITEM").size(), 1);
-    if (HasTestData() && !LongFormOf(schema.edition).empty()) {
+    if (!LongFormOf(schema.edition).empty()) {
       EXPECT_EQ(Part21Findings(scratch / "out.stp", LongFormOf(schema.edition)), "");
     }
   }

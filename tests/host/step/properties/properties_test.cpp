@@ -111,7 +111,7 @@ void InEverySchema(StepEdition first, auto write, auto check) {
     const ReadFile out = ReadData(kPart, schema.edition);
     write(out);
     WritePart21(*out.model, scratch / "out.stp", schema.edition);
-    if (HasTestData() && !LongFormOf(schema.edition).empty()) {
+    if (!LongFormOf(schema.edition).empty()) {
       EXPECT_EQ(Part21Findings(scratch / "out.stp", LongFormOf(schema.edition)), "");
     }
     check(ReadFile(scratch / "out.stp"), ReplaceAll(ReadWholeFile(scratch / "out.stp"), "\n", ""));

@@ -109,7 +109,7 @@ std::string ExportTest::DataOf(const std::string& name) const {
 
 void ExportTest::ExpectConformance(const Scratch& where) const {
   const std::string long_form = LongFormOf(writing.schema);
-  if (!HasTestData() || long_form.empty()) return;
+  if (long_form.empty()) return;
   Texts paths;
   for (const std::string& file : where.Files()) {
     if (file.ends_with(".stp")) paths.push_back(where / file);

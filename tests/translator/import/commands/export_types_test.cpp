@@ -264,7 +264,7 @@ TEST(ConvertCommand, AGraphicFileNamesWhatItDoesNotCarry) {
     EXPECT_THAT(ReadWholeFile(folder / "report.txt"), HasSubstr("Product: 3 not transferred"));
   }
 
-  if (!HasTestData()) return;
+  REQUIRE_TEST_DATA();
   const auto expected = nlohmann::json::parse(ReadWholeFile(Corpus("expected.json")));
   const auto& stated = expected.at("pmi_block_ap242.stp");
   const std::string target = folder / "pmi.wvr";

@@ -38,7 +38,7 @@ TEST(AnnotationClassification, GoesByTheWholeNameInAnyCase) {
 class CorpusNodes : public testing::Test {
  protected:
   void SetUp() override {
-    if (!HasTestData()) GTEST_SKIP() << "PELORIN_TEST_DATA is not set";
+    REQUIRE_TEST_DATA();
     document_ = VRNInstantiateComponent<VRNIExchangeInputDocument>("Input_stp");
     ASSERT_EQ(document_->Initialize(Corpus("pmi_block_ap242.stp")), S_OK);
     annotations_ = document_->Representation<Representation>(kTessellatedAnnotationKind);

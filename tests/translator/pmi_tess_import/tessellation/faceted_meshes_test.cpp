@@ -74,6 +74,7 @@ struct FaceOfSolid {
   bool reversed_sense = false;  // the plane's normal pointing in, with the sense .F.
   bool oriented = false;        // written inside out, and used reversed by its shell
   bool holes_first = false;     // every bound a plain bound, the holes listed first
+  bool closed_twice = false;    // the outer loop ending with its first point again
 };
 
 std::string PointsOf(StepBuilder& file, const Loop& loop) {
@@ -82,7 +83,9 @@ std::string PointsOf(StepBuilder& file, const Loop& loop) {
   return points.substr(1);
 }
 
-std::string WriteFace(StepBuilder& file, FaceOfSolid face, bool inside_out) {
+// The face as its shell uses it; `written` receives the face surface itself.
+std::string WriteFace(StepBuilder& file, FaceOfSolid face, bool inside_out,
+                      std::string* written = nullptr) {
   const bool turned = inside_out != face.oriented;
   if (turned) {
     for (Loop& loop : face.loops) std::ranges::reverse(loop);
@@ -95,6 +98,7 @@ std::string WriteFace(StepBuilder& file, FaceOfSolid face, bool inside_out) {
     Loop loop = face.loops[i];
     const bool flagged = i == 0 && face.reversed_bound;
     if (flagged) std::ranges::reverse(loop);
+    if (i == 0 && face.closed_twice) loop.push_back(loop.front());
     const std::string poly = file.Add("POLY_LOOP('',(" + PointsOf(file, loop) + "))");
     const char* kind = i == 0 && !face.holes_first ? "FACE_OUTER_BOUND" : "FACE_BOUND";
     bounds.push_back(file.Add(Concat(kind, "(''," + poly + (flagged ? ",.F.)" : ",.T.)"))));
@@ -104,9 +108,10 @@ std::string WriteFace(StepBuilder& file, FaceOfSolid face, bool inside_out) {
   for (const std::string& bound : bounds) listed += ',' + bound;
   const std::string plane =
       file.Add("PLANE(''," + file.Frame(outer[0], normal, outer[1] - outer[0]) + ')');
-  const std::string written = file.Add(Concat("FACE_SURFACE('',(", listed.substr(1), "),", plane,
+  const std::string surface = file.Add(Concat("FACE_SURFACE('',(", listed.substr(1), "),", plane,
                                               face.reversed_sense ? ",.F.)" : ",.T.)"));
-  return face.oriented ? file.Add("ORIENTED_FACE('',*," + written + ",.F.)") : written;
+  if (written) *written = surface;
+  return face.oriented ? file.Add("ORIENTED_FACE('',*," + surface + ",.F.)") : surface;
 }
 
 // A faceted B-rep of these faces. With `reversed_shell`, each face is written inside out and the
@@ -202,6 +207,7 @@ TEST(FacetedMeshes, EachFaceFacesTheWayTheFileSays) {
        2400},
       {"oriented_face", top_face([](FaceOfSolid& f) { f.oriented = true; }), false, 8000, 2400},
       {"oriented_shell", Cube(false), true, 8000, 2400},
+      {"closed_twice", top_face([](FaceOfSolid& f) { f.closed_twice = true; }), false, 8000, 2400},
       // 20^3 less the shaft of 10 by 10 by 20; the shaft's four walls in place of its two ends.
       {"holes_first", holes_first, false, 8000 - 2000, 2400 - 2 * 100 + 4 * 200},
   };
@@ -210,19 +216,44 @@ TEST(FacetedMeshes, EachFaceFacesTheWayTheFileSays) {
     const std::string path = folder.Write(name + ".stp", PartOfSolid(name, [&](StepBuilder& file) {
                                             return WriteSolid(file, faces, reversed_shell);
                                           }));
-    const json exact = TotalsOf(RunPelorin({"open", path, "--json", "--validate"}));
-    EXPECT_NEAR(exact["volume"].get<double>(), volume, 1e-6);
+    const ProgramResult exact = RunPelorin({"open", path, "--json", "--validate"});
+    EXPECT_NEAR(TotalsOf(exact)["volume"].get<double>(), volume, 1e-6);
 
     const ProgramResult opened = RunReadingFacetedAsMeshes(
         {"open", path, "--json", "--validate", "--prefer-tessellation", "true"});
     EXPECT_EQ(opened.exit_code, 0) << opened.err;
     EXPECT_THAT(opened.err, Not(HasSubstr("left out")));
+    // Both roads say so of the same loop.
+    const auto closed_twice = [](const std::string& said) {
+      const size_t at = said.find("A polygon ends with its first point again");
+      return at == std::string::npos ? std::string() : said.substr(at, said.find('\n', at) - at);
+    };
+    EXPECT_EQ(closed_twice(opened.err), closed_twice(exact.err));
+    EXPECT_EQ(closed_twice(opened.err).empty(), name != "closed_twice");
     EXPECT_NEAR(TotalsOf(opened)["area"].get<double>(), area, 1e-6);
 
     const ClosedMeasures mesh = MeasureClosed(FacetedMesh(folder, path, name));
     EXPECT_EQ(mesh.open_edges, 0);
     EXPECT_EQ(mesh.faces_turned_from_their_normal, 0);
     EXPECT_NEAR(mesh.volume, volume, 1e-3);
+
+    // Written as a tessellated solid, and read back without the request, it is the same.
+    const std::string written = folder / (name + "_mesh.stp");
+    ASSERT_EQ(RunReadingFacetedAsMeshes(
+                  {"convert", path, written, "--prefer-tessellation", "true", "--validate"})
+                  .exit_code,
+              0);
+    if (HasTestData()) {
+      EXPECT_EQ(Part21Findings(written, "ap242e1"), "");
+    }
+    const Imported back(written);
+    ASSERT_TRUE(back.document);
+    const VRNDocument* shape = back.Instance({0}).GetShapeDocument();
+    ASSERT_TRUE(shape && shape->content.mesh);
+    const ClosedMeasures read_back = MeasureClosed(*shape->content.mesh);
+    EXPECT_EQ(read_back.open_edges, 0);
+    EXPECT_EQ(read_back.faces_turned_from_their_normal, 0);
+    EXPECT_NEAR(read_back.volume, volume, 1e-3);
   }
 }
 
@@ -245,7 +276,8 @@ std::string TessellatedCube(StepBuilder& file) {
 }
 
 // The file's own meshes are read as they are without the request, and a faceted B-rep beside them
-// becomes one more mesh.
+// becomes one more mesh. What the file states of the exact geometry is not compared with meshes
+// that are not all exact.
 TEST(FacetedMeshes, TheFilesOwnMeshesAreReadBesideFacetedOnes) {
   const Scratch folder;
   StepBuilder file;
@@ -254,14 +286,57 @@ TEST(FacetedMeshes, TheFilesOwnMeshesAreReadBesideFacetedOnes) {
   file.Edit(part.representation, "SHAPE_", "FACETED_BREP_SHAPE_");
   file.Add(Concat("TESSELLATED_SHAPE_REPRESENTATION('',(", TessellatedCube(file), "),",
                   part.context, ')'));
+  file.State(part.shape, "geometric validation property", file.Measure("VOLUME", 8000));
   const std::string path = folder.Write("both.stp", file.Text());
   const ProgramResult read = RunReadingFacetedAsMeshes(
       {"open", path, "--json", "--validate", "--prefer-tessellation", "true"});
   EXPECT_EQ(read.exit_code, 0) << read.err;
   EXPECT_EQ(TotalsOf(read)["triangles"], 24);
+  EXPECT_EQ(json::parse(read.out)["validation"], "none");
   const ClosedMeasures meshes = MeasureClosed(FacetedMesh(folder, path, "both"));
   EXPECT_EQ(meshes.open_edges, 0);
   EXPECT_NEAR(meshes.volume, 8000 + 1000, 1e-3);
+}
+
+// An oriented face shows the colour of the face that it uses: the top of a red cube is blue.
+TEST(FacetedMeshes, AnOrientedFaceShowsTheColourOfItsFace) {
+  const Scratch folder;
+  StepBuilder file;
+  const BuiltProduct part = file.Product("coloured");
+  std::vector<FaceOfSolid> faces = Cube(false);
+  faces[1].oriented = true;
+  std::string listed;
+  std::string top;
+  for (size_t i = 0; i < faces.size(); ++i) {
+    listed += ',' + WriteFace(file, faces[i], false, i == 1 ? &top : nullptr);
+  }
+  const std::string solid =
+      file.Add("FACETED_BREP(''," + file.Add("CLOSED_SHELL('',(" + listed.substr(1) + "))") + ')');
+  file.AddItem(part, solid);
+  file.Edit(part.representation, "SHAPE_", "FACETED_BREP_SHAPE_");
+  const auto styled = [&](const std::string& item, const char* rgb) {
+    const std::string colour = file.Add(Concat("COLOUR_RGB('',", rgb, ')'));
+    const std::string fill = file.Add("FILL_AREA_STYLE('',(" +
+                                      file.Add("FILL_AREA_STYLE_COLOUR(''," + colour + ')') + "))");
+    const std::string side = file.Add("SURFACE_SIDE_STYLE('',(" +
+                                      file.Add("SURFACE_STYLE_FILL_AREA(" + fill + ')') + "))");
+    const std::string usage = file.Add("SURFACE_STYLE_USAGE(.BOTH.," + side + ')');
+    return file.Add("STYLED_ITEM('',(" +
+                    file.Add("PRESENTATION_STYLE_ASSIGNMENT((" + usage + "))") + ")," + item + ')');
+  };
+  const std::string red = styled(solid, "1.,0.,0.");
+  const std::string blue = styled(top, "0.,0.,1.");
+  file.Add(Concat("MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_REPRESENTATION('',(", red, ',', blue,
+                  "),", part.context, ')'));
+  const MeshTree mesh = FacetedMesh(folder, folder.Write("coloured.stp", file.Text()), "coloured");
+  ASSERT_EQ(mesh.bodies.size(), 1);
+  ASSERT_EQ(mesh.bodies[0].faces.size(), 6);
+  ASSERT_TRUE(mesh.bodies[0].style.surface);
+  for (size_t i = 0; i < 6; ++i) {
+    const MeshFace& face = mesh.bodies[0].faces[i];
+    const Colour shown = face.style ? face.style->colour : mesh.bodies[0].style.surface->colour;
+    EXPECT_EQ(shown, i == 1 ? (Colour{0, 0, 1}) : (Colour{1, 0, 0})) << i;
+  }
 }
 
 // The corpus's mesh, a cube of one inch, reads as without the request: whole, closed and passing
@@ -324,6 +399,30 @@ TEST(FacetedMeshes, APartsStatedMeasuresAreChecked) {
         EXPECT_THAT(converted.err, HasSubstr("does not match the validation properties (GVP)"));
       }
     }
+  }
+}
+
+// In an assembly, each faceted part read as a mesh counts with its measures, as its exact solid
+// does: two cubes of 10 mm stating 1000 mm3 each, under a root that states 2000 mm3, or 3000.
+TEST(FacetedMeshes, AnAssemblysStatedMeasuresAreCheckedWithItsMeshes) {
+  const Scratch folder;
+  for (const double stated : {2000., 3000.}) {
+    SCOPED_TRACE(stated);
+    StepBuilder file;
+    const BuiltProduct top = file.Product("top");
+    const BuiltProduct cube = file.Part("cube");
+    file.State(cube.shape, "geometric validation property", file.Measure("VOLUME", 1000));
+    file.State(top.shape, "geometric validation property", file.Measure("VOLUME", stated));
+    for (const double x : {0., 50.}) file.Place(top, cube, {.in_parent = file.Frame({x, 0, 0})});
+    const std::string path = folder.Write("assembly.stp", file.Text());
+    const std::vector<std::string> open{
+        "open", path, "--json", "--validate", "--prefer-tessellation", "true"};
+    const ProgramResult exact = RunPelorin(open);
+    const ProgramResult meshed = RunReadingFacetedAsMeshes(open);
+    EXPECT_EQ(exact.exit_code, stated == 2000 ? 0 : 3) << exact.err;
+    EXPECT_EQ(meshed.exit_code, exact.exit_code) << meshed.err;
+    EXPECT_EQ(json::parse(meshed.out)["validation"], json::parse(exact.out)["validation"]);
+    EXPECT_EQ(TotalsOf(meshed)["triangles"], 24);
   }
 }
 

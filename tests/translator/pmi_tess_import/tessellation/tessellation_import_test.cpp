@@ -525,9 +525,7 @@ TEST(TessellationImport, FacesKeepTheSurfacesTheyLieOnWhenTheyAreWrittenAgain) {
   const std::string written = folder / "written.stp";
   const ProgramResult converted = RunPelorin({"convert", source, written});
   ASSERT_EQ(converted.exit_code, 0) << converted.err;
-  if (HasTestData()) {
-    EXPECT_EQ(Part21Findings(written, "ap242e1"), "");
-  }
+  EXPECT_EQ(Part21Findings(written, "ap242e1"), "");
 
   const VRNMathPoint position{0, 0, 2 * kInch};
   const VRNMathPoint apex{0, 0, kInch};
@@ -804,9 +802,7 @@ TEST(TessellationImport, WiresAndPointSetsKeepTheirStylesThroughAnExport) {
   const std::string source = folder.Write("lines.stp", PartWith(items, "#102,#103"));
   const std::string written = folder / "written.stp";
   ASSERT_EQ(RunPelorin({"convert", source, written}).exit_code, 0);
-  if (HasTestData()) {
-    EXPECT_EQ(Part21Findings(written, "ap242e1"), "");
-  }
+  EXPECT_EQ(Part21Findings(written, "ap242e1"), "");
 
   for (const std::string& path : {source, written}) {
     const Imported imported(path);
