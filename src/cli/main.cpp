@@ -198,7 +198,11 @@ ExitCode Run(const Request& request) {
     if (!request.report.empty()) report.emplace(request.report, OutputFile::Streams::kWrittenInto);
   };
   try {
-    if (!WritesOnlyItsOwnFiles(request, open_report)) return ExitCode::kWrongUsage;
+    // Said as wrong usage all the same, but a run that was asked to stop meanwhile dies by the
+    // signal, as every interrupted one does.
+    if (!WritesOnlyItsOwnFiles(request, open_report)) {
+      return VRNDisplayAdvController::IsInterrupted() ? ExitCode::kFailed : ExitCode::kWrongUsage;
+    }
   } catch (const VRNInterrupted&) {
     // Before the report's path was known to be none of the files that the run reads.
     if (!report && !request.report.empty()) {
