@@ -164,9 +164,18 @@ void PutMsgCheckProperties(std::string_view subject, const Deviation& deviation,
 void PutMsgCheckProperties(std::string_view subject, bool passed,
                            const AssemblyProperties& measured, const AssemblyProperties& stated) {
   PutMsgVerdict("AVP", passed, subject);
-  PutLine("Children", Concat(measured.children, " found, ", StatedCountText(stated.children)));
-  if (measured.centroid && stated.centroid)
-    PutMeasuredAndStated(*measured.centroid, *stated.centroid);
+  if (stated.children) {
+    PutLine("Children",
+            Concat(measured.children.value_or(0), " found, ", StatedCountText(*stated.children)));
+  }
+  if (stated.centroid) {
+    if (measured.centroid) {
+      PutMeasuredAndStated(*measured.centroid, *stated.centroid);
+    } else {
+      PutLine("Measured centroid", "none, for no child was found");
+      PutLine("Stated centroid", Concat(Text(*stated.centroid), kCentroid.unit));
+    }
+  }
 }
 
 }  // namespace pelorin

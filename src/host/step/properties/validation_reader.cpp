@@ -184,8 +184,8 @@ std::optional<AssemblyProperties> VRNStepImpGVP::GetAVP(SdaiModel& model,
     if (item.point) centroid = item;
     if (item.count) children = NarrowStatedCount(*item.count);
   }
-  if (!children) return std::nullopt;
-  return AssemblyProperties{*children, centroid.point, centroid.unit};
+  if (!children && !centroid.point) return std::nullopt;
+  return AssemblyProperties{children, centroid.point, centroid.unit};
 }
 
 void VRNStepImpGVP::CheckBodies(SdaiModel& model, const geometry::Shape& shape,
