@@ -6,6 +6,10 @@
 // a part or a sub-assembly replaces an existing file only when the target that the run replaces
 // referred to it; otherwise the part takes another name, and the user is told which file was kept.
 //
+// A file that the run reads is known by what it is, whichever path names it. A file that the run
+// may replace is known by the entry of its folder that publishing replaces: a link there is
+// replaced itself, and the file that it names is left as it was.
+//
 // A compressed file refers to the files beside it by their plain names, and a reader looks for the
 // plain file first, then for the compressed one. So a name and its compressed twin ("p.stp" and
 // "p.stpZ", "a.stpx" and "a.stpxZ") are one name: a file beside the target takes a name only when

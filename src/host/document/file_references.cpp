@@ -1,8 +1,10 @@
 #include "host/document/file_references.h"
 
-#include <algorithm>
-#include <cctype>
+#include <array>
+#include <cstring>
 #include <deque>
+#include <span>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "host/base/compression.h"
@@ -11,12 +13,12 @@
 #include "host/base/interruption.h"
 #include "host/document/document.h"
 #include "host/document/native/file_format.h"
+#include "host/sdai/part21_lexer.h"
+#include "host/sdai/part21_parameters.h"
+#include "host/xml/sax.h"
 
 namespace pelorin {
 namespace {
-
-// Longer quoted texts are not file names that a writer of ours makes.
-constexpr size_t kLongestName = 4096;
 
 enum class Kind : std::uint8_t { kPart21, kXml, kNative, kOther };
 
@@ -35,84 +37,296 @@ bool IsCompressed(std::string_view path) {
   return HasExtension(path, "stpZ") || HasExtension(path, "stpxZ");
 }
 
-// Whether a text could name a file: it has an extension with a letter in it. Occurrence and version
-// names such as 'bolt.1', of which a large assembly holds many, do not.
-bool MayNameAFile(std::string_view text) {
-  const size_t dot = text.find_last_of('.');
-  if (dot == std::string_view::npos) return false;
-  const std::string_view extension = text.substr(dot + 1);
-  return extension.find_first_of("/\\") == std::string_view::npos &&
-         std::ranges::any_of(extension, [](unsigned char c) { return std::isalpha(c) != 0; });
-}
-
-// Collects, piece by piece, the quoted texts of a file that could be file names.
-class QuotedNames {
+// The names that the external references of a Part 21 file give, as the product-structure reader
+// takes them: the identifier that an external identification assigns to a document, else that of
+// its source, else the document's own; and the name of the first document of a product definition
+// with associated documents. Any other text, such as a product named "part0.stp", names nothing.
+class Part21References {
  public:
-  QuotedNames(char quote, bool skips_header) : quote_(quote), in_header_(skips_header) {}
-
-  void Feed(std::string_view piece) {
-    std::string after_header;
-    if (in_header_) {
-      if (!SkipHeader(piece, after_header)) return;
-      piece = after_header;
-    }
-    while (!piece.empty()) {
-      const size_t at = piece.find(quote_);
-      if (inside_) Collect(piece.substr(0, at), at != std::string_view::npos);
-      if (at == std::string_view::npos) return;
-      inside_ = !inside_;
-      piece.remove_prefix(at + 1);
-    }
-  }
-
-  std::unordered_set<VRNUnicodeString> Names() && { return std::move(names_); }
+  void Read(std::string_view path);
+  std::vector<VRNUnicodeString> Names() const;
 
  private:
-  // The texts of a Part 21 header name the file itself, or where another system once kept it.
-  bool SkipHeader(std::string_view piece, std::string& after) {
-    constexpr std::string_view kHeaderEnd = "ENDSEC;";
-    header_tail_ += piece;
-    const size_t end = header_tail_.find(kHeaderEnd);
-    if (end == std::string::npos) {
-      header_tail_.erase(0, header_tail_.size() - std::min(header_tail_.size(), kHeaderEnd.size()));
-      return false;
-    }
-    in_header_ = false;
-    after = header_tail_.substr(end + kHeaderEnd.size());
-    header_tail_.clear();
-    return true;
-  }
+  using Number = std::int64_t;
+  enum class Holds : std::uint8_t { kDocument, kSource, kAssignment, kAssociatedDocuments };
+  struct Document {
+    VRNUnicodeString id;
+    VRNUnicodeString name;
+  };
+  struct Assignment {
+    VRNUnicodeString id;
+    Number source = 0;
+    std::vector<Number> items;
+  };
 
-  void Collect(std::string_view part, bool ends) {
-    if (text_.size() + part.size() <= kLongestName)
-      text_ += part;
-    else
-      too_long_ = true;
-    if (!ends) return;
-    std::erase_if(text_, [](char c) { return c == '\n' || c == '\r'; });
-    if (!too_long_ && MayNameAFile(text_)) names_.insert(text_);
-    text_.clear();
-    too_long_ = false;
-  }
+  void Take(Number instance, Holds holds, std::span<const SdaiPrimitiveH> values);
 
-  const char quote_;
-  bool in_header_;
-  bool inside_ = false;
-  bool too_long_ = false;
-  std::string text_;
-  std::string header_tail_;
-  std::unordered_set<VRNUnicodeString> names_;
+  std::unordered_map<Number, Document> documents_;
+  std::unordered_map<Number, VRNUnicodeString> sources_;
+  std::vector<Assignment> assignments_;
+  std::vector<Number> associated_;  // the first document of each definition that lists some
 };
 
-std::unordered_set<VRNUnicodeString> QuotedNamesIn(std::string_view path, Kind kind) {
-  QuotedNames names(kind == Kind::kXml ? '"' : '\'', kind != Kind::kXml);
+VRNUnicodeString TextAt(std::span<const SdaiPrimitiveH> values, size_t index) {
+  return index < values.size() ? values[index].Text() : VRNUnicodeString();
+}
+
+std::int64_t ReferenceAt(std::span<const SdaiPrimitiveH> values, size_t index) {
+  const bool is_reference =
+      index < values.size() && values[index].GetKind() == SdaiPrimitiveH::Kind::kReference;
+  return is_reference ? SdaiStore::NumberOf(values[index]) : 0;
+}
+
+std::vector<std::int64_t> ReferencesIn(std::span<const SdaiPrimitiveH> values, size_t index) {
+  std::vector<std::int64_t> references;
+  if (index >= values.size()) return references;
+  const std::span<const SdaiPrimitiveH> members = SdaiStore::Within(values[index]);
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (const std::int64_t reference = ReferenceAt(members, i)) references.push_back(reference);
+  }
+  return references;
+}
+
+// Past a parameter list, if the lexer stands on one.
+void SkipList(Part21Lexer& lexer) {
+  if (!lexer.At('(')) return;
+  int depth = 0;
+  do {
+    if (lexer.At('(')) ++depth;
+    if (lexer.At(')')) --depth;
+    lexer.Advance();
+  } while (depth > 0 && lexer.Token() != Part21Token::kEnd);
+}
+
+// ASCII letters only, eight at a time: a file is looked through about as fast as it is read.
+void ToUpperCase(std::span<char> text) {
+  constexpr std::uint64_t kEach = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = 0x80 * kEach;
+  size_t at = 0;
+  for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, text.data() + at, sizeof bytes);
+    // Each low seven bits, raised so that the high bit tells "from 'a' on" and "beyond 'z'".
+    const std::uint64_t low = bytes & ~kHigh;
+    const std::uint64_t from_a = low + (0x80 - 'a') * kEach;
+    const std::uint64_t beyond_z = low + (0x80 - 'z' - 1) * kEach;
+    const std::uint64_t lower = from_a & ~beyond_z & ~bytes & kHigh;
+    bytes ^= lower >> 2;  // 0x20 in each lower-case letter
+    std::memcpy(text.data() + at, &bytes, sizeof bytes);
+  }
+  for (; at < text.size(); ++at) {
+    if (text[at] >= 'a' && text[at] <= 'z') text[at] = static_cast<char>(text[at] - 'a' + 'A');
+  }
+}
+
+// Whether a word that the name of every entity which names a file holds is in the file: most files
+// that hold a whole product have none, and are looked through much faster so than token by token.
+// A keyword may be in either case, and broken by line breaks, as the reader takes it.
+bool MayHoldReferences(std::string_view path) {
+  // The rarer part of each word is sought.
+  static constexpr std::array<std::string_view, 3> kWords = {"DOCUMENT", "XTERNAL", "KNOWN_SOURCE"};
+  constexpr size_t kLongestWord = 12;
   InputFile file(path);
   std::vector<char> buffer(size_t{1} << 16);
+  std::string text;
   for (size_t count; (count = file.Read(buffer)) > 0;) {
     StopIfInterruptionAsked();
-    names.Feed({buffer.data(), count});
+    // What the last piece ended with, which may begin a word.
+    text.erase(0, text.size() - std::min(text.size(), kLongestWord));
+    const size_t kept = text.size();
+    // Line by line, without the line breaks.
+    for (std::string_view piece(buffer.data(), count); !piece.empty();) {
+      const size_t line_end = std::min(piece.find('\n'), piece.size());
+      text += piece.substr(0, line_end);
+      piece.remove_prefix(std::min(line_end + 1, piece.size()));
+    }
+    if (text.find('\r', kept) != std::string::npos) std::erase(text, '\r');
+    ToUpperCase(std::span(text).subspan(kept));
+    for (const std::string_view word : kWords) {
+      if (text.find(word) != std::string::npos) return true;
+    }
   }
-  return std::move(names).Names();
+  return false;
+}
+
+// A file that breaks off names what it named before: the reader would read none of it, but a file
+// that the run must keep is better named once too often.
+void Part21References::Read(std::string_view path) {
+  if (!MayHoldReferences(path)) return;
+  using enum Holds;
+  // With their subtypes that files write as simple instances.
+  static const std::unordered_map<std::string_view, Holds> kEntities = {
+      {"DOCUMENT", kDocument},
+      {"DOCUMENT_FILE", kDocument},
+      {"DIGITAL_DOCUMENT", kDocument},
+      {"PHYSICAL_DOCUMENT", kDocument},
+      {"EXTERNAL_SOURCE", kSource},
+      {"KNOWN_SOURCE", kSource},
+      {"APPLIED_EXTERNAL_IDENTIFICATION_ASSIGNMENT", kAssignment},
+      {"PRODUCT_DEFINITION_WITH_ASSOCIATED_DOCUMENTS", kAssociatedDocuments},
+  };
+  try {
+    Part21Lexer lexer(path, [](double /*share_done*/) { return !IsInterruptionAsked(); });
+    SdaiStore store;
+    Part21Parameters parameters(lexer, store);
+    while (lexer.Token() != Part21Token::kEnd) {
+      if (lexer.Token() != Part21Token::kInstance) {
+        lexer.Advance();
+        continue;
+      }
+      const Number instance = parameters.ReadInstanceNumber();
+      if (!lexer.Accept('=')) continue;
+      // A complex instance is a list of records, each of one entity.
+      const bool complex = lexer.Accept('(');
+      while (lexer.Token() == Part21Token::kKeyword) {
+        const auto holds = kEntities.find(lexer.Text());
+        lexer.Advance();
+        if (holds == kEntities.end()) {
+          SkipList(lexer);
+        } else {
+          parameters.Clear();
+          parameters.ReadList();
+          Take(instance, holds->second, parameters.Values());
+        }
+        if (!complex) break;
+      }
+    }
+  } catch (const VRNInterrupted&) {
+    throw;
+  } catch (const VRNError&) {
+  }
+}
+
+void Part21References::Take(Number instance, Holds holds, std::span<const SdaiPrimitiveH> values) {
+  switch (holds) {
+    case Holds::kDocument:
+      // A complex instance gives a document's own values in its record of the document.
+      if (!values.empty()) documents_[instance] = {TextAt(values, 0), TextAt(values, 1)};
+      break;
+    case Holds::kSource:
+      sources_[instance] = TextAt(values, 0);
+      break;
+    case Holds::kAssignment:
+      assignments_.push_back({TextAt(values, 0), ReferenceAt(values, 2), ReferencesIn(values, 3)});
+      break;
+    case Holds::kAssociatedDocuments:
+      if (const std::vector<Number> documents = ReferencesIn(values, 4); !documents.empty()) {
+        associated_.push_back(documents.front());
+      }
+      break;
+  }
+}
+
+std::vector<VRNUnicodeString> Part21References::Names() const {
+  std::vector<VRNUnicodeString> names;
+  for (const Assignment& assignment : assignments_) {
+    if (!assignment.id.empty()) {
+      names.push_back(assignment.id);
+    } else if (const auto source = sources_.find(assignment.source);
+               source != sources_.end() && !source->second.empty()) {
+      names.push_back(source->second);
+    } else {
+      for (const Number item : assignment.items) {
+        if (const auto document = documents_.find(item); document != documents_.end()) {
+          names.push_back(document->second.id);
+        }
+      }
+    }
+  }
+  for (const Number document : associated_) {
+    if (const auto found = documents_.find(document); found != documents_.end()) {
+      names.push_back(found->second.name);
+    }
+  }
+  return names;
+}
+
+// The files that the File elements of an AP242 XML file name, as its reader takes them: the
+// identifier of the file's location after the location's source folder, else the file's own
+// identifiers. Names and texts elsewhere name nothing.
+class XmlFileLinks final : public VRNSAXDefaultHandler {
+ public:
+  std::vector<VRNUnicodeString> names;
+
+  HRESULT StartElement(const VRNSAXElement& element) override {
+    const std::string_view name = LocalName(element.name);
+    const std::string_view parent = open_.empty() ? std::string_view() : open_.back();
+    open_.emplace_back(name);
+    text_.clear();
+    if (!file_depth_) {
+      if (name == "File") {
+        file_depth_ = open_.size();
+        file_ = {};
+      }
+      return S_OK;
+    }
+    if (name == "ExternalItem") item_depth_ = open_.size();
+    if (name == "Id" && (parent == "File" || parent == "ExternalItem")) {
+      ids_of_item_ = parent == "ExternalItem";
+      TakeId(element);
+    }
+    if (name == "Identifier" && parent == "Id") TakeId(element);
+    return S_OK;
+  }
+
+  void Characters(std::string_view text) override {
+    if (item_depth_ && open_.back() == "IdentifierString") text_ += text;
+  }
+
+  void EndElement() override {
+    const size_t depth = open_.size();
+    if (item_depth_ && open_.back() == "IdentifierString" && depth >= 2 &&
+        open_[depth - 2] == "Source") {
+      file_.source = Trim(text_);
+    }
+    if (depth == item_depth_) item_depth_ = 0;
+    if (depth == file_depth_) {
+      file_depth_ = 0;
+      Emit();
+    }
+    open_.pop_back();
+  }
+
+ private:
+  struct File {
+    std::vector<VRNUnicodeString> ids;
+    std::vector<VRNUnicodeString> item_ids;
+    VRNUnicodeString source;
+  };
+
+  static std::string_view LocalName(std::string_view name) {
+    return name.substr(name.find(':') + 1);
+  }
+
+  void TakeId(const VRNSAXElement& element) {
+    const std::optional<std::string_view> id = element.Attribute("id");
+    if (id && !id->empty()) (ids_of_item_ ? file_.item_ids : file_.ids).emplace_back(*id);
+  }
+
+  void Emit() {
+    if (file_.item_ids.empty()) {
+      names.insert(names.end(), file_.ids.begin(), file_.ids.end());
+      return;
+    }
+    std::string_view source = file_.source;
+    if (source.size() < 2) source = {};
+    if (source.starts_with(".\\")) source.remove_prefix(2);
+    for (const VRNUnicodeString& id : file_.item_ids) names.push_back(Concat(source, id));
+  }
+
+  std::vector<VRNUnicodeString> open_;
+  std::string text_;
+  size_t file_depth_ = 0;
+  size_t item_depth_ = 0;
+  bool ids_of_item_ = false;
+  File file_;
+};
+
+std::vector<VRNUnicodeString> XmlFileLinksIn(std::string_view path) {
+  XmlFileLinks links;
+  // A file that is not well-formed names what it named before the fault.
+  ParseXml(ReadWholeFileUnlessInterrupted(path), links);
+  return std::move(links.names);
 }
 
 std::vector<VRNUnicodeString> NativeLinks(std::string_view path) {
@@ -141,8 +355,11 @@ std::vector<VRNUnicodeString> NamesIn(const VRNUnicodeString& path, std::uint64_
       const std::optional<UnpackedFile> unpacked =
           IsCompressed(path) ? std::optional<UnpackedFile>(std::in_place, path, "txt", unpack_limit)
                              : std::nullopt;
-      const auto names = QuotedNamesIn(unpacked ? unpacked->Path() : path, KindOf(path));
-      return {names.begin(), names.end()};
+      const VRNUnicodeString file = unpacked ? unpacked->Path() : path;
+      if (KindOf(path) == Kind::kXml) return XmlFileLinksIn(file);
+      Part21References references;
+      references.Read(file);
+      return references.Names();
     }
     case Kind::kOther:
       break;
@@ -188,6 +405,7 @@ std::vector<ReferredFile> ReferredFilesOf(std::string_view path, std::uint64_t u
     }
     for (const VRNUnicodeString& name : names) {
       StopIfInterruptionAsked();
+      if (name.empty()) continue;
       const std::optional<VRNUnicodeString> file = Resolve(waiting.front(), name);
       if (!file || !seen.insert(*file).second) continue;
       found.push_back({*file, waiting.front()});

@@ -11,12 +11,13 @@
 namespace pelorin {
 
 // The existing files that the file names, and those that they name in turn, each once. A Part 21
-// file names a file in a quoted text, an XML file in an attribute, a native file in its links; a
-// name is sought where the reader would seek it: from the naming file's folder, as it stands and
-// compressed, and last by its bare name in the search folders. A name and its compressed twin are
-// one name: where both files exist, the one that is not opened is named too. A file that cannot be
-// read, or that unpacks to more than `unpack_limit` bytes, names nothing. Each file is given by its
-// EntryPath, so that a part file that is a link is known as the link that publishing replaces.
+// file names a file in its external references, an AP242 XML file in its file elements, a native
+// file in its links, each as its reader takes it; a name is sought where the reader would seek it:
+// from the naming file's folder, as it stands and compressed, and last by its bare name in the
+// search folders. A name and its compressed twin are one name: where both files exist, the one that
+// is not opened is named too. A file that cannot be read, or that unpacks to more than
+// `unpack_limit` bytes, names nothing. Each file is given by its EntryPath, so that a part file
+// that is a link is known as the link that publishing replaces.
 std::vector<VRNUnicodeString> FilesReferredToBy(std::string_view path,
                                                 std::uint64_t unpack_limit = kDefaultUnpackLimit);
 

@@ -47,6 +47,11 @@ void PutValue(const Quantity& quantity, const std::optional<Value>& value) {
   if (value) PutLine(quantity.label, Concat(Text(*value), quantity.unit));
 }
 
+void PutPoint(const Quantity& quantity, const std::optional<VRNMathPoint>& point) {
+  if (point && IsStatedNoPoint(*point)) return PutLine(quantity.label, kStatedAmountNoNumber);
+  PutValue(quantity, point);
+}
+
 void PutCount(const Quantity& quantity, const std::optional<std::int64_t>& count) {
   if (!count) return;
   const std::string_view fault = StatedCountFault(*count);
@@ -59,6 +64,8 @@ void PutAmount(const Quantity& quantity, const std::optional<double>& amount) {
 }
 
 void PutBox(const VRNMathBox& box) {
+  if (IsStatedNoPoint(box.min) || IsStatedNoPoint(box.max))
+    return PutLine(kBox.label, kStatedAmountNoNumber);
   if (!box.IsEmpty()) PutLine(kBox.label, Concat(Text(box.min), " to ", Text(box.max), kBox.unit));
 }
 
@@ -83,9 +90,11 @@ void PutDeviation(std::string_view subject, const Quantity& quantity, const Devi
   StaticReport()->SetLastMaxError(quantity.label, subject, deviation.percent);
 }
 
-void PutMeasuredAndStated(const VRNMathPoint& measured, const VRNMathPoint& stated) {
-  PutLine("Measured centroid", Concat(Text(measured), kCentroid.unit));
-  PutLine("Stated centroid", Concat(Text(stated), kCentroid.unit));
+// A centroid measured of nothing, as of an assembly without children, is none.
+void PutMeasuredAndStated(const std::optional<VRNMathPoint>& measured, const VRNMathPoint& stated) {
+  PutLine("Measured centroid", measured ? Concat(Text(*measured), kCentroid.unit) : "none");
+  PutLine("Stated centroid", IsStatedNoPoint(stated) ? VRNUnicodeString(kStatedAmountNoNumber)
+                                                     : Concat(Text(stated), kCentroid.unit));
 }
 
 }  // namespace
@@ -104,11 +113,11 @@ void PutMsgGeometricProperties(ValueOrigin origin, const VRNDXGvp& properties) {
   PutHeading(origin, properties.IsInitialized());
   PutAmount(kVolume, properties.volume);
   PutAmount(kArea, properties.area);
-  PutValue(kCentroid, properties.centroid);
+  PutPoint(kCentroid, properties.centroid);
   PutAmount(kShellArea, properties.shell_area);
-  PutValue(kShellCentroid, properties.shell_centroid);
+  PutPoint(kShellCentroid, properties.shell_centroid);
   PutAmount(kLength, properties.length);
-  PutValue(kWireCentroid, properties.wire_centroid);
+  PutPoint(kWireCentroid, properties.wire_centroid);
 }
 
 void PutMsgGeometricPropertiesPartWithBoundingBox(ValueOrigin origin, const VRNDXGvp& properties) {
@@ -123,11 +132,11 @@ void PutMsgTessellatedPropertiesWithBBox(ValueOrigin origin, const VRNDXTvp& pro
   if (properties.facets && (stated || *properties.facets != 0))
     PutCount(kFacets, properties.facets);
   PutAmount(kArea, properties.area);
-  PutValue(kCentroid, properties.centroid);
+  PutPoint(kCentroid, properties.centroid);
   if (properties.segments && (stated || *properties.segments != 0))
     PutCount(kSegments, properties.segments);
   PutAmount(kLength, properties.length);
-  PutValue(kWireCentroid, properties.wire_centroid);
+  PutPoint(kWireCentroid, properties.wire_centroid);
   PutBox(properties.box);
 }
 
@@ -168,14 +177,7 @@ void PutMsgCheckProperties(std::string_view subject, bool passed,
     PutLine("Children",
             Concat(measured.children.value_or(0), " found, ", StatedCountText(*stated.children)));
   }
-  if (stated.centroid) {
-    if (measured.centroid) {
-      PutMeasuredAndStated(*measured.centroid, *stated.centroid);
-    } else {
-      PutLine("Measured centroid", "none, for no child was found");
-      PutLine("Stated centroid", Concat(Text(*stated.centroid), kCentroid.unit));
-    }
-  }
+  if (stated.centroid) PutMeasuredAndStated(measured.centroid, *stated.centroid);
 }
 
 }  // namespace pelorin
