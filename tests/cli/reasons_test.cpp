@@ -235,8 +235,11 @@ TEST(Reasons, AnXmlSchemaThatIsNotFoundIsNamedWithWhereItIsLookedFor) {
   ASSERT_EQ(RunPelorin({"convert", kStand, xml}).exit_code, 0);
   const Scratch runtime;
   const std::string wanted = "resources/STEPAP242_XSD/Ed1/TC1/bom.xsd";
-  const ProgramResult unchecked = RunPelorin({"open", xml, "--runtime-folders", runtime.Path()});
+  // Named twice, in two ways, the folder is looked in, and listed, once.
+  const ProgramResult unchecked =
+      RunPelorin({"open", xml, "--runtime-folders", runtime.Path() + ";" + runtime.Path() + "/./"});
   EXPECT_EQ(unchecked.exit_code, 0) << unchecked.err;
+  EXPECT_THAT(unchecked.err, Not(HasSubstr(runtime.Path() + ", " + runtime.Path())));
   EXPECT_THAT(unchecked.err,
               HasSubstr("pelorin: warning: stand.stpx: XSD file not accessible, the validation "
                         "will not be performed.\npelorin: warning: stand.stpx: The schema is "
