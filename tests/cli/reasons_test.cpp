@@ -205,7 +205,7 @@ TEST(Reasons, ACompressedFileUnderAPlainNameIsSaidToBeOneWithTheNameThatReadsIt)
       if (command.front() == "insert" && file.ends_with(".gz")) continue;
       const ProgramResult result = RunPelorin(command);
       EXPECT_EQ(result.exit_code, 1) << command.front();
-      EXPECT_THAT(result.err, HasSubstr("pelorin: error: " + file + said)) << command.front();
+      EXPECT_THAT(result.err, HasSubstr(Concat("pelorin: error: ", file, said))) << command.front();
       EXPECT_THAT(result.err, Not(HasSubstr("ISO-10303-21;")));
     }
     const std::string renamed = folder / readable_as;

@@ -309,7 +309,11 @@ std::optional<VRNUnicodeString> BatchConvertFile(const VRNUnicodeString& input,
           Concat("Cannot convert ", input, ": cannot make the folder ", folder, ": ", why, '.'));
     }
     // As a conversion does, a folder that cannot take the document fails before the input is read.
-    ExpectWritable(WithExtension(target, kProductType));
+    // The trial takes a name that is free where one is, so that an old file of the other type,
+    // which this input may not replace, cannot refuse it.
+    const VRNUnicodeString product = WithExtension(target, kProductType);
+    const VRNUnicodeString part = WithExtension(target, kPartType);
+    ExpectWritable(IdentityOf(product) && !IdentityOf(part) ? part : product);
     return NewLateTyped<VRNIDXConvert>("stp")->ConvertFile(input, directory, type);
   });
   if (Failed(result)) return std::nullopt;
