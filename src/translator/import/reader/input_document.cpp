@@ -170,6 +170,8 @@ VRNIExchangeRepresentation_var VRNStepInputDocument::ReadTessellation() {
     source.filtered = true;
     const SdaiAppInstance* shape = product->ShapeRep.empty() ? nullptr : product->ShapeRep.front();
     source.context = Attr(shape, "CONTEXT_OF_ITEMS").AsInstance();
+    source.shapes.assign(product->ShapeRep.begin(), product->ShapeRep.end());
+    source.left_out.assign(product->PlacedItems.begin(), product->PlacedItems.end());
   }
   const auto tessellation = New<VRNDXSTEPTessellatedRepresentation>();
   tessellation->Initialize(std::move(source));
