@@ -183,6 +183,7 @@ VRNIExchangeRepresentation_var VRNStepInputDocument::ReadTessellation() {
     return nullptr;
   }
   mesh_is_exact_ = tessellation->IsExactGeometry();
+  mesh_mixes_exact_ = !mesh_is_exact_ && tessellation->HoldsExactGeometry();
   return tessellation;
 }
 
@@ -249,6 +250,9 @@ HRESULT VRNStepInputDocument::Close() {
     meshed->GvpStatus = ValidationStatus::kNone;
   }
   if (tessellation_) CheckTessellatedProperties(*link_, ShapeRank());
+  if (!boundary_ && tessellation_ && mesh_mixes_exact_) {
+    SayUncheckedPropertiesOfMixedMesh(*link_, ShapeRank());
+  }
   // A part without annotations is compared all the same, where it states counts of them.
   if (annotation_checks_) annotation_checks_->CompareAllQANVP(StaticReport());
   VRNDXAnnotationSetVP::ForgetPart();

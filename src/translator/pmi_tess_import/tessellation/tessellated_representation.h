@@ -97,6 +97,8 @@ class VRNDXSTEPTessellatedRepresentation final
   // Whether every root is a faceted B-rep, so that the mesh is exact geometry. Known once the roots
   // are.
   bool IsExactGeometry() const { return !roots_.empty() && faceted_roots_ == roots_.size(); }
+  // Whether some root is.
+  bool HoldsExactGeometry() const { return faceted_roots_ > 0; }
 
  private:
   // Nodes are the model's instances.

@@ -300,6 +300,8 @@ TEST(FacetedMeshes, TheFilesOwnMeshesAreReadBesideFacetedOnes) {
   EXPECT_EQ(read.exit_code, 0) << read.err;
   EXPECT_EQ(TotalsOf(read)["triangles"], 24);
   EXPECT_EQ(json::parse(read.out)["validation"], "none");
+  EXPECT_THAT(read.err, HasSubstr("both.stp states geometric validation properties of both, which "
+                                  "were not checked"));
   const ClosedMeasures meshes = MeasureClosed(FacetedMesh(folder, path, "both"));
   EXPECT_EQ(meshes.open_edges, 0);
   EXPECT_NEAR(meshes.volume, 8000 + 1000, 1e-3);
