@@ -1,7 +1,6 @@
 // How the faces of a faceted solid read as a mesh turn, and whether its shell closes.
 #include <algorithm>
 #include <deque>
-#include <map>
 #include <unordered_map>
 
 #include "host/base/text.h"
@@ -17,6 +16,7 @@ class ShellEdges {
  public:
   // The runs of a face's bounds: the outer one about `facing`, its holes the other way.
   void AddFace(const FacetedFace& face, const VRNMathVector& facing) {
+    const size_t index = faces_.size();
     std::vector<Run>& runs = faces_.emplace_back();
     for (const Outline& outline : face.outlines) {
       const bool about_facing = Dot(outline.AreaVector(), facing) >= 0;
@@ -28,25 +28,26 @@ class ShellEdges {
         if (from != to) runs.push_back(forward ? Run{from, to} : Run{to, from});
       }
     }
-    const size_t index = faces_.size() - 1;
-    for (const Run& run : runs) uses_[Unordered(run)].push_back(index);
+    for (const Run& run : runs) uses_[Unordered(run)].push_back({index, IsRising(run)});
   }
 
   void Turn(size_t face) {
-    for (Run& run : faces_[face]) std::swap(run.first, run.second);
+    for (Run& run : faces_[face]) {
+      for (Use& use : uses_.at(Unordered(run))) {
+        if (use.face == face) use.rising = !use.rising;
+      }
+      std::swap(run.first, run.second);
+    }
   }
 
-  // How many of the face's runs others that are settled run the same way, and how many back.
+  // How many of the face's runs settled others run the same way, and how many back.
   std::pair<int, int> Agreement(size_t face, const std::vector<bool>& settled) const {
     int along = 0;
     int back = 0;
     for (const Run& run : faces_[face]) {
-      for (const size_t other : uses_.at(Unordered(run))) {
-        if (other == face || !settled[other]) continue;
-        for (const Run& theirs : faces_[other]) {
-          if (theirs == run) ++along;
-          if (theirs == Run{run.second, run.first}) ++back;
-        }
+      for (const Use& use : uses_.at(Unordered(run))) {
+        if (use.face == face || !settled[use.face]) continue;
+        ++(use.rising == IsRising(run) ? along : back);
       }
     }
     return {along, back};
@@ -55,8 +56,8 @@ class ShellEdges {
   std::vector<size_t> Neighbours(size_t face) const {
     std::vector<size_t> found;
     for (const Run& run : faces_[face]) {
-      for (const size_t other : uses_.at(Unordered(run))) {
-        if (other != face) found.push_back(other);
+      for (const Use& use : uses_.at(Unordered(run))) {
+        if (use.face != face) found.push_back(use.face);
       }
     }
     return found;
@@ -64,25 +65,42 @@ class ShellEdges {
 
   // Whether every run between two corners is run back as often.
   bool Closes() const {
-    std::map<Run, int> balance;
-    for (const std::vector<Run>& runs : faces_) {
-      for (const Run& run : runs) balance[Unordered(run)] += run.first < run.second ? 1 : -1;
-    }
-    return std::ranges::all_of(balance, [](const auto& entry) { return entry.second == 0; });
+    return std::ranges::all_of(uses_, [](const auto& entry) {
+      const auto rising = std::ranges::count_if(entry.second, &Use::rising);
+      return 2 * static_cast<size_t>(rising) == entry.second.size();
+    });
   }
 
  private:
   using Run = std::pair<size_t, size_t>;
+  struct Use {
+    size_t face;
+    bool rising;  // from the lower corner to the higher
+  };
+
+  struct RunHash {
+    size_t operator()(const Run& run) const {
+      return std::hash<size_t>()(run.first) ^
+             (std::hash<size_t>()(run.second) * 0x9e3779b97f4a7c15);
+    }
+  };
+  struct PointHash {
+    size_t operator()(const std::array<double, 3>& p) const {
+      const std::hash<double> hash;
+      return hash(p[0]) ^ (hash(p[1]) * 0x9e3779b97f4a7c15) ^ (hash(p[2]) * 0xc2b2ae3d27d4eb4f);
+    }
+  };
 
   static Run Unordered(const Run& run) { return std::minmax(run.first, run.second); }
+  static bool IsRising(const Run& run) { return run.first < run.second; }
 
   size_t Corner(const VRNMathPoint& p) {
     return corners_.try_emplace({p.x, p.y, p.z}, corners_.size()).first->second;
   }
 
-  std::map<std::array<double, 3>, size_t> corners_;
+  std::unordered_map<std::array<double, 3>, size_t, PointHash> corners_;
   std::vector<std::vector<Run>> faces_;
-  std::map<Run, std::vector<size_t>> uses_;
+  std::unordered_map<Run, std::vector<Use>, RunHash> uses_;
 };
 
 }  // namespace
