@@ -1,6 +1,7 @@
 // A folder on a file system that cannot rename without replacing, nor swap two files (NFS, 9p),
 // nor perhaps link them (FAT): runs there write what they write on a local disk, and a run that
-// fails, or is taken back, leaves every old file as it was.
+// fails, or is taken back, leaves every old file as it was. So does one through FUSE that has
+// every means, which swaps files as a local disk does.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
@@ -121,12 +122,14 @@ struct Narrowness {
 };
 
 const Narrowness kNarrow[] = {
+    {"every means, through FUSE", {}},
     {"no rename flags", {.rename_flags = true}},
     {"no rename flags and no hard links", {.rename_flags = true, .hard_links = true}},
 };
 
-// In place, into a new file, over another file, a set of files and its rerun, a native document
-// and a report: the same files as on the local disk, with the same modes, and no draft left.
+// In place, into a new file, over another file, sets of files and their reruns, native documents,
+// insert, batch, a graphic file and a report: the same files as on the local disk, with the same
+// modes, and no draft left.
 TEST(NarrowFileSystems, ARunWritesTheFilesThatItWritesOnALocalDisk) {
   const std::vector<std::vector<std::string>> commands = {
       {"convert", "@part.stp", "@part.stp", "--unit", "inch"},
@@ -135,8 +138,12 @@ TEST(NarrowFileSystems, ARunWritesTheFilesThatItWritesOnALocalDisk) {
       {"convert", "@asm.stp", "@set/asm.stp", "--assembly-mode", "2"},
       {"convert", "@big.stp", "@set/asm.stp", "--assembly-mode", "2"},
       {"convert", "@asm.stp", "@set/asm.stpxZ", "--assembly-mode", "5"},
+      {"convert", "@asm.stp", "@set/asm.stpZ", "--assembly-mode", "4"},
       {"convert", "@asm.stp", "@native/asm.VRNProduct"},
       {"convert", "@big.stp", "@native/asm.VRNProduct"},
+      {"insert", "@native/asm.VRNProduct", "@part.stp", "--output", "@native/both.VRNProduct"},
+      {"batch", "@asm.stp", "@big.stp", "--output", "@batch"},
+      {"convert", "@asm.stp", "@asm.wvr"},
   };
   const Scratch local;
   fs::create_directories(local / "set");

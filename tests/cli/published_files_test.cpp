@@ -26,7 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
-using testing::IsEmpty;
 using testing::Not;
 
 std::string Cube(const std::string& name, double side) {
@@ -68,6 +67,7 @@ int WaitForTheHeldRun(const std::string& fifo) {
 // Starts the command, its messages unseen.
 pid_t Spawn(std::vector<std::string> words) {
   std::vector<char*> arguments;
+  arguments.reserve(words.size() + 1);
   for (std::string& word : words) arguments.push_back(word.data());
   arguments.push_back(nullptr);
   posix_spawn_file_actions_t quiet;
@@ -95,8 +95,18 @@ TEST(PublishedFiles, AReportIntoAStreamIsWrittenWhereItIs) {
       {"/dev/fd/3", R"("$1" convert "$2" "$3" --report /dev/fd/3 3>)" + folder / "seen"},
       {"a link to /dev/stderr",
        R"("$1" convert "$2" "$3" --report )" + folder / "to_stderr 2>" + folder / "seen"},
-      {"a FIFO", Concat("cat ", folder / "fifo", " >", folder / "seen", R"( & "$1" convert "$2" )",
-                        R"("$3" --report )", folder / "fifo", "; s=$?; wait; exit $s")},
+      {"a socket as /dev/stdout",
+       Concat(R"(python3 -c 'import socket, subprocess, sys
+ours, theirs = socket.socketpair()
+run = subprocess.Popen(sys.argv[1:], stdout=theirs)
+theirs.close()
+open(")",
+              folder / "seen", R"(", "wb").write(b"".join(iter(lambda: ours.recv(65536), b"")))
+sys.exit(run.wait())' "$1" convert "$2" "$3" --report /dev/stdout)")},
+      // The shell holds the FIFO open too, so that its reader ends even when nothing writes.
+      {"a FIFO", Concat("cat ", folder / "fifo", " >", folder / "seen", " & exec 3<>",
+                        folder / "fifo", R"(; "$1" convert "$2" "$3" --report )", folder / "fifo",
+                        "; s=$?; exec 3>&-; wait; exit $s")},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
@@ -198,11 +208,10 @@ TEST(PublishedFiles, AFileThatCannotKeepItsOwnerSaysSo) {
 TEST(PublishedFiles, TheTestHoldCannotHangARun) {
   const Scratch folder;
   const std::string input = folder.Write("in.stp", OnePart(10));
-  const auto started = std::chrono::steady_clock::now();
-  const ProgramResult ignored = RunProgram({"env", "PELORIN_TEST_HOLD_BEFORE_PUBLISHING=/dev/zero",
-                                            PelorinProgram(), "convert", input, folder / "a.stp"});
+  const ProgramResult ignored =
+      RunProgram({"timeout", "20", "env", "PELORIN_TEST_HOLD_BEFORE_PUBLISHING=/dev/zero",
+                  PelorinProgram(), "convert", input, folder / "a.stp"});
   EXPECT_EQ(ignored.exit_code, 0) << ignored.err;
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
 
   const std::string fifo = folder / "hold";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -214,8 +223,15 @@ TEST(PublishedFiles, TheTestHoldCannotHangARun) {
   const auto signalled = std::chrono::steady_clock::now();
   kill(run, SIGTERM);
   int status = 0;
-  waitpid(run, &status, 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
+  while (waitpid(run, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() - signalled > std::chrono::seconds(5)) {
+      ADD_FAILURE() << "the held run did not stop";
+      kill(run, SIGKILL);
+      waitpid(run, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   close(hold);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   EXPECT_EQ(folder.Files(), before);

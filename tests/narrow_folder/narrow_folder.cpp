@@ -5,18 +5,20 @@
 // 9p; with --no-hard-links a hard link fails with EPERM, as on FAT. Once MOUNT/.fail-once holds a
 // file name, the next rename or link that would give a file that name fails with EIO, as a failing
 // disk would, and .fail-once goes. Everything else passes through. It stays in the foreground until
-// MOUNT is unmounted, or it is signalled.
+// MOUNT is unmounted, it is signalled, or the process that started it ends.
 #define FUSE_USE_VERSION 35
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <fuse3/fuse.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -197,6 +199,8 @@ fuse_operations Operations() {
 }  // namespace
 
 int main(int count, char** arguments) {
+  // A test that dies leaves no mount behind: FUSE unmounts on this signal.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
   std::vector<char*> fuse_arguments = {arguments[0], const_cast<char*>("-f"),
                                        const_cast<char*>("-s")};
   std::vector<char*> folders;

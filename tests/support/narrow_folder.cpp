@@ -38,6 +38,7 @@ NarrowFolder::NarrowFolder(Lacks lacks) {
   if (lacks.rename_flags) words.emplace_back("--no-rename-flags");
   if (lacks.hard_links) words.emplace_back("--no-hard-links");
   std::vector<char*> arguments;
+  arguments.reserve(words.size() + 1);
   for (std::string& word : words) arguments.push_back(word.data());
   arguments.push_back(nullptr);
   if (posix_spawn(&server_, arguments[0], nullptr, nullptr, arguments.data(), environ) != 0) {

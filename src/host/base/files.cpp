@@ -388,7 +388,7 @@ void PublishAll(std::vector<Waiting>& files) {
       if (!replaced.published) FailAsMadeMeanwhile(file.target);
       published.emplace_back(&file, std::move(replaced.kept));
     }
-  } catch (const VRNError& error) {
+  } catch (const std::exception& error) {
     std::string kept;
     for (const auto& [file, old] : published) kept += TakeBack(*file, old);
     if (kept.empty()) throw;

@@ -53,6 +53,8 @@ std::optional<Deviation> CountDeviation(const std::optional<int>& measured,
 std::optional<Deviation> CentreDeviation(const std::optional<VRNMathPoint>& measured,
                                          const std::optional<VRNMathPoint>& stated, double size) {
   if (!stated) return std::nullopt;
+  if (IsStatedNoPoint(*stated))
+    return Deviation{.passed = false, .stated_fault = kStatedAmountNoNumber};
   if (!measured) return Deviation{Norm(*stated), 100, false};
   const double distance = Distance(*measured, *stated);
   const double percent = size > 0 ? distance / size * 100 : 0;

@@ -79,12 +79,16 @@ Deviation DistanceDeviation(double distance, double size, double tolerance_perce
 std::optional<Deviation> CentreDeviation(const Centre& measured, const Centre& stated,
                                          const Amount& stated_amount, double size) {
   if (!stated || stated_amount == 0) return std::nullopt;
+  if (IsStatedNoPoint(*stated))
+    return Deviation{.passed = false, .stated_fault = kStatedAmountNoNumber};
   if (!measured) return Deviation{Norm(*stated), 100, false};
   return DistanceDeviation(Distance(*measured, *stated), size, Tolerances().centroid_percent);
 }
 
 std::optional<Deviation> BoxDeviation(const VRNMathBox& measured, const VRNMathBox& stated) {
   if (stated.IsEmpty()) return std::nullopt;
+  if (IsStatedNoPoint(stated.min) || IsStatedNoPoint(stated.max))
+    return Deviation{.passed = false, .stated_fault = kStatedAmountNoNumber};
   const double distance =
       std::max(Distance(measured.min, stated.min), Distance(measured.max, stated.max));
   return DistanceDeviation(distance, measured.Diagonal(), Tolerances().box_percent);
@@ -122,6 +126,7 @@ std::string_view StatedCountFault(std::int64_t stated) {
   if (stated == kCountNotANumber) return kStatedNoNumber;
   if (stated == kCountOutOfRange) return "the stated count is a number out of range";
   if (stated == kCountNotWhole) return "the stated count is not a whole number";
+  if (stated == kCountsDiffer) return "the stated counts differ";
   return {};
 }
 

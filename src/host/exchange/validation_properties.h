@@ -2,6 +2,7 @@
 // compare with it. Lengths are in mm. A value that is absent was not stated, or not measured.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -22,17 +23,34 @@ struct Measures;
 constexpr std::string_view kStatedNoNumber = "the stated count is not a number";
 constexpr std::string_view kStatedAmountNoNumber = "the stated value is not a number";
 
+// A point that a file states, but not in three numbers, such as (5.,'5',5.) or (5.,5.). It
+// matches no point found.
+constexpr VRNMathPoint kStatedNoPoint{std::numeric_limits<double>::quiet_NaN(),
+                                      std::numeric_limits<double>::quiet_NaN(),
+                                      std::numeric_limits<double>::quiet_NaN()};
+inline bool IsStatedNoPoint(const VRNMathPoint& point) {
+  return std::isnan(point.x) || std::isnan(point.y) || std::isnan(point.z);
+}
+
 // A count that a file states but that is no count stands in the count's place as one of these,
 // which no count that is read takes: it matches no count found.
 constexpr int kCountNotANumber = std::numeric_limits<int>::min();
 constexpr int kCountOutOfRange = kCountNotANumber + 1;
 constexpr int kCountNotWhole = kCountNotANumber + 2;
+// Of a count that a file states twice, or more, and not always the same.
+constexpr int kCountsDiffer = kCountNotANumber + 3;
 
 // The count that a file states as this number, never another one: kCountNotANumber for no number
 // (a string, "$"), kCountOutOfRange below zero or beyond 64 bits, kCountNotWhole for 1.5.
 std::int64_t StatedCountOf(std::optional<double> number);
 // The same count where an int holds it: beyond, it is a number out of range.
 int NarrowStatedCount(std::int64_t stated);
+// A count that the file states again: the same count, or kCountsDiffer. Each statement is so
+// compared with what is found, not the last alone.
+template <class Count>
+Count RestatedCount(const std::optional<Count>& before, Count again) {
+  return !before || *before == again ? again : Count{kCountsDiffer};
+}
 // What is wrong with a stated count that is no count; empty for a count.
 std::string_view StatedCountFault(std::int64_t stated);
 // "3 stated", or what is wrong with it.

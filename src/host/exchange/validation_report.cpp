@@ -47,6 +47,11 @@ void PutValue(const Quantity& quantity, const std::optional<Value>& value) {
   if (value) PutLine(quantity.label, Concat(Text(*value), quantity.unit));
 }
 
+void PutPoint(const Quantity& quantity, const std::optional<VRNMathPoint>& point) {
+  if (point && IsStatedNoPoint(*point)) return PutLine(quantity.label, kStatedAmountNoNumber);
+  PutValue(quantity, point);
+}
+
 void PutCount(const Quantity& quantity, const std::optional<std::int64_t>& count) {
   if (!count) return;
   const std::string_view fault = StatedCountFault(*count);
@@ -59,6 +64,8 @@ void PutAmount(const Quantity& quantity, const std::optional<double>& amount) {
 }
 
 void PutBox(const VRNMathBox& box) {
+  if (IsStatedNoPoint(box.min) || IsStatedNoPoint(box.max))
+    return PutLine(kBox.label, kStatedAmountNoNumber);
   if (!box.IsEmpty()) PutLine(kBox.label, Concat(Text(box.min), " to ", Text(box.max), kBox.unit));
 }
 
@@ -85,7 +92,8 @@ void PutDeviation(std::string_view subject, const Quantity& quantity, const Devi
 
 void PutMeasuredAndStated(const VRNMathPoint& measured, const VRNMathPoint& stated) {
   PutLine("Measured centroid", Concat(Text(measured), kCentroid.unit));
-  PutLine("Stated centroid", Concat(Text(stated), kCentroid.unit));
+  PutLine("Stated centroid", IsStatedNoPoint(stated) ? VRNUnicodeString(kStatedAmountNoNumber)
+                                                     : Concat(Text(stated), kCentroid.unit));
 }
 
 }  // namespace
@@ -104,11 +112,11 @@ void PutMsgGeometricProperties(ValueOrigin origin, const VRNDXGvp& properties) {
   PutHeading(origin, properties.IsInitialized());
   PutAmount(kVolume, properties.volume);
   PutAmount(kArea, properties.area);
-  PutValue(kCentroid, properties.centroid);
+  PutPoint(kCentroid, properties.centroid);
   PutAmount(kShellArea, properties.shell_area);
-  PutValue(kShellCentroid, properties.shell_centroid);
+  PutPoint(kShellCentroid, properties.shell_centroid);
   PutAmount(kLength, properties.length);
-  PutValue(kWireCentroid, properties.wire_centroid);
+  PutPoint(kWireCentroid, properties.wire_centroid);
 }
 
 void PutMsgGeometricPropertiesPartWithBoundingBox(ValueOrigin origin, const VRNDXGvp& properties) {
@@ -123,11 +131,11 @@ void PutMsgTessellatedPropertiesWithBBox(ValueOrigin origin, const VRNDXTvp& pro
   if (properties.facets && (stated || *properties.facets != 0))
     PutCount(kFacets, properties.facets);
   PutAmount(kArea, properties.area);
-  PutValue(kCentroid, properties.centroid);
+  PutPoint(kCentroid, properties.centroid);
   if (properties.segments && (stated || *properties.segments != 0))
     PutCount(kSegments, properties.segments);
   PutAmount(kLength, properties.length);
-  PutValue(kWireCentroid, properties.wire_centroid);
+  PutPoint(kWireCentroid, properties.wire_centroid);
   PutBox(properties.box);
 }
 

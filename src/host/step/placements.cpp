@@ -3,6 +3,7 @@
 #include <array>
 #include <limits>
 
+#include "host/exchange/validation_properties.h"
 #include "host/sdai/builder.h"
 
 namespace pelorin {
@@ -77,6 +78,21 @@ std::optional<VRNMathPoint> VRNStepReadStatedPoint(const SdaiAppInstance* point,
                                                    const UnitFactors& units) {
   if (!point) return std::nullopt;
   return VRNStepReadCartesianPoint(point, units).value_or(kBeyondRange);
+}
+
+std::optional<VRNMathPoint> VRNStepReadValidationPoint(const SdaiAppInstance* point,
+                                                       const UnitFactors& units) {
+  if (!IsKindOf(point, "CARTESIAN_POINT")) return std::nullopt;
+  const SdaiAggrInstance numbers = point->GetAttr("COORDINATES").AsAggregate();
+  std::array<double, 3> coordinates{};
+  if (numbers.size() != coordinates.size()) return kStatedNoPoint;
+  for (size_t i = 0; i < coordinates.size(); ++i) {
+    const std::optional<double> number = numbers[i].AsReal();
+    if (!number) return kStatedNoPoint;
+    coordinates[i] = *number * units.length;
+  }
+  const VRNMathPoint read{coordinates[0], coordinates[1], coordinates[2]};
+  return IsFinite(read) ? read : kBeyondRange;
 }
 
 std::optional<VRNMathTransformation> VRNStepReadStatedFrame(const SdaiAppInstance* placement,

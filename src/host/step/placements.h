@@ -41,6 +41,12 @@ std::optional<VRNMathTransformation> VRNStepReadStatedFrame(const SdaiAppInstanc
 std::optional<VRNMathTransformation> VRNStepReadStatedPlane(const SdaiAppInstance* plane,
                                                             const UnitFactors& units);
 
+// A point of a validation property, which is compared with one found: nothing for null or another
+// kind of instance; kStatedNoPoint where its coordinates are not three numbers, even two; infinite
+// where its unit takes them beyond a double.
+std::optional<VRNMathPoint> VRNStepReadValidationPoint(const SdaiAppInstance* point,
+                                                       const UnitFactors& units);
+
 // The writers take mm and write the output unit.
 
 SdaiAppInstance* CreateSdaiCartesianPoint(SdaiModel& model, std::string_view name,

@@ -173,12 +173,14 @@ NamedTexts ReadPropertyTexts(const VRNStepXMLNode& node) {
 }
 
 std::optional<int> ReadChildCount(const VRNStepXMLNode& view) {
+  std::optional<int> count;
   for (const VRNStepXMLNode* value : PropertyValuesOf(view)) {
     if (value->GetAttribute("Name") != "number of children") continue;
     if (PropertyTypeOf(*value) != kAssemblyValidation) continue;
-    return NarrowStatedCount(StatedCountOf(ParseReal(value->GetAttribute("ValueComponent"))));
+    count = RestatedCount(
+        count, NarrowStatedCount(StatedCountOf(ParseReal(value->GetAttribute("ValueComponent")))));
   }
-  return std::nullopt;
+  return count;
 }
 
 std::optional<VRNMathPoint> ReadNotionalCentroid(const VRNStepXMLNode& view) {
@@ -190,8 +192,11 @@ std::optional<VRNMathPoint> ReadNotionalCentroid(const VRNStepXMLNode& view) {
         property->GetAttribute("Id") != "notional solids centroid") {
       continue;
     }
+    const std::string_view coordinates = centre.GetAttribute("Coordinates");
     std::array<double, 3> c{};
-    ReadNumbers(centre.GetAttribute("Coordinates"), c);
+    // Stated, but not in three numbers.
+    if (!ReadNumbers(coordinates, c) || Split(coordinates, " \t\r\n").size() != c.size())
+      return kStatedNoPoint;
     const auto own_unit = LengthPrefixAmong(*property / "DefinedIn" / "Units").value_or("milli");
     const std::string_view view_unit = GetLengthUnitPrefix(view);
     const VRNMathPoint in_view = VRNMathPoint{c[0], c[1], c[2]} * UnitScale(own_unit, view_unit);

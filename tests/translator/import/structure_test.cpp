@@ -382,32 +382,132 @@ TEST(BadGeometry, ABoundListedAgainIsTheSameBound) {
 }
 
 // The number of children is read as every stated count is: one that is no whole number in range
-// is stated all the same, fails, and is said to be what it is.
+// is stated all the same, fails, and is said to be what it is. A count that is stated twice is
+// compared each time.
 TEST(AssemblyValidation, AStatedChildCountThatIsNoCountFailsAndSaysWhy) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"2", "2 found, 2 stated"},
-      {"2.", "2 found, 2 stated"},
-      {"0", "2 found, 0 stated"},
-      {"'two'", "2 found, the stated count is not a number"},
-      {"$", "2 found, the stated count is not a number"},
-      {"2.5", "2 found, the stated count is not a whole number"},
-      {"1.9999999", "2 found, the stated count is not a whole number"},
-      {"3.E9", "2 found, the stated count is a number out of range"},
+  const auto integer = [](const std::string& value) {
+    return "INTEGER_REPRESENTATION_ITEM('number of children'," + value + ")";
   };
-  for (const auto& [value, said] : cases) {
-    SCOPED_TRACE(value);
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{integer("2")}, "2 found, 2 stated"},
+      {{integer("2.")}, "2 found, 2 stated"},
+      {{integer("0")}, "2 found, 0 stated"},
+      {{integer("'two'")}, "2 found, the stated count is not a number"},
+      {{integer("$")}, "2 found, the stated count is not a number"},
+      {{integer("2.5")}, "2 found, the stated count is not a whole number"},
+      {{integer("1.9999999")}, "2 found, the stated count is not a whole number"},
+      {{integer("3.E9")}, "2 found, the stated count is a number out of range"},
+      {{"REAL_REPRESENTATION_ITEM('number of children',2.)"}, "2 found, 2 stated"},
+      {{"REAL_REPRESENTATION_ITEM('number of children',2.5)"},
+       "2 found, the stated count is not a whole number"},
+      {{"DESCRIPTIVE_REPRESENTATION_ITEM('number of children','2')"},
+       "2 found, the stated count is not a number"},
+      {{integer("2"), integer("2")}, "2 found, 2 stated"},
+      {{integer("3"), integer("2")}, "2 found, the stated counts differ"},
+      {{integer("2"), "VALUE_REPRESENTATION_ITEM('number of children',COUNT_MEASURE(3.))"},
+       "2 found, the stated counts differ"},
+  };
+  for (const auto& [items, said] : cases) {
+    SCOPED_TRACE(items.back());
     TestSettings settings;
     settings.validation = {.level = ValidationSettings::kOn, .assembly_properties = true};
     StepBuilder file;
     const BuiltProduct top = file.Product("top"), cube = file.Part("cube");
     file.Place(top, cube, {.name = "a"});
     file.Place(top, cube, {.name = "b", .in_parent = file.Frame({20, 0, 0})});
-    file.State(top.definition, "assembly validation property",
-               file.Add("INTEGER_REPRESENTATION_ITEM('number of children'," + value + ")"));
+    std::string labels;
+    for (const std::string& item : items) labels += (labels.empty() ? "" : ",") + file.Add(item);
+    file.State(top.definition, "assembly validation property", labels);
     const Imported imported(file);
     EXPECT_THAT(imported.journal.report, HasSubstr("Children:              " + said));
     EXPECT_EQ(imported.journal.validation,
               said.ends_with("2 stated") ? ValidationStatus::kPassed : ValidationStatus::kFailed);
+  }
+}
+
+// A stated point is three numbers, or else it is stated all the same, fails, and is said to be
+// no number: a centroid of the part, a corner of its box, and the notional centroid of an assembly.
+TEST(Validation, AStatedPointThatIsNoPointFailsAndSaysWhy) {
+  struct Case {
+    std::string name;  // of the point
+    std::string coordinates;
+    std::string said;
+  };
+  const std::string no_number = "the stated value is not a number";
+  const Case cases[] = {
+      {"centre point", "(5.,5.,5.)", "Centroid:              off by "},
+      {"centre point", "(5.,'5',5.)", "Centroid:              " + no_number},
+      {"centre point", "(5.,$,5.)", "Centroid:              " + no_number},
+      {"centre point", "(5.)", "Centroid:              " + no_number},
+      {"centre point", "()", "Centroid:              " + no_number},
+      {"centre point", "(#1,5.,5.)", "Centroid:              " + no_number},
+      {"centre point", "(5.,5.)", "Centroid:              " + no_number},
+      {"centre point", "(5.,5.,5.,5.)", "Centroid:              " + no_number},
+      {"bounding box corner point", "(10.,10.)", "Bounding box:          " + no_number},
+      {"notional solids centroid", "(20.,10.,10.)", "Stated centroid:       (20, 10, 10) mm"},
+      {"notional solids centroid", "(20.,10.)", "Stated centroid:       " + no_number},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.coordinates);
+    TestSettings settings;
+    settings.validation = {.level = ValidationSettings::kOn, .assembly_properties = true};
+    StepBuilder file;
+    const BuiltProduct cube = file.Part("cube");
+    const std::string point =
+        file.Add(Concat("CARTESIAN_POINT('", c.name, "',", c.coordinates, ')'));
+    if (c.name.starts_with("notional")) {
+      const BuiltProduct top = file.Product("top");
+      file.Place(top, cube, {.name = "a"});
+      file.Place(top, cube, {.name = "b", .in_parent = file.Frame({20, 0, 0})});
+      const std::string children = file.Add("INTEGER_REPRESENTATION_ITEM('number of children',2)");
+      file.State(top.definition, "assembly validation property", Concat(children, ',', point));
+    } else if (c.name.starts_with("bounding")) {
+      const std::string origin =
+          file.Add("CARTESIAN_POINT('bounding box corner point',(0.,0.,0.))");
+      file.State(cube.shape, "geometric validation property", Concat(origin, ',', point));
+    } else {
+      file.State(cube.shape, "geometric validation property", point);
+    }
+    const Imported imported(file);
+    EXPECT_THAT(imported.journal.report, HasSubstr(c.said));
+    const bool passes = c.coordinates == "(5.,5.,5.)" || c.coordinates == "(20.,10.,10.)";
+    EXPECT_EQ(imported.journal.validation,
+              passes ? ValidationStatus::kPassed : ValidationStatus::kFailed);
+  }
+}
+
+// Each count of user attributes is read in every form that states a count, and fails where it is
+// none or stated otherwise again.
+TEST(UserAttributeValidation, AStatedCountIsReadInEveryFormAndOneThatIsNoCountFails) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"INTEGER_REPRESENTATION_ITEM('part user attributes',1)"}, "1 found, 1 stated"},
+      {{"REAL_REPRESENTATION_ITEM('part user attributes',1.)"}, "1 found, 1 stated"},
+      {{"VALUE_REPRESENTATION_ITEM('part user attributes',COUNT_MEASURE(1.))"},
+       "1 found, 1 stated"},
+      {{"DESCRIPTIVE_REPRESENTATION_ITEM('part user attributes','one')"},
+       "1 found, the stated count is not a number"},
+      {{"INTEGER_REPRESENTATION_ITEM('part user attributes',1)",
+        "INTEGER_REPRESENTATION_ITEM('part user attributes',2)"},
+       "1 found, the stated counts differ"},
+  };
+  for (const auto& [items, said] : cases) {
+    SCOPED_TRACE(items.back());
+    TestSettings settings;
+    settings.validation.level = ValidationSettings::kOn;
+    StepBuilder file;
+    const BuiltProduct cube = file.Part("cube");
+    const std::string attribute = file.Add(
+        "PROPERTY_DEFINITION('material','user defined attribute'," + cube.definition + ")");
+    const std::string value = file.Add("DESCRIPTIVE_REPRESENTATION_ITEM('material','oak')");
+    file.Add("PROPERTY_DEFINITION_REPRESENTATION(" + attribute + "," +
+             file.Add("REPRESENTATION('',(" + value + ")," + cube.context + ")") + ")");
+    std::string labels;
+    for (const std::string& item : items) labels += (labels.empty() ? "" : ",") + file.Add(item);
+    file.State(cube.definition, "attribute validation property", labels);
+    const Imported imported(file);
+    EXPECT_THAT(imported.journal.report, HasSubstr("part user attributes: " + said));
+    EXPECT_EQ(imported.journal.validation,
+              said.ends_with("1 stated") ? ValidationStatus::kPassed : ValidationStatus::kFailed);
   }
 }
 

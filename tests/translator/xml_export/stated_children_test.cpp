@@ -95,5 +95,49 @@ TEST_F(XmlExportTest, AChildLeftOutIsNotStated) {
   ExpectItProvesItself(file);
 }
 
+// What an XML file states is read as in a Part 21 file: a centroid that is not three numbers, and a
+// number of children stated twice otherwise, fail and say so.
+TEST_F(XmlExportTest, AStatedCentroidThatIsNoPointOrACountStatedTwiceFails) {
+  StepBuilder file;
+  const BuiltProduct top = file.Product("top"), cube = file.Part("cube");
+  file.Place(top, cube, {.name = "a"});
+  file.Place(top, cube, {.name = "b", .in_parent = file.Frame({20, 0, 0})});
+  WriteWholeFile(folder / "top.stp", file.Text());
+  const std::string target = folder / "top.stpx";
+  ASSERT_EQ(RunPelorin({"convert", folder / "top.stp", target, "--validate"}).exit_code, 0);
+  const std::string text = ReadWholeFile(target);
+  // The children move the point (10, 10, 10) to (10, 10, 10) and (30, 10, 10).
+  const std::string centroid = "<Coordinates>20 10 10</Coordinates>";
+  const std::string count = "<ValueComponent>2</ValueComponent>";
+  const size_t value_start = text.rfind("<PropertyValue ", text.find(count));
+  const size_t value_end = text.find("</PropertyValue>", value_start) + 16;
+  ASSERT_NE(value_start, std::string::npos);
+  const std::string value = text.substr(value_start, value_end - value_start);
+  // A value of its own, which the first does not replace.
+  const std::string again =
+      ReplaceAll(ReplaceAll(value, count, "<ValueComponent>3</ValueComponent>"),
+                 "<PropertyValue uid=\"", "<PropertyValue uid=\"again");
+  const std::string stated_again = value + again;
+  const std::array<std::array<std::string, 3>, 5> cases = {{
+      {centroid, centroid, "Stated centroid:       (20, 10, 10) mm"},
+      {centroid, "<Coordinates>20 10</Coordinates>",
+       "Stated centroid:       the stated value is not a number"},
+      {centroid, "<Coordinates>20 ten 10</Coordinates>",
+       "Stated centroid:       the stated value is not a number"},
+      {centroid, "<Coordinates>20 10 10 10</Coordinates>",
+       "Stated centroid:       the stated value is not a number"},
+      {value, stated_again, "Children:              2 found, the stated counts differ"},
+  }};
+  for (const auto& [stated, falsified, said] : cases) {
+    SCOPED_TRACE(falsified);
+    ASSERT_NE(text.find(stated), std::string::npos);
+    WriteWholeFile(target, ReplaceAll(text, stated, falsified));
+    const std::string report = folder / "report.txt";
+    const ProgramResult opened = RunPelorin({"open", target, "--validate", "--report", report});
+    EXPECT_EQ(opened.exit_code, stated == falsified ? 0 : 3) << opened.err;
+    EXPECT_THAT(ReadWholeFile(report), HasSubstr(said));
+  }
+}
+
 }  // namespace
 }  // namespace pelorin

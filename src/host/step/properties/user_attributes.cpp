@@ -44,10 +44,13 @@ void Count(Counts& counts, const VRNDXProperty& attribute) {
   ++counts[VRNUnicodeString(CountNameOf(attribute.type))];
 }
 
-// Counts one kind as another.
+// Counts one kind as another. A stated count that is no count stays what it is.
 void Merge(Counts& counts, std::string_view from, std::string_view into) {
-  if (const auto node = counts.extract(VRNUnicodeString(from)))
-    counts[VRNUnicodeString(into)] += node.mapped();
+  const auto node = counts.extract(VRNUnicodeString(from));
+  if (!node) return;
+  std::int64_t& sum = counts[VRNUnicodeString(into)];
+  const bool is_fault = !StatedCountFault(sum).empty() || !StatedCountFault(node.mapped()).empty();
+  sum = is_fault ? std::min(sum, node.mapped()) : sum + node.mapped();
 }
 
 struct ImportedAttributes {
@@ -94,8 +97,13 @@ Counts StatedCounts(const SdaiAppInstance& owner) {
   for (const StatedProperty& property : owner.Model()->Attached<PropertyIndex>().Of(&owner)) {
     if (property.name != kAttributeValidation) continue;
     for (const SdaiAppInstance* item : property.Items()) {
-      if (const std::optional<std::int64_t> count = ReadCountItem(item))
-        stated[PlainName(item)] = *count;
+      const VRNUnicodeString name = PlainName(item);
+      const std::optional<std::int64_t> count = ReadCountItem(item);
+      if (!count && !name.ends_with(" user attributes")) continue;
+      const auto before = stated.find(name);
+      stated[name] =
+          RestatedCount(before == stated.end() ? std::nullopt : std::optional(before->second),
+                        count.value_or(kCountNotANumber));
     }
   }
   return stated;

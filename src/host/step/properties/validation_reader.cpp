@@ -1,5 +1,6 @@
 #include "host/step/properties/validation_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -34,21 +35,6 @@ struct StatedItem {
   double unit = 1;  // of length, in its context
 };
 
-// The measure's type says what it is. Where its unit is none of that kind, as when a volume is
-// given a unit of length, that unit or else the context's is raised to the right power.
-Quantity ReadQuantity(const SdaiAppInstance& item, const UnitFactors& units) {
-  const SdaiPrimitiveH stated = item.GetAttr("VALUE_COMPONENT");
-  const UnitKind kind = KindOfMeasure(stated.SelectTypeName());
-  // VOLUME_MEASURE('large') is a volume that is no number.
-  if (!stated.AsReal() && kind != UnitKind::kOther) return {Quantity::kStatedNoNumber, kind};
-  const double value = stated.AsReal().value_or(0);
-  const Quantity quantity = VRNSTEPToolsUnit::ReadSdaiMeasureWithUnit(&item).value_or(Quantity());
-  if (kind == UnitKind::kOther || kind == quantity.kind) return quantity;
-  const bool has_length_unit = quantity.kind == UnitKind::kLength && value != 0;
-  const double millimetres = has_length_unit ? quantity.value / value : units.length;
-  return {value * std::pow(millimetres, Dimension(kind)), kind};
-}
-
 // The items of all the owner's properties of that name. An item without a name has its
 // representation's.
 std::vector<StatedItem> ReadItems(const PropertyIndex& index, const SdaiAppInstance* owner,
@@ -61,8 +47,9 @@ std::vector<StatedItem> ReadItems(const PropertyIndex& index, const SdaiAppInsta
     for (const SdaiAppInstance* item : property.Items()) {
       VRNUnicodeString name = PlainName(item);
       if (name.empty()) name = PlainName(property.representation);
-      items.push_back({ReplaceAll(name, "center", "centre"), VRNStepReadCartesianPoint(item, units),
-                       ReadCountItem(item), ReadQuantity(*item, units), units.length});
+      items.push_back({ReplaceAll(name, "center", "centre"),
+                       VRNStepReadValidationPoint(item, units), ReadCountItem(item),
+                       ReadStatedMeasure(*item, units), units.length});
     }
   }
   return items;
@@ -70,13 +57,15 @@ std::vector<StatedItem> ReadItems(const PropertyIndex& index, const SdaiAppInsta
 
 bool IsCentroid(std::string_view name) { return name == "centre point" || name == "centroid"; }
 
-// It takes two corners.
+// It takes two corners. A corner that is no point makes a box of none.
 VRNMathBox ReadBox(std::span<const StatedItem> items) {
   std::optional<VRNMathPoint> first;
   VRNMathBox box;
   for (const StatedItem& item : items) {
     if (!item.point || item.name != "bounding box corner point") continue;
     if (first) {
+      if (IsStatedNoPoint(*first) || IsStatedNoPoint(*item.point))
+        return {.min = kStatedNoPoint, .max = kStatedNoPoint};
       box.Add(*first);
       box.Add(*item.point);
       break;
@@ -84,6 +73,12 @@ VRNMathBox ReadBox(std::span<const StatedItem> items) {
     first = item.point;
   }
   return box;
+}
+
+// Of an item of a count's name: one that states no count, such as a description, is no count.
+void ReadNamedCount(const StatedItem& item, std::string_view name,
+                    std::optional<std::int64_t>& count) {
+  if (item.name == name) count = RestatedCount(count, item.count.value_or(kCountNotANumber));
 }
 
 VRNDXGvp ReadGvp(const PropertyIndex& index, const SdaiAppInstance* owner) {
@@ -105,14 +100,16 @@ VRNDXGvp ReadGvp(const PropertyIndex& index, const SdaiAppInstance* owner) {
 VRNDXTvp ReadTvp(const PropertyIndex& index, const SdaiAppInstance* owner) {
   const std::vector<StatedItem> items = ReadItems(index, owner, kTessellatedValidation);
   VRNDXTvp stated{.box = ReadBox(items)};
+  for (const StatedItem& item : items) {
+    ReadNamedCount(item, "number of facets", stated.facets);
+    ReadNamedCount(item, "number of segments", stated.segments);
+  }
   for (const auto& [name, point, count, quantity, unit] : items) {
     // A measure is read by its name as well as its kind: a count given as a length is no curve.
     if (quantity.kind == UnitKind::kArea && name.ends_with("surface area"))
       stated.area = quantity.value;
     if (quantity.kind == UnitKind::kLength && name.ends_with("curve length"))
       stated.length = quantity.value;
-    if (count && name == "number of facets") stated.facets = *count;
-    if (count && name == "number of segments") stated.segments = *count;
     if (!point) continue;
     if (IsCentroid(name) || name.ends_with("surface centre point")) stated.centroid = point;
     if (name.ends_with("curve centre point")) stated.wire_centroid = point;
@@ -178,14 +175,21 @@ VRNDXTvp VRNStepImpGVP::GetTVP(SdaiModel& model, const SdaiAppInstance* owner) {
 
 std::optional<AssemblyProperties> VRNStepImpGVP::GetAVP(SdaiModel& model,
                                                         const SdaiAppInstance* owner) {
-  std::optional<int> children;
+  constexpr std::string_view kChildren = "number of children";
+  const std::vector<StatedItem> items =
+      ReadItems(model.Attached<PropertyIndex>(), owner, kAssemblyValidation);
+  // Some systems name the count otherwise: then it is the item that states a count.
+  const bool named =
+      std::ranges::any_of(items, [&](const auto& item) { return item.name == kChildren; });
+  std::optional<std::int64_t> children;
   StatedItem centroid;
-  for (const auto& item : ReadItems(model.Attached<PropertyIndex>(), owner, kAssemblyValidation)) {
+  for (const StatedItem& item : items) {
     if (item.point) centroid = item;
-    if (item.count) children = NarrowStatedCount(*item.count);
+    if (named ? item.name == kChildren : item.count.has_value())
+      children = RestatedCount(children, item.count.value_or(kCountNotANumber));
   }
   if (!children) return std::nullopt;
-  return AssemblyProperties{*children, centroid.point, centroid.unit};
+  return AssemblyProperties{NarrowStatedCount(*children), centroid.point, centroid.unit};
 }
 
 void VRNStepImpGVP::CheckBodies(SdaiModel& model, const geometry::Shape& shape,
@@ -205,8 +209,21 @@ void VRNStepImpGVP::CheckBodies(SdaiModel& model, const geometry::Shape& shape,
   }
 }
 
+Quantity ReadStatedMeasure(const SdaiAppInstance& item, const UnitFactors& units) {
+  const SdaiPrimitiveH stated = item.GetAttr("VALUE_COMPONENT");
+  const UnitKind kind = KindOfMeasure(stated.SelectTypeName());
+  // VOLUME_MEASURE('large') is a volume that is no number.
+  if (!stated.AsReal() && kind != UnitKind::kOther) return {Quantity::kStatedNoNumber, kind};
+  const double value = stated.AsReal().value_or(0);
+  const Quantity quantity = VRNSTEPToolsUnit::ReadSdaiMeasureWithUnit(&item).value_or(Quantity());
+  if (kind == UnitKind::kOther || kind == quantity.kind) return quantity;
+  const bool has_length_unit = quantity.kind == UnitKind::kLength && value != 0;
+  const double millimetres = has_length_unit ? quantity.value / value : units.length;
+  return {value * std::pow(millimetres, Dimension(kind)), kind};
+}
+
 std::optional<std::int64_t> ReadCountItem(const SdaiAppInstance* item) {
-  if (IsKindOf(item, "INTEGER_REPRESENTATION_ITEM"))
+  if (IsKindOf(item, "INTEGER_REPRESENTATION_ITEM") || IsKindOf(item, "REAL_REPRESENTATION_ITEM"))
     return StatedCountOf(item->GetAttr("THE_VALUE").AsReal());
   const SdaiPrimitiveH value = Attr(item, "VALUE_COMPONENT");
   const bool is_count =

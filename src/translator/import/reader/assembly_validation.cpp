@@ -43,6 +43,8 @@ void ComposeAssemblies(ProductTables& tables) {
 
 std::optional<Deviation> CompareDiagonals(const VRNMathBox& measured, const VRNMathBox& stated) {
   if (stated.IsEmpty() || measured.Diagonal() == 0) return std::nullopt;
+  if (IsStatedNoPoint(stated.min) || IsStatedNoPoint(stated.max))
+    return Deviation{.passed = false, .stated_fault = kStatedAmountNoNumber};
   const double amount = std::abs(stated.Diagonal() - measured.Diagonal());
   const double percent = amount * 100 / measured.Diagonal();
   return Deviation{amount, percent, percent <= TheValidationSettings().tolerances.box_percent};

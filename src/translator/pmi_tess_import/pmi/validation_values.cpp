@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::string_view kNumberOfAnnotations = "number of annotations";
 constexpr std::string_view kNumberOfViews = "number of views";
+constexpr std::string_view kNumberOfSegments = "number of segments";
+constexpr std::string_view kNumberOfFacets = "number of facets";
 
 std::optional<VRNMathPoint> Known(const VRNMathPoint& centre) {
   if (centre == kNoCentre) return std::nullopt;
@@ -30,6 +32,19 @@ std::optional<int> StatedCount(const SdaiAppInstance* item) {
   return NarrowStatedCount(*count);
 }
 
+// An item of that name states the count, whatever its form: as a description, say, it is no count.
+// Each further statement is compared too.
+void ReadNamedCount(const SdaiAppInstance& item, std::string_view name, std::string_view count_name,
+                    std::optional<int>& count) {
+  if (name == count_name)
+    count = RestatedCount(count, StatedCount(&item).value_or(kCountNotANumber));
+}
+
+UnitFactors UnitsOfProperty(const SdaiAppInstance& representation) {
+  return VRNSTEPToolsUnit::GetUnitOfContext(representation.GetAttr("CONTEXT_OF_ITEMS").AsInstance())
+      .value_or(UnitFactors{});
+}
+
 // What the property describes: an annotation, or the part.
 const SdaiAppInstance* PropertyTarget(const SdaiAppInstance& property) {
   const SdaiAppInstance* target = property.GetAttr("DEFINITION").AsInstance();
@@ -44,10 +59,7 @@ const SdaiAppInstance* PropertyTarget(const SdaiAppInstance& property) {
 // In the units of the context of the property's representation.
 void ReadCentre(const SdaiAppInstance& item, std::string_view name,
                 const SdaiAppInstance& representation, VRNStpQAN& record) {
-  const UnitFactors units =
-      VRNSTEPToolsUnit::GetUnitOfContext(representation.GetAttr("CONTEXT_OF_ITEMS").AsInstance())
-          .value_or(UnitFactors{});
-  const auto point = VRNStepReadCartesianPoint(&item, units);
+  const auto point = VRNStepReadValidationPoint(&item, UnitsOfProperty(representation));
   if (!point) return;
   if (name == "polyline centre point" || name == "tessellated curve centre point") {
     record.ReadCurveCentre = *point;
@@ -56,19 +68,20 @@ void ReadCentre(const SdaiAppInstance& item, std::string_view name,
   }
 }
 
-void ReadMeasure(const SdaiAppInstance& item, std::string_view name, VRNStpQAN& record) {
-  const auto measure = VRNSTEPToolsUnit::ReadSdaiMeasureWithUnit(&item);
-  if (!measure) return;
-  const bool is_length = measure->kind == UnitKind::kLength;
-  const bool is_area = measure->kind == UnitKind::kArea;
+// In the units of the context of the property's representation, where its own are none.
+void ReadMeasure(const SdaiAppInstance& item, std::string_view name,
+                 const SdaiAppInstance& representation, VRNStpQAN& record) {
+  const Quantity measure = ReadStatedMeasure(item, UnitsOfProperty(representation));
+  const bool is_length = measure.kind == UnitKind::kLength;
+  const bool is_area = measure.kind == UnitKind::kArea;
   if (is_length && (name == "polyline curve length" || name == "tessellated curve length")) {
-    record.ReadCurveLength = measure->value;
+    record.ReadCurveLength = measure.value;
   } else if (is_length && name == "affected curve length") {
-    record.ReadAffectedCurveLength = measure->value;
+    record.ReadAffectedCurveLength = measure.value;
   } else if (is_area && name == "tessellated surface area") {
-    record.ReadSurfaceArea = measure->value;
+    record.ReadSurfaceArea = measure.value;
   } else if (is_area && name == "affected area") {
-    record.ReadAffectedArea = measure->value;
+    record.ReadAffectedArea = measure.value;
   }
 }
 
@@ -133,15 +146,12 @@ void VRNStepSdaiQAN::ReadViewProperties(VRNStpQAN& view) const {
   for (const SdaiAppInstance* representation : representations->second) {
     for (const SdaiAppInstance* item : representation->GetAttr("ITEMS").Instances()) {
       const auto name = item->GetAttr("NAME").AsString().value_or("");
-      if (name == kNumberOfAnnotations) {
-        view.ReadNbAnnotations = StatedCount(item).value_or(kCountNotANumber);
-      } else if (name == "affected area" || name == "affected curve length" ||
-                 name == "visible geometry surface area" ||
-                 name == "visible geometry curve length") {
-        const auto measure = VRNSTEPToolsUnit::ReadSdaiMeasureWithUnit(item);
-        if (measure && measure->kind == UnitKind::kLength)
-          view.ReadAffectedCurveLength = measure->value;
-        if (measure && measure->kind == UnitKind::kArea) view.ReadAffectedArea = measure->value;
+      ReadNamedCount(*item, name, kNumberOfAnnotations, view.ReadNbAnnotations);
+      if (name == "affected area" || name == "affected curve length" ||
+          name == "visible geometry surface area" || name == "visible geometry curve length") {
+        const Quantity measure = ReadStatedMeasure(*item, UnitsOfProperty(*representation));
+        if (measure.kind == UnitKind::kLength) view.ReadAffectedCurveLength = measure.value;
+        if (measure.kind == UnitKind::kArea) view.ReadAffectedArea = measure.value;
       }
     }
   }
@@ -172,21 +182,23 @@ void VRNStepSdaiQAN::ReadValidationProperties() {
 void VRNStepSdaiQAN::ReadPropertyItem(const SdaiAppInstance& item,
                                       const SdaiAppInstance& representation, VRNStpQAN* record) {
   const auto name = item.GetAttr("NAME").AsString().value_or("");
-  const bool is_count = name == kNumberOfAnnotations || name == kNumberOfViews;
-  if (const std::optional<int> count = StatedCount(&item)) {
+  if (name == kNumberOfAnnotations || name == kNumberOfViews || name == kNumberOfSegments ||
+      name == kNumberOfFacets) {
     // The counts in all, whoever states them.
-    if (is_count) (name == kNumberOfViews ? read_views_ : read_annotations_) = *count;
-    if (record && name == "number of segments") record->ReadNbSegments = *count;
-    if (record && name == "number of facets") record->ReadNbFacets = *count;
+    ReadNamedCount(item, name, kNumberOfAnnotations, read_annotations_);
+    ReadNamedCount(item, name, kNumberOfViews, read_views_);
+    if (!record) return;
+    ReadNamedCount(item, name, kNumberOfSegments, record->ReadNbSegments);
+    ReadNamedCount(item, name, kNumberOfFacets, record->ReadNbFacets);
     return;
   }
   if (!record) return;
   if (item.IsKindOf("CARTESIAN_POINT")) {
     ReadCentre(item, name, representation, *record);
-  } else if (item.IsKindOf("MEASURE_REPRESENTATION_ITEM")) {
-    ReadMeasure(item, name, *record);
   } else if (item.IsKindOf("DESCRIPTIVE_REPRESENTATION_ITEM")) {
     record->Text = item.GetAttr("DESCRIPTION").Text();
+  } else {
+    ReadMeasure(item, name, representation, *record);
   }
 }
 
@@ -211,8 +223,12 @@ void VRNStepSdaiQAN::DeclareDefaultView(const SdaiAppInstance* view_representati
   if (properties == maps_->ElemToVPRepMap.end()) return;
   const SdaiAppInstance* representation = properties->second.front();
   const SdaiAggrInstance items = representation->GetAttr("ITEMS").AsAggregate();
-  if (items.size() != 1 || !items[0].AsInstance()) return;
-  const std::optional<int> stated = StatedCount(items[0].AsInstance());
+  const SdaiAppInstance* item = items.size() == 1 ? items[0].AsInstance() : nullptr;
+  if (!item) return;
+  std::optional<int> stated = StatedCount(item);
+  if (!stated)
+    ReadNamedCount(*item, item->GetAttr("NAME").AsString().value_or(""), kNumberOfAnnotations,
+                   stated);
   if (!stated) return;
   const int id = static_cast<int>(view_representation->GetInstanceId());
   set->CreateNewQANVP(id, view_representation->GetAttr("NAME").Text(),

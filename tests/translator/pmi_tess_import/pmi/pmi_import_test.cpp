@@ -226,6 +226,44 @@ TEST(PmiImport, AStatedCurveLengthThatIsNoNumberFailsAndSaysWhy) {
   }
 }
 
+// A stated length is read in every form that other systems give it in: as a value, or as a measure
+// whose unit is none, then in the unit of its context. A centre is three numbers. The part is in
+// inches, and its line 10 inches long.
+TEST(PmiImport, AStatedCurveLengthIsReadInEveryFormAndACentreThatIsNoPointFails) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"MEASURE_REPRESENTATION_ITEM('polyline curve length',LENGTH_MEASURE(254.),MILLIMETRE)",
+       "Length of curves:      off by 0"},
+      {"VALUE_REPRESENTATION_ITEM('tessellated curve length',LENGTH_MEASURE(10.))",
+       "Length of curves:      off by 0"},
+      {"VALUE_REPRESENTATION_ITEM('tessellated curve length',LENGTH_MEASURE(12.))",
+       "Length of curves:      off by 50.8 mm"},
+      {"MEASURE_REPRESENTATION_ITEM('polyline curve length',LENGTH_MEASURE(10.),$)",
+       "Length of curves:      off by 0"},
+      {"MEASURE_REPRESENTATION_ITEM('polyline curve length',LENGTH_MEASURE(10.),#99999)",
+       "Length of curves:      off by 0"},
+      {"CARTESIAN_POINT('polyline centre point',(5.,0.,0.))", "Centroid of curves:    off by 0"},
+      {"CARTESIAN_POINT('polyline centre point',(5.,0.))",
+       "Centroid of curves:    the stated value is not a number"},
+      {"CARTESIAN_POINT('polyline centre point',(5.,'0',0.))",
+       "Centroid of curves:    the stated value is not a number"},
+  };
+  for (const auto& [item, said] : cases) {
+    SCOPED_TRACE(item);
+    TestSettings settings;
+    settings.validation.level = ValidationSettings::kOn;
+    PmiFile pmi(StepEdition::kAp242, StepBuilder::Unit::kInch);
+    const std::string annotation =
+        pmi.CurveAnnotation("L", "Linear Dimension", pmi.Polyline({{0, 0, 0}, {10, 0, 0}}));
+    const std::string millimetre =
+        pmi.file.Add("(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.))");
+    pmi.State(annotation, pmi.file.Add(ReplaceAll(item, "MILLIMETRE", millimetre)));
+    const Imported imported(pmi.Finish());
+    EXPECT_THAT(imported.journal.report, HasSubstr(said));
+    EXPECT_EQ(imported.journal.validation,
+              said.ends_with("off by 0") ? ValidationStatus::kPassed : ValidationStatus::kFailed);
+  }
+}
+
 TEST(PmiImport, PolylineDimensionWithoutPlaneIsMeasuredLinkedAndChecked) {
   for (const double stated : {20.0, 25.0}) {
     TestSettings settings;
@@ -897,6 +935,34 @@ TEST(PmiImport, StatedCountsAreComparedWhereverTheFileStatesThem) {
       // The default view counts every item it shows but its camera.
       {"default view", "INTEGER_REPRESENTATION_ITEM('number of annotations',2)",
        "PMI check of default: passed", "Annotations: 2 found, 2 stated", ValidationStatus::kPassed},
+      {"default view", "DESCRIPTIVE_REPRESENTATION_ITEM('number of annotations','two')",
+       "PMI check of default: FAILED", "Annotations: 2 found, the stated count is not a number",
+       ValidationStatus::kFailed},
+
+      // A whole real is a count; a description, none. A count stated again otherwise fails.
+      {"part", "REAL_REPRESENTATION_ITEM('number of annotations',1.)",
+       "PMI check of the part: passed", "Annotations: 1 found, 1 stated",
+       ValidationStatus::kPassed},
+      {"part", "DESCRIPTIVE_REPRESENTATION_ITEM('number of annotations','one')",
+       "PMI check of the part: FAILED", "Annotations: 1 found, the stated count is not a number",
+       ValidationStatus::kFailed},
+      {"tessellated", "DESCRIPTIVE_REPRESENTATION_ITEM('number of segments','two')",
+       "PMI check of T (note): FAILED", "the stated count is not a number",
+       ValidationStatus::kFailed},
+      {"part",
+       "INTEGER_REPRESENTATION_ITEM('number of annotations',1)|"
+       "INTEGER_REPRESENTATION_ITEM('number of annotations',1)",
+       "PMI check of the part: passed", "Annotations: 1 found, 1 stated",
+       ValidationStatus::kPassed},
+      {"part",
+       "INTEGER_REPRESENTATION_ITEM('number of annotations',2)|"
+       "INTEGER_REPRESENTATION_ITEM('number of annotations',1)",
+       "PMI check of the part: FAILED", "Annotations: 1 found, the stated counts differ",
+       ValidationStatus::kFailed},
+      {"tessellated",
+       "INTEGER_REPRESENTATION_ITEM('number of segments',3)|"
+       "INTEGER_REPRESENTATION_ITEM('number of segments',2)",
+       "PMI check of T (note): FAILED", "the stated counts differ", ValidationStatus::kFailed},
   };
   for (const Case& c : cases) {
     TestSettings settings;
@@ -934,7 +1000,10 @@ TEST(PmiImport, StatedCountsAreComparedWhereverTheFileStatesThem) {
                    "MODEL_GEOMETRIC_VIEW()SHAPE_ASPECT('default',$," +
                    pmi.part.shape + ",*))");
     }
-    pmi.State(owner, pmi.file.Add(c.count));
+    std::string items;
+    for (const std::string_view item : Split(c.count, "|"))
+      items += (items.empty() ? "" : ",") + pmi.file.Add(std::string(item));
+    pmi.State(owner, items);
     const Imported imported(pmi.Finish());
     EXPECT_THAT(imported.journal.report, HasSubstr(c.checked)) << c.where;
     EXPECT_THAT(imported.journal.report, HasSubstr(c.compared)) << c.where;

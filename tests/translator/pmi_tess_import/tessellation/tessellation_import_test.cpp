@@ -125,10 +125,11 @@ TEST(TessellationImport, StatedValidationPropertiesPassAndAFalsifiedAreaFails) {
 }
 
 // A stated count is read in each form that a file gives it in; one that is no whole number in
-// range is stated all the same, fails, and is said to be what it is.
+// range is stated all the same, fails, and is said to be what it is. So is one that is stated
+// again otherwise, and a centroid that is no point.
 TEST(TessellationImport, AStatedFacetCountIsReadInEveryFormAndOneThatIsNoCountFails) {
   struct Case {
-    std::string value;  // of the item that states two facets, those of the square
+    std::string value;  // of the items that state two facets, those of the square, parted by |
     std::string said;
   };
   const Case cases[] = {
@@ -152,16 +153,37 @@ TEST(TessellationImport, AStatedFacetCountIsReadInEveryFormAndOneThatIsNoCountFa
        "the stated count is not a whole number"},
       {"VALUE_REPRESENTATION_ITEM('number of facets',COUNT_MEASURE(1.9999999))",
        "the stated count is not a whole number"},
+      {"REAL_REPRESENTATION_ITEM('number of facets',2.)", "off by 0 (0 %)"},
+      {"REAL_REPRESENTATION_ITEM('number of facets',2.5)",
+       "the stated count is not a whole number"},
+      {"DESCRIPTIVE_REPRESENTATION_ITEM('number of facets','2')",
+       "the stated count is not a number"},
+      {"INTEGER_REPRESENTATION_ITEM('number of facets',2)|"
+       "INTEGER_REPRESENTATION_ITEM('number of facets',2)",
+       "off by 0 (0 %)"},
+      {"INTEGER_REPRESENTATION_ITEM('number of facets',3)|"
+       "VALUE_REPRESENTATION_ITEM('number of facets',COUNT_MEASURE(2.))",
+       "Facets:                the stated counts differ"},
+      {"INTEGER_REPRESENTATION_ITEM('number of facets',2)|CARTESIAN_POINT('centre "
+       "point',(0.5,0.5))",
+       "Centroid:              the stated value is not a number"},
   };
   const Scratch folder;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
+    std::string items;
+    std::string labels;
+    int label = 105;
+    for (const std::string_view item : Split(c.value, "|")) {
+      labels += Concat(labels.empty() ? "" : ",", '#', ++label);
+      items += Concat('#', label, '=', item, ";\n");
+    }
     const std::string path = folder.Write(
         "stated.stp",
-        PartWith(Square(100) + "#101=TESSELLATED_SHELL('',(#100),$);\n#102=" + c.value +
-                     ";\n#103=REPRESENTATION('',(#102),#17);\n"
-                     "#104=PROPERTY_DEFINITION('tessellated validation property',"
-                     "'',#9);\n#105=PROPERTY_DEFINITION_REPRESENTATION(#104,#103);\n",
+        PartWith(Concat(Square(100), "#101=TESSELLATED_SHELL('',(#100),$);\n", items,
+                        "#103=REPRESENTATION('',(", labels, "),#17);\n",
+                        "#104=PROPERTY_DEFINITION('tessellated validation property','',#9);\n",
+                        "#105=PROPERTY_DEFINITION_REPRESENTATION(#104,#103);\n"),
                  "#101"));
     const std::string report = folder / "report.txt";
     const ProgramResult result = RunPelorin({"open", path, "--validate", "--report", report});
