@@ -284,6 +284,42 @@ TEST(LinkedPartFile, IsReplacedAsTheLinkAndTheFileThatItNamesIsKept) {
   }
 }
 
+// A rerun would refer to a native part file that already holds the part as it is; named as the
+// report, that file is the report's, and the part is written under another name.
+TEST(ReusedPartFile, LeavesItsNameToTheReport) {
+  const Scratch in;
+  const std::string input = in.Write("asm.stp", TwoCubes(10, 4));
+  struct Case {
+    std::vector<std::string> run;  // "OUT" stands for the folder of the results
+    std::string result;
+    std::string plate;  // the part file that the first run writes
+  };
+  for (const Case& c :
+       {Case{{"convert", input, "OUT/a.VRNProduct"}, "a.VRNProduct", "plate.VRNPart"},
+        Case{{"convert", input, "OUT/a.stp", "--assembly-mode", "3"}, "a.stp", "plate.VRNPart"},
+        Case{{"convert", input, "OUT/a.stp", "--assembly-mode", "9"}, "a.stp", "plate.VRNPart"},
+        Case{{"batch", input, "--output", "OUT"}, "asm.VRNProduct", "asm.parts/plate.VRNPart"},
+        Case{{"insert", input, input, "--output", "OUT/i.VRNProduct"},
+             "i.VRNProduct",
+             "plate.VRNPart"}}) {
+    SCOPED_TRACE(c.result);
+    const Scratch out;
+    std::vector<std::string> run;
+    for (const std::string& word : c.run)
+      run.push_back(word.starts_with("OUT") ? out.Path() + word.substr(3) : word);
+    ASSERT_EQ(RunPelorin(run).exit_code, 0);
+    ASSERT_TRUE(IsAReadableFile(out / c.plate));
+    run.insert(run.end(), {"--report", out / c.plate, "--validate"});
+    const ProgramResult again = RunPelorin(run);
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_THAT(again.err,
+                HasSubstr("in place of " + out / c.plate + ", which this run's report takes"));
+    EXPECT_THAT(ReadWholeFile(out / c.plate), HasSubstr("Pelorin"));
+    EXPECT_NEAR(Totals(out / c.result)["volume"].get<double>(),
+                c.run[0] == "insert" ? 2 * Cubes(10, 4) : Cubes(10, 4), 1e-6);
+  }
+}
+
 // A target whose extension differs from ours in case alone is written under the name that the
 // user gave: a rerun replaces it, and a report of the same name in another case is another file.
 TEST(ExtensionInAnotherCase, IsWrittenAsNamedAndARerunReplacesIt) {

@@ -151,6 +151,8 @@ VRNUnicodeString FileKeeping::KeptForSideFile(std::string_view path) const {
 bool FileKeeping::MayUseAsItIs(std::string_view path) const {
   if (!IsRunning()) return true;
   const VRNUnicodeString file = CanonicalPath(path);
+  // The report takes the place of whatever is there when the run ends.
+  if (reserved_.Holds(file)) return false;
   return read_.Holds(file) || referred_by_target_.contains(file);
 }
 

@@ -89,7 +89,8 @@ class FileKeeping {
   VRNUnicodeString KeptForSideFile(std::string_view path) const;
   // Whether an existing file beside the target that already holds what a file written there would
   // may be referred to as it is: only one that the run reads, such as a native part loaded from
-  // there, or one that the replaced target referred to. Outside a run, any file may.
+  // there, or one that the replaced target referred to, and never the report's. Outside a run, any
+  // file may.
   bool MayUseAsItIs(std::string_view path) const;
   // The twin of the path, when a file there, or one that the run reads or writes, keeps a new file
   // from taking the path; empty otherwise. Asked again as the file is published, since another
