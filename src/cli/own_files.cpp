@@ -31,8 +31,8 @@ std::optional<FileIdentity> IdentityOfFile(std::string_view path) {
 // By its path, or, where both are there, by what it is: a hard link, a bind mount, or a name that
 // the file system takes for another in another case lead to the same file.
 bool IsSameFile(std::string_view one, std::string_view other) {
-  if (IsSamePath(one, other)) return true;
   if (one.empty() || other.empty()) return false;
+  if (IsSameEntry(CanonicalPath(one), CanonicalPath(other))) return true;
   const std::optional<FileIdentity> identity = IdentityOfFile(one);
   return identity && identity == IdentityOfFile(other);
 }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/base/files.h"
+#include "support/narrow_folder.h"
 #include "support/programs.h"
 #include "support/step_builder.h"
 #include "support/test_files.h"
@@ -318,6 +319,61 @@ TEST(ReusedPartFile, LeavesItsNameToTheReport) {
     EXPECT_NEAR(Totals(out / c.result)["volume"].get<double>(),
                 c.run[0] == "insert" ? 2 * Cubes(10, 4) : Cubes(10, 4), 1e-6);
   }
+}
+
+// On a file system that ignores case, a name in another case is the same file, whether it is there
+// yet or not: a report or a part file never takes the place of the target or of one another, and a
+// target named like one of its own part files still converts, run after run.
+TEST(NamesInAnotherCase, AreOneFileWhereTheFileSystemIgnoresCase) {
+  const NarrowFolder folder({.case_in_names = true});
+  if (!folder.Unavailable().empty()) GTEST_SKIP() << folder.Unavailable();
+  const std::string input = folder.Write("asm.stp", TwoCubes(10, 4));
+  VRNCreateDirectory(folder / "in");
+  ASSERT_EQ(RunPelorin({"convert", input, folder / "in/top.stp", "--assembly-mode", "2"}).exit_code,
+            0);
+  struct Case {
+    std::vector<std::string> options;  // after the input; "F/" stands for a fresh folder
+    int exit_code;
+    std::string result;  // opened when the run succeeds
+  };
+  const std::string two = "--assembly-mode=2";
+  const std::vector<Case> cases = {
+      {{"F/a.stpZ", two, "--report", "F/PLATE.stp"}, 0, "F/a.stpZ"},
+      {{"F/a.stpZ", two, "--report", "F/Post.STP"}, 0, "F/a.stpZ"},
+      {{"F/b.stpxZ", "--report", "F/PLATE_rep.stp"}, 0, "F/b.stpxZ"},
+      {{"F/plate.stpz", two}, 0, "F/plate.stpz"},
+      {{"F/a.stpZ", "--assembly-mode=5", "--report", "F/TOP.stp"}, 0, "F/a.stpZ"},
+      {{"F/b.stpxz", two, "--report", "F/b.stpxZ"}, 2, ""},
+      {{"F/a.stp", "--report", "F/A.STP"}, 2, ""},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const std::string out = folder / Concat("out", i);
+    VRNCreateDirectory(out);
+    std::vector<std::string> command = {"convert", input};
+    std::string trace;
+    for (const std::string& word : c.options) {
+      command.push_back(word.starts_with("F/") ? out + word.substr(1) : word);
+      trace += word + ' ';
+    }
+    SCOPED_TRACE(trace);
+    for (int run = 0; run < (c.exit_code == 0 ? 2 : 1); ++run) {
+      const ProgramResult result = RunPelorin(command);
+      EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
+    }
+    if (c.exit_code != 0) {
+      EXPECT_TRUE(std::filesystem::is_empty(out));
+      continue;
+    }
+    const json totals = Totals(out + c.result.substr(1));
+    EXPECT_EQ(totals["solids"], 2);
+    EXPECT_NEAR(totals["volume"].get<double>(), Cubes(10, 4), 1e-6);
+  }
+  // A part file of the input, named in another case, is the file that the run reads.
+  const ProgramResult over_part =
+      RunPelorin({"convert", folder / "in/top.stp", folder / "in/PLATE.stp"});
+  EXPECT_EQ(over_part.exit_code, 2) << over_part.err;
+  EXPECT_NEAR(Totals(folder / "in/top.stp")["volume"].get<double>(), Cubes(10, 4), 1e-6);
 }
 
 // A target whose extension differs from ours in case alone is written under the name that the
