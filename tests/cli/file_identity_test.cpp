@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "host/base/files.h"
 #include "support/narrow_folder.h"
@@ -234,6 +235,60 @@ TEST(References, ATextThatLooksLikeAFileNameIsNoReference) {
     EXPECT_EQ(again.exit_code, 0) << again.err;
     EXPECT_THAT(again.err, HasSubstr(out / c.plate + " is kept as it was"));
     EXPECT_EQ(IdentityOf(out / c.plate), plate);
+    EXPECT_NEAR(Totals(out / ("a" + c.extension))["volume"].get<double>(), Cubes(10, 4), 1e-6);
+    EXPECT_NEAR(Totals(second)["volume"].get<double>(), Cubes(20, 4), 1e-6);
+  }
+}
+
+// A document that no shape refers to, and an XML File that nothing assigns, are not read for any
+// part: though they name another result's file, a rerun into their result leaves that file alone.
+TEST(References, ADocumentThatNoShapeReachesIsNoReference) {
+  // A datasheet document of the first product definition, identified by the file's name.
+  const auto with_datasheet = [](const std::string& text, const std::string& file) {
+    std::smatch definition;
+    EXPECT_TRUE(std::regex_search(text, definition, std::regex(R"((#\d+)=PRODUCT_DEFINITION\()")));
+    const std::string extra = Concat(
+        "#9001=EXTERNAL_SOURCE(IDENTIFIER('drawings'));\n#9002=IDENTIFICATION_ROLE('id',$);\n",
+        "#9004=DOCUMENT_TYPE('drawing');\n#9005=DOCUMENT_FILE('", file,
+        "','datasheet','',#9004,'',$);\n#9006=APPLIED_DOCUMENT_REFERENCE(#9005,'',(",
+        definition[1].str(), "));\n#9003=APPLIED_EXTERNAL_IDENTIFICATION_ASSIGNMENT('", file,
+        "',#9002,#9001,(#9005));\n");
+    return ReplaceAll(text, "ENDSEC;\nEND-ISO", extra + "ENDSEC;\nEND-ISO");
+  };
+  // A File element that no document assigns.
+  const auto with_loose_file = [](const std::string& text, const std::string& file) {
+    const std::string extra = Concat(
+        R"(<File uid="DF__9000"><Id><Identifier uid="I__9001" id=")", file,
+        R"(" idRoleRef="C__4" idContextRef="O__2"/></Id><VersionId id="/NULL"/></File>)", "\n");
+    const size_t end = text.rfind("</");  // of the root element
+    EXPECT_NE(end, std::string::npos);
+    return text.substr(0, end) + extra + text.substr(end);
+  };
+  struct Case {
+    std::string extension;
+    std::string plate;  // the first result's file of its plate
+    std::function<std::string(const std::string&, const std::string&)> naming;
+  };
+  for (const Case& c : {Case{".stp", "plate.stp", with_datasheet},
+                        Case{".stpx", "plate_Rep.stp", with_loose_file}}) {
+    SCOPED_TRACE(c.extension);
+    const Scratch in;
+    const Scratch out;
+    ASSERT_EQ(RunPelorin({"convert", in.Write("a.stp", TwoCubes(10, 4, "a")),
+                          out / ("a" + c.extension), "--assembly-mode", "2"})
+                  .exit_code,
+              0);
+    const std::string plate = ReadWholeFile(out / c.plate);
+    const std::string second = out / ("b" + c.extension);
+    ASSERT_EQ(RunPelorin({"convert", in.Write("b.stp", TwoCubes(2, 2, "b")), second}).exit_code, 0);
+    WriteWholeFile(second, c.naming(ReadWholeFile(second), c.plate));
+    ASSERT_EQ(RunPelorin({"open", second}).exit_code, 0);
+
+    const ProgramResult again = RunPelorin({"convert", in.Write("b2.stp", TwoCubes(20, 4, "b")),
+                                            second, "--assembly-mode", "2", "--validate"});
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_THAT(again.err, HasSubstr(out / c.plate + " is kept as it was"));
+    EXPECT_TRUE(ReadWholeFile(out / c.plate) == plate) << c.plate << " was replaced";
     EXPECT_NEAR(Totals(out / ("a" + c.extension))["volume"].get<double>(), Cubes(10, 4), 1e-6);
     EXPECT_NEAR(Totals(second)["volume"].get<double>(), Cubes(20, 4), 1e-6);
   }
