@@ -188,8 +188,9 @@ std::optional<AssemblyProperties> VRNStepImpGVP::GetAVP(SdaiModel& model,
     if (named ? item.name == kChildren : item.count.has_value())
       children = RestatedCount(children, item.count.value_or(kCountNotANumber));
   }
-  if (!children) return std::nullopt;
-  return AssemblyProperties{NarrowStatedCount(*children), centroid.point, centroid.unit};
+  if (!children && !centroid.point) return std::nullopt;
+  return AssemblyProperties{children ? std::optional(NarrowStatedCount(*children)) : std::nullopt,
+                            centroid.point, centroid.unit};
 }
 
 void VRNStepImpGVP::CheckBodies(SdaiModel& model, const geometry::Shape& shape,
