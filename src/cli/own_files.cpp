@@ -151,8 +151,9 @@ bool IsTargetOwn(const Request& request, ReadFiles& read) {
     return false;
   }
   // The input named as the target is converted in place. By another path, its part files would
-  // be sought beside another folder, or a hard link would be parted from the input.
-  if (IsSamePath(target, request.input)) return true;
+  // be sought beside another folder, a hard link would be parted from the input, or a link to it
+  // would be replaced by the new file while the input stayed as it was.
+  if (!request.input.empty() && EntryPath(target) == EntryPath(request.input)) return true;
   if (IsSameFile(target, request.input)) {
     PutMsgPars({target, request.input}, "VRNStepMsg.TargetIsInputByAnotherPath");
     return false;

@@ -113,7 +113,7 @@ const std::vector<OtherPathCase> kOtherPathCases = {
     {"TargetOverTheInput",
      {"convert", "IN/top.stp", "OTHER/top.stp", "--assembly-mode", "2"},
      "OTHER/top.stp is not written: it is the input IN/top.stp by another path. Name the target "
-     "IN/top.stp to convert the input in place."},
+     "IN/top.stp to replace the input."},
     {"ReportOverTheInput",
      {"convert", "IN/top.stp", "out.stp", "--report", "OTHER/top.stp"},
      "The report is not written to OTHER/top.stp (which is IN/top.stp by another path): it is a "
@@ -168,6 +168,24 @@ TEST_P(ReadFileByAnotherPath, ThroughABoundFolderIsWrongUsage) {
   EXPECT_EQ(result->exit_code, 2) << result->err;
   EXPECT_THAT(result->err, HasSubstr(Said(folder / "other/")));
   ExpectInputAsItWas(before);
+}
+
+// A symbolic link to the input beside it, named as the target, would be replaced by the new root
+// file while the part files were rewritten under the input, which stayed as it was.
+TEST_F(OtherPaths, ALinkToTheInputAsTheTargetIsWrongUsage) {
+  std::filesystem::create_symlink("top.stp", folder / "in/link.stp");
+  const std::map<std::string, std::string> before = Contents(folder);
+  for (const std::string command : {"convert", "insert"}) {
+    std::vector<std::string> run = {command, folder / "in/top.stp"};
+    if (command == "insert") run.insert(run.end(), {folder / "in/plate.stp", "--output"});
+    run.insert(run.end(), {folder / "in/link.stp", "--unit", "inch"});
+    const ProgramResult result = RunPelorin(run);
+    EXPECT_EQ(result.exit_code, 2) << result.err;
+    EXPECT_THAT(result.err, HasSubstr(folder / "in/link.stp is not written: it is the input " +
+                                      folder / "in/top.stp by another path"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "in/link.stp"));
+    ExpectInputAsItWas(before);
+  }
 }
 
 // A target elsewhere that refers to the input's part files by other paths, here hard links, as
