@@ -449,6 +449,36 @@ TEST(NamesInAnotherCase, AreOneFileWhereTheFileSystemIgnoresCase) {
   EXPECT_NEAR(Totals(folder / "in/top.stp")["volume"].get<double>(), Cubes(10, 4), 1e-6);
 }
 
+// A part file of the result that is now a link to a file that is gone is still the file that the
+// result refers to: a rerun writes the part in the link's place, and makes no file where it led.
+TEST(LinkedPartFile, ThatLeadsNowhereIsReplacedAsTheLink) {
+  const Scratch in;
+  const std::string input = in.Write("a.stp", TwoCubes(10, 4));
+  for (const std::string target : {"a.stp", "a.stpZ", "a.stpx", "a.VRNProduct"}) {
+    SCOPED_TRACE(target);
+    const Scratch out;
+    const std::vector<std::string> convert = {"convert", input, out / target, "--assembly-mode",
+                                              "2"};
+    ASSERT_EQ(RunPelorin(convert).exit_code, 0);
+    const std::vector<std::string> files = out.Files();
+    const auto plate =
+        std::ranges::find_if(files, [](const auto& f) { return f.starts_with("plate"); });
+    ASSERT_NE(plate, files.end());
+    std::filesystem::remove(out / *plate);
+    std::filesystem::create_symlink("gone/" + *plate, out / *plate);
+
+    const ProgramResult again = RunPelorin(convert);
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_THAT(again.err, Not(HasSubstr("kept")));
+    EXPECT_EQ(out.Files(), files);
+    EXPECT_FALSE(std::filesystem::is_symlink(out / *plate));
+    EXPECT_FALSE(std::filesystem::exists(out / "gone"));
+    const json totals = Totals(out / target);
+    EXPECT_EQ(totals["solids"], 2);
+    EXPECT_NEAR(totals["volume"].get<double>(), Cubes(10, 4), 1e-6);
+  }
+}
+
 // A target whose extension differs from ours in case alone is written under the name that the
 // user gave: a rerun replaces it, and a report of the same name in another case is another file.
 TEST(ExtensionInAnotherCase, IsWrittenAsNamedAndARerunReplacesIt) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
@@ -445,6 +446,13 @@ std::optional<VRNUnicodeString> Resolve(std::string_view from, std::string_view 
     if (const std::optional<VRNUnicodeString> found = FindDocumentPath(path)) {
       return EntryPath(*found);
     }
+  }
+  // A link that leads nowhere, where the name says the file is, is still the file referred to: the
+  // reader finds it missing, and a rerun writes the part in the link's place.
+  const VRNUnicodeString stated = local.starts_with('/') ? local : directory + local;
+  for (const VRNUnicodeString& path : {stated, stated + 'Z'}) {
+    std::error_code error;
+    if (std::filesystem::is_symlink(std::filesystem::path(path), error)) return EntryPath(path);
   }
   return std::nullopt;
 }
