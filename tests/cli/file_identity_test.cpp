@@ -188,6 +188,31 @@ TEST_F(OtherPaths, ALinkToTheInputAsTheTargetIsWrongUsage) {
   }
 }
 
+// The refusals name the file that a link, or a hard link, stands for.
+TEST_F(OtherPaths, ARefusalNamesTheFileThatALinkStandsFor) {
+  std::filesystem::create_symlink("plate.stp", folder / "in/pl.stp");
+  const ProgramResult over_part =
+      RunPelorin({"convert", folder / "in/top.stp", folder / "in/pl.stp"});
+  EXPECT_EQ(over_part.exit_code, 2) << over_part.err;
+  EXPECT_THAT(over_part.err, HasSubstr(folder / "in/pl.stp (which is " +
+                                       folder / "in/plate.stp by another path) is not written: " +
+                                       folder / "in/top.stp refers to it"));
+
+  const std::vector<std::string> batch = {"batch", folder / "in/top.stp", "--output",
+                                          folder / "out"};
+  ASSERT_EQ(RunPelorin(batch).exit_code, 0);
+  std::filesystem::create_hard_link(folder / "out/top.VRNProduct", folder / "other/r.txt");
+  std::vector<std::string> with_report = batch;
+  with_report.insert(with_report.end(), {"--report", folder / "other/r.txt"});
+  const ProgramResult over_result = RunPelorin(with_report);
+  EXPECT_EQ(over_result.exit_code, 2) << over_result.err;
+  EXPECT_THAT(
+      over_result.err,
+      HasSubstr("The report is not written to " + folder / "other/r.txt (which is " +
+                folder /
+                    "out/top.VRNProduct by another path): it is the file that this run writes."));
+}
+
 // A target elsewhere that refers to the input's part files by other paths, here hard links, as
 // a copy of the input beside them does: the parts are written under other names, and the input's
 // files stay as they were.
@@ -442,6 +467,13 @@ TEST(NamesInAnotherCase, AreOneFileWhereTheFileSystemIgnoresCase) {
     EXPECT_EQ(totals["solids"], 2);
     EXPECT_NEAR(totals["volume"].get<double>(), Cubes(10, 4), 1e-6);
   }
+  // A report that would shadow a compressed part file names that file as it is.
+  const std::string result = folder / "out3/plate.stpz";
+  const ProgramResult shadowing =
+      RunPelorin({"convert", result, folder / "out3/x.stp", "--report", folder / "out3/POST.stp"});
+  EXPECT_EQ(shadowing.exit_code, 2) << shadowing.err;
+  EXPECT_THAT(shadowing.err, HasSubstr("(which is " + folder / "out3/post.stpZ by another path): " +
+                                       result + " refers to it"));
   // A part file of the input, named in another case, is the file that the run reads.
   const ProgramResult over_part =
       RunPelorin({"convert", folder / "in/top.stp", folder / "in/PLATE.stp"});
