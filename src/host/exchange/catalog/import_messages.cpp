@@ -83,6 +83,10 @@ const VRNMsgCatalog kUnchecked(
         {"VRNStepMsg.Imp.GVPNotCheckedInReference", kWarning,
          "{0} states geometric validation properties of {1}, which were not checked: those of an "
          "assembly whose parts lie in other files are checked only in the file that is opened."},
+        {"VRNStepMsg.Imp.GVPNotCheckedBesideMeshes", kWarning,
+         "{0} states geometric validation properties of {1}, which were not checked: its mesh "
+         "holds faceted B-reps beside the file's own meshes, and only faceted B-reps alone are "
+         "exact geometry."},
         {"VRNStepMsg.Imp.AVPNotChecked", kWarning,
          "{0} states assembly validation properties ({1}) of {2}, which are checked only with "
          "--assembly-properties true."},

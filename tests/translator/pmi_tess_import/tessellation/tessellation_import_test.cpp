@@ -672,7 +672,7 @@ ProgramResult OpenFacetedPart(const Scratch& folder, const std::string& name,
 
 // With the switch set, each faceted face is read whole, as triangles of its polygon with its holes
 // left open, on the plane that it lies in: the triangles of a polygon of n points with h holes of
-// m points in all are n + m + 2h - 2.
+// m points in all are n + m + 2h - 2. The shell of a face alone does not close, and says so.
 TEST(TessellationImport, FacetedFacesAreReadWholeWithTheirHoles) {
   const Scratch folder;
   const ScopedVariable faceted("VRNDXSTEPFacetedAsTess", "1");
@@ -703,7 +703,9 @@ TEST(TessellationImport, FacetedFacesAreReadWholeWithTheirHoles) {
   for (const auto& [name, item, triangles, area] : cases) {
     SCOPED_TRACE(name);
     const ProgramResult result = OpenFacetedPart(folder, name, item);
-    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const bool closes = name == "cube";
+    ASSERT_EQ(result.exit_code, closes ? 0 : 3) << result.err;
+    EXPECT_EQ(result.err.find("does not close") == std::string::npos, closes) << result.err;
     const auto json = nlohmann::json::parse(result.out);
     EXPECT_EQ(json["totals"]["triangles"], triangles);
     EXPECT_NEAR(json["totals"]["area"].get<double>(), area, 1e-4);
