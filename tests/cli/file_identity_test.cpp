@@ -403,9 +403,10 @@ TEST(ReusedPartFile, LeavesItsNameToTheReport) {
              "plate.VRNPart"}}) {
     SCOPED_TRACE(c.result);
     const Scratch out;
-    std::vector<std::string> run;
-    for (const std::string& word : c.run)
-      run.push_back(word.starts_with("OUT") ? out.Path() + word.substr(3) : word);
+    std::vector<std::string> run = c.run;
+    for (std::string& word : run) {
+      if (word.starts_with("OUT")) word = out.Path() + word.substr(3);
+    }
     ASSERT_EQ(RunPelorin(run).exit_code, 0);
     ASSERT_TRUE(IsAReadableFile(out / c.plate));
     run.insert(run.end(), {"--report", out / c.plate, "--validate"});
