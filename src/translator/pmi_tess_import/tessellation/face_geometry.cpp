@@ -42,6 +42,15 @@ bool ReadRuns(SdaiAggrInstance runs, size_t count, std::vector<std::uint32_t>& o
   return true;
 }
 
+// The list that the face's kind has under that name, empty where it has none; nothing where the
+// file leaves it out, as a face whose strips are lost is no face to show by its fans alone.
+std::optional<SdaiAggrInstance> ListOf(const SdaiAppInstance& face, SdaiString attribute) {
+  if (face.Entity().PositionOf(attribute) == SdaiNameIndex::kAbsent) return SdaiAggrInstance();
+  const SdaiPrimitiveH list = face.GetAttr(attribute);
+  if (!list.IsSet()) return std::nullopt;
+  return list.AsAggregate();
+}
+
 bool ReadTriangles(SdaiAggrInstance triangles, size_t count, std::vector<std::uint32_t>& offsets) {
   offsets.reserve(3 * triangles.size());
   for (const SdaiPrimitiveH& triangle : triangles) {
@@ -257,11 +266,12 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetFaceTriangulation(TessNode node,
     if (!direction) return E_FAIL;
     AppendScaled(*direction, 1, read.normals);  // a direction, which no unit changes
   }
-  if (!ReadTriangles(instance->GetAttr("TRIANGLES").AsAggregate(), count, read.triangles) ||
-      !ReadRuns(instance->GetAttr("TRIANGLE_STRIPS").AsAggregate(), count, read.strip_offsets,
-                read.strip_sizes) ||
-      !ReadRuns(instance->GetAttr("TRIANGLE_FANS").AsAggregate(), count, read.fan_offsets,
-                read.fan_sizes)) {
+  const std::optional<SdaiAggrInstance> triangles = ListOf(*instance, "TRIANGLES");
+  const std::optional<SdaiAggrInstance> strips = ListOf(*instance, "TRIANGLE_STRIPS");
+  const std::optional<SdaiAggrInstance> fans = ListOf(*instance, "TRIANGLE_FANS");
+  if (!triangles || !strips || !fans || !ReadTriangles(*triangles, count, read.triangles) ||
+      !ReadRuns(*strips, count, read.strip_offsets, read.strip_sizes) ||
+      !ReadRuns(*fans, count, read.fan_offsets, read.fan_sizes)) {
     return E_FAIL;
   }
   buffers_ = std::move(read);
