@@ -15,16 +15,50 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A folder that lacks some of the test data would fail many tests for one reason: it is said once,
-// and the test program stops as one used wrongly does.
+// The files that the tests read first from each part of the test data: a folder that has the parts'
+// names but not these would fail many tests for one reason.
+struct TestDataPart {
+  const char* name;  // as the message names what is missing
+  bool (*is_there)(const fs::path& folder);
+};
+
+bool IsFile(const fs::path& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
+constexpr TestDataPart kTestDataParts[] = {
+    {"corpus/expected.json",
+     [](const fs::path& folder) { return IsFile(folder / "corpus/expected.json"); }},
+    {"express/*.exp",
+     [](const fs::path& folder) {
+       std::error_code error;
+       for (fs::directory_iterator entry(folder / "express", error), end; !error && entry != end;
+            entry.increment(error)) {
+         if (entry->path().extension() == ".exp" && IsFile(entry->path())) return true;
+       }
+       return false;
+     }},
+    {"xsd/bom.xsd", [](const fs::path& folder) { return IsFile(folder / "xsd/bom.xsd"); }},
+    {"xsd/catalog.xml", [](const fs::path& folder) { return IsFile(folder / "xsd/catalog.xml"); }},
+    {"a tools/check_part21.py that is not empty",
+     [](const fs::path& folder) {
+       std::error_code error;
+       const fs::path check = folder / "tools/check_part21.py";
+       return IsFile(check) && fs::file_size(check, error) > 0 && !error;
+     }},
+};
+
+// It is said once, and the test program stops as one used wrongly does.
 void ExpectAllTestDataIn(const fs::path& folder) {
   std::string missing;
-  for (const char* part : {"corpus", "express", "xsd", "tools/check_part21.py"}) {
-    if (!fs::exists(folder / part)) missing += Concat(missing.empty() ? "" : ", ", part);
+  for (const TestDataPart& part : kTestDataParts) {
+    if (!part.is_there(folder)) missing += Concat(missing.empty() ? "" : ", ", part.name);
   }
   if (missing.empty()) return;
   std::cerr << "PELORIN_TEST_DATA names " << folder.string() << ", which lacks " << missing
-            << ": it must hold corpus/, express/, xsd/ and tools/check_part21.py, as the shared"
+            << ": it must hold corpus/ with expected.json, express/ with the long forms (*.exp),"
+               " xsd/ with bom.xsd and catalog.xml, and tools/check_part21.py, as the shared"
                " folder does that README.md describes.\n";
   std::exit(2);
 }
