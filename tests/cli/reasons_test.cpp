@@ -138,6 +138,17 @@ TEST(Reasons, AFileOfAnotherKindThanItsNameIsToldWhatItIs) {
       {packed("zstd", kStand, "zstd.stp"),
        " is compressed with zstd, which Pelorin does not read: unpacked, a name that ends in .stp"
        " reads it."},
+      {folder.Write("empty.stpZ", ""), ": it is empty."},
+      {folder.Write("empty.stpxZ", ""), ": it is empty."},
+      {packed("bzip2", kStand, "bzip2.stpZ"),
+       ": it is compressed with bzip2, which Pelorin does not read: unpacked, a name that ends in"
+       " .stp reads it."},
+      {packed("xz", xml, "xz.stpxZ"),
+       ": it is compressed with xz, which Pelorin does not read: unpacked, a name that ends in"
+       " .stpx reads it."},
+      {packed("zstd", kStand, "zstd.stpZ"),
+       ": it is compressed with zstd, which Pelorin does not read: unpacked, a name that ends in"
+       " .stp reads it."},
       {packed("gzip", kStand, "gzip.stpa"),
        ": it is not a sound zip archive: it is compressed with gzip, and a name that ends in .stpZ"
        " or .stpxZ reads it."},

@@ -28,6 +28,31 @@ constexpr std::uint64_t kCostOfAnEntry = 4096;
   throw VRNError(Concat("Cannot unpack ", path, ": ", reason, '.'));
 }
 
+// The compression that a file's first bytes show, of those that Pelorin does not read.
+std::optional<std::string_view> ForeignCompression(std::string_view start) {
+  for (const auto& [magic, method] : {std::pair<std::string_view, std::string_view>{"BZh", "bzip2"},
+                                      {"\xFD"
+                                       "7zXZ",
+                                       "xz"},
+                                      {"\x28\xB5\x2F\xFD", "zstd"}}) {
+    if (start.starts_with(magic)) return method;
+  }
+  return std::nullopt;
+}
+
+// Before a gzip stream is looked for: a file that is empty, or compressed otherwise, is said to be.
+void ExpectGzipIn(std::string_view compressed, std::string_view extension) {
+  std::array<char, 8> bytes{};
+  const std::string_view start(bytes.data(), InputFile(compressed).Read(bytes));
+  if (start.empty()) FailToUnpack(compressed, "it is empty");
+  if (const std::optional<std::string_view> method = ForeignCompression(start)) {
+    FailToUnpack(compressed,
+                 Concat("it is compressed with ", *method,
+                        ", which Pelorin does not read: unpacked, a name that ends in .", extension,
+                        " reads it"));
+  }
+}
+
 // Counts the bytes really produced, since the sizes that an archive states may be lies.
 class Allowance {
  public:
@@ -267,16 +292,10 @@ std::optional<std::string> OtherKindInPlaceOf(StepText expected, std::string_vie
     return Concat(path, " is XML, not STEP text: a name that ends in .",
                   unpacked ? "stpxZ" : "stpx", " reads it.");
   }
-  for (const auto& [magic, method] : {std::pair<std::string_view, std::string_view>{"BZh", "bzip2"},
-                                      {"\xFD"
-                                       "7zXZ",
-                                       "xz"},
-                                      {"\x28\xB5\x2F\xFD", "zstd"}}) {
-    if (start.starts_with(magic)) {
-      return Concat(path, " is compressed with ", method,
-                    ", which Pelorin does not read: unpacked, a name that ends in .", plain,
-                    " reads it.");
-    }
+  if (const std::optional<std::string_view> method = ForeignCompression(start)) {
+    return Concat(path, " is compressed with ", *method,
+                  ", which Pelorin does not read: unpacked, a name that ends in .", plain,
+                  " reads it.");
   }
   if (unpacked) return std::nullopt;
   if (start.starts_with("\x1f\x8b")) {
@@ -305,6 +324,7 @@ UnpackedFile::UnpackedFile(std::string_view compressed, std::string_view extensi
                         " it is a zip archive of ",
                         entries.size(), " files, which a name that ends in .stpa reads"));
   } else {
+    ExpectGzipIn(compressed, extension);
     Gunzip(compressed, path_, allowance);
   }
 }
