@@ -37,10 +37,19 @@ TEST(Reasons, AnOutputFolderThatCannotBeMadeIsToldWhyByTheFolderThatRefused) {
   ASSERT_EQ(symlink("nowhere/deeper", (folder / "broken").c_str()), 0);
   ASSERT_EQ(symlink("loop", (folder / "loop").c_str()), 0);
   const std::string broken = folder / "broken is a link to nowhere/deeper, which does not exist";
+  // A chain of links is said to its end, by the names that its links give.
+  ASSERT_EQ(symlink("broken", (folder / "chain2").c_str()), 0);
+  ASSERT_EQ(symlink((folder / "chain2").c_str(), (folder / "chain3").c_str()), 0);
+  const std::string chain2 =
+      folder / "chain2 leads through broken to nowhere/deeper, which does not exist";
+  const std::string chain3 = folder / Concat("chain3 leads through ", folder / "chain2",
+                                             " and broken to nowhere/deeper, which does not exist");
   std::vector<std::pair<std::string, std::string>> cases = {
       {folder / "plain/x/y", std::strerror(ENOTDIR)},
       {folder / "broken", broken},
       {folder / "broken/x", broken},
+      {folder / "chain2", chain2},
+      {folder / "chain3/x", chain3},
       {folder / "loop", std::strerror(ELOOP)},
       {folder / "loop/x", std::strerror(ELOOP)}};
   // A file system that takes no new folder even from root, where there is one.
@@ -58,6 +67,7 @@ TEST(Reasons, AnOutputFolderThatCannotBeMadeIsToldWhyByTheFolderThatRefused) {
   }
   // A conversion's target and a report, in a folder that the link leads to, are told the same.
   for (const auto& [link, why] : {std::pair{folder / "broken", broken},
+                                  {folder / "chain3", chain3},
                                   {folder / "loop", std::string(std::strerror(ELOOP))}}) {
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"convert", kStand, link + "/out.stp"},

@@ -452,6 +452,34 @@ void DeleteDraft(const VRNUnicodeString& draft) {
   TheLeftovers().drafts.erase(draft);
 }
 
+// A broken link said by the chain of links that it starts, as they name each other, up to the
+// name that does not exist.
+std::optional<std::string> BrokenChainFrom(const fs::path& link) {
+  constexpr int kMostLinks = 40;  // as the system follows at most
+  std::vector<std::string> through;
+  fs::path at = link;
+  for (int links = 0; links < kMostLinks; ++links) {
+    std::error_code error;
+    const fs::path target = fs::read_symlink(at, error);
+    if (error) return std::nullopt;
+    at = at.parent_path() / target;
+    struct stat status {};
+    if (lstat(at.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+      if (through.empty()) {
+        return Concat(link.string(), " is a link to ", target.string(), ", which does not exist");
+      }
+      std::string chain = through.front();
+      for (size_t next = 1; next < through.size(); ++next) {
+        chain += Concat(next + 1 == through.size() ? " and " : ", ", through[next]);
+      }
+      return Concat(link.string(), " leads through ", chain, " to ", target.string(),
+                    ", which does not exist");
+    }
+    through.push_back(target.string());
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> DanglingLinkOn(std::string_view path) {
@@ -463,10 +491,7 @@ std::optional<std::string> DanglingLinkOn(std::string_view path) {
     if (!S_ISLNK(status.st_mode)) continue;
     if (stat(reached.c_str(), &status) == 0) continue;
     if (errno != ENOENT) return std::nullopt;
-    std::error_code error;
-    const fs::path target = fs::read_symlink(reached, error);
-    if (error) return std::nullopt;
-    return Concat(reached.string(), " is a link to ", target.string(), ", which does not exist");
+    return BrokenChainFrom(reached);
   }
   return std::nullopt;
 }

@@ -73,7 +73,8 @@ bool IsAStream(std::string_view path);
 std::optional<VRNUnicodeString> FileFoundFor(std::string_view path);
 bool IsAValidDirectory(std::string_view path);
 // Of a path that leads nowhere: its first link whose target does not exist, as "dl is a link to
-// nowhere/deeper, which does not exist"; nothing when no link on it is broken.
+// nowhere/deeper, which does not exist", or "dl2 leads through dl to nowhere/deeper, which does
+// not exist" for a chain of links; nothing when no link on it is broken.
 std::optional<std::string> DanglingLinkOn(std::string_view path);
 // Whether the path's last name is one that every common file system accepts.
 bool IsAValidFileName(std::string_view path);
