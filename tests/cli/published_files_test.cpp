@@ -186,21 +186,52 @@ TEST(PublishedFiles, AFileKeepsWhoMayReadIt) {
   EXPECT_EQ(status.st_gid, 65534);
 }
 
-// A user who may write another's file, but not give it away, is told that it is now theirs.
-TEST(PublishedFiles, AFileThatCannotKeepItsOwnerSaysSo) {
+// A user who may write another's file, but not give it away, keeps its group where they are in
+// it; a group that cannot be kept gives the user's own no more than others had, and both are said.
+TEST(PublishedFiles, AFileThatCannotKeepItsOwnerOrGroupSaysSo) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to run as another user";
   const Scratch folder;
   chmod(folder.Path().c_str(), 0777);
   const std::string input = folder.Write("in.stp", Cube("in", 10));
-  const std::string theirs = folder.Write("theirs.stp", Cube("theirs", 5));
   chmod(input.c_str(), 0644);
-  chmod(theirs.c_str(), 0666);
-  const ProgramResult result =
-      RunProgram({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", PelorinProgram(),
-                  "convert", input, theirs});
-  EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_THAT(result.err, HasSubstr(theirs + " now belongs to this user: its owner and group "
-                                             "could not be kept (Operation not permitted)."));
+  struct Case {
+    const char* name;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    uid_t kept_owner;
+    gid_t kept_group;
+    mode_t kept_mode;
+    const char* said;
+  };
+  // The user is 65533, of group 65533 and also of 65532; each file is one that they may write.
+  const Case cases[] = {
+      {"theirs_in_my_group.stp", 65530, 65532, 0660, 65533, 65532, 0660,
+       " now belongs to this user: its owner could not be kept (Operation not permitted); its "
+       "group is kept."},
+      {"mine_in_another_group.stp", 65533, 65531, 0640, 65533, 65533, 0600,
+       " now belongs to this user's group: its group could not be kept (Operation not "
+       "permitted), so that group may do no more with it than others could."},
+      {"theirs.stp", 65530, 65531, 0676, 65533, 65533, 0666,
+       " now belongs to this user and this user's group: its owner and group could not be kept "
+       "(Operation not permitted), so that group may do no more with it than others could."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target = folder.Write(c.name, Cube("old", 5));
+    ASSERT_EQ(chown(target.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(chmod(target.c_str(), c.mode), 0);
+    const ProgramResult result =
+        RunProgram({"setpriv", "--reuid=65533", "--regid=65533", "--groups=65532", PelorinProgram(),
+                    "convert", input, target});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_THAT(result.err, HasSubstr(target + c.said));
+    struct stat status {};
+    ASSERT_EQ(stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, c.kept_owner);
+    EXPECT_EQ(status.st_gid, c.kept_group);
+    EXPECT_EQ(status.st_mode & 0777, c.kept_mode);
+  }
 }
 
 // The hold is for a FIFO alone, and a run that it holds stops at the first signal, leaving

@@ -82,8 +82,9 @@ VRNUnicodeString NextDraftPath(const VRNUnicodeString& target) {
   return fs::path(target).replace_filename(Concat(".pelorin-", getpid(), '-', drafts++));
 }
 
-// Told when a file that replaces another user's cannot keep its owner and group.
-std::function<void(std::string_view path, std::string_view reason)> on_owner_not_kept;
+// Told when a file that replaces another's cannot keep its owner, its group or both.
+std::function<void(std::string_view path, std::string_view reason, OutputFile::NotKept lost)>
+    on_owner_not_kept;
 
 // Read before any other thread can make a file while it is changed.
 const mode_t kCreationMask = [] {
@@ -594,16 +595,29 @@ void OutputFile::Close() {
 }
 
 void OutputFile::GiveFinalModeAndOwner() const {
+  mode_t mode = final_.mode;
   struct stat draft {};
-  const bool owners_differ = final_.owner && fstat(descriptor_, &draft) == 0 &&
-                             (draft.st_uid != *final_.owner || draft.st_gid != *final_.group);
-  // Before the mode, since a change of owner may clear some of its bits.
-  if (owners_differ && fchown(descriptor_, *final_.owner, *final_.group) != 0 &&
-      on_owner_not_kept) {
-    on_owner_not_kept(target_, std::strerror(errno));
+  if (final_.owner && fstat(descriptor_, &draft) == 0 &&
+      (draft.st_uid != *final_.owner || draft.st_gid != *final_.group)) {
+    // Before the mode, since a change of owner may clear some of its bits. A user who may not
+    // give the file away may still be in its group.
+    if (fchown(descriptor_, *final_.owner, *final_.group) != 0) {
+      const int code = errno;
+      const bool owner_lost = draft.st_uid != *final_.owner;
+      const bool group_lost =
+          draft.st_gid != *final_.group && fchown(descriptor_, -1, *final_.group) != 0;
+      // The group that the file now has may do no more with it than others could.
+      if (group_lost) mode &= ~(mode & 070 & ~((mode & 07) << 3));
+      const NotKept lost = !group_lost  ? NotKept::kOwner
+                           : owner_lost ? NotKept::kOwnerAndGroup
+                                        : NotKept::kGroup;
+      if ((owner_lost || group_lost) && on_owner_not_kept) {
+        on_owner_not_kept(target_, std::strerror(code), lost);
+      }
+    }
   }
   // Some file systems, such as FAT, give every file one mode.
-  fchmod(descriptor_, final_.mode);
+  fchmod(descriptor_, mode);
 }
 
 bool OutputFile::Wait(const Replacing& replacing) {
@@ -644,7 +658,8 @@ void OutputFile::Commit() {
   }
 }
 
-void OutputFile::OnOwnerNotKept(std::function<void(std::string_view, std::string_view)> tell) {
+void OutputFile::OnOwnerNotKept(
+    std::function<void(std::string_view, std::string_view, NotKept)> tell) {
   on_owner_not_kept = std::move(tell);
 }
 

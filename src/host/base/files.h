@@ -167,9 +167,13 @@ class OutputFile {
   // made in the meantime.
   bool CommitIfNew();
 
-  // Told, with the reason, when a file that replaces another user's cannot keep its owner and
-  // group; by default nobody is.
-  static void OnOwnerNotKept(std::function<void(std::string_view path, std::string_view reason)>);
+  // What a file that replaces another could not keep of who may read it. A file whose group is
+  // not kept gives its new group no more than the old file gave to others.
+  enum class NotKept : std::uint8_t { kOwner, kGroup, kOwnerAndGroup };
+  // Told, with the reason, when a file that replaces another cannot keep its owner or group; by
+  // default nobody is.
+  static void OnOwnerNotKept(
+      std::function<void(std::string_view path, std::string_view reason, NotKept lost)>);
 
  private:
   struct Final {
