@@ -67,6 +67,12 @@ constexpr std::string_view kMadeMeanwhile = " Another run made it meanwhile; run
   throw VRNError(Concat("Cannot write ", path, ": File exists.", kMadeMeanwhile));
 }
 
+// Of a file that the run chose to replace, and another process wrote in place since.
+std::string ChangedMeanwhile(std::string_view path) {
+  return Concat("Cannot write ", path,
+                ": it was changed after this run chose to replace it; run this one again.");
+}
+
 [[noreturn]] void RefuseAsRead(std::string_view path) {
   throw VRNError(Concat("Cannot write ", path, ": this run read it, and leaves it as it was."));
 }
@@ -162,6 +168,13 @@ void Publish(const VRNUnicodeString& draft, const VRNUnicodeString& target) {
 bool LacksRenameFlags(int code) { return code == EINVAL || code == ENOSYS || code == EOPNOTSUPP; }
 bool LacksHardLinks(int code) { return code == EPERM || code == ENOSYS || code == EOPNOTSUPP; }
 
+FileVersion VersionFrom(const struct stat& status) {
+  constexpr std::int64_t kNanoseconds = 1'000'000'000;
+  return {{status.st_dev, status.st_ino},
+          status.st_size,
+          status.st_mtim.tv_sec * kNanoseconds + status.st_mtim.tv_nsec};
+}
+
 std::optional<FileIdentity> IdentityOfOpen(int descriptor) {
   struct stat status {};
   if (fstat(descriptor, &status) != 0) return std::nullopt;
@@ -226,7 +239,16 @@ void PutBack(const VRNUnicodeString& aside, const VRNUnicodeString& target,
 struct Replaced {
   bool published = false;
   VRNUnicodeString kept;  // where the old file waits, to be removed or put back; empty for none
+  bool changed = false;   // not published, since the expected file was written in place meanwhile
 };
+
+// Why a file that is not the expected one is not replaced.
+std::string FoundMeanwhile(std::string_view target, const std::optional<FileVersion>& found,
+                           const FileVersion& expected) {
+  return found && found->file == expected.file
+             ? ChangedMeanwhile(target)
+             : Concat("Cannot write ", target, ": File exists.", kMadeMeanwhile);
+}
 
 // Under the leftovers' lock. Puts the draft at the target in place of the file there, which must
 // be the expected one: that file then waits where `kept` says, to be removed once the whole set is
@@ -235,9 +257,10 @@ struct Replaced {
 // the old one is moved aside first and checked there, so that a file that another process puts
 // there meanwhile is never lost.
 Replaced PublishOver(VRNUnicodeString& draft, const VRNUnicodeString& target,
-                     const FileIdentity& expected) {
+                     const FileVersion& expected) {
   if (renameat2(AT_FDCWD, draft.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-    if (IdentityOf(draft) == expected) {
+    const std::optional<FileVersion> found = VersionOf(draft);
+    if (found == expected) {
       TheLeftovers().drafts.erase(draft);
       return {true, std::exchange(draft, {})};
     }
@@ -249,19 +272,20 @@ Replaced PublishOver(VRNUnicodeString& draft, const VRNUnicodeString& target,
       const VRNUnicodeString kept = std::exchange(draft, {});
       FailAsKeptAside(Concat("Cannot write ", target, ": ", std::strerror(code), '.'), kept);
     }
-    return {};
+    return {.changed = found && found->file == expected.file};
   }
   if (errno == ENOENT) return {PublishNew(draft, target), {}};
   if (!LacksRenameFlags(errno)) Fail("write", target);
   const VRNUnicodeString aside = NextDraftPath(target);
   if (!Exists(target)) return {PublishNew(draft, target), {}};
   if (!MoveToNewName(target, aside)) Fail("write", target, EEXIST);
+  const std::optional<FileVersion> found = VersionOf(aside);
+  if (found != expected) {
+    PutBack(aside, target, FoundMeanwhile(target, found, expected));
+    return {.changed = found && found->file == expected.file};
+  }
   const std::string made_meanwhile =
       Concat("Cannot write ", target, ": File exists.", kMadeMeanwhile);
-  if (IdentityOf(aside) != expected) {
-    PutBack(aside, target, made_meanwhile);
-    return {};
-  }
   bool published = false;
   try {
     published = PublishNew(draft, target);
@@ -367,7 +391,7 @@ void ExpectNoTwin(const VRNUnicodeString& target) {
 // stays. The result is empty, else says where the old file is kept.
 template <class Waiting>
 std::string TakeBack(const Waiting& file, const VRNUnicodeString& kept) {
-  const bool ours = IdentityOf(file.target) == file.written;
+  const bool ours = VersionOf(file.target) == file.written;
   if (kept.empty()) {
     if (ours) VRNDeleteFile(file.target);
     return {};
@@ -394,6 +418,7 @@ void PublishAll(std::vector<Waiting>& files) {
     for (Waiting& file : files) {
       if (!file.replacing.only) continue;
       Replaced replaced = PublishOver(file.draft, file.target, *file.replacing.only);
+      if (replaced.changed) throw VRNError(ChangedMeanwhile(file.target));
       if (!replaced.published) FailAsMadeMeanwhile(file.target);
       published.emplace_back(&file, std::move(replaced.kept));
     }
@@ -483,6 +508,12 @@ std::optional<FileIdentity> IdentityOf(std::string_view path) {
   struct stat status {};
   if (lstat(VRNUnicodeString(path).c_str(), &status) != 0) return std::nullopt;
   return FileIdentity{status.st_dev, status.st_ino};
+}
+
+std::optional<FileVersion> VersionOf(std::string_view path) {
+  struct stat status {};
+  if (lstat(VRNUnicodeString(path).c_str(), &status) != 0) return std::nullopt;
+  return VersionFrom(status);
 }
 
 bool IsAReadableFile(std::string_view path) {
@@ -590,7 +621,7 @@ void OutputFile::Write(std::string_view bytes) {
 void OutputFile::Close() {
   if (!draft_.empty()) GiveFinalModeAndOwner();
   struct stat status {};
-  if (fstat(descriptor_, &status) == 0) written_ = {status.st_dev, status.st_ino};
+  if (fstat(descriptor_, &status) == 0) written_ = VersionFrom(status);
   if (close(std::exchange(descriptor_, -1)) != 0) Fail("write", target_);
 }
 

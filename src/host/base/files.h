@@ -53,14 +53,26 @@ struct FileIdentity {
 // Of what is at the path itself, a symbolic link not followed; nothing when nothing is there.
 std::optional<FileIdentity> IdentityOf(std::string_view path);
 
+// A file as it was at one moment: one that is written in place since, by an append or an editor
+// that saves over it, keeps its identity but not its size or modification time. A rename changes
+// neither.
+struct FileVersion {
+  FileIdentity file;
+  std::int64_t size = 0;
+  std::int64_t modified_ns = 0;
+  bool operator==(const FileVersion&) const = default;
+};
+// Of what is at the path itself, as IdentityOf.
+std::optional<FileVersion> VersionOf(std::string_view path);
+
 // What a file that is published at a path may take the place of there.
 struct Replacing {
   bool anything = false;
   // Else, for a file that the run may replace, such as one that the user named, the one file that
-  // was there when the run chose to write the path, if there was one; without it, the published
-  // file must be new.
+  // was there when the run chose to write the path, as it was then, if there was one; without it,
+  // the published file must be new.
   bool named = false;
-  std::optional<FileIdentity> only;
+  std::optional<FileVersion> only;
 };
 
 // True for a regular file that can be opened; devices and pipes could block for ever.
@@ -189,7 +201,7 @@ class OutputFile {
 
   VRNUnicodeString target_;
   VRNUnicodeString draft_;
-  FileIdentity written_;  // the draft's, known once it is closed
+  FileVersion written_;  // the draft's, known once it is closed
   int descriptor_ = -1;
   Final final_;
 };
@@ -217,7 +229,7 @@ class OutputTransaction {
     VRNUnicodeString draft;
     VRNUnicodeString target;
     Replacing replacing;
-    FileIdentity written;
+    FileVersion written;
   };
 
   void Add(Waiting file);
