@@ -126,6 +126,25 @@ sys.exit(run.wait())' "$1" convert "$2" "$3" --report /dev/stdout)")},
   EXPECT_THAT(folder.Files(), Not(testing::Contains(testing::StartsWith(".pelorin-"))));
 }
 
+// A report that cannot go where its stream goes fails the run at once, saying why.
+TEST(PublishedFiles, AReportIntoAStreamThatCannotTakeItSaysWhy) {
+  const Scratch folder;
+  const std::string input = folder.Write("nut.stp", Cube("nut", 10));
+  ASSERT_EQ(mkfifo((folder / "unread").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/fd/7", (folder / "fd7").c_str()), 0);
+  const std::pair<const char*, const char*> cases[] = {
+      {"unread", ": it is a FIFO that nobody reads."},
+      {"fd7", ": it names a descriptor that is not open."},
+  };
+  for (const auto& [report, said] : cases) {
+    const ProgramResult result =
+        RunPelorin({"convert", input, folder / "out.stp", "--report", folder / report});
+    EXPECT_EQ(result.exit_code, 1) << report;
+    EXPECT_THAT(result.err, HasSubstr("Cannot write " + folder / report + said));
+    EXPECT_FALSE(fs::exists(folder / "out.stp")) << report;
+  }
+}
+
 // A target is one or more files, which take their places whole: never a stream.
 TEST(PublishedFiles, ATargetThatNamesAStreamIsWrongUsage) {
   const Scratch folder;
@@ -140,6 +159,11 @@ TEST(PublishedFiles, ATargetThatNamesAStreamIsWrongUsage) {
   }
   EXPECT_TRUE(S_ISFIFO(ModeOf(folder / "fifo.stp")));
   EXPECT_TRUE(S_ISLNK(ModeOf(folder / "null.stp")));
+  ASSERT_EQ(symlink("/dev/fd/7", (folder / "fd7.stp").c_str()), 0);
+  const ProgramResult closed = RunPelorin({"convert", input, folder / "fd7.stp"});
+  EXPECT_EQ(closed.exit_code, 2) << closed.err;
+  EXPECT_THAT(closed.err, HasSubstr(folder / "fd7.stp" + " is not written: it names a descriptor "
+                                                         "that is not open"));
 }
 
 // A rewritten file keeps its mode, and its owner and group when root rewrites another user's; a

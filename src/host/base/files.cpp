@@ -128,7 +128,10 @@ std::optional<int> DescriptorNamedBy(std::string_view path) {
 int OpenStream(const VRNUnicodeString& path) {
   if (const std::optional<int> named = DescriptorNamedBy(path)) {
     const int flags = fcntl(*named, F_GETFL);
-    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) Fail("write", path, EBADF);
+    if (flags < 0) {
+      throw VRNError(Concat("Cannot write ", path, ": it names a descriptor that is not open."));
+    }
+    if ((flags & O_ACCMODE) == O_RDONLY) Fail("write", path, EBADF);
     const int descriptor = fcntl(*named, F_DUPFD_CLOEXEC, 0);
     if (descriptor < 0) Fail("write", path);
     return descriptor;
@@ -152,6 +155,9 @@ int OpenStream(const VRNUnicodeString& path) {
   if (!S_ISCHR(status.st_mode) && !S_ISFIFO(status.st_mode)) return -1;
   // A FIFO that nobody reads fails at once, rather than holding the run.
   const int descriptor = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0 && errno == ENXIO && S_ISFIFO(status.st_mode)) {
+    throw VRNError(Concat("Cannot write ", path, ": it is a FIFO that nobody reads."));
+  }
   if (descriptor < 0) Fail("write", path);
   fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
   return descriptor;
@@ -495,6 +501,11 @@ std::optional<std::string> DanglingLinkOn(std::string_view path) {
     return Concat(reached.string(), " is a link to ", target.string(), ", which does not exist");
   }
   return std::nullopt;
+}
+
+bool NamesAClosedDescriptor(std::string_view path) {
+  const std::optional<int> descriptor = DescriptorNamedBy(path);
+  return descriptor && fcntl(*descriptor, F_GETFD) < 0 && errno == EBADF;
 }
 
 bool IsAStream(std::string_view path) {

@@ -80,6 +80,8 @@ bool IsAReadableFile(std::string_view path);
 // Whether the path names a stream, after its links: a descriptor of this process (as "/dev/stderr"
 // or "/dev/fd/3"), a character device, a FIFO or a socket.
 bool IsAStream(std::string_view path);
+// Whether the path names, after its links, a descriptor of this process that is not open.
+bool NamesAClosedDescriptor(std::string_view path);
 // The file that a reader which follows a reference to this path takes: the path itself, else the
 // same compressed; nothing when neither is there.
 std::optional<VRNUnicodeString> FileFoundFor(std::string_view path);

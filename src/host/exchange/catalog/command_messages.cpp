@@ -62,6 +62,9 @@ const VRNMsgCatalog kStep(
         {"VRNStepMsg.TargetIsStream", kError,
          "{0} is not written: it is a device, a FIFO or a socket, and a target is one or more "
          "files."},
+        {"VRNStepMsg.TargetIsClosedDescriptor", kError,
+         "{0} is not written: it names a descriptor that is not open, and a target is one or "
+         "more files."},
         {"VRNStepMsg.OwnerNotKept", kWarning,
          "{0} now belongs to this user: its owner could not be kept ({1}); its group is kept."},
         {"VRNStepMsg.GroupNotKept", kWarning,
