@@ -16,6 +16,8 @@ const VRNMsgCatalog kStep(
         {"VRNStepMsg.FileWritten", kInformation, "Written: {0}"},
         {"VRNStepMsg.ReportNotWritten", kWarning,
          "{0} The conversion is done; only its report is missing."},
+        {"VRNStepMsg.ReadReportNotWritten", kWarning,
+         "{0} The file is read; only its report is missing."},
         {"VRNStepMsg.ValidationFailed", kDefect,
          "{0} does not match the validation properties ({1}) that the file states for it."},
         {"VRNStepMsg.ReadWarning", kWarning, "{0}: {1}"},
@@ -53,7 +55,7 @@ const VRNMsgCatalog kStep(
          "replaced."},
         {"VRNStepMsg.TargetIsInputByAnotherPath", kError,
          "{0} is not written: it is the input {1} by another path. Name the target {1} to "
-         "convert the input in place."},
+         "replace the input."},
         {"VRNStepMsg.TargetIsReferred", kError,
          "{1} is not written: {0} refers to it, and a run never replaces a file that it reads."},
         {"VRNStepMsg.TargetIsReferredThrough", kError,
