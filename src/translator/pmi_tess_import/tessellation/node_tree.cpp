@@ -5,6 +5,7 @@
 #include "host/base/registry.h"
 #include "host/exchange/messages.h"
 #include "host/step/placements.h"
+#include "host/step/tools.h"
 #include "host/step/units.h"
 #include "translator/pmi_tess_import/tessellation/tessellated_representation.h"
 
@@ -103,7 +104,8 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetRootNodes(unsigned& count) {
       }
       // As for a body: a unit that cannot be read, or none, leaves the millimetre.
       if (!VRNSTEPToolsUnit::AssignsLengthUnit(context))
-        PutMsgPars({representation->GetInstanceLabel()}, "VRNStepMsg.Imp.NoLengthUnit");
+        PutMsgOfInstance(*representation, {representation->GetInstanceLabel()},
+                         "VRNStepMsg.Imp.NoLengthUnit");
       SayAssumedAngleUnit(*representation);
       roots_.push_back(representation);
       if (representation->IsKindOf("FACETED_BREP_SHAPE_REPRESENTATION")) ++faceted_roots_;
