@@ -195,8 +195,9 @@ void AddValidationSettings(OptionGroup group) {
   tolerance("centroid-distance", s.tolerances.centroid_mm, "A centroid this near passes, in mm");
   tolerance("box-tolerance", s.tolerances.box_percent, "In % of the bounding box's diagonal");
   group.Add("assembly-properties", s.assembly_properties,
-            "Assemblies state children and a notional centroid; the file of the whole assembly "
-            "then has no measures, of its parts neither");
+            "Assemblies state children and a notional centroid, which reading checks in place "
+            "of the measures; the file of the whole assembly then has no measures, of its parts "
+            "neither");
   group.Add("write-validation-properties", TheStepSettings().writing.validation_properties,
             "Write the parts' measures");
 }

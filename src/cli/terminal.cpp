@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "host/base/files.h"
+#include "host/exchange/messages.h"
 
 namespace pelorin::cli {
 namespace {
@@ -24,13 +25,15 @@ void Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), std
 
 // Whether the message names its file already: a catalog's message by one of its parameters, which
 // begins with the file itself, is a path to it or the path of another regular file that exists, as
-// a file kept beside the target is; another by the file's name in its text. What else a parameter
+// a file kept beside the target is, or is the prefix that names a file as its content's messages
+// begin ("plate.stp: "); another by the file's name in its text. What else a parameter
 // holds, such as a product's name, never counts, however much it looks like a path.
 bool NamesItsFile(const Message& message, std::string_view file) {
   if (message.key.empty()) return message.text.find(file) != std::string::npos;
   return std::ranges::any_of(message.parameters, [&](const VRNUnicodeString& parameter) {
     struct stat status {};
     return parameter.starts_with(message.file) || VRNSplitPath(parameter).FileName() == file ||
+           parameter == FilePrefix(message.file) ||
            (parameter.find('/') != std::string::npos && lstat(parameter.c_str(), &status) == 0 &&
             S_ISREG(status.st_mode));
   });

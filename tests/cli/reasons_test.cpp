@@ -34,8 +34,15 @@ std::string WhyNotMade(const std::string& folder) {
 TEST(Reasons, AnOutputFolderThatCannotBeMadeIsToldWhyByTheFolderThatRefused) {
   const Scratch folder;
   folder.Write("plain", "a file where a folder is expected");
+  ASSERT_EQ(symlink("nowhere/deeper", (folder / "broken").c_str()), 0);
+  ASSERT_EQ(symlink("loop", (folder / "loop").c_str()), 0);
+  const std::string broken = folder / "broken is a link to nowhere/deeper, which does not exist";
   std::vector<std::pair<std::string, std::string>> cases = {
-      {folder / "plain/x/y", std::strerror(ENOTDIR)}};
+      {folder / "plain/x/y", std::strerror(ENOTDIR)},
+      {folder / "broken", broken},
+      {folder / "broken/x", broken},
+      {folder / "loop", std::strerror(ELOOP)},
+      {folder / "loop/x", std::strerror(ELOOP)}};
   // A file system that takes no new folder even from root, where there is one.
   if (const std::string why = WhyNotMade("/sys/pelorin-test"); !why.empty()) {
     cases.emplace_back("/sys/pelorin-test/x", why);
@@ -48,6 +55,17 @@ TEST(Reasons, AnOutputFolderThatCannotBeMadeIsToldWhyByTheFolderThatRefused) {
     const std::string said = Concat("cannot make the folder ", output, ": ", why, '.');
     EXPECT_THAT(result.err, HasSubstr(said));
     EXPECT_THAT(ReadWholeFile(folder / "report.txt"), HasSubstr(said));
+  }
+  // A conversion's target and a report, in a folder that the link leads to, are told the same.
+  for (const auto& [link, why] : {std::pair{folder / "broken", broken},
+                                  {folder / "loop", std::string(std::strerror(ELOOP))}}) {
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"convert", kStand, link + "/out.stp"},
+          {"open", kStand, "--report", link + "/report.txt"}}) {
+      const ProgramResult result = RunPelorin(command);
+      EXPECT_EQ(result.exit_code, 1) << command.back();
+      EXPECT_THAT(result.err, HasSubstr(Concat("Cannot write ", command.back(), ": ", why, '.')));
+    }
   }
 
   // Below a read-only folder, which stops even a program that runs as root.
@@ -63,6 +81,80 @@ TEST(Reasons, AnOutputFolderThatCannotBeMadeIsToldWhyByTheFolderThatRefused) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_THAT(result.err, HasSubstr(Concat("cannot make the folder ", folder / "ro/a/b", ": ",
                                            std::strerror(EROFS), '.')));
+}
+
+// A folder that lets the run look into it and write, by its mode, but takes no new file (as /sys
+// does, even for root) fails each file before it is read, as a conversion's target does.
+TEST(Reasons, ABatchIntoAFolderThatTakesNoFileFailsBeforeReadingAnyInput) {
+  const Scratch folder;
+  const std::string unreadable = folder.Write("garbage.stp", "not a STEP file");
+  bool tried = false;
+  for (const std::string output : {"/sys", "/proc"}) {
+    if (access(output.c_str(), W_OK | X_OK) != 0) continue;
+    tried = true;
+    SCOPED_TRACE(output);
+    const ProgramResult result = RunPelorin({"batch", unreadable, "--output", output});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_THAT(result.err, HasSubstr("pelorin: error: Cannot write " + output + "/garbage."));
+    EXPECT_THAT(result.err, Not(HasSubstr("ISO-10303-21")));
+    const ProgramResult converted = RunPelorin({"convert", unreadable, output + "/garbage.stp"});
+    EXPECT_THAT(converted.err, HasSubstr("pelorin: error: Cannot write " + output + "/garbage."));
+  }
+  if (!tried) GTEST_SKIP() << "no folder here takes no file while its mode lets this user write";
+}
+
+// A file of another kind than its name says is told what it is, and which name reads it.
+TEST(Reasons, AFileOfAnotherKindThanItsNameIsToldWhatItIs) {
+  const Scratch folder;
+  const std::string xml = folder / "stand.stpx";
+  ASSERT_EQ(RunPelorin({"convert", kStand, xml}).exit_code, 0);
+  const auto packed = [&](const std::string& program, const std::string& from,
+                          const std::string& name) {
+    const ProgramResult result =
+        RunProgram({"sh", "-c", program + " -c \"$1\" >\"$2\"", "sh", from, folder / name});
+    return result.exit_code == 0 ? folder / name : "";
+  };
+  const std::string zip_of_two = folder / "two.stpZ";
+  WriteZip(zip_of_two, {{"a.stp", ReadWholeFile(kStand)}, {"b.stp", ReadWholeFile(kStand)}});
+  const std::pair<std::string, std::string> cases[] = {
+      {folder.Write("step.stpx", ReadWholeFile(kStand)),
+       " is STEP text, not XML: a name that ends in .stp reads it."},
+      {packed("gzip", kStand, "step.stpxZ"),
+       " is STEP text, not XML: a name that ends in .stpZ reads it."},
+      {folder.Write("xml.stp", ReadWholeFile(xml)),
+       " is XML, not STEP text: a name that ends in .stpx reads it."},
+      {packed("gzip", xml, "xml.stpZ"),
+       " is XML, not STEP text: a name that ends in .stpxZ reads it."},
+      {folder.Write("empty.stp", ""), " is empty."},
+      {folder.Write("empty.stpx", ""), " is empty."},
+      {folder.Write("blank.stp", "  \n\n\t\n"), " holds only blanks."},
+      {folder.Write("blank.stpx", "  \n\n\t\n"), " holds only blanks."},
+      {packed("bzip2", kStand, "bzip2.stp"),
+       " is compressed with bzip2, which Pelorin does not read: unpacked, a name that ends in .stp"
+       " reads it."},
+      {packed("xz", xml, "xz.stpx"),
+       " is compressed with xz, which Pelorin does not read: unpacked, a name that ends in .stpx"
+       " reads it."},
+      {packed("zstd", kStand, "zstd.stp"),
+       " is compressed with zstd, which Pelorin does not read: unpacked, a name that ends in .stp"
+       " reads it."},
+      {packed("gzip", kStand, "gzip.stpa"),
+       ": it is not a sound zip archive: it is compressed with gzip, and a name that ends in .stpZ"
+       " or .stpxZ reads it."},
+      {zip_of_two,
+       ": it is neither a sound gzip file nor a zip archive of one file: it is a zip archive of 2"
+       " files, which a name that ends in .stpa reads."},
+  };
+  for (const auto& [file, said] : cases) {
+    if (file.empty()) continue;  // the program that packs it is not here
+    SCOPED_TRACE(file);
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"open", file}, {"batch", file, "--output", folder / "batch"}}) {
+      const ProgramResult result = RunPelorin(command);
+      EXPECT_EQ(result.exit_code, 1) << command.front();
+      EXPECT_THAT(result.err, HasSubstr(file + said)) << command.front();
+    }
+  }
 }
 
 // A compressed file under a plain name is said to be compressed, with the name that reads it; so
@@ -113,7 +205,7 @@ TEST(Reasons, ACompressedFileUnderAPlainNameIsSaidToBeOneWithTheNameThatReadsIt)
       if (command.front() == "insert" && file.ends_with(".gz")) continue;
       const ProgramResult result = RunPelorin(command);
       EXPECT_EQ(result.exit_code, 1) << command.front();
-      EXPECT_THAT(result.err, HasSubstr("pelorin: error: " + file + said)) << command.front();
+      EXPECT_THAT(result.err, HasSubstr(Concat("pelorin: error: ", file, said))) << command.front();
       EXPECT_THAT(result.err, Not(HasSubstr("ISO-10303-21;")));
     }
     const std::string renamed = folder / readable_as;
@@ -143,8 +235,11 @@ TEST(Reasons, AnXmlSchemaThatIsNotFoundIsNamedWithWhereItIsLookedFor) {
   ASSERT_EQ(RunPelorin({"convert", kStand, xml}).exit_code, 0);
   const Scratch runtime;
   const std::string wanted = "resources/STEPAP242_XSD/Ed1/TC1/bom.xsd";
-  const ProgramResult unchecked = RunPelorin({"open", xml, "--runtime-folders", runtime.Path()});
+  // Named twice, in two ways, the folder is looked in, and listed, once.
+  const ProgramResult unchecked =
+      RunPelorin({"open", xml, "--runtime-folders", runtime.Path() + ";" + runtime.Path() + "/./"});
   EXPECT_EQ(unchecked.exit_code, 0) << unchecked.err;
+  EXPECT_THAT(unchecked.err, Not(HasSubstr(runtime.Path() + ", " + runtime.Path())));
   EXPECT_THAT(unchecked.err,
               HasSubstr("pelorin: warning: stand.stpx: XSD file not accessible, the validation "
                         "will not be performed.\npelorin: warning: stand.stpx: The schema is "

@@ -1,7 +1,10 @@
 #include "support/test_files.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <memory>
 
 #include "host/base/environment.h"
 #include "host/base/files.h"
@@ -10,7 +13,45 @@ namespace pelorin {
 
 namespace fs = std::filesystem;
 
-bool HasTestData() { return !VRNGetEnvValue("PELORIN_TEST_DATA").value_or("").empty(); }
+namespace {
+
+// A folder that lacks some of the test data would fail many tests for one reason: it is said once,
+// and the test program stops as one used wrongly does.
+void ExpectAllTestDataIn(const fs::path& folder) {
+  std::string missing;
+  for (const char* part : {"corpus", "express", "xsd", "tools/check_part21.py"}) {
+    if (!fs::exists(folder / part)) missing += Concat(missing.empty() ? "" : ", ", part);
+  }
+  if (missing.empty()) return;
+  std::cerr << "PELORIN_TEST_DATA names " << folder.string() << ", which lacks " << missing
+            << ": it must hold corpus/, express/, xsd/ and tools/check_part21.py, as the shared"
+               " folder does that README.md describes.\n";
+  std::exit(2);
+}
+
+}  // namespace
+
+bool HasTestData() {
+  static const bool has = [] {
+    const std::string folder = VRNGetEnvValue("PELORIN_TEST_DATA").value_or("");
+    if (!folder.empty()) ExpectAllTestDataIn(folder);
+    return !folder.empty();
+  }();
+  return has;
+}
+
+namespace {
+
+// Before any test runs, also in a program whose tests ask for no data; not when tests are only
+// listed, as the build does.
+class TestDataLookup final : public testing::Environment {
+ public:
+  void SetUp() override { HasTestData(); }
+};
+[[maybe_unused]] testing::Environment* const kTestDataLookup =
+    testing::AddGlobalTestEnvironment(std::make_unique<TestDataLookup>().release());
+
+}  // namespace
 
 bool HasTestDataFor(std::string_view check) {
   if (HasTestData()) return true;

@@ -6,8 +6,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <memory>
+#include <utility>
 
 #include "host/base/interruption.h"
 #include "host/base/scope_exit.h"
@@ -210,7 +212,14 @@ void VRNSysCompressFile(std::string_view source, std::string_view target, int le
 ExtractedFiles ExtractFilesFromArchive(std::string_view archive, const TemporaryDirectory& folder,
                                        std::uint64_t limit) {
   const ZipReader zip(archive);
-  if (!zip.IsOpen()) FailToUnpack(archive, "it is not a sound zip archive");
+  if (!zip.IsOpen()) {
+    std::array<char, 2> start{};
+    const bool gzip =
+        InputFile(archive).Read(start) == start.size() && start[0] == '\x1f' && start[1] == '\x8b';
+    FailToUnpack(archive, gzip ? "it is not a sound zip archive: it is compressed with gzip, and a"
+                                 " name that ends in .stpZ or .stpxZ reads it"
+                               : "it is not a sound zip archive");
+  }
   Allowance allowance(archive, limit);
   ExtractedFiles files;
   for (const zip_uint64_t entry : zip.Entries()) {
@@ -238,17 +247,46 @@ ExtractedFiles ExtractFilesFromArchive(std::string_view archive, const Temporary
   return files;
 }
 
-std::optional<std::string> CompressedInPlaceOf(std::string_view text, std::string_view path,
-                                               std::string_view start,
-                                               std::string_view compressed_extension) {
+std::optional<std::string> OtherKindInPlaceOf(StepText expected, std::string_view path,
+                                              std::string_view start, bool whole, bool unpacked) {
+  const bool xml = expected == StepText::kXml;
+  const std::string_view text = xml ? "XML" : "STEP text";
+  const std::string_view plain = xml ? "stpx" : "stp";
+  const std::string_view compressed = xml ? "stpxZ" : "stpZ";
+  if (whole && start.empty()) return Concat(path, " is empty.");
+  const size_t content = start.find_first_not_of(" \t\r\n");
+  if (whole && content == std::string_view::npos) return Concat(path, " holds only blanks.");
+  const std::string_view text_start = start.substr(std::min(content, start.size()));
+  if (xml && text_start.starts_with("ISO-10303-21")) {
+    return Concat(path, " is STEP text, not XML: a name that ends in .", unpacked ? "stpZ" : "stp",
+                  " reads it.");
+  }
+  const std::string_view after_mark =
+      text_start.starts_with("\xEF\xBB\xBF") ? text_start.substr(3) : text_start;
+  if (!xml && (after_mark.starts_with("<?xml") || after_mark.starts_with("<!--"))) {
+    return Concat(path, " is XML, not STEP text: a name that ends in .",
+                  unpacked ? "stpxZ" : "stpx", " reads it.");
+  }
+  for (const auto& [magic, method] : {std::pair<std::string_view, std::string_view>{"BZh", "bzip2"},
+                                      {"\xFD"
+                                       "7zXZ",
+                                       "xz"},
+                                      {"\x28\xB5\x2F\xFD", "zstd"}}) {
+    if (start.starts_with(magic)) {
+      return Concat(path, " is compressed with ", method,
+                    ", which Pelorin does not read: unpacked, a name that ends in .", plain,
+                    " reads it.");
+    }
+  }
+  if (unpacked) return std::nullopt;
   if (start.starts_with("\x1f\x8b")) {
     return Concat(path, " is compressed with gzip, not ", text, ": a name that ends in .",
-                  compressed_extension, " reads it.");
+                  compressed, " reads it.");
   }
   if (start.starts_with("PK\x03\x04")) {
-    return Concat(path, " is a zip archive, not ", text, ": a name that ends in .",
-                  compressed_extension, " reads it when it holds one file, and one that ends in ",
-                  ".stpa when it holds several.");
+    return Concat(path, " is a zip archive, not ", text, ": a name that ends in .", compressed,
+                  " reads it when it holds one file, and one that ends in .stpa when it holds",
+                  " several.");
   }
   return std::nullopt;
 }
@@ -261,6 +299,11 @@ UnpackedFile::UnpackedFile(std::string_view compressed, std::string_view extensi
   if (const auto entries = zip.IsOpen() ? zip.Entries() : std::vector<zip_uint64_t>();
       entries.size() == 1) {
     zip.Extract(entries.front(), path_, allowance);
+  } else if (entries.size() > 1) {
+    FailToUnpack(compressed,
+                 Concat("it is neither a sound gzip file nor a zip archive of one file:"
+                        " it is a zip archive of ",
+                        entries.size(), " files, which a name that ends in .stpa reads"));
   } else {
     Gunzip(compressed, path_, allowance);
   }

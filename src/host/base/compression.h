@@ -31,12 +31,18 @@ struct ExtractedFiles {
 ExtractedFiles ExtractFilesFromArchive(std::string_view archive, const TemporaryDirectory& folder,
                                        std::uint64_t limit);
 
-// What a reader of `text` (such as "STEP text") says of a file that it finds compressed, by the
-// bytes that it starts with: that it is, and that a name with the extension that is unpacked (such
-// as "stpZ") reads it. Nothing when the bytes are not those of a compressed file.
-std::optional<std::string> CompressedInPlaceOf(std::string_view text, std::string_view path,
-                                               std::string_view start,
-                                               std::string_view compressed_extension);
+// The two kinds of text that a STEP reader reads.
+enum class StepText : std::uint8_t { kPart21, kXml };
+
+// What a reader of `expected` says of a file that it has failed to read, when the bytes that the
+// file starts with show it to be of another kind: empty, blank, the other kind of text, or
+// compressed. Each message says which name reads the file, or that Pelorin reads none. `start` is
+// the file's beginning, `whole` whether it is all of the file, and `unpacked` whether it is the
+// content of a compressed file. Nothing when the bytes show no other kind.
+std::optional<std::string> OtherKindInPlaceOf(StepText expected, std::string_view path,
+                                              std::string_view start, bool whole, bool unpacked);
+// How much of a file's beginning OtherKindInPlaceOf needs.
+inline constexpr std::size_t kKindShownWithin = 256;
 
 // The content of a compressed file, which is a zip archive of one entry or a gzip stream, as a file
 // that lasts as long as this object. No name from inside the archive is used.

@@ -49,7 +49,15 @@ Leftovers& TheLeftovers() {
 }
 
 [[noreturn]] void Fail(std::string_view action, std::string_view path, int code = errno) {
-  throw VRNError(Concat("Cannot ", action, ' ', path, ": ", std::strerror(code), '.'));
+  const std::optional<std::string> link = code == ENOENT ? DanglingLinkOn(path) : std::nullopt;
+  throw VRNError(
+      Concat("Cannot ", action, ' ', path, ": ", link.value_or(std::strerror(code)), '.'));
+}
+
+// Why the path, where no folder could be made, is not one: as errno.
+int NotAFolderReason(std::string_view path) {
+  struct stat status {};
+  return stat(VRNUnicodeString(path).c_str(), &status) == 0 ? ENOTDIR : errno;
 }
 
 // Of a file that was not there when its name was chosen, which another process made since.
@@ -446,6 +454,23 @@ void DeleteDraft(const VRNUnicodeString& draft) {
 
 }  // namespace
 
+std::optional<std::string> DanglingLinkOn(std::string_view path) {
+  fs::path reached;
+  for (const fs::path& name : fs::path(path)) {
+    reached /= name;
+    struct stat status {};
+    if (lstat(reached.c_str(), &status) != 0) return std::nullopt;
+    if (!S_ISLNK(status.st_mode)) continue;
+    if (stat(reached.c_str(), &status) == 0) continue;
+    if (errno != ENOENT) return std::nullopt;
+    std::error_code error;
+    const fs::path target = fs::read_symlink(reached, error);
+    if (error) return std::nullopt;
+    return Concat(reached.string(), " is a link to ", target.string(), ", which does not exist");
+  }
+  return std::nullopt;
+}
+
 bool IsAStream(std::string_view path) {
   if (DescriptorNamedBy(path)) return true;
   struct stat status {};
@@ -487,7 +512,7 @@ HRESULT VRNCreateDirectory(std::string_view path) {
     refused = error.value();
   }
   if (IsAValidDirectory(path)) return S_OK;
-  errno = refused != 0 ? refused : ENOTDIR;
+  errno = refused != 0 ? refused : NotAFolderReason(path);
   return E_FAIL;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -71,6 +72,9 @@ bool IsAStream(std::string_view path);
 // same compressed; nothing when neither is there.
 std::optional<VRNUnicodeString> FileFoundFor(std::string_view path);
 bool IsAValidDirectory(std::string_view path);
+// Of a path that leads nowhere: its first link whose target does not exist, as "dl is a link to
+// nowhere/deeper, which does not exist"; nothing when no link on it is broken.
+std::optional<std::string> DanglingLinkOn(std::string_view path);
 // Whether the path's last name is one that every common file system accepts.
 bool IsAValidFileName(std::string_view path);
 // Makes the missing parents too. While an OutputTransaction exists, the folders that it makes are

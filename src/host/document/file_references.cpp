@@ -250,7 +250,8 @@ class XmlFileLinks final : public VRNSAXDefaultHandler {
 
   HRESULT StartElement(const VRNSAXElement& element) override {
     const std::string_view name = LocalName(element.name);
-    const std::string_view parent = open_.empty() ? std::string_view() : open_.back();
+    // A copy: the element opened below may move the names held before it.
+    const std::string parent = open_.empty() ? std::string() : open_.back();
     open_.emplace_back(name);
     text_.clear();
     if (!file_depth_) {

@@ -19,9 +19,13 @@ ValidationStatus CheckAssemblyProperties(std::string_view name,
   for (const VRNMathTransformation& child : children) notional += VRNDXGvp::Notional(child * point);
   const AssemblyProperties measured{static_cast<int>(children.size()), notional.centroid};
 
-  const bool passed = measured.children == stated.children &&
-                      (!stated.centroid || !measured.centroid ||
-                       Distance(*measured.centroid, *stated.centroid) <= kCentroidTolerance);
+  // Each stated value is compared on its own; a centroid stated of an assembly without children
+  // stands for nothing that was built.
+  const bool count_passed = !stated.children || measured.children == stated.children;
+  const bool centroid_passed =
+      !stated.centroid ||
+      (measured.centroid && Distance(*measured.centroid, *stated.centroid) <= kCentroidTolerance);
+  const bool passed = count_passed && centroid_passed;
   PutMsgCheckProperties(name, passed, measured, stated);
   return passed ? ValidationStatus::kPassed : ValidationStatus::kFailed;
 }

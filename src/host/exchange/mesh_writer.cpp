@@ -74,7 +74,8 @@ std::optional<std::vector<MeshRun>> RunsOf(std::span<const std::uint32_t> offset
   return runs;
 }
 
-// Nothing when the triangulation names points that it lacks, or is not finite.
+// Nothing when the triangulation names points that it lacks, is not finite, or makes no triangle:
+// a face is there to cover something.
 std::optional<MeshFace> FaceOf(const TessFaceTriangulation& triangulation) {
   MeshFace face;
   face.points = PointsOf(triangulation.points);
@@ -85,6 +86,11 @@ std::optional<MeshFace> FaceOf(const TessFaceTriangulation& triangulation) {
   auto strips = RunsOf(triangulation.strip_offsets, triangulation.strip_sizes, count);
   auto fans = RunsOf(triangulation.fan_offsets, triangulation.fan_sizes, count);
   if (!corners || !strips || !fans) return std::nullopt;
+  const auto makes_triangles = [](const MeshRun& run) { return run.size() >= 3; };
+  if (corners->empty() && std::ranges::none_of(*strips, makes_triangles) &&
+      std::ranges::none_of(*fans, makes_triangles)) {
+    return std::nullopt;
+  }
   face.triangles.resize(corners->size() / 3);
   for (size_t i = 0; i < face.triangles.size(); ++i) {
     face.triangles[i] = {(*corners)[3 * i], (*corners)[3 * i + 1], (*corners)[3 * i + 2]};
@@ -135,7 +141,7 @@ class MeshReader {
       : representation_(representation),
         plus_(representation.QueryInterface<VRNIExchangeTessellatedRepresentationPlus>()),
         escapes_(representation.QueryInterface<VRNIExchangeImplementationEscapeRepresentation>()),
-        origin_(origin.empty() ? "" : origin + ": ") {}
+        origin_(FilePrefix(origin)) {}
 
   MeshTree Read() && {
     unsigned count = 0;
@@ -580,16 +586,24 @@ class MeshReader {
     return --own_ids_;
   }
 
+  // Each item left out is said once, by the first reason found: a surface set whose triangles
+  // are unsound holds nothing either.
   void Lost(TessNode node) {
-    PutMsgPars({origin_, Identifier(node)}, "VRNStepMsg.Imp.MeshItemLost");
+    if (said_.insert(node).second) {
+      PutMsgPars({origin_, Identifier(node)}, "VRNStepMsg.Imp.MeshItemLost");
+    }
   }
 
   void NotRead(TessNode node) {
-    PutMsgPars({origin_, Identifier(node), KindOf(node)}, "VRNStepMsg.Imp.MeshItemNotRead");
+    if (said_.insert(node).second) {
+      PutMsgPars({origin_, Identifier(node), KindOf(node)}, "VRNStepMsg.Imp.MeshItemNotRead");
+    }
   }
 
   void HoldsNothing(TessNode node) {
-    PutMsgPars({origin_, Identifier(node), KindOf(node)}, "VRNStepMsg.Imp.MeshItemEmpty");
+    if (said_.insert(node).second) {
+      PutMsgPars({origin_, Identifier(node), KindOf(node)}, "VRNStepMsg.Imp.MeshItemEmpty");
+    }
   }
 
   // The source's name for the kind of item, where it gives one.
@@ -618,6 +632,7 @@ class MeshReader {
   VRNUnicodeString origin_;
   MeshTree tree_;
   std::unordered_set<TessNode> on_path_;
+  std::unordered_set<TessNode> said_;                   // the items said to be left out
   std::unordered_map<TessNode, std::uint32_t> groups_;  // their nodes
   std::vector<int> heights_;  // the levels below each node made; none below a leaf
   std::unordered_map<TessNode, std::optional<std::uint32_t>> leaves_;  // their nodes

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "host/base/file_keeping.h"
+#include "host/base/files.h"
 #include "host/base/interruption.h"
 #include "host/base/trace.h"
 #include "host/exchange/journal.h"
@@ -99,6 +100,10 @@ void PutMessage(Message message) {
 }
 
 void PutMsg(std::string_view key, std::string_view catalog) { PutMsgPars({}, key, catalog); }
+
+VRNUnicodeString FilePrefix(std::string_view path) {
+  return path.empty() ? VRNUnicodeString() : VRNSplitPath(path).FileName() + ": ";
+}
 
 void PutMsgPars(const VRNListValVRNUnicodeString& parameters, std::string_view key,
                 std::string_view catalog) {

@@ -55,6 +55,9 @@ void PutMsg(std::string_view key, std::string_view catalog = kStepCatalog);
 void PutMsgPars(const VRNListValVRNUnicodeString& parameters, std::string_view key,
                 std::string_view catalog = kStepCatalog);
 void PutUnicodeMessage(VRNUnicodeString text, Severity severity);
+// What begins a message about a file's content: its name and ": ", as the reader's warnings begin;
+// empty for no path.
+VRNUnicodeString FilePrefix(std::string_view path);
 // Tells the user that a file could not be used.
 void CreateReportBoxErr(const VRNUnicodeString& file_name, std::string_view key,
                         std::string_view catalog);

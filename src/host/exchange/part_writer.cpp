@@ -24,7 +24,7 @@ std::shared_ptr<const ExactPart> PullExactGeometry(VRNIExchangeInputDocument& in
 
 // `origin` is the file that the instance numbers are those of, when it is known.
 void ReportLosses(const ExactPart& part, const VRNUnicodeString& origin) {
-  const VRNUnicodeString prefix = origin.empty() ? "" : origin + ": ";
+  const VRNUnicodeString prefix = FilePrefix(origin);
   std::unordered_set<geometry::InstanceNumber> lost;
   for (const geometry::Problem& loss : part.losses) {
     lost.insert(loss.source);

@@ -41,15 +41,17 @@ VRNIExchangeInputDocument_var SourceProduct::OpenDocument() const {
 
 std::optional<AssemblyProperties> SourceProduct::StatedAssemblyProperties() const {
   auto* source = product_->QueryInterface<VRNIExchangeValidationProperties>();
+  if (!source) return std::nullopt;
   AssemblyProperties stated;
-  if (!source || source->GetValidationProperty(nullptr, ValidationProperty::kChildCount,
-                                               stated.children) != S_OK) {
-    return std::nullopt;
+  if (int children = 0;
+      source->GetValidationProperty(nullptr, ValidationProperty::kChildCount, children) == S_OK) {
+    stated.children = children;
   }
-  VRNMathPoint centroid;
-  if (source->GetValidationProperty(nullptr, ValidationProperty::kCentroid, centroid) == S_OK) {
+  if (VRNMathPoint centroid;
+      source->GetValidationProperty(nullptr, ValidationProperty::kCentroid, centroid) == S_OK) {
     stated.centroid = centroid;
   }
+  if (!stated.children && !stated.centroid) return std::nullopt;
   return stated;
 }
 

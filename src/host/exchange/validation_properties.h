@@ -175,9 +175,9 @@ struct VRNDXTvp {
   bool operator==(const VRNDXTvp&) const = default;
 };
 
-// Assembly validation properties.
+// Assembly validation properties. A file may state either without the other.
 struct AssemblyProperties {
-  int children = 0;
+  std::optional<int> children;
   std::optional<VRNMathPoint> centroid;  // of a notional point in each child
   double unit = 1;  // mm in the unit that the centroid was stated in, and that point chosen in
 };

@@ -90,8 +90,9 @@ void PutDeviation(std::string_view subject, const Quantity& quantity, const Devi
   StaticReport()->SetLastMaxError(quantity.label, subject, deviation.percent);
 }
 
-void PutMeasuredAndStated(const VRNMathPoint& measured, const VRNMathPoint& stated) {
-  PutLine("Measured centroid", Concat(Text(measured), kCentroid.unit));
+// A centroid measured of nothing, as of an assembly without children, is none.
+void PutMeasuredAndStated(const std::optional<VRNMathPoint>& measured, const VRNMathPoint& stated) {
+  PutLine("Measured centroid", measured ? Concat(Text(*measured), kCentroid.unit) : "none");
   PutLine("Stated centroid", IsStatedNoPoint(stated) ? VRNUnicodeString(StatedPointFault(stated))
                                                      : Concat(Text(stated), kCentroid.unit));
 }
@@ -172,9 +173,11 @@ void PutMsgCheckProperties(std::string_view subject, const Deviation& deviation,
 void PutMsgCheckProperties(std::string_view subject, bool passed,
                            const AssemblyProperties& measured, const AssemblyProperties& stated) {
   PutMsgVerdict("AVP", passed, subject);
-  PutLine("Children", Concat(measured.children, " found, ", StatedCountText(stated.children)));
-  if (measured.centroid && stated.centroid)
-    PutMeasuredAndStated(*measured.centroid, *stated.centroid);
+  if (stated.children) {
+    PutLine("Children",
+            Concat(measured.children.value_or(0), " found, ", StatedCountText(*stated.children)));
+  }
+  if (stated.centroid) PutMeasuredAndStated(measured.centroid, *stated.centroid);
 }
 
 }  // namespace pelorin

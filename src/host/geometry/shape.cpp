@@ -11,17 +11,6 @@ const Label* LabelIn(const Table<Row>& table, ItemId item) {
   return table.Has(index) ? &table[index].label : nullptr;
 }
 
-// The axes are made square as ISO 10303-42 does it; the second decides whether they mirror.
-VRNMathTransformation FrameOf(const TransformationOperator& target) {
-  const VRNMath3x3Matrix axes =
-      VRNMathTransformation::Frame(target.origin, target.axis_3, target.axis_1).GetMatrix();
-  const bool mirrors = Dot(axes.Column(1), target.axis_2.value_or(VRNMathVector{0, 1, 0})) < 0;
-  const double scale = target.scale.value_or(1);
-  return {VRNMath3x3Matrix(axes.Column(0) * scale, axes.Column(1) * (mirrors ? -scale : scale),
-                           axes.Column(2) * scale),
-          target.origin};
-}
-
 VRNMathTransformation FrameOf(const Placement& target) { return target.Frame(); }
 
 void AddUpToLargest(uint64_t& sum, uint64_t more) {
@@ -68,6 +57,17 @@ class Counter {
 };
 
 }  // namespace
+
+// The axes are made square as ISO 10303-42 does it; the second decides whether they mirror.
+VRNMathTransformation FrameOf(const TransformationOperator& target) {
+  const VRNMath3x3Matrix axes =
+      VRNMathTransformation::Frame(target.origin, target.axis_3, target.axis_1).GetMatrix();
+  const bool mirrors = Dot(axes.Column(1), target.axis_2.value_or(VRNMathVector{0, 1, 0})) < 0;
+  const double scale = target.scale.value_or(1);
+  return {VRNMath3x3Matrix(axes.Column(0) * scale, axes.Column(1) * (mirrors ? -scale : scale),
+                           axes.Column(2) * scale),
+          target.origin};
+}
 
 const Label* Shape::LabelOf(ItemId item) const {
   switch (item.kind()) {

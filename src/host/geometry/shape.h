@@ -130,6 +130,8 @@ struct Shape {
   }
 };
 
+// The frame that the operator puts a map's origin on: scaled, and mirrored where it says so.
+VRNMathTransformation FrameOf(const TransformationOperator& target);
 // Takes the bodies of the item's map to where the item puts them.
 VRNMathTransformation PlacementOf(const Shape& shape, const MappedItem& item);
 

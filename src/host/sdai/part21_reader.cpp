@@ -48,16 +48,15 @@ void TakeFileName(const SdaiAggrInstance& values, Part21Header& header) {
   header.authorization = values[6].Text();
 }
 
-// A compressed file under a plain name is said to be one; a file that was unpacked already is not
-// unpacked again.
+// A file of another kind, such as XML or a compressed file under a plain name, is said to be one.
 [[noreturn]] void FailAsNoStepFile(const Part21Lexer& lexer) {
-  if (!TemporaryDirectory::Holds(lexer.Path())) {
-    std::array<char, 4> start{};
-    const size_t size = InputFile(lexer.Path()).Read(start);
-    if (auto compressed =
-            CompressedInPlaceOf("STEP text", lexer.Path(), {start.data(), size}, "stpZ")) {
-      throw VRNError(*std::move(compressed));
-    }
+  std::array<char, kKindShownWithin> start{};
+  InputFile file(lexer.Path());
+  const size_t size = file.Read(start);
+  if (auto other =
+          OtherKindInPlaceOf(StepText::kPart21, lexer.Path(), {start.data(), size},
+                             size < start.size(), TemporaryDirectory::Holds(lexer.Path()))) {
+    throw VRNError(*std::move(other));
   }
   lexer.Fail("this is not a STEP file: it does not begin with \"ISO-10303-21;\"");
 }

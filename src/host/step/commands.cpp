@@ -300,16 +300,20 @@ std::optional<VRNUnicodeString> BatchConvertFile(const VRNUnicodeString& input,
     if (Failed(VRNCreateDirectory(directory))) {
       const int refused = errno;
       struct stat status {};
-      const std::string why =
-          stat(directory.c_str(), &status) == 0 ? "it is not a folder" : std::strerror(refused);
+      const std::optional<std::string> link =
+          refused == ENOENT ? DanglingLinkOn(folder) : std::nullopt;
+      const std::string why = stat(directory.c_str(), &status) == 0
+                                  ? "it is not a folder"
+                                  : link.value_or(std::strerror(refused));
       throw VRNError(
           Concat("Cannot convert ", input, ": cannot make the folder ", folder, ": ", why, '.'));
     }
     // As a conversion does, a folder that cannot take the document fails before the input is read.
-    if (access(directory.c_str(), W_OK | X_OK) != 0) {
-      throw VRNError(Concat("Cannot convert ", input, ": cannot write in the folder ", folder, ": ",
-                            std::strerror(errno), '.'));
-    }
+    // The trial takes a name that is free where one is, so that an old file of the other type,
+    // which this input may not replace, cannot refuse it.
+    const VRNUnicodeString product = WithExtension(target, kProductType);
+    const VRNUnicodeString part = WithExtension(target, kPartType);
+    ExpectWritable(IdentityOf(product) && !IdentityOf(part) ? part : product);
     return NewLateTyped<VRNIDXConvert>("stp")->ConvertFile(input, directory, type);
   });
   if (Failed(result)) return std::nullopt;

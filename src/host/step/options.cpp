@@ -1,6 +1,9 @@
 #include "host/step/options.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <utility>
+#include <vector>
 
 #include "host/base/registry.h"
 
@@ -17,9 +20,21 @@ StepSettings& TheStepSettings() {
 }
 
 VRNListValVRNUnicodeString RuntimeFolders() {
-  const auto chosen = Split(VRNStepOptions::InForce().xml.runtime_folders, ";");
-  VRNListValVRNUnicodeString folders(chosen.begin(), chosen.end());
-  folders.push_back(VRNMakePath(HostLibraryDirectory(), "../share/pelorin"));
+  std::vector<VRNUnicodeString> chosen;
+  for (const std::string_view folder : Split(VRNStepOptions::InForce().xml.runtime_folders, ";")) {
+    chosen.emplace_back(folder);
+  }
+  chosen.push_back(VRNMakePath(HostLibraryDirectory(), "../share/pelorin"));
+  // A folder named twice, in two ways, is looked in once, where it is first named.
+  VRNListValVRNUnicodeString folders;
+  std::vector<std::filesystem::path> seen;
+  for (const VRNUnicodeString& folder : chosen) {
+    std::filesystem::path normal = std::filesystem::path(folder).lexically_normal();
+    if (!normal.has_filename() && normal.has_parent_path()) normal = normal.parent_path();
+    if (std::ranges::find(seen, normal) != seen.end()) continue;
+    seen.push_back(normal);
+    folders.push_back(folder);
+  }
   return folders;
 }
 

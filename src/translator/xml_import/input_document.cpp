@@ -102,10 +102,10 @@ HRESULT VRNStepXMLInputDocument::Read(const VRNUnicodeString& path, std::string_
     reader.Error({reader.RootLine(), "there is no AP242 part here that could be the root"});
   }
   if (!parsed || roots.empty()) {
-    const std::optional<std::string> compressed =
-        HasExtension(path, "stpxZ") ? std::nullopt
-                                    : CompressedInPlaceOf("XML", path, text.substr(0, 4), "stpxZ");
-    if (compressed) throw VRNError(*compressed);
+    const std::optional<std::string> other =
+        OtherKindInPlaceOf(StepText::kXml, path, text.substr(0, kKindShownWithin),
+                           text.size() <= kKindShownWithin, HasExtension(path, "stpxZ"));
+    if (other) throw VRNError(*other);
     Report(path, reader.Errors(), Severity::kError);
     return E_FAIL;
   }

@@ -110,8 +110,8 @@ TEST(FileKeeping, LetsARunPublishOverOnlyTheFilesThatItMayReplaceAsTheyWere) {
   keeping.NoteNamed(folder / "top.VRNPart");
   const std::optional<FileIdentity> top = IdentityOf(folder / "top.stp");
   // Made again by another process after it was noted: it is another file, which the run did not
-  // choose to replace.
-  std::filesystem::remove(folder / "top.stp");
+  // choose to replace. The old one is kept aside, so that the new one cannot take its inode.
+  std::filesystem::rename(folder / "top.stp", folder / "top.old");
   for (const char* name : {"top.VRNPart", "top.stp"}) std::ofstream(folder / name) << "made";
   ASSERT_NE(IdentityOf(folder / "top.stp"), top);
   const std::pair<const char*, std::optional<FileIdentity>> cases[] = {

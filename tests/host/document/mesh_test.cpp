@@ -234,7 +234,8 @@ TEST(Meshes, ASolidEnclosesItsVolumeInTrianglesStripsAndFansAndInAMirror) {
     }
     const VRNMathTransformation mirrored(VRNMath3x3Matrix({-1, 0, 0, 0, 1, 0, 0, 0, 1}),
                                          {10, 0, 0});
-    const MeshMeasures& measures = Shown(std::move(cube), {At(0), mirrored})->Measured();
+    const auto shown = Shown(std::move(cube), {At(0), mirrored});
+    const MeshMeasures& measures = shown->Measured();
     EXPECT_NEAR(measures.volume, 2, 1e-12);
     EXPECT_NEAR(Distance(measures.volume_centroid, {5, 0.5, 0.5}), 0, 1e-12);
   }

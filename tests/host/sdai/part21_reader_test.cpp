@@ -209,7 +209,7 @@ TEST(Part21Reader, NamesAFractionWhereAnIntegerBelongsAndGivesNoIntegerForIt) {
 TEST(Part21Reader, FailsWithFileLineAndReason) {
   const std::string whole = FileText("#1=POINT('p');");
   const std::pair<std::string, std::string> cases[] = {
-      {"", "in.stp, line 1: this is not a STEP file"},
+      {"", "in.stp is empty."},
       {"solid cube\n", "line 1: this is not a STEP file"},
       {whole.substr(0, whole.find("p')")), "line 6: the file ends inside a string"},
       {whole.substr(0, whole.rfind("\nEND-ISO")), "line 7: the file ends where"},

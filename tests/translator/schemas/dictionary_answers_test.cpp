@@ -106,7 +106,7 @@ struct Declared {
 TEST(DictionaryAnswers, OneAttributeMayHaveAnotherTypeOrOptionalityInAnotherDictionary) {
   using Kind = SdaiType::Kind;
   const Declared cases[] = {
-      {kAp242e1, "INTEGER_REPRESENTATION_ITEM", "THE_VALUE", Kind::kReal, false},
+      {kAp242e1, "INTEGER_REPRESENTATION_ITEM", "THE_VALUE", Kind::kInteger, false},
       {kAp242e2, "INTEGER_REPRESENTATION_ITEM", "THE_VALUE", Kind::kInteger, false},
       {kAp203e2, "INTEGER_REPRESENTATION_ITEM", "THE_VALUE", Kind::kInteger, false},
       {kAp242e1, "CURVE_STYLE", "CURVE_WIDTH", Kind::kSelect, true},

@@ -34,7 +34,6 @@ TEST_F(HostileXml, ABrokenOrForeignFileFailsAtItsLine) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"truncated.stpx", top.substr(0, 3000)},
       {"foreign.stpx", "<?xml version=\"1.0\"?>\n<html>\n<body/>\n</html>\n"},
-      {"empty.stpx", ""},
       // Bytes that the declared encoding cannot convert: the parser's library tells of them apart
       // from the parse.
       {"undecodable.stpx",

@@ -74,14 +74,22 @@ const VRNMsgCatalog kUnchecked(
     {
         {"VRNStepMsg.Imp.GVPNotChecked", kWarning,
          "{0} states geometric validation properties of {1}, which were not checked: with "
-         "--assembly-properties true, the number of each assembly's children and its notional "
-         "centroid are checked in their place."},
+         "--assembly-properties true, the assembly validation properties that it states ({2} of "
+         "{3}) are checked in their place."},
+        {"VRNStepMsg.Imp.GVPNotCheckedNoAVP", kWarning,
+         "{0} states geometric validation properties of {1}, which were not checked, nor was "
+         "anything in their place: with --assembly-properties true, the assembly validation "
+         "properties of its assemblies are checked instead, and it states none."},
         {"VRNStepMsg.Imp.GVPNotCheckedInReference", kWarning,
          "{0} states geometric validation properties of {1}, which were not checked: those of an "
          "assembly whose parts lie in other files are checked only in the file that is opened."},
+        {"VRNStepMsg.Imp.GVPNotCheckedBesideMeshes", kWarning,
+         "{0} states geometric validation properties of {1}, which were not checked: its mesh "
+         "holds faceted B-reps beside the file's own meshes, and only faceted B-reps alone are "
+         "exact geometry."},
         {"VRNStepMsg.Imp.AVPNotChecked", kWarning,
-         "{0} states assembly validation properties (the number of children and a notional "
-         "centroid) of {1}, which are checked only with --assembly-properties true."},
+         "{0} states assembly validation properties ({1}) of {2}, which are checked only with "
+         "--assembly-properties true."},
     });
 
 const VRNMsgCatalog kReportHeadings(kStepCatalog,

@@ -356,8 +356,9 @@ std::optional<AssemblyProperties> VRNStepImpGVP::GetAVP(SdaiModel& model,
     if (representation.name == kChildren && !counted) Restate(children, std::nullopt);
     if (representation.name.ends_with("centroid") && !placed) Restate(centroid, kStatedNoPoint);
   }
-  if (!children) return std::nullopt;
-  return AssemblyProperties{NarrowStatedCount(*children), centroid, unit};
+  if (!children && !centroid) return std::nullopt;
+  return AssemblyProperties{children ? std::optional(NarrowStatedCount(*children)) : std::nullopt,
+                            centroid, unit};
 }
 
 void VRNStepImpGVP::CheckBodies(SdaiModel& model, const geometry::Shape& shape,

@@ -88,8 +88,11 @@ void VRNStepWriteServices::CreeAvp(SdaiModel& model, const SdaiAppInstance* cont
                                    const SdaiAppInstance* shape,
                                    const AssemblyProperties& properties) {
   if (!definition || !shape || !HoldsValidationProperties(model)) return;
-  ValueWriter{model, context, kAssemblyValidation, definition, name}.Put(
-      kChildren, {CreateSdaiIntegerRepresentationItem(model, kChildren.item, properties.children)});
+  if (properties.children) {
+    ValueWriter{model, context, kAssemblyValidation, definition, name}.Put(
+        kChildren,
+        {CreateSdaiIntegerRepresentationItem(model, kChildren.item, *properties.children)});
+  }
   ValueWriter{model, context, kAssemblyValidation, shape, name}.PutPoint(kNotionalCentroid,
                                                                          properties.centroid);
 }

@@ -101,8 +101,9 @@ VRNUnicodeString Counted(std::ptrdiff_t count, std::string_view one, std::string
 }
 
 // Of how many products and occurrences the file states geometric properties; the message of the
-// key says why none of them was checked.
-void SayUncheckedGeometricProperties(const ProductTables& tables, const VRNUnicodeString& file,
+// key says why none of them was checked. Its parameters are the file, that count, then the others.
+void SayUncheckedGeometricProperties(const ProductTables& tables,
+                                     std::vector<VRNUnicodeString> parameters,
                                      std::string_view key) {
   const auto stated = [](const auto& record) { return record.GvpRead.IsInitialized(); };
   const std::ptrdiff_t products = std::ranges::count_if(tables.Products, stated);
@@ -112,16 +113,49 @@ void SayUncheckedGeometricProperties(const ProductTables& tables, const VRNUnico
   if (products > 0) subjects = Counted(products, "product", "products");
   if (products > 0 && occurrences > 0) subjects += " and ";
   if (occurrences > 0) subjects += Counted(occurrences, "occurrence", "occurrences");
-  PutMsgPars({file, subjects}, key);
+  parameters.insert(parameters.begin() + 1, subjects);
+  PutMsgPars(parameters, key);
 }
 
-// Those that ComputeAndCheckAvp would compare.
+// What the file states of the assemblies that ComputeAndCheckAvp compares: the kinds, such as
+// "the number of children", and of how many, such as "2 assemblies"; both empty for none.
+struct StatedAssemblyProperties {
+  VRNUnicodeString kinds;
+  VRNUnicodeString assemblies;
+};
+
+StatedAssemblyProperties DescribeAssemblyProperties(const ProductTables& tables) {
+  std::ptrdiff_t assemblies = 0;
+  bool children = false, centroid = false;
+  for (const VRNStpAsmProd& product : tables.Products) {
+    if (!product.AvpRead || product.IsExternal()) continue;
+    ++assemblies;
+    children = children || product.AvpRead->children;
+    centroid = centroid || product.AvpRead->centroid;
+  }
+  if (assemblies == 0) return {};
+  VRNUnicodeString kinds = children ? "the number of children" : "";
+  if (children && centroid) kinds += " and ";
+  if (centroid) kinds += "a notional centroid";
+  return {kinds, Counted(assemblies, "assembly", "assemblies")};
+}
+
+// Says, with --assembly-properties true, what was checked in place of the geometric properties.
+void SayUncheckedGeometricPropertiesInPlaceOfAssemblies(const ProductTables& tables,
+                                                        const VRNUnicodeString& file) {
+  const StatedAssemblyProperties stated = DescribeAssemblyProperties(tables);
+  if (stated.assemblies.empty()) {
+    SayUncheckedGeometricProperties(tables, {file}, "VRNStepMsg.Imp.GVPNotCheckedNoAVP");
+  } else {
+    SayUncheckedGeometricProperties(tables, {file, stated.kinds, stated.assemblies},
+                                    "VRNStepMsg.Imp.GVPNotChecked");
+  }
+}
+
 void SayUncheckedAssemblyProperties(const ProductTables& tables, const VRNUnicodeString& file) {
-  const std::ptrdiff_t assemblies = std::ranges::count_if(tables.Products, [](const auto& product) {
-    return product.AvpRead && !product.IsExternal();
-  });
-  if (assemblies == 0) return;
-  PutMsgPars({file, Counted(assemblies, "assembly", "assemblies")}, "VRNStepMsg.Imp.AVPNotChecked");
+  const StatedAssemblyProperties stated = DescribeAssemblyProperties(tables);
+  if (stated.assemblies.empty()) return;
+  PutMsgPars({file, stated.kinds, stated.assemblies}, "VRNStepMsg.Imp.AVPNotChecked");
 }
 
 }  // namespace
@@ -168,8 +202,7 @@ ValidationStatus VRNStepSdaiLink::ComputeAndCheckGvpAssembly() {
   if (!assembly_) return ValidationStatus::kNone;
   if (VRNStepOptions::AssemblyPropertiesRequested()) {
     const ValidationStatus status = ComputeAndCheckAvp();
-    SayUncheckedGeometricProperties(*assembly_, VRNSplitPath(path_).FileName(),
-                                    "VRNStepMsg.Imp.GVPNotChecked");
+    SayUncheckedGeometricPropertiesInPlaceOfAssemblies(*assembly_, VRNSplitPath(path_).FileName());
     return status;
   }
   ComposeAssemblies(*assembly_);
@@ -186,7 +219,7 @@ ValidationStatus VRNStepSdaiLink::ComputeAndCheckGvpAssembly() {
 void VRNStepSdaiLink::SayUncheckedProperties() const {
   if (!assembly_) return;
   const VRNUnicodeString file = VRNSplitPath(path_).FileName();
-  SayUncheckedGeometricProperties(*assembly_, file, "VRNStepMsg.Imp.GVPNotCheckedInReference");
+  SayUncheckedGeometricProperties(*assembly_, {file}, "VRNStepMsg.Imp.GVPNotCheckedInReference");
   SayUncheckedAssemblyProperties(*assembly_, file);
 }
 

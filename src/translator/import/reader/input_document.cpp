@@ -170,6 +170,8 @@ VRNIExchangeRepresentation_var VRNStepInputDocument::ReadTessellation() {
     source.filtered = true;
     const SdaiAppInstance* shape = product->ShapeRep.empty() ? nullptr : product->ShapeRep.front();
     source.context = Attr(shape, "CONTEXT_OF_ITEMS").AsInstance();
+    source.shapes.assign(product->ShapeRep.begin(), product->ShapeRep.end());
+    source.left_out.assign(product->PlacedItems.begin(), product->PlacedItems.end());
   }
   const auto tessellation = New<VRNDXSTEPTessellatedRepresentation>();
   tessellation->Initialize(std::move(source));
@@ -181,6 +183,7 @@ VRNIExchangeRepresentation_var VRNStepInputDocument::ReadTessellation() {
     return nullptr;
   }
   mesh_is_exact_ = tessellation->IsExactGeometry();
+  mesh_mixes_exact_ = !mesh_is_exact_ && tessellation->HoldsExactGeometry();
   return tessellation;
 }
 
@@ -247,6 +250,9 @@ HRESULT VRNStepInputDocument::Close() {
     meshed->GvpStatus = ValidationStatus::kNone;
   }
   if (tessellation_) CheckTessellatedProperties(*link_, ShapeRank());
+  if (!boundary_ && tessellation_ && mesh_mixes_exact_) {
+    SayUncheckedPropertiesOfMixedMesh(*link_, ShapeRank());
+  }
   // A part without annotations is compared all the same, where it states counts of them.
   if (annotation_checks_) annotation_checks_->CompareAllQANVP(StaticReport());
   VRNDXAnnotationSetVP::ForgetPart();

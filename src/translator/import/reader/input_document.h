@@ -90,6 +90,8 @@ class VRNStepInputDocument final
   VRNIExchangeRepresentation_var tessellation_;
   // Whether the mesh is of faceted B-reps alone, and so exact geometry.
   bool mesh_is_exact_ = false;
+  // Whether the mesh holds faceted B-reps beside the file's own meshes, which are not exact.
+  bool mesh_mixes_exact_ = false;
   VRNIExchangeRepresentation_var tessellated_annotations_;
   VRNIExchangeRepresentation_var semantic_annotations_;
   VRNIExchangeRepresentation_var composites_;

@@ -99,4 +99,21 @@ void CheckTessellatedProperties(VRNStepSdaiLink& link, int rank) {
   measured.Compare(stated, product ? product->Name : NameOfPart(link));
 }
 
+void SayUncheckedPropertiesOfMixedMesh(VRNStepSdaiLink& link, int rank) {
+  if (!VRNStepTools::IsImportGVP()) return;
+  SdaiModel& model = *link.GetSdaiModel();
+  const VRNStpAsmProd* product = link.GetProd(rank);
+  bool stated = false;
+  if (product) {
+    for (const SdaiAppInstance* definition : product->Definitions()) {
+      stated = stated || VRNStepImpGVP::GetGVP(model, definition).IsInitialized();
+    }
+  } else {
+    stated = VRNStepImpGVP::GetGVP(model, nullptr).IsInitialized();
+  }
+  if (!stated) return;
+  PutMsgPars({VRNSplitPath(link.Path()).FileName(), product ? product->Name : NameOfPart(link)},
+             "VRNStepMsg.Imp.GVPNotCheckedBesideMeshes");
+}
+
 }  // namespace pelorin

@@ -14,5 +14,8 @@ ValidationStatus CheckGeometricPropertiesOfMesh(VRNStepSdaiLink& link);
 
 // For the mesh of the product of that rank; with kNoRank, for that of the whole file.
 void CheckTessellatedProperties(VRNStepSdaiLink& link, int rank);
+// Says that what the file states of the exact geometry of that product, or of the whole file, was
+// not checked, since its mesh holds faceted B-reps beside the file's own meshes.
+void SayUncheckedPropertiesOfMixedMesh(VRNStepSdaiLink& link, int rank);
 
 }  // namespace pelorin

@@ -119,13 +119,14 @@ class VRNStepSdaiQAN {
   void ReorderDatums();
   void ReadAnnotations();
   void ReadAnnotation(const SdaiAppInstance* entry, std::vector<const SdaiAppInstance*>& elements);
-  // Each notes in `unreadable` the first set whose list of members cannot be read.
+  // Each notes in `source` the set that the annotation's drawing is lost with, should it draw
+  // nothing: the first whose list of members cannot be read, else the first that lists any.
   void ReadCalloutContents(const SdaiAppInstance& callout, VRNStpQAN& record,
                            std::vector<const SdaiAppInstance*>& elements,
-                           const SdaiAppInstance*& unreadable) const;
+                           const SdaiAppInstance*& source) const;
   static bool ReadPresentation(const SdaiAppInstance& occurrence, VRNStpQAN& record,
                                std::vector<const SdaiAppInstance*>& elements,
-                               const SdaiAppInstance*& unreadable);
+                               const SdaiAppInstance*& source);
   static void Classify(VRNStpQAN& record);
   void Describe(const SdaiAppInstance* entry, VRNStpQAN& record) const;
   void AddAnnotation(const SdaiAppInstance* entry, VRNStpQAN record);

@@ -37,6 +37,24 @@ void Append(const SdaiAggrInstance& members, std::vector<const SdaiAppInstance*>
   for (const SdaiAppInstance* member : members.Instances()) list.push_back(member);
 }
 
+// Keeps in `source` the first set whose list of members cannot be read, else the first that lists
+// any, whether they can be read or not.
+void NoteSource(const SdaiAppInstance* set, const std::optional<SdaiAggrInstance>& members,
+                const SdaiAppInstance*& source) {
+  if (!members) {
+    if (!source || ElementsOf(source)) source = set;
+  } else if (!members->empty() && !source) {
+    source = set;
+  }
+}
+
+// Whether the annotation, or a leader of it, holds a curve, an arc or a face.
+bool DrawsAnything(const VRNStpQAN& record) {
+  return !record.SubItemIds.empty() ||
+         std::ranges::any_of(record.Children,
+                             [](const VRNStpQAN& leader) { return !leader.SubItemIds.empty(); });
+}
+
 }  // namespace
 
 VRNStpQAN* VRNStepSdaiQAN::GetAnno(int rank) {
@@ -236,27 +254,27 @@ void VRNStepSdaiQAN::ReadAnnotation(const SdaiAppInstance* entry,
   units_ = UnitsOfModel(model_of_annotation_.at(entry));
   VRNStpQAN record;
   record.Units = units_;
-  const SdaiAppInstance* unreadable = nullptr;
+  const SdaiAppInstance* source = nullptr;
   if (entry->IsKindOf("DRAUGHTING_CALLOUT")) {
-    ReadCalloutContents(*entry, record, elements, unreadable);
-  } else if (!ReadPresentation(*entry, record, elements, unreadable) && !unreadable) {
+    ReadCalloutContents(*entry, record, elements, source);
+  } else if (!ReadPresentation(*entry, record, elements, source) && !source) {
     return;
   }
-  // A set that cannot say what it holds loses what it holds, where one that lists nothing has
-  // nothing to lose.
-  if (elements.empty() && unreadable) {
-    PutMsgPars({entry->GetAttr("NAME").Text(), unreadable->GetInstanceLabel()},
-               "VRNStepMsg.Imp.QAN_Unreadable");
+  SetGSTableAnno(record, elements);
+  // A set that cannot say what it holds, or whose members cannot be read, loses what it holds,
+  // where one that lists nothing has nothing to lose.
+  const VRNUnicodeString name = entry->GetAttr("NAME").Text();
+  if (!DrawsAnything(record)) {
+    if (source) {
+      PutMsgPars({name, source->GetInstanceLabel()}, "VRNStepMsg.Imp.QAN_Unreadable");
+    } else {
+      PutMsgPars({name}, "VRNStepMsg.Imp.QAN_Empty");
+      ++nb_empty_annotations_;
+    }
     return;
   }
   Classify(record);
-  if (elements.empty()) {
-    PutMsgPars({record.ItemName}, "VRNStepMsg.Imp.QAN_Empty");
-    ++nb_empty_annotations_;
-    return;
-  }
   Describe(entry, record);
-  SetGSTableAnno(record, elements);
   SetPlane(entry, record);
   ComputeMeasures(record);
   WriteQANinReport(record);
@@ -267,7 +285,7 @@ void VRNStepSdaiQAN::ReadAnnotation(const SdaiAppInstance* entry,
 // callout's own drawing ends at its first leader.
 void VRNStepSdaiQAN::ReadCalloutContents(const SdaiAppInstance& callout, VRNStpQAN& record,
                                          std::vector<const SdaiAppInstance*>& elements,
-                                         const SdaiAppInstance*& unreadable) const {
+                                         const SdaiAppInstance*& source) const {
   size_t content_index = 0;
   for (const SdaiAppInstance* content : callout.GetAttr("CONTENTS").Instances()) {
     const SdaiAppInstance* item = content->GetAttr("ITEM").AsInstance();
@@ -286,10 +304,8 @@ void VRNStepSdaiQAN::ReadCalloutContents(const SdaiAppInstance& callout, VRNStpQ
     // follows the first content that has.
     if (record.Children.empty()) {
       const auto members = ElementsOf(item);
-      if (!members) {
-        if (!unreadable) unreadable = item;
-        continue;
-      }
+      NoteSource(item, members, source);
+      if (!members) continue;
       Append(*members, elements);
     }
     ++content_index;
@@ -299,16 +315,14 @@ void VRNStepSdaiQAN::ReadCalloutContents(const SdaiAppInstance& callout, VRNStpQ
 // False for an occurrence that no set presents.
 bool VRNStepSdaiQAN::ReadPresentation(const SdaiAppInstance& occurrence, VRNStpQAN& record,
                                       std::vector<const SdaiAppInstance*>& elements,
-                                      const SdaiAppInstance*& unreadable) {
+                                      const SdaiAppInstance*& source) {
   const SdaiAppInstance* item = occurrence.GetAttr("ITEM").AsInstance();
   if (!IsPresentationSet(item)) return false;
   record.IsTessellated = item->IsKindOf("GEOMETRIC_CURVE_SET") ? 0 : 1;
   record.ItemName = item->GetAttr("NAME").Text();
   const auto members = ElementsOf(item);
-  if (!members) {
-    unreadable = item;
-    return false;
-  }
+  NoteSource(item, members, source);
+  if (!members) return false;
   Append(*members, elements);
   return true;
 }

@@ -42,6 +42,15 @@ bool ReadRuns(SdaiAggrInstance runs, size_t count, std::vector<std::uint32_t>& o
   return true;
 }
 
+// The list that the face's kind has under that name, empty where it has none; nothing where the
+// file leaves it out, as a face whose strips are lost is no face to show by its fans alone.
+std::optional<SdaiAggrInstance> ListOf(const SdaiAppInstance& face, SdaiString attribute) {
+  if (face.Entity().PositionOf(attribute) == SdaiNameIndex::kAbsent) return SdaiAggrInstance();
+  const SdaiPrimitiveH list = face.GetAttr(attribute);
+  if (!list.IsSet()) return std::nullopt;
+  return list.AsAggregate();
+}
+
 bool ReadTriangles(SdaiAggrInstance triangles, size_t count, std::vector<std::uint32_t>& offsets) {
   offsets.reserve(3 * triangles.size());
   for (const SdaiPrimitiveH& triangle : triangles) {
@@ -128,18 +137,17 @@ std::optional<std::vector<Outline>> FacetedOutlines(const SdaiAppInstance& face,
   return outlines;
 }
 
-// The side that a faceted face shows, as the exact road has it: that of its plane's normal, turned
-// where the face's sense is not the plane's. Without a plane that tells, the side to which its
-// outer bound runs anticlockwise, turned where the bound is used reversed.
-VRNMathVector FacingOf(const SdaiAppInstance& face, const Outline& outer, bool outer_forward) {
-  const VRNMathVector bounded = outer.AreaVector() * (outer_forward ? 1 : -1);
+// The side that a faceted face's plane says that it shows, as the exact road has it: that of the
+// plane's normal, turned where the face's sense is not the plane's; nothing where it does not tell.
+std::optional<VRNMathVector> FacingByPlane(const SdaiAppInstance& face, const Outline& outer) {
   const SdaiAppInstance* plane = face.GetAttr("FACE_GEOMETRY").AsInstance();
   const std::optional<bool> same_sense = face.GetAttr("SAME_SENSE").AsBoolean();
-  if (!IsKindOf(plane, "PLANE") || !same_sense) return bounded;
+  if (!IsKindOf(plane, "PLANE") || !same_sense) return std::nullopt;
   const std::optional<VRNMathTransformation> frame = VRNStepReadPlane(plane, {});
-  if (!frame) return bounded;
+  if (!frame) return std::nullopt;
   const VRNMathVector normal = frame->GetMatrix().Column(2) * (*same_sense ? 1 : -1);
-  return Dot(normal, outer.AreaVector()) == 0 ? bounded : normal;
+  if (Dot(normal, outer.AreaVector()) == 0) return std::nullopt;
+  return normal;
 }
 
 // Whether the region is what the outer bound encloses less its holes, on the plane of the normal.
@@ -258,11 +266,12 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetFaceTriangulation(TessNode node,
     if (!direction) return E_FAIL;
     AppendScaled(*direction, 1, read.normals);  // a direction, which no unit changes
   }
-  if (!ReadTriangles(instance->GetAttr("TRIANGLES").AsAggregate(), count, read.triangles) ||
-      !ReadRuns(instance->GetAttr("TRIANGLE_STRIPS").AsAggregate(), count, read.strip_offsets,
-                read.strip_sizes) ||
-      !ReadRuns(instance->GetAttr("TRIANGLE_FANS").AsAggregate(), count, read.fan_offsets,
-                read.fan_sizes)) {
+  const std::optional<SdaiAggrInstance> triangles = ListOf(*instance, "TRIANGLES");
+  const std::optional<SdaiAggrInstance> strips = ListOf(*instance, "TRIANGLE_STRIPS");
+  const std::optional<SdaiAggrInstance> fans = ListOf(*instance, "TRIANGLE_FANS");
+  if (!triangles || !strips || !fans || !ReadTriangles(*triangles, count, read.triangles) ||
+      !ReadRuns(*strips, count, read.strip_offsets, read.strip_sizes) ||
+      !ReadRuns(*fans, count, read.fan_offsets, read.fan_sizes)) {
     return E_FAIL;
   }
   buffers_ = std::move(read);
@@ -270,24 +279,43 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetFaceTriangulation(TessNode node,
   return S_OK;
 }
 
-// A face of three points is the one triangle that they make. A larger polygon is filled on its
-// plane, with the polygons of the face's other bounds left open as holes. The triangles face the
-// side that the file gives the face where its shell uses it.
-HRESULT VRNDXSTEPTessellatedRepresentation::ReadFacetedFace(const SdaiAppInstance& node,
-                                                            TessFaceTriangulation& result) {
-  bool reversed = shell_reversed_ && IsChildOfCurrent(&node);
+std::optional<FacetedFace> VRNDXSTEPTessellatedRepresentation::ReadFacetedLoops(
+    const SdaiAppInstance& node, bool reversed, std::vector<std::int64_t>* closed_twice) const {
   const SdaiAppInstance* face = &node;
   if (node.IsKindOf("ORIENTED_FACE")) {
     reversed ^= node.GetAttr("ORIENTATION").AsBoolean() == false;
     face = node.GetAttr("FACE_ELEMENT").AsInstance();
   }
+  std::vector<std::int64_t> not_kept;
   bool outer_forward = true;
   std::optional<std::vector<Outline>> outlines =
-      face ? FacetedOutlines(*face, length_factor_, outer_forward, loops_closed_twice_)
+      face ? FacetedOutlines(*face, length_factor_, outer_forward,
+                             closed_twice ? *closed_twice : not_kept)
            : std::nullopt;
-  if (!outlines) return E_FAIL;
+  if (!outlines) return std::nullopt;
+  const double sense = reversed ? -1 : 1;
+  FacetedFace read{.outlines = std::move(*outlines), .by_loop = {}, .by_plane = {}};
+  const Outline& outer = read.outlines.front();
+  read.by_loop = outer.AreaVector() * (outer_forward ? sense : -sense);
+  if (const std::optional<VRNMathVector> normal = FacingByPlane(*face, outer)) {
+    read.by_plane = *normal * sense;
+  }
+  return read;
+}
+
+// A face of three points is the one triangle that they make. A larger polygon is filled on its
+// plane, with the polygons of the face's other bounds left open as holes. The triangles face the
+// side that the file gives the face where its shell uses it.
+HRESULT VRNDXSTEPTessellatedRepresentation::ReadFacetedFace(const SdaiAppInstance& node,
+                                                            TessFaceTriangulation& result) {
+  const bool in_body = IsChildOfCurrent(&node);
+  std::optional<FacetedFace> read =
+      ReadFacetedLoops(node, shell_reversed_ && in_body, &loops_closed_twice_);
+  if (!read) return E_FAIL;
+  std::vector<Outline>* outlines = &read->outlines;
   Outline& outer = outlines->front();
-  const VRNMathVector facing = FacingOf(*face, outer, outer_forward) * (reversed ? -1 : 1);
+  const VRNMathVector facing =
+      in_body && faces_by_loop_.contains(&node) ? read->by_loop : read->Facing();
   if (Dot(outer.AreaVector(), facing) < 0) std::ranges::reverse(outer.points);
   if (outlines->size() == 1 && outlines->front().points.size() == 3) {
     for (const VRNMathPoint& corner : outlines->front().points) {

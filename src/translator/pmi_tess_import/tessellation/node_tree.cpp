@@ -1,9 +1,12 @@
 // The roots, the node tree and the placements of repositioned sets.
 #include <algorithm>
+#include <limits>
 
 #include "host/base/environment.h"
 #include "host/base/registry.h"
 #include "host/exchange/messages.h"
+#include "host/geometry/shape.h"
+#include "host/step/brep/representation_index.h"
 #include "host/step/placements.h"
 #include "host/step/tools.h"
 #include "host/step/units.h"
@@ -36,8 +39,13 @@ bool IsRepositionedSet(const SdaiAppInstance& node) {
          node.IsKindOf("TESSELLATED_GEOMETRIC_SET");
 }
 
-// The members of a group: its ITEMS, else its CHILDREN.
+// The members of a group: its ITEMS, else its CHILDREN; those of the representation that a mapped
+// item maps.
 SdaiAggrInstance MembersOfGroup(const SdaiAppInstance& node) {
+  if (node.IsKindOf("MAPPED_ITEM")) {
+    const SdaiPrimitiveH map = node.GetAttr("MAPPING_SOURCE");
+    return map.GetAttr("MAPPED_REPRESENTATION").GetAttr("ITEMS").AsAggregate();
+  }
   const SdaiPrimitiveH items = node.GetAttr("ITEMS");
   return items.IsAggregate() ? items.AsAggregate() : node.GetAttr("CHILDREN").AsAggregate();
 }
@@ -59,6 +67,38 @@ SdaiAggrInstance FacesOfOuterShell(const SdaiAppInstance& solid, bool& reversed)
   return Attr(shell, "CFS_FACES").AsAggregate();
 }
 
+// The frame that a mapped item's target puts its map's origin on.
+std::optional<VRNMathTransformation> TargetFrame(const SdaiAppInstance* target,
+                                                 const UnitFactors& units) {
+  if (!IsKindOf(target, "CARTESIAN_TRANSFORMATION_OPERATOR")) {
+    return VRNStepReadStatedFrame(target, units);
+  }
+  const std::optional<VRNMathPoint> origin =
+      VRNStepReadStatedPoint(target->GetAttr("LOCAL_ORIGIN").AsInstance(), units);
+  if (!origin) return std::nullopt;
+  const auto axis = [&](SdaiString name) {
+    return VRNStepReadDirection(target->GetAttr(name).AsInstance());
+  };
+  return geometry::FrameOf({.origin = *origin,
+                            .axis_1 = axis("AXIS1"),
+                            .axis_2 = axis("AXIS2"),
+                            .axis_3 = axis("AXIS3"),
+                            .scale = target->GetAttr("SCALE").AsReal()});
+}
+
+// Takes the mapped representation's items from the map's origin to the item's target. One that
+// cannot be read lies beyond any mesh, so that the copy is said to be lost, not put at the origin.
+VRNMathTransformation MappingOf(const SdaiAppInstance& item, const UnitFactors& units) {
+  const SdaiPrimitiveH map = item.GetAttr("MAPPING_SOURCE");
+  const std::optional<VRNMathTransformation> origin =
+      VRNStepReadStatedFrame(map.GetAttr("MAPPING_ORIGIN").AsInstance(), units);
+  const std::optional<VRNMathTransformation> target =
+      TargetFrame(item.GetAttr("MAPPING_TARGET").AsInstance(), units);
+  if (origin && target) return *target * origin->RigidInverse();
+  constexpr double kBeyond = std::numeric_limits<double>::infinity();
+  return {{}, {kBeyond, kBeyond, kBeyond}};
+}
+
 // The shape representations that are read as meshes, in the order of the file.
 std::vector<SdaiAppInstance*> MeshRepresentations(const SdaiModel& model) {
   std::vector<SdaiAppInstance*> found = model.GetEntityExtent("TESSELLATED_SHAPE_REPRESENTATION");
@@ -70,6 +110,20 @@ std::vector<SdaiAppInstance*> MeshRepresentations(const SdaiModel& model) {
   std::ranges::merge(found, faceted, std::back_inserter(merged), {}, &SdaiAppInstance::Index,
                      &SdaiAppInstance::Index);
   return merged;
+}
+
+// Those that the product's shapes are or lead to by relationships, as for its exact geometry.
+// Without a product, those that the products' shapes lead to, else all, as for a file whose
+// products lead to none.
+std::vector<SdaiAppInstance*> RootCandidates(SdaiModel& model, const TessellationSource& source) {
+  std::vector<SdaiAppInstance*> all = MeshRepresentations(model);
+  const auto& index = model.Attached<brep::RepresentationIndex>();
+  const brep::Instances reached =
+      index.WithRelated(source.filtered ? source.shapes : index.OfProducts());
+  const std::unordered_set<const SdaiAppInstance*> shapes(reached.begin(), reached.end());
+  std::vector<SdaiAppInstance*> named = all;
+  std::erase_if(named, [&](const SdaiAppInstance* each) { return !shapes.contains(each); });
+  return source.filtered || !named.empty() ? named : all;
 }
 
 }  // namespace
@@ -91,8 +145,9 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetRootNodes(unsigned& count) {
   count = 0;
   if (!roots_read_ && source_.model) {
     roots_read_ = true;
-    // The switch adds faceted B-reps to the file's own meshes.
-    for (SdaiAppInstance* representation : MeshRepresentations(*source_.model)) {
+    // The switch adds faceted B-reps to the file's own meshes. A context may serve several
+    // products, so it alone does not tell a product's meshes from another's.
+    for (SdaiAppInstance* representation : RootCandidates(*source_.model, source_)) {
       if (representation->IsKindOf("DRAUGHTING_MODEL")) continue;
       const SdaiAppInstance* context = representation->GetAttr("CONTEXT_OF_ITEMS").AsInstance();
       if (!context || (source_.filtered && context != source_.context)) continue;
@@ -126,7 +181,7 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetNodeType(TessNode node, unsigned&
   const SdaiAppInstance* instance = AsInstance(node);
   if (!instance) return E_FAIL;
   const std::string_view name = instance->GetInstanceTypeName();
-  if (IsOneOf(name, kGroupTypes) || IsRepositionedSet(*instance)) {
+  if (IsOneOf(name, kGroupTypes) || IsRepositionedSet(*instance) || IsMappedCopy(*instance)) {
     type = static_cast<unsigned>(TessNodeType::kGroup);
   } else if (IsOneOf(name, kBodyTypes)) {
     type = static_cast<unsigned>(TessNodeType::kBody);
@@ -161,6 +216,7 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetChildNodesOfRoot(TessNode node, u
       children_.clear();
       child_set_.clear();
       face_points_.clear();
+      faces_by_loop_.clear();
       shell_reversed_ = false;
       if (instance->IsKindOf("TESSELLATED_POINT_SET")) {
         children_.push_back(instance);
@@ -169,6 +225,7 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetChildNodesOfRoot(TessNode node, u
              FacesOfOuterShell(*instance, shell_reversed_).Instances()) {
           if (IsKindOf(face, "FACE")) children_.push_back(face);
         }
+        OrientFacetedShell(*instance);
       } else {
         for (const SdaiAppInstance* member : instance->GetAttr("ITEMS").AsAggregate().Instances()) {
           if (IsBodyMember(member)) children_.push_back(member);
@@ -214,6 +271,11 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetChildNode(TessNode node, unsigned
   return child ? S_OK : result;
 }
 
+bool VRNDXSTEPTessellatedRepresentation::IsMappedCopy(const SdaiAppInstance& node) const {
+  return node.IsKindOf("MAPPED_ITEM") &&
+         std::ranges::find(source_.left_out, &node) == source_.left_out.end();
+}
+
 bool VRNDXSTEPTessellatedRepresentation::IsChildOfCurrent(const SdaiAppInstance* node) const {
   return current_node_ && node != current_node_ && child_set_.contains(node);
 }
@@ -225,10 +287,14 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetNodePlacement(TessNode node,
   const SdaiAppInstance* instance = AsInstance(node);
   unsigned type = 0;
   if (!instance || Failed(GetNodeType(node, type)) ||
-      type != static_cast<unsigned>(TessNodeType::kGroup) ||
-      !instance->IsKindOf("TESSELLATED_GEOMETRIC_SET")) {
+      type != static_cast<unsigned>(TessNodeType::kGroup)) {
     return E_FAIL;
   }
+  if (instance->IsKindOf("MAPPED_ITEM")) {
+    placement = MappingOf(*instance, {angle_factor_, length_factor_});
+    return S_OK;
+  }
+  if (!instance->IsKindOf("TESSELLATED_GEOMETRIC_SET")) return E_FAIL;
   const std::optional<VRNMathTransformation> read = VRNStepReadStatedFrame(
       instance->GetAttr("LOCATION").AsInstance(), {angle_factor_, length_factor_});
   if (!read) return E_FAIL;

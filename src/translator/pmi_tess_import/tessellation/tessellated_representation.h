@@ -9,6 +9,7 @@
 #include "host/exchange/interfaces.h"
 #include "host/exchange/tessellation.h"
 #include "host/exchange/validation_properties.h"
+#include "host/math/outlines.h"
 #include "host/sdai/sdai.h"
 
 namespace pelorin {
@@ -17,10 +18,26 @@ namespace pelorin {
 struct TessellationSource {
   VRNBaseUnknown_var owner;
   SdaiModel* model = nullptr;
-  // The roots are the tessellated shape representations of this context, or of every context
-  // when it is null and `filtered` is false. Filtered without a context, there is none.
+  // Filtered, the roots are the mesh representations among the product's `shapes` and those
+  // related to them, in the context of its first shape; none without a context. Unfiltered, they
+  // are those that the shapes of the file's products lead to, else every one in the file.
   const SdaiAppInstance* context = nullptr;
   bool filtered = false;
+  std::vector<const SdaiAppInstance*> shapes;
+  // The mapped items that the product structure has made occurrences of, which are not read here.
+  std::vector<const SdaiAppInstance*> left_out;
+};
+
+// A faceted face's bounds, the outer one first, each as the file runs it; and the sides that its
+// plane and its outer bound say that it shows where its shell uses it.
+struct FacetedFace {
+  std::vector<Outline> outlines;
+  VRNMathVector by_loop;
+  std::optional<VRNMathVector> by_plane;  // nothing where the plane does not tell
+
+  // The plane's side where it tells, as the exact road has it; else the outer bound's.
+  VRNMathVector Facing() const { return by_plane.value_or(by_loop); }
+  bool SidesDisagree() const { return by_plane && Dot(*by_plane, by_loop) < 0; }
 };
 
 class VRNDXSTEPTessellatedRepresentation final
@@ -80,6 +97,8 @@ class VRNDXSTEPTessellatedRepresentation final
   // Whether every root is a faceted B-rep, so that the mesh is exact geometry. Known once the roots
   // are.
   bool IsExactGeometry() const { return !roots_.empty() && faceted_roots_ == roots_.size(); }
+  // Whether some root is.
+  bool HoldsExactGeometry() const { return faceted_roots_ > 0; }
 
  private:
   // Nodes are the model's instances.
@@ -89,6 +108,9 @@ class VRNDXSTEPTessellatedRepresentation final
   // What the file states of a solid, shell or wire; nothing for another node.
   std::optional<VRNDXTvp> StatedValues(const void* node) const;
   bool IsChildOfCurrent(const SdaiAppInstance* node) const;
+  // A mapped item that is read as a group placed where it maps its representation's items; not
+  // one of those that the product structure has made occurrences of.
+  bool IsMappedCopy(const SdaiAppInstance& node) const;
   // The points that a face or set numbers, scaled; nothing when it has none, or one is missing.
   std::optional<std::vector<float>> ReadCoordinates(const SdaiAppInstance& node) const;
   // The points of a coordinates list at those 1-based indexes, up to the first index that names
@@ -96,6 +118,14 @@ class VRNDXSTEPTessellatedRepresentation final
   std::vector<float> PointsUpTo(const SdaiAppInstance* coordinates, SdaiAggrInstance indexes,
                                 bool& complete) const;
   HRESULT ReadFacetedFace(const SdaiAppInstance& node, TessFaceTriangulation& result);
+  // Nothing when a bound cannot be read. `reversed` says that the face's shell is used reversed;
+  // the loops that end with their first point again go to `closed_twice` when it is given.
+  std::optional<FacetedFace> ReadFacetedLoops(const SdaiAppInstance& node, bool reversed,
+                                              std::vector<std::int64_t>* closed_twice) const;
+  // Turns the faces of the solid whose children are listed, where their plane and their outer
+  // bound disagree, as their neighbours across shared edges have them, as the exact road ends up
+  // doing; and says, when measures are taken, that its shell does not close by its edges.
+  void OrientFacetedShell(const SdaiAppInstance& solid);
   const std::vector<float>* CachedFacePoints(const SdaiAppInstance& face);
   HRESULT ReadSurface(TessNode node, SdaiString entity, TessTriple* location, TessTriple* axis,
                       double* value, int value_position);
@@ -112,6 +142,10 @@ class VRNDXSTEPTessellatedRepresentation final
   // Whether the faceted solid whose faces are the children uses its outer shell reversed.
   bool shell_reversed_ = false;
   size_t faceted_roots_ = 0;
+  // The faces of the current faceted solid that show the side of their outer bound, not their
+  // plane's; and the shells already said not to close.
+  std::unordered_set<const SdaiAppInstance*> faces_by_loop_;
+  std::unordered_set<const SdaiAppInstance*> open_shells_;
   // The faceted faces' loops that end with their first point again, as often as they were read.
   std::vector<std::int64_t> loops_closed_twice_;
   // The arrays of the latest geometry call.

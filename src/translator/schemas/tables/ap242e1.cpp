@@ -7865,7 +7865,7 @@ constexpr char kProperties[] =
 "#2259.Attributes(#2260)\0"
 "#2279.Supertypes(#291)\0"
 "#2279.Composition(#2279,#291)\0"
-"#2280.ExplAttrInfos(RealType(8),REQ)\0"
+"#2280.ExplAttrInfos(IntegerType,REQ)\0"
 "#2279.Attributes(#2280)\0"
 "#2283.Supertypes(#905)\0"
 "#2283.Composition(#2283,#905)\0"

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -452,30 +453,27 @@ TEST_F(TessellationExport, ASchemaWithoutMeshesSaysThatAMeshOnlyPartHasNoGeometr
   EXPECT_EQ(Read().Count("TESSELLATED_SOLID"), 0);
 }
 
-// The long forms of AP242 redeclare a count as an INTEGER. The first edition's dictionary holds it
-// as a real, and a file follows the dictionary of its edition.
-TEST_F(TessellationExport, ACountIsAnIntegerWhereTheDictionaryDeclaresOne) {
-  for (const auto& [schema, facets] :
-       {std::pair{StepEdition::kAp242e2, "12"}, std::pair{StepEdition::kAp242, "12."}}) {
-    SCOPED_TRACE(facets);
+// The long forms of AP242 redeclare a count as an INTEGER, and a file of either edition writes it
+// so. One that states the count as a real, as stored files and other writers do, reads alike.
+TEST_F(TessellationExport, ACountIsWrittenAsAnIntegerAndReadAsAReal) {
+  for (const StepEdition schema : {StepEdition::kAp242e2, StepEdition::kAp242}) {
+    SCOPED_TRACE(static_cast<int>(schema));
     writing.schema = schema;
     ASSERT_EQ(Export(MeshPart(Shown(UnitCube(), {At(0)}))), S_OK);
     // Six faces of two triangles each.
-    EXPECT_THAT(DataOf("out.stp"),
-                HasSubstr(Concat("INTEGER_REPRESENTATION_ITEM('number of facets',", facets, ")")));
+    const std::string written = DataOf("out.stp");
+    EXPECT_THAT(written, HasSubstr("INTEGER_REPRESENTATION_ITEM('number of facets',12)"));
     ExpectConformance();
     ASSERT_TRUE(Reopen());
+    const std::string as_real = ReplaceAll(ReadWholeFile(folder / "out.stp"),
+                                           "'number of facets',12)", "'number of facets',12.)");
+    ASSERT_THAT(as_real, HasSubstr("'number of facets',12.)"));
+    WriteWholeFile(folder / "real.stp", as_real);
+    ASSERT_TRUE(Reopen("real.stp"));
+    EXPECT_EQ(journal.validation, ValidationStatus::kPassed);
+    EXPECT_LT(journal.Worst(), Severity::kDefect);
+    std::filesystem::remove(folder / "real.stp");  // of this edition only
   }
-  // A file of the later edition that states the count as a real, as other writers do, reads alike.
-  writing.schema = StepEdition::kAp242e2;
-  ASSERT_EQ(Export(MeshPart(Shown(UnitCube(), {At(0)}))), S_OK);
-  const std::string as_real = ReplaceAll(ReadWholeFile(folder / "out.stp"),
-                                         "'number of facets',12)", "'number of facets',12.)");
-  ASSERT_THAT(as_real, HasSubstr("'number of facets',12.)"));
-  WriteWholeFile(folder / "real.stp", as_real);
-  ASSERT_TRUE(Reopen("real.stp"));
-  EXPECT_EQ(journal.validation, ValidationStatus::kPassed);
-  EXPECT_LT(journal.Worst(), Severity::kDefect);
 }
 
 TEST_F(TessellationExport, AFaceThatNamesPointsItLacksIsLeftOut) {

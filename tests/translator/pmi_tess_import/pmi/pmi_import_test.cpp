@@ -609,9 +609,10 @@ TEST(PmiImport, DamagedAnnotationsAreLeftOutAndTheSoundOnesArrive) {
   EXPECT_TRUE(set.annotations[3].links.empty());
 }
 
-// A set whose name is left out, so that its members take the name's place, lists nothing that can
-// be read: its annotation is left out and said to be, as lost geometry, where one whose set lists
-// no members has nothing to draw.
+// A set whose name is left out, so that its members take the name's place, or whose members
+// cannot be read, refer to nothing or draw nothing, lists nothing that can be read: its annotation
+// is left out and said to be, as lost geometry, where one whose set lists no members has nothing to
+// draw. Both name the annotation alike.
 TEST(PmiImport, AnAnnotationWhoseSetListsNothingThatCanBeReadIsLeftOutAndSaid) {
   PmiFile pmi(StepEdition::kAp242);
   const std::string line = pmi.Polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
@@ -630,6 +631,30 @@ TEST(PmiImport, AnAnnotationWhoseSetListsNothingThatCanBeReadIsLeftOutAndSaid) {
       pmi.file.Add("TESSELLATED_ANNOTATION_OCCURRENCE('meshed',()," + nameless + ")"));
   const std::string content = pmi.file.Add("ANNOTATION_CURVE_OCCURRENCE('',()," + curves + ")");
   pmi.items.push_back(pmi.file.Add("DRAUGHTING_CALLOUT('callout',(" + content + "))"));
+  // Sets whose every member is lost: a curve set without its name, without its strips, or whose
+  // strips name no point, a polyline without its name, and a reference to nothing.
+  const std::string two_points = pmi.file.Point({0, 0, 0}) + "," + pmi.file.Point({1, 0, 0});
+  const std::string lost_sets[] = {
+      "TESSELLATED_GEOMETRIC_SET('',(" +
+          pmi.file.Add("TESSELLATED_CURVE_SET(" + points + ",((1,2,3)))") + "))",
+      "TESSELLATED_GEOMETRIC_SET('',(" +
+          pmi.file.Add("TESSELLATED_CURVE_SET(''," + points + ",$)") + "))",
+      "TESSELLATED_GEOMETRIC_SET('',(" +
+          pmi.file.Add("TESSELLATED_CURVE_SET(''," + points + ",((1,99)))") + "))",
+      "GEOMETRIC_CURVE_SET('note',(" + pmi.file.Add("POLYLINE((" + two_points + "))") + "))",
+      "GEOMETRIC_CURVE_SET('note',(#9999))",
+  };
+  std::vector<std::pair<std::string, std::string>> lost;  // annotation, set
+  for (const std::string& text : lost_sets) {
+    const std::string set = pmi.file.Add(text);
+    const std::string name = "lost " + std::to_string(lost.size());
+    pmi.items.push_back(pmi.file.Add(
+        text.starts_with("TESSELLATED")
+            ? "TESSELLATED_ANNOTATION_OCCURRENCE('" + name + "',()," + set + ")"
+            : "(ANNOTATION_OCCURRENCE()CHARACTERIZED_OBJECT('" + name +
+                  "','')REPRESENTATION_ITEM('" + name + "')STYLED_ITEM((),"s + set + "))"));
+    lost.emplace_back(name, set);
+  }
   pmi.Callout("empty", "note", "");
   const Imported imported(pmi.Finish());
 
@@ -637,12 +662,19 @@ TEST(PmiImport, AnAnnotationWhoseSetListsNothingThatCanBeReadIsLeftOutAndSaid) {
   for (const Annotation& annotation : AnnotationsOf(imported).annotations)
     names.push_back(annotation.name);
   EXPECT_THAT(names, ElementsAre("sound"));
+  std::vector<testing::Matcher<std::string>> said = {
+      "The annotation \"curves\" is left out: its set " + curves +
+          " lists nothing that can be read.",
+      HasSubstr("\"meshed\" is left out: its set " + nameless),
+      HasSubstr("\"callout\" is left out: its set " + curves)};
+  for (const auto& [name, set] : lost) {
+    said.push_back("The annotation \"" + name + "\" is left out: its set " + set +
+                   " lists nothing that can be read.");
+  }
   EXPECT_THAT(MessageTexts(imported.journal, "VRNStepMsg.Imp.QAN_Unreadable"),
-              ElementsAre("The annotation \"curves\" is left out: its set " + curves +
-                              " lists nothing that can be read.",
-                          HasSubstr("\"meshed\" is left out: its set " + nameless),
-                          HasSubstr("\"callout\" is left out: its set " + curves)));
-  EXPECT_THAT(imported.Said(), Contains("QAN_Empty"));
+              testing::ElementsAreArray(said));
+  EXPECT_THAT(MessageTexts(imported.journal, "VRNStepMsg.Imp.QAN_Empty"),
+              ElementsAre("The annotation \"empty\" has no geometry and was left out."));
   EXPECT_EQ(imported.journal.Worst(), Severity::kDefect);
 }
 

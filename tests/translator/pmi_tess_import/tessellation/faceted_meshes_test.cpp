@@ -75,6 +75,7 @@ struct FaceOfSolid {
   bool oriented = false;        // written inside out, and used reversed by its shell
   bool holes_first = false;     // every bound a plain bound, the holes listed first
   bool closed_twice = false;    // the outer loop ending with its first point again
+  bool plane_turned = false;    // the plane's normal pointing in, the sense still .T.
 };
 
 std::string PointsOf(StepBuilder& file, const Loop& loop) {
@@ -92,7 +93,7 @@ std::string WriteFace(StepBuilder& file, FaceOfSolid face, bool inside_out,
   }
   const Loop& outer = face.loops[0];
   VRNMathVector normal = Cross(outer[1] - outer[0], outer.back() - outer[0]);
-  if (face.reversed_sense) normal = normal * -1;
+  if (face.reversed_sense != face.plane_turned) normal = normal * -1;
   std::vector<std::string> bounds;
   for (size_t i = 0; i < face.loops.size(); ++i) {
     Loop loop = face.loops[i];
@@ -208,6 +209,10 @@ TEST(FacetedMeshes, EachFaceFacesTheWayTheFileSays) {
       {"oriented_face", top_face([](FaceOfSolid& f) { f.oriented = true; }), false, 8000, 2400},
       {"oriented_shell", Cube(false), true, 8000, 2400},
       {"closed_twice", top_face([](FaceOfSolid& f) { f.closed_twice = true; }), false, 8000, 2400},
+      // The plane and the bound disagree; the neighbours side with the bound, as on the exact road.
+      {"plane_turned", top_face([](FaceOfSolid& f) { f.plane_turned = true; }), false, 8000, 2400},
+      {"plane_turned_in_reversed_shell", top_face([](FaceOfSolid& f) { f.plane_turned = true; }),
+       true, 8000, 2400},
       // 20^3 less the shaft of 10 by 10 by 20; the shaft's four walls in place of its two ends.
       {"holes_first", holes_first, false, 8000 - 2000, 2400 - 2 * 100 + 4 * 200},
   };
@@ -284,8 +289,10 @@ TEST(FacetedMeshes, TheFilesOwnMeshesAreReadBesideFacetedOnes) {
   const BuiltProduct part = file.Product("both");
   file.AddItem(part, WriteSolid(file, Cube(false), false));
   file.Edit(part.representation, "SHAPE_", "FACETED_BREP_SHAPE_");
-  file.Add(Concat("TESSELLATED_SHAPE_REPRESENTATION('',(", TessellatedCube(file), "),",
-                  part.context, ')'));
+  const std::string mesh = file.Add(Concat("TESSELLATED_SHAPE_REPRESENTATION('',(",
+                                           TessellatedCube(file), "),", part.context, ')'));
+  file.Add(
+      Concat("SHAPE_REPRESENTATION_RELATIONSHIP('',''," + part.representation, ',', mesh, ')'));
   file.State(part.shape, "geometric validation property", file.Measure("VOLUME", 8000));
   const std::string path = folder.Write("both.stp", file.Text());
   const ProgramResult read = RunReadingFacetedAsMeshes(
@@ -293,9 +300,52 @@ TEST(FacetedMeshes, TheFilesOwnMeshesAreReadBesideFacetedOnes) {
   EXPECT_EQ(read.exit_code, 0) << read.err;
   EXPECT_EQ(TotalsOf(read)["triangles"], 24);
   EXPECT_EQ(json::parse(read.out)["validation"], "none");
+  EXPECT_THAT(read.err, HasSubstr("both.stp states geometric validation properties of both, which "
+                                  "were not checked"));
   const ClosedMeasures meshes = MeasureClosed(FacetedMesh(folder, path, "both"));
   EXPECT_EQ(meshes.open_edges, 0);
   EXPECT_NEAR(meshes.volume, 8000 + 1000, 1e-3);
+}
+
+// A closed shell that lacks a face does not close by its edges, however its shell is used; both
+// roads say so of the same shell and leave the measures incomplete.
+TEST(FacetedMeshes, AShellThatDoesNotCloseIsSaidSo) {
+  const Scratch folder;
+  std::vector<FaceOfSolid> lacking = Cube(false);
+  lacking.pop_back();
+  const struct {
+    std::string name;
+    std::vector<FaceOfSolid> faces;
+    bool reversed_shell;
+  } cases[] = {
+      {"lacking_a_face", lacking, false},
+      {"lacking_a_face_in_reversed_shell", lacking, true},
+  };
+  for (const auto& [name, faces, reversed_shell] : cases) {
+    SCOPED_TRACE(name);
+    const std::string path = folder.Write(name + ".stp", PartOfSolid(name, [&](StepBuilder& file) {
+                                            return WriteSolid(file, faces, reversed_shell);
+                                          }));
+    const std::vector<std::string> open{
+        "open", path, "--json", "--validate", "--prefer-tessellation", "true"};
+    const ProgramResult exact = RunPelorin(open);
+    const ProgramResult meshed = RunReadingFacetedAsMeshes(open);
+    const auto said = [](const std::string& err) {
+      const size_t at = err.find("The measures are incomplete.");
+      return at == std::string::npos ? std::string() : err.substr(at, err.find('\n', at) - at);
+    };
+    EXPECT_EQ(exact.exit_code, 3) << exact.err;
+    EXPECT_EQ(meshed.exit_code, 3) << meshed.err;
+    EXPECT_THAT(said(meshed.err), testing::MatchesRegex("The measures are incomplete\\. Shell "
+                                                        "#[0-9]+ does not close\\."));
+    EXPECT_EQ(said(meshed.err), said(exact.err));
+    EXPECT_EQ(TotalsOf(meshed)["triangles"], 10);
+  }
+  // Without measures, nothing is said.
+  const std::string path = folder / "lacking_a_face.stp";
+  const ProgramResult unmeasured =
+      RunReadingFacetedAsMeshes({"open", path, "--json", "--prefer-tessellation", "true"});
+  EXPECT_EQ(unmeasured.exit_code, 0) << unmeasured.err;
 }
 
 // An oriented face shows the colour of the face that it uses: the top of a red cube is blue.
@@ -423,6 +473,127 @@ TEST(FacetedMeshes, AnAssemblysStatedMeasuresAreCheckedWithItsMeshes) {
     EXPECT_EQ(meshed.exit_code, exact.exit_code) << meshed.err;
     EXPECT_EQ(json::parse(meshed.out)["validation"], json::parse(exact.out)["validation"]);
     EXPECT_EQ(TotalsOf(meshed)["triangles"], 24);
+  }
+}
+
+// Two parts whose shapes share one context, each placed once, and a part whose validation
+// properties are stated on a faceted copy of its shape: each part reads the meshes that its product
+// names and no other's, on the faceted road and on that of the file's own meshes alike, so that
+// what each faceted part states of itself holds.
+TEST(FacetedMeshes, EachPartReadsOnlyTheMeshesThatItsProductNames) {
+  const Scratch folder;
+  const auto meshed_part = [](StepBuilder& file, const std::string& id) {
+    BuiltProduct part = file.Product(id);
+    file.AddItem(part, TessellatedCube(file));
+    file.Edit(part.representation, "SHAPE_", "TESSELLATED_SHAPE_");
+    return part;
+  };
+  const auto faceted_part = [](StepBuilder& file, const std::string& id) { return file.Part(id); };
+  const auto in_one_context = [](auto make_part) {
+    return [make_part](StepBuilder& file) {
+      const BuiltProduct top = file.Product("top");
+      const BuiltProduct a = make_part(file, "a");
+      const BuiltProduct b = make_part(file, "b");
+      file.Edit(b.representation, ',' + b.context + ')', ',' + a.context + ')');
+      for (const BuiltProduct* part : {&a, &b}) {
+        file.State(part->shape, "geometric validation property", file.Measure("VOLUME", 1000));
+        file.State(part->shape, "geometric validation property", file.Measure("AREA", 600));
+      }
+      file.Place(top, a);
+      file.Place(top, b, {.in_parent = file.Frame({50, 0, 0})});
+    };
+  };
+  const auto validation_shape = [](StepBuilder& file) {
+    const BuiltProduct part = file.Product("cube");
+    const std::string cube = file.Cube();
+    file.AddItem(part, cube);
+    file.Edit(part.representation, "SHAPE_", "FACETED_BREP_SHAPE_");
+    const std::string copy =
+        file.Add(Concat("FACETED_BREP_SHAPE_REPRESENTATION('',(", cube, "),", part.context, ')'));
+    const std::string property =
+        file.Add("PROPERTY_DEFINITION('','Shape for Validation Properties'," + part.shape + ')');
+    file.Add(Concat("PROPERTY_DEFINITION_REPRESENTATION(", property, ',', copy, ')'));
+    file.State(part.shape, "geometric validation property", file.Measure("VOLUME", 1000));
+    file.State(part.shape, "geometric validation property", file.Measure("AREA", 600));
+  };
+  const struct {
+    std::string name;
+    std::function<void(StepBuilder&)> build;
+    bool meshes_of_the_file;
+    int triangles;
+    double area;
+  } cases[] = {
+      {"faceted_parts_of_one_context", in_one_context(faceted_part), false, 24, 1200},
+      {"meshed_parts_of_one_context", in_one_context(meshed_part), true, 24, 1200},
+      {"shape_for_validation_properties", validation_shape, false, 12, 600},
+  };
+  for (const auto& [name, build, meshes_of_the_file, triangles, area] : cases) {
+    SCOPED_TRACE(name);
+    StepBuilder file;
+    build(file);
+    const std::string path = folder.Write(name + ".stp", file.Text());
+    const std::vector<std::string> open{
+        "open", path, "--json", "--validate", "--prefer-tessellation", "true"};
+    std::vector<ProgramResult> results{RunReadingFacetedAsMeshes(open)};
+    if (meshes_of_the_file) results.push_back(RunPelorin(open));
+    for (const ProgramResult& read : results) {
+      EXPECT_EQ(read.exit_code, 0) << read.err;
+      EXPECT_EQ(TotalsOf(read)["triangles"], triangles);
+      EXPECT_NEAR(TotalsOf(read)["area"].get<double>(), area, 1e-6);
+      EXPECT_EQ(json::parse(read.out)["validation"], meshes_of_the_file ? "none" : "passed");
+    }
+  }
+}
+
+// A faceted B-rep shape that maps another's items holds a copy of them where each mapped item
+// puts them: moved, or mirrored by a transformation operator, and then still turned outwards, so
+// that the volume that the file states of the two copies holds.
+TEST(FacetedMeshes, AMappedItemPlacesItsCopy) {
+  const Scratch folder;
+  const struct {
+    std::string name;
+    std::string target;  // of the copy of a 10 mm cube at the origin
+    std::array<double, 3> centroid;
+  } cases[] = {
+      {"moved", "AXIS2_PLACEMENT_3D('',#p,$,$)", {55, 5, 5}},
+      // y to -y about the plane y = -20: the copy spans y from -50 to -40.
+      {"mirrored", "CARTESIAN_TRANSFORMATION_OPERATOR_3D('','',$,#x,#m,#o,$,#z)", {5, -20, 5}},
+  };
+  for (const auto& [name, target, centroid] : cases) {
+    SCOPED_TRACE(name);
+    StepBuilder file;
+    const BuiltProduct part = file.Product("mapped");
+    const std::string cube = file.Cube();
+    file.Edit(part.representation, "SHAPE_", "FACETED_BREP_SHAPE_");
+    const std::string inner = file.Add(Concat("FACETED_BREP_SHAPE_REPRESENTATION('inner',(",
+                                              file.Frame(), ',', cube, "),", part.context, ')'));
+    const std::string map = file.Add(Concat("REPRESENTATION_MAP(", file.Frame(), ',', inner, ')'));
+    std::string written = target;
+    const auto put = [&](const std::string& name_of, const std::string& label) {
+      written.replace(written.find(name_of), name_of.size(), label);
+    };
+    if (name == "moved") {
+      put("#p", file.Point({100, 0, 0}));
+    } else {
+      put("#x", file.Add("DIRECTION('',(1.,0.,0.))"));
+      put("#m", file.Add("DIRECTION('',(0.,-1.,0.))"));
+      put("#o", file.Point({0, -40, 0}));
+      put("#z", file.Add("DIRECTION('',(0.,0.,1.))"));
+    }
+    file.AddItem(part, cube);
+    file.AddItem(part, file.Add(Concat("MAPPED_ITEM('',", map, ',', file.Add(written), ')')));
+    file.State(part.shape, "geometric validation property", file.Measure("VOLUME", 2000));
+    const std::string path = folder.Write(name + ".stp", file.Text());
+    const ProgramResult read = RunReadingFacetedAsMeshes(
+        {"open", path, "--json", "--validate", "--prefer-tessellation", "true"});
+    EXPECT_EQ(read.exit_code, 0) << read.err;
+    const json totals = TotalsOf(read);
+    EXPECT_EQ(totals["triangles"], 24);
+    EXPECT_NEAR(totals["area"].get<double>(), 1200, 1e-6);
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(totals["centroid"][i].get<double>(), centroid[i], 1e-6) << i;
+    }
+    EXPECT_EQ(json::parse(read.out)["validation"], "passed");
   }
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <numbers>
+#include <sstream>
 
 #include "host/base/files.h"
 #include "host/base/registry.h"
@@ -414,31 +415,56 @@ const std::string kTwoFacetsStated =
     "#111=REPRESENTATION('',(#106),#17);\n"
     "#112=PROPERTY_DEFINITION_REPRESENTATION(#110,#111);\n";
 
-// An item whose list of members cannot be read, as one whose name is left out, so that its members
-// take the name's place, holds nothing: it is left out and said to be, as a body of exact geometry
-// is, and what the file states of it and of the part is compared with the nothing that was read.
+// An item whose members or triangles cannot be read, as one whose name is left out, so that its
+// members take the name's place, or a face whose triangles are `$` or `()`, is left out and said to
+// be, once, as a body of exact geometry is; what the file states of the item and of the part is
+// compared with what was read.
 TEST(TessellationImport, AnItemThatHoldsNothingThatCanBeReadIsLeftOutAndItsStatedCountFails) {
   struct Case {
     std::string items;
     std::string root;
     std::string said;  // empty where all is read
+    int triangles = 0;
   };
   const std::string square = Square(100);
   const std::string nameless_square =
       "#100=TRIANGULATED_FACE(#18,4,((0.,0.,1.)),$,(),((1,2,3),(1,3,4)));\n";
+  const std::string shell = "#101=TESSELLATED_SHELL('',(#100),$);\n";
+  const std::string face_lost = "The tessellated item #100 is left out: its points or indexes";
+  const std::string set_lost = "The tessellated item #101 is left out: its points or indexes";
   const Case cases[] = {
-      {square + "#101=TESSELLATED_SHELL('',(#100),$);\n", "#101", ""},
+      {square + shell, "#101", "", 2},
       {square + "#101=TESSELLATED_SHELL((#100),$);\n", "#101",
        "The tessellated item #101 (TESSELLATED_SHELL) is left out: it holds nothing that can be "
        "read."},
       {square + "#101=TESSELLATED_SOLID((#100),$);\n", "#101",
        "The tessellated item #101 (TESSELLATED_SOLID) is left out"},
       // The set loses the sound shell that it would hold.
-      {square + "#101=TESSELLATED_SHELL('',(#100),$);\n#113=TESSELLATED_GEOMETRIC_SET((#101));\n",
-       "#113", "The tessellated item #113 (TESSELLATED_GEOMETRIC_SET) is left out"},
+      {square + shell + "#113=TESSELLATED_GEOMETRIC_SET((#101));\n", "#113",
+       "The tessellated item #113 (TESSELLATED_GEOMETRIC_SET) is left out"},
       // Its only face lost, the shell holds nothing either.
-      {nameless_square + "#101=TESSELLATED_SHELL('',(#100),$);\n", "#101",
+      {nameless_square + shell, "#101",
        "The tessellated item #101 (TESSELLATED_SHELL) is left out"},
+      // A face or a set that lists no triangle that can be read covers nothing.
+      {"#100=TRIANGULATED_FACE('',#18,4,((0.,0.,1.)),$,(),$);\n" + shell, "#101", face_lost},
+      {"#100=TRIANGULATED_FACE('',#18,4,((0.,0.,1.)),$,(),());\n" + shell, "#101", face_lost},
+      {"#100=COMPLEX_TRIANGULATED_FACE('',#18,4,((0.,0.,1.)),$,(),$,());\n" + shell, "#101",
+       face_lost},
+      {"#100=COMPLEX_TRIANGULATED_FACE('',#18,4,((0.,0.,1.)),$,(),(),());\n" + shell, "#101",
+       face_lost},
+      // Strips that cannot be read are lost geometry, whatever fans the face has besides.
+      {"#100=COMPLEX_TRIANGULATED_FACE('',#18,4,((0.,0.,1.)),$,(),$,((1,2,3,4)));\n" + shell,
+       "#101", face_lost},
+      {"#100=COMPLEX_TRIANGULATED_FACE('',#18,4,((0.,0.,1.)),$,(),(),((1,2,3,4)));\n" + shell,
+       "#101", "", 2},
+      {"#101=TRIANGULATED_SURFACE_SET('',#18,4,((0.,0.,1.)),(),$);\n", "#101", set_lost},
+      {"#101=COMPLEX_TRIANGULATED_SURFACE_SET('',#18,4,((0.,0.,1.)),(),$,$);\n", "#101", set_lost},
+      {"#101=TRIANGULATED_SURFACE_SET(#18,4,((0.,0.,1.)),(),((1,2,3),(1,3,4)));\n", "#101",
+       set_lost},
+      // The shell keeps the face that can be read, and is short of the other.
+      {square + "#99=TRIANGULATED_FACE('',#18,4,((0.,0.,1.)),$,(),$);\n" +
+           "#101=TESSELLATED_SHELL('',(#100,#99),$);\n",
+       "#101", "The tessellated item #99 is left out: its points or indexes", 2},
   };
   const Scratch folder;
   for (const Case& c : cases) {
@@ -448,12 +474,25 @@ TEST(TessellationImport, AnItemThatHoldsNothingThatCanBeReadIsLeftOutAndItsState
     const bool lost = !c.said.empty();
     EXPECT_EQ(result.exit_code, lost ? 3 : 0) << result.err;
     const auto json = nlohmann::json::parse(result.out);
-    EXPECT_EQ(json["totals"]["triangles"], lost ? 0 : 2);
-    EXPECT_EQ(json["validation"], lost ? "failed" : "passed");
-    if (lost) {
-      EXPECT_THAT(result.err, HasSubstr(c.said));
-      EXPECT_EQ(RunPelorin({"convert", path, folder / "lost.stpx"}).exit_code, 3);
+    EXPECT_EQ(json["totals"]["triangles"], c.triangles);
+    EXPECT_EQ(json["validation"], c.triangles == 2 ? "passed" : "failed");
+    if (!lost) continue;
+    // Said with the name of the file, as the reader's warnings are, and once for each item.
+    EXPECT_THAT(result.err, HasSubstr("pelorin: error: lost.stp: " + c.said));
+    std::vector<std::string> items_said;
+    std::istringstream lines(result.err);
+    for (std::string line; std::getline(lines, line);) {
+      constexpr std::string_view kItem = "The tessellated item #";
+      const size_t at = line.find(kItem);
+      if (at == std::string::npos) continue;
+      items_said.push_back(line.substr(at, line.find(' ', at + kItem.size()) - at));
     }
+    std::ranges::sort(items_said);
+    EXPECT_EQ(std::ranges::adjacent_find(items_said), items_said.end()) << result.err;
+    EXPECT_EQ(RunPelorin({"convert", path, folder / "lost.stpx"}).exit_code, 3);
+    // A graphic file holds the mesh alone: without one, none is written.
+    EXPECT_EQ(RunPelorin({"convert", path, folder / "lost.wvr"}).exit_code,
+              c.triangles > 0 ? 3 : 1);
   }
 }
 
@@ -682,7 +721,7 @@ ProgramResult OpenFacetedPart(const Scratch& folder, const std::string& name,
 
 // With the switch set, each faceted face is read whole, as triangles of its polygon with its holes
 // left open, on the plane that it lies in: the triangles of a polygon of n points with h holes of
-// m points in all are n + m + 2h - 2.
+// m points in all are n + m + 2h - 2. The shell of a face alone does not close, and says so.
 TEST(TessellationImport, FacetedFacesAreReadWholeWithTheirHoles) {
   const Scratch folder;
   const ScopedVariable faceted("VRNDXSTEPFacetedAsTess", "1");
@@ -713,7 +752,9 @@ TEST(TessellationImport, FacetedFacesAreReadWholeWithTheirHoles) {
   for (const auto& [name, item, triangles, area] : cases) {
     SCOPED_TRACE(name);
     const ProgramResult result = OpenFacetedPart(folder, name, item);
-    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const bool closes = name == "cube";
+    ASSERT_EQ(result.exit_code, closes ? 0 : 3) << result.err;
+    EXPECT_EQ(result.err.find("does not close") == std::string::npos, closes) << result.err;
     const auto json = nlohmann::json::parse(result.out);
     EXPECT_EQ(json["totals"]["triangles"], triangles);
     EXPECT_NEAR(json["totals"]["area"].get<double>(), area, 1e-4);
