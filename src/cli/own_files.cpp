@@ -31,15 +31,16 @@ std::optional<FileIdentity> IdentityOfFile(std::string_view path) {
 // By its path, or, where both are there, by what it is: a hard link, a bind mount, or a name that
 // the file system takes for another in another case lead to the same file.
 bool IsSameFile(std::string_view one, std::string_view other) {
-  if (IsSamePath(one, other)) return true;
   if (one.empty() || other.empty()) return false;
+  if (IsSameEntry(CanonicalPath(one), CanonicalPath(other))) return true;
   const std::optional<FileIdentity> identity = IdentityOfFile(one);
   return identity && identity == IdentityOfFile(other);
 }
 
-// How the messages name a file that the user named by another path than the run's own.
+// How the messages name a file that the user named by another path than the run's own: a link
+// to it is another path too.
 std::string AsNamed(const std::string& path, std::string_view known_as) {
-  if (IsSamePath(path, known_as)) return path;
+  if (EntryPath(path) == EntryPath(known_as)) return path;
   return Concat(path, " (which is ", known_as, " by another path)");
 }
 
@@ -93,9 +94,11 @@ class ReadFiles {
         return IsSamePath(referred.file, there) || (file && IdentityOfFile(referred.file) == file);
       });
       if (found == referred_[i].end()) continue;
-      // The twin that a new plain file would shadow is named as the plain file, as the user did.
-      const std::string referred =
-          there == path ? AsSeenFromHere(found->file) : std::string(CompressionTwinOf(found->file));
+      // The twin that a new plain file would shadow is named as the plain file, as the user did;
+      // by a name in another case, the twin is named as it is.
+      const VRNUnicodeString plain = CompressionTwinOf(found->file);
+      const bool as_plain = there != path && EntryPath(plain) == EntryPath(path);
+      const std::string referred = AsSeenFromHere(as_plain ? plain : found->file);
       if (found->by == EntryPath(inputs_[i])) return Referrer{inputs_[i], inputs_[i], referred};
       return Referrer{inputs_[i], AsSeenFromHere(found->by), referred};
     }
@@ -151,8 +154,9 @@ bool IsTargetOwn(const Request& request, ReadFiles& read) {
     return false;
   }
   // The input named as the target is converted in place. By another path, its part files would
-  // be sought beside another folder, or a hard link would be parted from the input.
-  if (IsSamePath(target, request.input)) return true;
+  // be sought beside another folder, a hard link would be parted from the input, or a link to it
+  // would be replaced by the new file while the input stayed as it was.
+  if (!request.input.empty() && EntryPath(target) == EntryPath(request.input)) return true;
   if (IsSameFile(target, request.input)) {
     PutMsgPars({target, request.input}, "VRNStepMsg.TargetIsInputByAnotherPath");
     return false;
@@ -162,26 +166,29 @@ bool IsTargetOwn(const Request& request, ReadFiles& read) {
                           "VRNStepMsg.TargetIsReferredThrough"});
 }
 
-// Whether the path is one that the command writes as its target. Of a batch, a file's native
-// document is a product or a part, which is known only once the file has been read.
-bool IsATarget(const Request& request, std::string_view path) {
-  if (request.command != Command::kBatch) return IsSameFile(path, request.output);
+// The target that the path names, if it names one that the command writes. Of a batch, a file's
+// native document is a product or a part, which is known only once the file has been read.
+std::optional<std::string> TargetAt(const Request& request, std::string_view path) {
+  if (request.command != Command::kBatch) {
+    if (IsSameFile(path, request.output)) return request.output;
+    return std::nullopt;
+  }
   const std::vector<std::string> folders = BatchFolders(request);
   for (size_t i = 0; i < folders.size(); ++i) {
     const VRNUnicodeString target = VRNMakePath(folders[i], VRNSplitPath(request.files[i]).name);
     for (const std::string_view type : {kProductType, kPartType}) {
-      if (IsSameFile(path, WithExtension(target, type))) return true;
+      std::string written = WithExtension(target, type);
+      if (IsSameFile(path, written)) return written;
     }
   }
-  return false;
+  return std::nullopt;
 }
 
 bool IsReportOwn(const Request& request, ReadFiles& read) {
   const std::string& report = request.report;
   if (report.empty()) return true;
-  if (IsATarget(request, report)) {
-    const std::string target = request.command == Command::kBatch ? report : request.output;
-    PutMsgPars({AsNamed(report, target)}, "VRNStepMsg.ReportOverTarget");
+  if (const std::optional<std::string> target = TargetAt(request, report)) {
+    PutMsgPars({AsNamed(report, *target)}, "VRNStepMsg.ReportOverTarget");
     return false;
   }
   return SparesReadFiles(report, read,

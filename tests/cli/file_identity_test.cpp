@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "host/base/files.h"
+#include "support/narrow_folder.h"
 #include "support/programs.h"
 #include "support/step_builder.h"
 #include "support/test_files.h"
@@ -111,7 +113,7 @@ const std::vector<OtherPathCase> kOtherPathCases = {
     {"TargetOverTheInput",
      {"convert", "IN/top.stp", "OTHER/top.stp", "--assembly-mode", "2"},
      "OTHER/top.stp is not written: it is the input IN/top.stp by another path. Name the target "
-     "IN/top.stp to convert the input in place."},
+     "IN/top.stp to replace the input."},
     {"ReportOverTheInput",
      {"convert", "IN/top.stp", "out.stp", "--report", "OTHER/top.stp"},
      "The report is not written to OTHER/top.stp (which is IN/top.stp by another path): it is a "
@@ -166,6 +168,49 @@ TEST_P(ReadFileByAnotherPath, ThroughABoundFolderIsWrongUsage) {
   EXPECT_EQ(result->exit_code, 2) << result->err;
   EXPECT_THAT(result->err, HasSubstr(Said(folder / "other/")));
   ExpectInputAsItWas(before);
+}
+
+// A symbolic link to the input beside it, named as the target, would be replaced by the new root
+// file while the part files were rewritten under the input, which stayed as it was.
+TEST_F(OtherPaths, ALinkToTheInputAsTheTargetIsWrongUsage) {
+  std::filesystem::create_symlink("top.stp", folder / "in/link.stp");
+  const std::map<std::string, std::string> before = Contents(folder);
+  for (const std::string command : {"convert", "insert"}) {
+    std::vector<std::string> run = {command, folder / "in/top.stp"};
+    if (command == "insert") run.insert(run.end(), {folder / "in/plate.stp", "--output"});
+    run.insert(run.end(), {folder / "in/link.stp", "--unit", "inch"});
+    const ProgramResult result = RunPelorin(run);
+    EXPECT_EQ(result.exit_code, 2) << result.err;
+    EXPECT_THAT(result.err, HasSubstr(folder / "in/link.stp is not written: it is the input " +
+                                      folder / "in/top.stp by another path"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "in/link.stp"));
+    ExpectInputAsItWas(before);
+  }
+}
+
+// The refusals name the file that a link, or a hard link, stands for.
+TEST_F(OtherPaths, ARefusalNamesTheFileThatALinkStandsFor) {
+  std::filesystem::create_symlink("plate.stp", folder / "in/pl.stp");
+  const ProgramResult over_part =
+      RunPelorin({"convert", folder / "in/top.stp", folder / "in/pl.stp"});
+  EXPECT_EQ(over_part.exit_code, 2) << over_part.err;
+  EXPECT_THAT(over_part.err, HasSubstr(folder / "in/pl.stp (which is " +
+                                       folder / "in/plate.stp by another path) is not written: " +
+                                       folder / "in/top.stp refers to it"));
+
+  const std::vector<std::string> batch = {"batch", folder / "in/top.stp", "--output",
+                                          folder / "out"};
+  ASSERT_EQ(RunPelorin(batch).exit_code, 0);
+  std::filesystem::create_hard_link(folder / "out/top.VRNProduct", folder / "other/r.txt");
+  std::vector<std::string> with_report = batch;
+  with_report.insert(with_report.end(), {"--report", folder / "other/r.txt"});
+  const ProgramResult over_result = RunPelorin(with_report);
+  EXPECT_EQ(over_result.exit_code, 2) << over_result.err;
+  EXPECT_THAT(
+      over_result.err,
+      HasSubstr("The report is not written to " + folder / "other/r.txt (which is " +
+                folder /
+                    "out/top.VRNProduct by another path): it is the file that this run writes."));
 }
 
 // A target elsewhere that refers to the input's part files by other paths, here hard links, as
@@ -238,6 +283,60 @@ TEST(References, ATextThatLooksLikeAFileNameIsNoReference) {
   }
 }
 
+// A document that no shape refers to, and an XML File that nothing assigns, are not read for any
+// part: though they name another result's file, a rerun into their result leaves that file alone.
+TEST(References, ADocumentThatNoShapeReachesIsNoReference) {
+  // A datasheet document of the first product definition, identified by the file's name.
+  const auto with_datasheet = [](const std::string& text, const std::string& file) {
+    std::smatch definition;
+    EXPECT_TRUE(std::regex_search(text, definition, std::regex(R"((#\d+)=PRODUCT_DEFINITION\()")));
+    const std::string extra = Concat(
+        "#9001=EXTERNAL_SOURCE(IDENTIFIER('drawings'));\n#9002=IDENTIFICATION_ROLE('id',$);\n",
+        "#9004=DOCUMENT_TYPE('drawing');\n#9005=DOCUMENT_FILE('", file,
+        "','datasheet','',#9004,'',$);\n#9006=APPLIED_DOCUMENT_REFERENCE(#9005,'',(",
+        definition[1].str(), "));\n#9003=APPLIED_EXTERNAL_IDENTIFICATION_ASSIGNMENT('", file,
+        "',#9002,#9001,(#9005));\n");
+    return ReplaceAll(text, "ENDSEC;\nEND-ISO", extra + "ENDSEC;\nEND-ISO");
+  };
+  // A File element that no document assigns.
+  const auto with_loose_file = [](const std::string& text, const std::string& file) {
+    const std::string extra = Concat(
+        R"(<File uid="DF__9000"><Id><Identifier uid="I__9001" id=")", file,
+        R"(" idRoleRef="C__4" idContextRef="O__2"/></Id><VersionId id="/NULL"/></File>)", "\n");
+    const size_t end = text.rfind("</");  // of the root element
+    EXPECT_NE(end, std::string::npos);
+    return text.substr(0, end) + extra + text.substr(end);
+  };
+  struct Case {
+    std::string extension;
+    std::string plate;  // the first result's file of its plate
+    std::function<std::string(const std::string&, const std::string&)> naming;
+  };
+  for (const Case& c : {Case{".stp", "plate.stp", with_datasheet},
+                        Case{".stpx", "plate_Rep.stp", with_loose_file}}) {
+    SCOPED_TRACE(c.extension);
+    const Scratch in;
+    const Scratch out;
+    ASSERT_EQ(RunPelorin({"convert", in.Write("a.stp", TwoCubes(10, 4, "a")),
+                          out / ("a" + c.extension), "--assembly-mode", "2"})
+                  .exit_code,
+              0);
+    const std::string plate = ReadWholeFile(out / c.plate);
+    const std::string second = out / ("b" + c.extension);
+    ASSERT_EQ(RunPelorin({"convert", in.Write("b.stp", TwoCubes(2, 2, "b")), second}).exit_code, 0);
+    WriteWholeFile(second, c.naming(ReadWholeFile(second), c.plate));
+    ASSERT_EQ(RunPelorin({"open", second}).exit_code, 0);
+
+    const ProgramResult again = RunPelorin({"convert", in.Write("b2.stp", TwoCubes(20, 4, "b")),
+                                            second, "--assembly-mode", "2", "--validate"});
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_THAT(again.err, HasSubstr(out / c.plate + " is kept as it was"));
+    EXPECT_TRUE(ReadWholeFile(out / c.plate) == plate) << c.plate << " was replaced";
+    EXPECT_NEAR(Totals(out / ("a" + c.extension))["volume"].get<double>(), Cubes(10, 4), 1e-6);
+    EXPECT_NEAR(Totals(second)["volume"].get<double>(), Cubes(20, 4), 1e-6);
+  }
+}
+
 // A result whose part file the user made a link to a library: a rerun, and a run in place, write
 // the new part file in the link's place, and the library's file stays as it was.
 TEST(LinkedPartFile, IsReplacedAsTheLinkAndTheFileThatItNamesIsKept) {
@@ -281,6 +380,135 @@ TEST(LinkedPartFile, IsReplacedAsTheLinkAndTheFileThatItNamesIsKept) {
       std::filesystem::remove(plate);
       std::filesystem::create_symlink("../lib/" + name, plate);
     }
+  }
+}
+
+// A rerun would refer to a native part file that already holds the part as it is; named as the
+// report, that file is the report's, and the part is written under another name.
+TEST(ReusedPartFile, LeavesItsNameToTheReport) {
+  const Scratch in;
+  const std::string input = in.Write("asm.stp", TwoCubes(10, 4));
+  struct Case {
+    std::vector<std::string> run;  // "OUT" stands for the folder of the results
+    std::string result;
+    std::string plate;  // the part file that the first run writes
+  };
+  for (const Case& c :
+       {Case{{"convert", input, "OUT/a.VRNProduct"}, "a.VRNProduct", "plate.VRNPart"},
+        Case{{"convert", input, "OUT/a.stp", "--assembly-mode", "3"}, "a.stp", "plate.VRNPart"},
+        Case{{"convert", input, "OUT/a.stp", "--assembly-mode", "9"}, "a.stp", "plate.VRNPart"},
+        Case{{"batch", input, "--output", "OUT"}, "asm.VRNProduct", "asm.parts/plate.VRNPart"},
+        Case{{"insert", input, input, "--output", "OUT/i.VRNProduct"},
+             "i.VRNProduct",
+             "plate.VRNPart"}}) {
+    SCOPED_TRACE(c.result);
+    const Scratch out;
+    std::vector<std::string> run = c.run;
+    for (std::string& word : run) {
+      if (word.starts_with("OUT")) word = out.Path() + word.substr(3);
+    }
+    ASSERT_EQ(RunPelorin(run).exit_code, 0);
+    ASSERT_TRUE(IsAReadableFile(out / c.plate));
+    run.insert(run.end(), {"--report", out / c.plate, "--validate"});
+    const ProgramResult again = RunPelorin(run);
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_THAT(again.err,
+                HasSubstr("in place of " + out / c.plate + ", which this run's report takes"));
+    EXPECT_THAT(ReadWholeFile(out / c.plate), HasSubstr("Pelorin"));
+    EXPECT_NEAR(Totals(out / c.result)["volume"].get<double>(),
+                c.run[0] == "insert" ? 2 * Cubes(10, 4) : Cubes(10, 4), 1e-6);
+  }
+}
+
+// On a file system that ignores case, a name in another case is the same file, whether it is there
+// yet or not: a report or a part file never takes the place of the target or of one another, and a
+// target named like one of its own part files still converts, run after run.
+TEST(NamesInAnotherCase, AreOneFileWhereTheFileSystemIgnoresCase) {
+  const NarrowFolder folder({.case_in_names = true});
+  if (!folder.Unavailable().empty()) GTEST_SKIP() << folder.Unavailable();
+  const std::string input = folder.Write("asm.stp", TwoCubes(10, 4));
+  VRNCreateDirectory(folder / "in");
+  ASSERT_EQ(RunPelorin({"convert", input, folder / "in/top.stp", "--assembly-mode", "2"}).exit_code,
+            0);
+  struct Case {
+    std::vector<std::string> options;  // after the input; "F/" stands for a fresh folder
+    int exit_code;
+    std::string result;  // opened when the run succeeds
+  };
+  const std::string two = "--assembly-mode=2";
+  const std::vector<Case> cases = {
+      {{"F/a.stpZ", two, "--report", "F/PLATE.stp"}, 0, "F/a.stpZ"},
+      {{"F/a.stpZ", two, "--report", "F/Post.STP"}, 0, "F/a.stpZ"},
+      {{"F/b.stpxZ", "--report", "F/PLATE_rep.stp"}, 0, "F/b.stpxZ"},
+      {{"F/plate.stpz", two}, 0, "F/plate.stpz"},
+      {{"F/a.stpZ", "--assembly-mode=5", "--report", "F/TOP.stp"}, 0, "F/a.stpZ"},
+      {{"F/b.stpxz", two, "--report", "F/b.stpxZ"}, 2, ""},
+      {{"F/a.stp", "--report", "F/A.STP"}, 2, ""},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const std::string out = folder / Concat("out", i);
+    VRNCreateDirectory(out);
+    std::vector<std::string> command = {"convert", input};
+    std::string trace;
+    for (const std::string& word : c.options) {
+      command.push_back(word.starts_with("F/") ? out + word.substr(1) : word);
+      trace += word + ' ';
+    }
+    SCOPED_TRACE(trace);
+    for (int run = 0; run < (c.exit_code == 0 ? 2 : 1); ++run) {
+      const ProgramResult result = RunPelorin(command);
+      EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
+    }
+    if (c.exit_code != 0) {
+      EXPECT_TRUE(std::filesystem::is_empty(out));
+      continue;
+    }
+    const json totals = Totals(out + c.result.substr(1));
+    EXPECT_EQ(totals["solids"], 2);
+    EXPECT_NEAR(totals["volume"].get<double>(), Cubes(10, 4), 1e-6);
+  }
+  // A report that would shadow a compressed part file names that file as it is.
+  const std::string result = folder / "out3/plate.stpz";
+  const ProgramResult shadowing =
+      RunPelorin({"convert", result, folder / "out3/x.stp", "--report", folder / "out3/POST.stp"});
+  EXPECT_EQ(shadowing.exit_code, 2) << shadowing.err;
+  EXPECT_THAT(shadowing.err, HasSubstr("(which is " + folder / "out3/post.stpZ by another path): " +
+                                       result + " refers to it"));
+  // A part file of the input, named in another case, is the file that the run reads.
+  const ProgramResult over_part =
+      RunPelorin({"convert", folder / "in/top.stp", folder / "in/PLATE.stp"});
+  EXPECT_EQ(over_part.exit_code, 2) << over_part.err;
+  EXPECT_NEAR(Totals(folder / "in/top.stp")["volume"].get<double>(), Cubes(10, 4), 1e-6);
+}
+
+// A part file of the result that is now a link to a file that is gone is still the file that the
+// result refers to: a rerun writes the part in the link's place, and makes no file where it led.
+TEST(LinkedPartFile, ThatLeadsNowhereIsReplacedAsTheLink) {
+  const Scratch in;
+  const std::string input = in.Write("a.stp", TwoCubes(10, 4));
+  for (const std::string target : {"a.stp", "a.stpZ", "a.stpx", "a.VRNProduct"}) {
+    SCOPED_TRACE(target);
+    const Scratch out;
+    const std::vector<std::string> convert = {"convert", input, out / target, "--assembly-mode",
+                                              "2"};
+    ASSERT_EQ(RunPelorin(convert).exit_code, 0);
+    const std::vector<std::string> files = out.Files();
+    const auto plate =
+        std::ranges::find_if(files, [](const auto& f) { return f.starts_with("plate"); });
+    ASSERT_NE(plate, files.end());
+    std::filesystem::remove(out / *plate);
+    std::filesystem::create_symlink("gone/" + *plate, out / *plate);
+
+    const ProgramResult again = RunPelorin(convert);
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_THAT(again.err, Not(HasSubstr("kept")));
+    EXPECT_EQ(out.Files(), files);
+    EXPECT_FALSE(std::filesystem::is_symlink(out / *plate));
+    EXPECT_FALSE(std::filesystem::exists(out / "gone"));
+    const json totals = Totals(out / target);
+    EXPECT_EQ(totals["solids"], 2);
+    EXPECT_NEAR(totals["volume"].get<double>(), Cubes(10, 4), 1e-6);
   }
 }
 

@@ -1,8 +1,10 @@
-// narrow_folder SOURCE MOUNT [--no-rename-flags] [--no-hard-links]
+// narrow_folder SOURCE MOUNT [--no-rename-flags] [--no-hard-links] [--ignore-case]
 //
 // Shows the folder SOURCE at MOUNT, through FUSE, as a file system that lacks what some do: with
 // --no-rename-flags a rename that asks not to replace, or to swap, fails with EINVAL, as on NFS and
-// 9p; with --no-hard-links a hard link fails with EPERM, as on FAT. Once MOUNT/.fail-once holds a
+// 9p; with --no-hard-links a hard link fails with EPERM, as on FAT; with --ignore-case a name finds
+// an entry that differs from it in case alone, and a new entry keeps the case given, as on the
+// shares of some systems. Once MOUNT/.fail-once holds a
 // file name, the next rename or link that would give a file that name fails with EIO, as a failing
 // disk would, and .fail-once goes. Everything else passes through. It stays in the foreground until
 // MOUNT is unmounted, it is signalled, or the process that started it ends.
@@ -11,11 +13,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fuse3/fuse.h>
+#include <strings.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -31,11 +35,41 @@ struct Limits {
   std::string source;
   bool rename_flags = true;
   bool hard_links = true;
+  bool case_sensitive = true;
 };
 
 Limits limits;
 
-std::string Real(const char* path) { return limits.source + path; }
+// The entry of the folder that the name finds regardless of case; the name itself when none does.
+std::string EntryIgnoringCase(const std::string& folder, const std::string& name) {
+  struct stat status {};
+  if (lstat((folder + '/' + name).c_str(), &status) == 0) return name;
+  DIR* entries = opendir(folder.c_str());
+  if (!entries) return name;
+  std::string found = name;
+  while (const dirent* entry = readdir(entries)) {
+    if (strcasecmp(entry->d_name, name.c_str()) == 0) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  closedir(entries);
+  return found;
+}
+
+std::string Real(const char* path) {
+  if (limits.case_sensitive) return limits.source + path;
+  std::string real = limits.source;
+  const std::string_view rest(path);
+  for (size_t start = 0; start < rest.size();) {
+    const size_t end = std::min(rest.find('/', start), rest.size());
+    if (end > start) {
+      real += '/' + EntryIgnoringCase(real, std::string(rest.substr(start, end - start)));
+    }
+    start = end + 1;
+  }
+  return real;
+}
 
 // The result that FUSE expects of a call that sets errno on failure.
 int Result(int returned) { return returned < 0 ? -errno : 0; }
@@ -210,12 +244,16 @@ int main(int count, char** arguments) {
       limits.rename_flags = false;
     } else if (word == "--no-hard-links") {
       limits.hard_links = false;
+    } else if (word == "--ignore-case") {
+      limits.case_sensitive = false;
     } else {
       folders.push_back(arguments[i]);
     }
   }
   if (folders.size() != 2) {
-    std::fputs("usage: narrow_folder SOURCE MOUNT [--no-rename-flags] [--no-hard-links]\n", stderr);
+    std::fputs(
+        "usage: narrow_folder SOURCE MOUNT [--no-rename-flags] [--no-hard-links] [--ignore-case]\n",
+        stderr);
     return 2;
   }
   char* source = realpath(folders[0], nullptr);

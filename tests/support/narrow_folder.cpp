@@ -37,6 +37,7 @@ NarrowFolder::NarrowFolder(Lacks lacks) {
   std::vector<std::string> words = {PELORIN_NARROW_FOLDER, source_.Path(), mount_.Path()};
   if (lacks.rename_flags) words.emplace_back("--no-rename-flags");
   if (lacks.hard_links) words.emplace_back("--no-hard-links");
+  if (lacks.case_in_names) words.emplace_back("--ignore-case");
   std::vector<char*> arguments;
   arguments.reserve(words.size() + 1);
   for (std::string& word : words) arguments.push_back(word.data());

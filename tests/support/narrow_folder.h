@@ -11,8 +11,9 @@
 namespace pelorin {
 
 struct Lacks {
-  bool rename_flags = false;  // a rename that must not replace, or that swaps, fails with EINVAL
-  bool hard_links = false;    // a hard link fails with EPERM
+  bool rename_flags = false;   // a rename that must not replace, or that swaps, fails with EINVAL
+  bool hard_links = false;     // a hard link fails with EPERM
+  bool case_in_names = false;  // a name finds an entry that differs from it in case alone
 };
 
 class NarrowFolder {

@@ -1,6 +1,9 @@
 #include "host/base/file_keeping.h"
 
+#include <cctype>
 #include <filesystem>
+#include <mutex>
+#include <unordered_map>
 
 #include "host/base/files.h"
 
@@ -14,10 +17,62 @@ bool IsThere(const VRNUnicodeString& path) {
   return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
+// The name with the case of each letter turned; the name itself when it has no letter.
+std::string InOtherCase(std::string name) {
+  for (char& c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    c = static_cast<char>(std::islower(byte) ? std::toupper(byte) : std::tolower(byte));
+  }
+  return name;
+}
+
+// Whether the entry, whose name has a letter, is found by its name in the other case too.
+bool IsFoundInOtherCase(const std::filesystem::path& entry) {
+  const std::optional<FileIdentity> as_named = IdentityOf(entry.native());
+  const std::optional<FileIdentity> other =
+      IdentityOf((entry.parent_path() / InOtherCase(entry.filename())).native());
+  return as_named && as_named == other;
+}
+
+bool ProbeIgnoresCase(const std::filesystem::path& folder) {
+  std::optional<std::uint64_t> device;  // of the nearest folder that is there
+  for (std::filesystem::path at = folder;; at = at.parent_path()) {
+    if (const std::optional<FileIdentity> here = IdentityOf(at.native())) {
+      if (device && here->device != *device) break;
+      device = here->device;
+      std::error_code error;
+      for (const auto& entry : std::filesystem::directory_iterator(at, error)) {
+        if (InOtherCase(entry.path().filename()) != entry.path().filename()) {
+          return IsFoundInOtherCase(entry.path());
+        }
+      }
+    }
+    if (!at.has_parent_path() || at == at.parent_path()) break;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool IgnoresCase(std::string_view folder) {
+  static std::mutex lock;
+  static std::unordered_map<VRNUnicodeString, bool> known;
+  const VRNUnicodeString canonical = CanonicalPath(folder.empty() ? "." : folder);
+  const std::scoped_lock locked(lock);
+  const auto found = known.find(canonical);
+  if (found != known.end()) return found->second;
+  return known[canonical] = ProbeIgnoresCase(canonical);
+}
+
+bool IsSameEntry(std::string_view one, std::string_view other) {
+  if (one == other) return true;
+  return one.size() == other.size() && EqualsIgnoringCase(one, other) &&
+         IgnoresCase(VRNSplitPath(one).directory);
+}
 
 void FileKeeping::Files::Add(const VRNUnicodeString& file) {
   paths_.insert(file);
+  lower_case_paths_.insert(ToLower(file));
   if (const std::optional<FileIdentity> identity = IdentityOf(file)) {
     identities_.insert(*identity);
   }
@@ -25,6 +80,9 @@ void FileKeeping::Files::Add(const VRNUnicodeString& file) {
 
 bool FileKeeping::Files::Holds(const VRNUnicodeString& file) const {
   if (paths_.contains(file)) return true;
+  if (lower_case_paths_.contains(ToLower(file)) && IgnoresCase(VRNSplitPath(file).directory)) {
+    return true;
+  }
   if (identities_.empty()) return false;
   const std::optional<FileIdentity> identity = IdentityOf(file);
   return identity && identities_.contains(*identity);
@@ -32,6 +90,7 @@ bool FileKeeping::Files::Holds(const VRNUnicodeString& file) const {
 
 void FileKeeping::Files::clear() {
   paths_.clear();
+  lower_case_paths_.clear();
   identities_.clear();
 }
 
@@ -135,7 +194,7 @@ void FileKeeping::NotePublished(std::string_view path, FileIdentity file) {
 }
 
 bool FileKeeping::IsNamedFile(const VRNUnicodeString& file) const {
-  return file == target_ || IsInput(file) || reserved_.Holds(file);
+  return IsSameEntry(file, target_) || IsInput(file) || reserved_.Holds(file);
 }
 
 VRNUnicodeString FileKeeping::KeptForSideFile(std::string_view path) const {
@@ -151,6 +210,8 @@ VRNUnicodeString FileKeeping::KeptForSideFile(std::string_view path) const {
 bool FileKeeping::MayUseAsItIs(std::string_view path) const {
   if (!IsRunning()) return true;
   const VRNUnicodeString file = CanonicalPath(path);
+  // The report takes the place of whatever is there when the run ends.
+  if (reserved_.Holds(file)) return false;
   return read_.Holds(file) || referred_by_target_.contains(file);
 }
 

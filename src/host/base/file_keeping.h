@@ -36,6 +36,15 @@ namespace pelorin {
 // "p.stpZ" for "p.stp", "a.stpx" for "a.stpxZ" and so on; empty for a path of another type.
 VRNUnicodeString CompressionTwinOf(std::string_view path);
 
+// Whether the file system of the folder takes a name for another that differs from it in case
+// alone. Probed once for each folder, through an entry of the folder, or of the folders above on
+// the same file system, whose name has a letter; a folder where none has one is taken to ignore
+// case, which only ever keeps a file.
+bool IgnoresCase(std::string_view folder);
+// Whether the two canonical paths name one entry: the same path, or one in another case where the
+// folder's file system ignores case.
+bool IsSameEntry(std::string_view one, std::string_view other);
+
 class FileKeeping {
  public:
   // The one of this process. Between runs it notes nothing and lets every file be replaced, but
@@ -89,7 +98,8 @@ class FileKeeping {
   VRNUnicodeString KeptForSideFile(std::string_view path) const;
   // Whether an existing file beside the target that already holds what a file written there would
   // may be referred to as it is: only one that the run reads, such as a native part loaded from
-  // there, or one that the replaced target referred to. Outside a run, any file may.
+  // there, or one that the replaced target referred to, and never the report's. Outside a run, any
+  // file may.
   bool MayUseAsItIs(std::string_view path) const;
   // The twin of the path, when a file there, or one that the run reads or writes, keeps a new file
   // from taking the path; empty otherwise. Asked again as the file is published, since another
@@ -120,8 +130,9 @@ class FileKeeping {
       on_kept;
 
  private:
-  // Files known by their canonical paths and, where they exist, by what they are: a canonical path
-  // leads through every link, so its identity is that of the file itself.
+  // Files known by their canonical paths, in any case where the folder's file system ignores case,
+  // and, where they exist, by what they are: a canonical path leads through every link, so its
+  // identity is that of the file itself.
   class Files {
    public:
     void Add(const VRNUnicodeString& file);
@@ -136,6 +147,7 @@ class FileKeeping {
       }
     };
     std::unordered_set<VRNUnicodeString> paths_;
+    std::unordered_set<VRNUnicodeString> lower_case_paths_;
     std::unordered_set<FileIdentity, Hash> identities_;
   };
 

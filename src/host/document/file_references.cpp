@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
@@ -38,9 +39,11 @@ bool IsCompressed(std::string_view path) {
 }
 
 // The names that the external references of a Part 21 file give, as the product-structure reader
-// takes them: the identifier that an external identification assigns to a document, else that of
-// its source, else the document's own; and the name of the first document of a product definition
-// with associated documents. Any other text, such as a product named "part0.stp", names nothing.
+// takes them: of a document that a shape of a product refers to (through a property whose
+// representation is that shape), the identifier that an external identification assigns to it,
+// else that of its source, else the document's own; and the name of the first document of a
+// product definition with associated documents. Any other text, such as a product named
+// "part0.stp", or a document that no shape refers to, names nothing.
 class Part21References {
  public:
   void Read(std::string_view path);
@@ -48,7 +51,15 @@ class Part21References {
 
  private:
   using Number = std::int64_t;
-  enum class Holds : std::uint8_t { kDocument, kSource, kAssignment, kAssociatedDocuments };
+  enum class Holds : std::uint8_t {
+    kDocument,
+    kSource,
+    kAssignment,
+    kAssociatedDocuments,
+    kProperty,
+    kPropertyRepresentation,
+    kShape,
+  };
   struct Document {
     VRNUnicodeString id;
     VRNUnicodeString name;
@@ -65,6 +76,9 @@ class Part21References {
   std::unordered_map<Number, VRNUnicodeString> sources_;
   std::vector<Assignment> assignments_;
   std::vector<Number> associated_;  // the first document of each definition that lists some
+  std::unordered_map<Number, Number> defined_by_;  // of each property, what it is the property of
+  std::vector<std::pair<Number, Number>> represented_;  // each property, with its representation
+  std::unordered_set<Number> shapes_;  // the representations that shapes of products use
 };
 
 VRNUnicodeString TextAt(std::span<const SdaiPrimitiveH> values, size_t index) {
@@ -164,6 +178,9 @@ void Part21References::Read(std::string_view path) {
       {"KNOWN_SOURCE", kSource},
       {"APPLIED_EXTERNAL_IDENTIFICATION_ASSIGNMENT", kAssignment},
       {"PRODUCT_DEFINITION_WITH_ASSOCIATED_DOCUMENTS", kAssociatedDocuments},
+      {"PROPERTY_DEFINITION", kProperty},
+      {"PROPERTY_DEFINITION_REPRESENTATION", kPropertyRepresentation},
+      {"SHAPE_DEFINITION_REPRESENTATION", kShape},
   };
   try {
     Part21Lexer lexer(path, [](double /*share_done*/) { return !IsInterruptionAsked(); });
@@ -214,12 +231,30 @@ void Part21References::Take(Number instance, Holds holds, std::span<const SdaiPr
         associated_.push_back(documents.front());
       }
       break;
+    case Holds::kProperty:
+      defined_by_[instance] = ReferenceAt(values, 2);
+      break;
+    case Holds::kPropertyRepresentation:
+      represented_.emplace_back(ReferenceAt(values, 0), ReferenceAt(values, 1));
+      break;
+    case Holds::kShape:
+      shapes_.insert(ReferenceAt(values, 1));
+      break;
   }
 }
 
 std::vector<VRNUnicodeString> Part21References::Names() const {
+  std::unordered_set<Number> reached;  // the documents that shapes of products refer to
+  for (const auto& [property, representation] : represented_) {
+    const auto document = defined_by_.find(property);
+    if (document != defined_by_.end() && shapes_.contains(representation)) {
+      reached.insert(document->second);
+    }
+  }
   std::vector<VRNUnicodeString> names;
-  for (const Assignment& assignment : assignments_) {
+  for (Assignment assignment : assignments_) {
+    std::erase_if(assignment.items, [&](Number item) { return !reached.contains(item); });
+    if (assignment.items.empty()) continue;
     if (!assignment.id.empty()) {
       names.push_back(assignment.id);
     } else if (const auto source = sources_.find(assignment.source);
@@ -241,12 +276,20 @@ std::vector<VRNUnicodeString> Part21References::Names() const {
   return names;
 }
 
-// The files that the File elements of an AP242 XML file name, as its reader takes them: the
-// identifier of the file's location after the location's source folder, else the file's own
-// identifiers. Names and texts elsewhere name nothing.
+// The files that the File elements of an AP242 XML file name, as its reader takes them: of a File
+// that is an assigned document, or the digital file of one, the identifier of the file's location
+// after the location's source folder, else the file's own identifiers. Names and texts elsewhere,
+// and a File that nothing assigns, name nothing.
 class XmlFileLinks final : public VRNSAXDefaultHandler {
  public:
-  std::vector<VRNUnicodeString> names;
+  // Once the whole file has been parsed.
+  std::vector<VRNUnicodeString> Names() const {
+    std::vector<VRNUnicodeString> names = assigned_names_;
+    for (const auto& [uid, file_names] : unassigned_yet_) {
+      if (assigned_.contains(uid)) names.insert(names.end(), file_names.begin(), file_names.end());
+    }
+    return names;
+  }
 
   HRESULT StartElement(const VRNSAXElement& element) override {
     const std::string_view name = LocalName(element.name);
@@ -255,9 +298,17 @@ class XmlFileLinks final : public VRNSAXDefaultHandler {
     open_.emplace_back(name);
     text_.clear();
     if (!file_depth_) {
+      const bool assigns = name == "AssignedDocument" || name == "DigitalFile";
+      if (assigns) {
+        if (const std::optional<std::string_view> to = element.Attribute("uidRef")) {
+          assigned_.emplace(*to);
+        }
+        if (!assigning_depth_) assigning_depth_ = open_.size();
+      }
       if (name == "File") {
         file_depth_ = open_.size();
         file_ = {};
+        file_.uid = element.Attribute("uid").value_or("");
       }
       return S_OK;
     }
@@ -285,11 +336,13 @@ class XmlFileLinks final : public VRNSAXDefaultHandler {
       file_depth_ = 0;
       Emit();
     }
+    if (depth == assigning_depth_) assigning_depth_ = 0;
     open_.pop_back();
   }
 
  private:
   struct File {
+    VRNUnicodeString uid;
     std::vector<VRNUnicodeString> ids;
     std::vector<VRNUnicodeString> item_ids;
     VRNUnicodeString source;
@@ -304,7 +357,12 @@ class XmlFileLinks final : public VRNSAXDefaultHandler {
     if (id && !id->empty()) (ids_of_item_ ? file_.item_ids : file_.ids).emplace_back(*id);
   }
 
+  // A File written within an assigned document is assigned; another, once its uid is known to be.
   void Emit() {
+    std::vector<VRNUnicodeString>& names =
+        assigning_depth_
+            ? assigned_names_
+            : unassigned_yet_.emplace_back(file_.uid, std::vector<VRNUnicodeString>()).second;
     if (file_.item_ids.empty()) {
       names.insert(names.end(), file_.ids.begin(), file_.ids.end());
       return;
@@ -319,15 +377,20 @@ class XmlFileLinks final : public VRNSAXDefaultHandler {
   std::string text_;
   size_t file_depth_ = 0;
   size_t item_depth_ = 0;
+  size_t assigning_depth_ = 0;  // of the outermost assigned document open
   bool ids_of_item_ = false;
   File file_;
+  std::unordered_set<VRNUnicodeString> assigned_;  // the uids that assigned documents refer to
+  std::vector<VRNUnicodeString> assigned_names_;
+  // Of each other File, in the order of the file: its uid, and what it names.
+  std::vector<std::pair<VRNUnicodeString, std::vector<VRNUnicodeString>>> unassigned_yet_;
 };
 
 std::vector<VRNUnicodeString> XmlFileLinksIn(std::string_view path) {
   XmlFileLinks links;
   // A file that is not well-formed names what it named before the fault.
   ParseXml(ReadWholeFileUnlessInterrupted(path), links);
-  return std::move(links.names);
+  return links.Names();
 }
 
 std::vector<VRNUnicodeString> NativeLinks(std::string_view path) {
@@ -384,6 +447,13 @@ std::optional<VRNUnicodeString> Resolve(std::string_view from, std::string_view 
     if (const std::optional<VRNUnicodeString> found = FindDocumentPath(path)) {
       return EntryPath(*found);
     }
+  }
+  // A link that leads nowhere, where the name says the file is, is still the file referred to: the
+  // reader finds it missing, and a rerun writes the part in the link's place.
+  const VRNUnicodeString stated = local.starts_with('/') ? local : directory + local;
+  for (const VRNUnicodeString& path : {stated, stated + 'Z'}) {
+    std::error_code error;
+    if (std::filesystem::is_symlink(std::filesystem::path(path), error)) return EntryPath(path);
   }
   return std::nullopt;
 }

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -152,7 +153,10 @@ void LinkSaver::Store(VRNDocument& document, std::string_view bytes, std::string
 bool LinkSaver::Write(const VRNUnicodeString& path, std::string_view bytes) {
   OutputFile file(path);
   file.Write(bytes);
-  if (!IsAReadableFile(path)) return file.CommitIfNew();
+  // A link that leads nowhere is there all the same, and the gate tells whether it may be replaced.
+  std::error_code error;
+  const bool is_there = std::filesystem::exists(std::filesystem::symlink_status(path, error));
+  if (!is_there) return file.CommitIfNew();
   file.Commit();
   return true;
 }

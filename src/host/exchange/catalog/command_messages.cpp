@@ -53,7 +53,7 @@ const VRNMsgCatalog kStep(
          "replaced."},
         {"VRNStepMsg.TargetIsInputByAnotherPath", kError,
          "{0} is not written: it is the input {1} by another path. Name the target {1} to "
-         "convert the input in place."},
+         "replace the input."},
         {"VRNStepMsg.TargetIsReferred", kError,
          "{1} is not written: {0} refers to it, and a run never replaces a file that it reads."},
         {"VRNStepMsg.TargetIsReferredThrough", kError,

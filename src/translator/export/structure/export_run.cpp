@@ -17,7 +17,7 @@ ExportRun::ExportRun(SdaiRepo& repository, VRNUnicodeString output_path, Assembl
   const PathParts main_file = VRNSplitPath(PathToWrite(this->output_path));
   file_names_.Reserve(main_file.FileName());
   // Compressed files are referred to without their "Z".
-  if (main_file.extension == "stpZ") file_names_.Reserve(main_file.name + ".stp");
+  if (HasExtension(main_file.FileName(), "stpZ")) file_names_.Reserve(main_file.name + ".stp");
 }
 
 const VRNUnicodeString& ExportRun::FileOf(VRNAsmStpProd& product) {
