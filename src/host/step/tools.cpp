@@ -71,11 +71,12 @@ void PutMsgOfInstance(const SdaiAppInstance& instance, const VRNListValVRNUnicod
                       std::string_view key) {
   Message message = VRNMsgCatalog::BuildMessage(key, parameters);
   SdaiModel* model = instance.Model();
-  const VRNUnicodeString& file = model ? model->Attached<ReadFileName>().name : VRNUnicodeString();
-  if (!file.empty()) {
-    message.text = Concat(file, ": ", message.text);
-    // Among the parameters, the file tells those who show the message that it names its file.
-    message.parameters.push_back(file);
+  const VRNUnicodeString prefix = model ? FilePrefix(model->Attached<ReadFileName>().name) : "";
+  if (!prefix.empty()) {
+    message.text.insert(0, prefix);
+    // As the prefix of a file's content, among the parameters, it names the file to those who
+    // show the message.
+    message.parameters.push_back(prefix);
   }
   PutMessage(std::move(message));
 }
