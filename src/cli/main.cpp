@@ -150,17 +150,27 @@ bool Completed(const Request& request, Terminal& terminal) {
 
 // Whether the report took its place. Its loss is said, but costs nothing else: the targets may be
 // in their places already. A batch's report ends with its tally, which it says after every failure.
-bool Written(OutputFile& report, const Terminal& terminal, bool completed, bool batch = false) {
+// A stream whose reader has left took as much of the report as it wanted.
+bool Written(OutputFile& report, const Request& request, const Terminal& terminal, bool completed) {
+  const auto say_lost = [&](const std::exception& error) {
+    if (!completed) {
+      PutError(error);
+    } else if (request.command == Command::kOpen) {
+      PutMsgPars({error.what()}, "VRNStepMsg.ReadReportNotWritten");
+    } else {
+      PutMsgPars({error.what()}, "VRNStepMsg.ReportNotWritten");
+    }
+  };
   try {
-    report.Write(completed || batch ? terminal.report : terminal.ReportOfFailure());
+    const bool whole = completed || request.command == Command::kBatch;
+    report.Write(whole ? terminal.report : terminal.ReportOfFailure());
     report.Commit();
     return true;
+  } catch (const VRNReaderLeft& error) {
+    if (ReaderHasLeft(EPIPE)) return true;
+    say_lost(error);
   } catch (const std::exception& error) {
-    if (completed) {
-      PutMsgPars({error.what()}, "VRNStepMsg.ReportNotWritten");
-    } else {
-      PutError(error);
-    }
+    say_lost(error);
   }
   return false;
 }
@@ -188,7 +198,11 @@ ExitCode Run(const Request& request) {
     if (!request.report.empty()) report.emplace(request.report, OutputFile::Streams::kWrittenInto);
   };
   try {
-    if (!WritesOnlyItsOwnFiles(request, open_report)) return ExitCode::kWrongUsage;
+    // Said as wrong usage all the same, but a run that was asked to stop meanwhile dies by the
+    // signal, as every interrupted one does.
+    if (!WritesOnlyItsOwnFiles(request, open_report)) {
+      return VRNDisplayAdvController::IsInterrupted() ? ExitCode::kFailed : ExitCode::kWrongUsage;
+    }
   } catch (const VRNInterrupted&) {
     // Before the report's path was known to be none of the files that the run reads.
     if (!report && !request.report.empty()) {
@@ -198,15 +212,14 @@ ExitCode Run(const Request& request) {
                         Severity::kWarning);
     }
     PutMsg("VRNStepMsg.Interrupted");
-    if (report) Written(*report, terminal, false);
+    if (report) Written(*report, request, terminal, false);
     return ExitCode::kFailed;
   } catch (const std::exception& error) {
     PutError(error);
     return ExitCode::kFailed;
   }
   const bool completed = Completed(request, terminal);
-  const bool reported =
-      !report || Written(*report, terminal, completed, request.command == Command::kBatch);
+  const bool reported = !report || Written(*report, request, terminal, completed);
   if (!completed) return ExitCode::kFailed;
   return reported && terminal.Worst() < Severity::kDefect ? ExitCode::kDone
                                                           : ExitCode::kDoneWithDefects;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "host/base/file_keeping.h"
 #include "host/base/files.h"
@@ -127,12 +129,20 @@ struct Refusals {
   std::string_view over_referred_through;
 };
 
+// Which of the files that the run reads a path to write is compared with.
+enum class Compared : std::uint8_t {
+  kWithAll,
+  kWithNamedInputs,  // for a file that no reader takes, which no input can refer to as one to read
+};
+
 // False, and the user told, when writing the file would replace one that the run reads.
-bool SparesReadFiles(const std::string& path, ReadFiles& read, Refusals say) {
+bool SparesReadFiles(const std::string& path, ReadFiles& read, Refusals say,
+                     Compared compared = Compared::kWithAll) {
   if (const std::optional<std::string> input = read.One(path)) {
     PutMsgPars({AsNamed(path, *input)}, say.over_read);
     return false;
   }
+  if (compared == Compared::kWithNamedInputs) return true;
   if (const auto referrer = read.ReferrerOf(path)) {
     const std::string named = AsNamed(path, referrer->referred);
     if (referrer->file == referrer->input) {
@@ -184,6 +194,30 @@ std::optional<std::string> TargetAt(const Request& request, std::string_view pat
   return std::nullopt;
 }
 
+// Whether the file there begins as a report does: with the line that names the system and what it
+// converted, or, of a run that ended before it converted anything, with a message. No file that a
+// run reads begins so: not a Part 21 file, an XML one, a compressed or zipped one, nor a native
+// document.
+bool IsAnEarlierReport(std::string_view path) {
+  if (!IsAReadableFile(path)) return false;
+  std::string start(80, '\0');
+  try {
+    InputFile file(path);
+    start.resize(file.Read(start));
+  } catch (const VRNError&) {
+    return false;
+  }
+  const std::string_view text(start);
+  if (text.starts_with("<E> ") || text.starts_with("<W> ") || text.starts_with("<I> ")) {
+    return true;
+  }
+  constexpr std::string_view kSystem = "Pelorin ";
+  if (!text.starts_with(kSystem)) return false;
+  const std::string_view version = text.substr(kSystem.size());
+  const size_t end = version.find_first_of(": \n");
+  return end > 0 && end != std::string_view::npos && version.substr(end).starts_with(": ");
+}
+
 bool IsReportOwn(const Request& request, ReadFiles& read) {
   const std::string& report = request.report;
   if (report.empty()) return true;
@@ -191,9 +225,13 @@ bool IsReportOwn(const Request& request, ReadFiles& read) {
     PutMsgPars({AsNamed(report, *target)}, "VRNStepMsg.ReportOverTarget");
     return false;
   }
-  return SparesReadFiles(report, read,
-                         {"VRNStepMsg.ReportOverInput", "VRNStepMsg.ReportOverReference",
-                          "VRNStepMsg.ReportOverReferenceThrough"});
+  // An earlier report is replaced at once, without a look into the input's references that an
+  // interruption could cut short.
+  return SparesReadFiles(
+      report, read,
+      {"VRNStepMsg.ReportOverInput", "VRNStepMsg.ReportOverReference",
+       "VRNStepMsg.ReportOverReferenceThrough"},
+      IsAnEarlierReport(report) ? Compared::kWithNamedInputs : Compared::kWithAll);
 }
 
 }  // namespace

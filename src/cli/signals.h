@@ -10,9 +10,10 @@ namespace pelorin::cli {
 // started stays ignored. To be called before any other thread starts.
 void WatchSignals();
 
-// Whether a write to standard output that failed with this errno found its reader gone, as when
-// `pelorin open ... | head -1` has had its line: the process then ends as SIGPIPE would have ended
-// it without the watcher. Not so when SIGPIPE was ignored at the start, which asks for the failure.
+// Whether a write into a pipe that failed with this errno found its reader gone, as when
+// `pelorin open ... | head -1` has had its line: the reader took what it wanted, and the write is
+// no failure (standard output's then ends the process as SIGPIPE would have ended it without the
+// watcher). Not so when SIGPIPE was ignored at the start, which asks for the failure.
 bool ReaderHasLeft(int error);
 // From now on, Ended ends the process by SIGPIPE, quietly, once the command has cleaned up.
 void EndByPipeSignal();

@@ -15,7 +15,10 @@ its files, those that it did not reach among the ones not converted); it must le
 target as it was, make no new file or folder, and leave no draft and no temporary folder. After one
 signal the command unwinds, and still writes its report, which ends with the interruption and
 counts no referenced file as failed; a report of an earlier run is replaced with it, also when the
-signal comes while the run looks into its input for the report's sake, before it opens the report.
+signal comes while the run looks into its input for the report's sake, before it opens the report:
+at once, where the file there begins as a report does, without waiting for the look to end. A
+report named as one of the input's files is left as it was, and a run that finds it so after the
+signal dies by the signal all the same.
 A second signal must end the process at once by one of the two signals, in the same state and
 without a report: the test stops the process, sends both signals and lets it go on, so that the
 second comes before the command can unwind. It must do so also when its standard error is a full
@@ -564,6 +567,91 @@ def loop_case(pelorin, xml, delay):
     return faults
 
 
+FILE_PER_PART = 2000  # parts, each a file that the assembly refers to
+EARLIER_REPORT = b"Pelorin 0.9.0: STEP import of an earlier input\n\n<I> Written: out.stp\n"
+
+
+def file_per_part(pelorin, folder):
+    """An assembly whose parts are files of their own, into which a run looks before it reads the
+    assembly, for whether a report's path is one of them: plain, a look of a tenth of a second,
+    and compressed, of seconds. The compressed files are found by the plain names."""
+    step = os.path.join(folder, "file_per_part.stp")
+    with open(step, "wb") as file:
+        file.write(nesting(1, FILE_PER_PART, "distinct"))
+    plain, compressed = (os.path.join(folder, name) for name in ("plain", "compressed"))
+    for made in (plain, compressed):
+        os.mkdir(made)
+    subprocess.run([pelorin, "convert", step, os.path.join(plain, "assembly.stp"),
+                    "--assembly-mode", "2"], check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+    for name in os.listdir(plain):
+        with open(os.path.join(plain, name), "rb") as file, \
+                gzip.open(os.path.join(compressed, name + "Z"), "wb", compresslevel=1) as packed:
+            packed.write(file.read())
+    return {"file per part": os.path.join(plain, "assembly.stp"),
+            "compressed file per part": os.path.join(compressed, "assembly.stpZ")}
+
+
+# command, input, the seconds after it takes signals at which it is signalled; what is at the
+# report's path beforehand, below the folder of reports; whether the run replaces it with its own
+# (None: either, as the look's end and the signal fall).
+# The look into the compressed input lasts for seconds. An earlier report cannot be a file that the
+# run reads, so it is replaced at once; a file that is no report, only once the look has found that
+# it is none of the input's, which a signal may cut short. A part file of the input is never
+# replaced: the run that finds it so within the look's grace says the wrong usage, and dies by the
+# signal all the same.
+LOOK_CASES = [
+    ("convert", "compressed file per part", 0.3, "report.txt", EARLIER_REPORT, True),
+    ("batch", "compressed file per part", 0.3, "report.txt", EARLIER_REPORT, True),
+    ("insert", "compressed file per part", 0.3, "below/report.txt", EARLIER_REPORT, True),
+    ("convert", "compressed file per part", 0.3, "report.txt", OLD_REPORT, None),
+    ("convert", "file per part", 0.05, "part", None, False),
+]
+
+
+def look_case(pelorin, sources, folder, case, delay):
+    """Interrupted while it looks into the assembly's files."""
+    command, source, after, report_name, old, replaced = case
+    assembly = sources[source]
+    temporary, output, reports = (tempfile.mkdtemp(dir=folder) for _ in range(3))
+    if report_name == "part":
+        report = os.path.join(os.path.dirname(assembly), "cube5.stp")
+        old = open(report, "rb").read()
+    else:
+        report = os.path.join(reports, report_name)
+        os.makedirs(os.path.dirname(report), exist_ok=True)
+        with open(report, "wb") as file:
+            file.write(old)
+    target = os.path.join(output, "out" if command == "batch" else "out.stp")
+    process = subprocess.Popen(command_of(pelorin, command, sources, assembly, target, report),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               env=dict(os.environ, VRNTemp=temporary))
+    while process.poll() is None and not watches_signals(process.pid):
+        time.sleep(0.001)
+    time.sleep(after)
+    process.send_signal(signal.SIGTERM)
+    signalled = time.monotonic()
+    errors = process.communicate(timeout=BOUND)[1].decode(errors="replace")
+    took = time.monotonic() - signalled
+    print(f"    ended {took:.2f} s after the signal")
+    faults = []
+    if took > delay:
+        faults.append(f"it ended {took:.2f} s after the signal, more than {delay} s")
+    if process.returncode != -signal.SIGTERM:
+        faults.append(f"{ended_how(process.returncode)}, not by SIGTERM")
+    text = open(report, "rb").read()
+    kept = "which is left as it was" in errors or "The report is not written" in errors
+    if replaced is None:
+        replaced = not kept
+    if replaced and not text.rstrip(b"\n").endswith(b"<E> Interrupted."):
+        faults.append(f"the report does not end with the interruption: {text[-80:]}")
+    if not replaced and (text != old or not kept):
+        faults.append(f"the file at the report's path was not left, and said so: {errors[-300:]}")
+    if os.listdir(output) or os.listdir(temporary) or drafts(reports):
+        faults.append(f"it left {os.listdir(output) + os.listdir(temporary) + drafts(reports)}")
+    return faults
+
+
 def shell_cases(pelorin, sources, folder, delay):
     """(name, run) of each case through a real shell."""
     if not BASH:
@@ -603,6 +691,12 @@ def main(pelorin, delay):
             started = time.monotonic()
             faults = run_case(pelorin, sources, folder, case, delay)
             failures += told(name, faults, time.monotonic() - started)
+        sources.update(file_per_part(pelorin, folder))
+        for case in LOOK_CASES:
+            over = " over an earlier report" if case[4] == EARLIER_REPORT else ""
+            name = (f"SIGTERM at {case[2]} s while {case[0]} looks into the {case[1]} for its "
+                    f"report {case[3]}{over}")
+            failures += told(name, look_case(pelorin, sources, folder, case, delay))
         for case in PUBLISHED_CASES:
             name = f"SIGINT once {case[0]} has published {case[1]} as {case[2]}"
             failures += told(name, run_published_case(pelorin, sources, folder, case))

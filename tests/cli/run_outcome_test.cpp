@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <sstream>
 #include <tuple>
 
@@ -208,20 +209,23 @@ TEST(ClosedStandardStreams, StayClosed) {
   }
 }
 
-// The command, its standard output a pipe whose reader has gone, as `pelorin ... | head -1` has
-// once head has its line; SIGPIPE as the caller left it, or ignored.
+// The command, its standard output (or another stream of its) a pipe whose reader has gone, as
+// `pelorin ... | head -1` has once head has its line; SIGPIPE as the caller left it, or ignored.
 ProgramResult RunIntoAClosedPipe(bool pipe_signal_ignored,
-                                 const std::vector<std::string>& arguments) {
+                                 const std::vector<std::string>& arguments, int stream = 1) {
   constexpr char kIntoClosedPipe[] = R"py(
 import os, signal, sys
 signal.signal(signal.SIGPIPE, signal.SIG_IGN if sys.argv[1] == "ignored" else signal.SIG_DFL)
 reader, writer = os.pipe()
 os.close(reader)
-os.dup2(writer, 1)
-os.execv(sys.argv[2], sys.argv[2:])
+os.dup2(writer, int(sys.argv[2]))
+os.execv(sys.argv[3], sys.argv[3:])
 )py";
-  std::vector<std::string> command = {"python3", "-c", kIntoClosedPipe,
+  std::vector<std::string> command = {"python3",
+                                      "-c",
+                                      kIntoClosedPipe,
                                       pipe_signal_ignored ? "ignored" : "default",
+                                      std::to_string(stream),
                                       PelorinProgram()};
   command.insert(command.end(), arguments.begin(), arguments.end());
   return RunProgram(command);
@@ -283,6 +287,47 @@ TEST(ClosedStandardStreams, AReaderThatClosesThePipeEndsTheRunQuietly) {
     }
   }
   EXPECT_THAT(folder.Files(), Not(Contains(ContainsRegex("pelorin-"))));
+}
+
+// A report into a stream whose reader has left was read as far as its reader wanted: the command
+// ends quietly, with the exit that its work has. Where the caller had SIGPIPE ignored, the lost
+// report is a warning that fits the command.
+TEST(ClosedStandardStreams, AReportWhoseReaderHasLeftCostsNothing) {
+  const Scratch folder;
+  const std::string report = folder / "report";
+  std::filesystem::create_symlink("/dev/fd/3", report);
+  const struct {
+    std::vector<std::string> arguments;
+    bool ignored;
+    int exit_code;
+    std::string said;
+  } kCases[] = {
+      {{"convert", kStand, folder / "a.stp"}, false, 0, ""},
+      {{"open", kStand}, false, 0, ""},
+      {{"batch", kStand, "--output", folder / "out"}, false, 0, ""},
+      {{"convert", kStand, folder / "b.stp"},
+       true,
+       3,
+       "The conversion is done; only its report is missing."},
+      {{"open", kStand}, true, 3, "The file is read; only its report is missing."},
+  };
+  for (const auto& [arguments, ignored, exit_code, said] : kCases) {
+    SCOPED_TRACE(Concat(arguments[0], ignored ? " with SIGPIPE ignored" : ""));
+    std::vector<std::string> command = arguments;
+    command.insert(command.end(), {"--report", report});
+    const ProgramResult result = RunIntoAClosedPipe(ignored, command, 3);
+    EXPECT_EQ(result.exit_code, exit_code);
+    if (said.empty()) {
+      EXPECT_THAT(result.err, IsEmpty());
+    } else {
+      EXPECT_THAT(result.err, HasSubstr(Concat("Cannot write ", report, ": Broken pipe. ", said)));
+      EXPECT_EQ(Occurrences(result.err, "\n"), 1) << result.err;
+    }
+    if (arguments[0] == "open") {
+      EXPECT_THAT(result.out, Not(IsEmpty()));
+    }
+  }
+  EXPECT_EQ(RunPelorin({"open", folder / "a.stp"}).exit_code, 0);
 }
 
 // Help and the version are what their commands print: as another command's result, they fail

@@ -581,6 +581,9 @@ OutputFile::~OutputFile() {
 void OutputFile::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t count = write(descriptor_, bytes.data(), bytes.size());
+    if (count < 0 && errno == EPIPE) {
+      throw VRNReaderLeft(Concat("Cannot write ", target_, ": ", std::strerror(EPIPE), '.'));
+    }
     if (count < 0 && errno != EINTR) Fail("write", target_);
     bytes.remove_prefix(std::max<ssize_t>(count, 0));
   }

@@ -138,10 +138,17 @@ class InputFile {
   std::uint64_t size_ = 0;
 };
 
+// A write into a pipe or a socket whose reader has closed it.
+class VRNReaderLeft : public VRNError {
+ public:
+  using VRNError::VRNError;
+};
+
 // Writes a file that takes the target's place, whole, at Commit() or not at all. Writes are not
-// buffered. Every failure is a VRNError that names the target and the reason. The file is readable
-// by this user alone until it is closed; it then takes the mode of the file that it replaces, and
-// its owner and group, or else the mode that a new file gets.
+// buffered. Every failure is a VRNError that names the target and the reason: a VRNReaderLeft where
+// the target is a stream that its reader has closed. The file is readable by this user alone until
+// it is closed; it then takes the mode of the file that it replaces, and its owner and group, or
+// else the mode that a new file gets.
 class OutputFile {
  public:
   // What a target that names a stream is: a descriptor of this process (as "/dev/stderr" or

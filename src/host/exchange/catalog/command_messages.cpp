@@ -16,6 +16,8 @@ const VRNMsgCatalog kStep(
         {"VRNStepMsg.FileWritten", kInformation, "Written: {0}"},
         {"VRNStepMsg.ReportNotWritten", kWarning,
          "{0} The conversion is done; only its report is missing."},
+        {"VRNStepMsg.ReadReportNotWritten", kWarning,
+         "{0} The file is read; only its report is missing."},
         {"VRNStepMsg.ValidationFailed", kDefect,
          "{0} does not match the validation properties ({1}) that the file states for it."},
         {"VRNStepMsg.ReadWarning", kWarning, "{0}: {1}"},
