@@ -7,6 +7,7 @@
 #include "host/exchange/messages.h"
 #include "host/exchange/report.h"
 #include "host/step/options.h"
+#include "host/step/tools.h"
 #include "translator/pmi_tess_import/pmi/draughting.h"
 #include "translator/pmi_tess_import/pmi/pmi_reader.h"
 
@@ -133,15 +134,16 @@ UnitFactors VRNStepSdaiQAN::UnitsOfModel(const SdaiAppInstance* drawing) {
   const auto [known, is_new] = units_of_model_.try_emplace(drawing, part_units_);
   if (!is_new || !drawing) return known->second;
   const SdaiAppInstance* context = drawing->GetAttr("CONTEXT_OF_ITEMS").AsInstance();
-  const bool states_units = Attr(context, "UNITS").AsAggregate().size() > 0;
+  // A context that is missing says no more of its units than one that cannot be read.
+  const bool states_units = !context || Attr(context, "UNITS").AsAggregate().size() > 0;
   UnitFactors& units = known->second;
   if (const std::optional<UnitFactors> own = VRNSTEPToolsUnit::GetUnitOfContext(context)) {
     units.angle = own->angle;
     if (VRNSTEPToolsUnit::AssignsLengthUnit(context)) units.length = own->length;
   }
   if (states_units && !VRNSTEPToolsUnit::AssignsLengthUnit(context)) {
-    PutMsgPars({drawing->GetInstanceLabel(), FormatGeneral(units.length, 10)},
-               "VRNStepMsg.Imp.PartLengthUnitAssumed");
+    PutMsgOfInstance(*drawing, {drawing->GetInstanceLabel(), FormatGeneral(units.length, 10)},
+                     "VRNStepMsg.Imp.PartLengthUnitAssumed");
   }
   SayAssumedAngleUnit(*drawing);
   return units;

@@ -246,6 +246,25 @@ TEST(PmiImport, AStatedCurveLengthIsReadInEveryFormAndACentreThatIsNoPointFails)
        "Centroid of curves:    the stated value is not a number"},
       {"CARTESIAN_POINT('polyline centre point',(5.,'0',0.))",
        "Centroid of curves:    the stated value is not a number"},
+      // An item that the name makes a length, but in another form, is a length that is no number.
+      {"VALUE_REPRESENTATION_ITEM('tessellated curve length',AREA_MEASURE(10.))",
+       "Length of curves:      the stated value is not a number"},
+      {"VALUE_REPRESENTATION_ITEM('tessellated curve length',10.)",
+       "Length of curves:      the stated value is not a number"},
+      {"REAL_REPRESENTATION_ITEM('polyline curve length',10.)",
+       "Length of curves:      the stated value is not a number"},
+      {"DESCRIPTIVE_REPRESENTATION_ITEM('polyline curve length','10')",
+       "Length of curves:      the stated value is not a number"},
+      // Stated twice, it is one value, or two that differ.
+      {"VALUE_REPRESENTATION_ITEM('tessellated curve length',LENGTH_MEASURE(10.))|"
+       "VALUE_REPRESENTATION_ITEM('tessellated curve length',LENGTH_MEASURE(10.))",
+       "Length of curves:      off by 0"},
+      {"VALUE_REPRESENTATION_ITEM('tessellated curve length',LENGTH_MEASURE(12.))|"
+       "VALUE_REPRESENTATION_ITEM('tessellated curve length',LENGTH_MEASURE(10.))",
+       "Length of curves:      the stated values differ"},
+      {"CARTESIAN_POINT('polyline centre point',(5.,0.,0.))|"
+       "CARTESIAN_POINT('polyline centre point',(6.,0.,0.))",
+       "Centroid of curves:    the stated values differ"},
   };
   for (const auto& [item, said] : cases) {
     SCOPED_TRACE(item);
@@ -256,7 +275,11 @@ TEST(PmiImport, AStatedCurveLengthIsReadInEveryFormAndACentreThatIsNoPointFails)
         pmi.CurveAnnotation("L", "Linear Dimension", pmi.Polyline({{0, 0, 0}, {10, 0, 0}}));
     const std::string millimetre =
         pmi.file.Add("(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.))");
-    pmi.State(annotation, pmi.file.Add(ReplaceAll(item, "MILLIMETRE", millimetre)));
+    std::string labels;
+    for (const std::string_view each : Split(item, "|"))
+      labels += (labels.empty() ? "" : ",") +
+                pmi.file.Add(ReplaceAll(std::string(each), "MILLIMETRE", millimetre));
+    pmi.State(annotation, labels);
     const Imported imported(pmi.Finish());
     EXPECT_THAT(imported.journal.report, HasSubstr(said));
     EXPECT_EQ(imported.journal.validation,
@@ -378,12 +401,24 @@ TEST(PmiImport, ADraughtingModelsUnitThatCannotBeReadIsSaidWithTheOneThatIsTaken
        100,
        10 * kQuarter,
        "has an angle unit that cannot be read; degrees are assumed, as its name \"DEGREE\" says."},
+      // A context that is missing, or none, is one whose units cannot be read.
+      {{"$"},
+       kQuarter,
+       254,
+       25.4 * kQuarter,
+       "has no length unit that can be read; the part's unit of 25.4 mm is assumed."},
+      {{"#99999"},
+       kQuarter,
+       254,
+       25.4 * kQuarter,
+       "has no length unit that can be read; the part's unit of 25.4 mm is assumed."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
     PmiFile pmi(StepEdition::kAp214, StepBuilder::Unit::kInch);
+    const bool no_context = c.units.front() == "$" || c.units.front().starts_with('#');
     std::string units;
-    for (const std::string& unit : c.units) {
+    for (const std::string& unit : no_context ? std::vector<std::string>() : c.units) {
       std::string text =
           ReplaceAll(unit, "NONE", pmi.file.Add("DIMENSIONAL_EXPONENTS(0.,0.,0.,0.,0.,0.,0.)"));
       if (text.find("FACTOR") != std::string::npos) {
@@ -394,8 +429,10 @@ TEST(PmiImport, ADraughtingModelsUnitThatCannotBeReadIsSaidWithTheOneThatIsTaken
       units += (units.empty() ? "" : ",") + pmi.file.Add(text);
     }
     const std::string context =
-        pmi.file.Add("(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNIT_ASSIGNED_CONTEXT((" + units +
-                     "))REPRESENTATION_CONTEXT('',''))");
+        no_context
+            ? c.units.front()
+            : pmi.file.Add("(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNIT_ASSIGNED_CONTEXT((" +
+                           units + "))REPRESENTATION_CONTEXT('',''))");
     pmi.file.Edit(pmi.model, pmi.part.context, context);
     pmi.CurveAnnotation("line", "label", pmi.Polyline({{0, 0, 0}, {10, 0, 0}}));
     const std::string circle = pmi.file.Add("CIRCLE(''," + pmi.file.Frame() + ",1.)");
