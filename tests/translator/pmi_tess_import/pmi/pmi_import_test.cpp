@@ -678,6 +678,48 @@ TEST(PmiImport, AnAnnotationWhoseSetListsNothingThatCanBeReadIsLeftOutAndSaid) {
   EXPECT_EQ(imported.journal.Worst(), Severity::kDefect);
 }
 
+// An annotation that loses some of its members keeps the others, and each member lost is said.
+TEST(PmiImport, AnAnnotationThatLosesSomeOfItsMembersKeepsTheRestAndSaysEachLost) {
+  PmiFile pmi(StepEdition::kAp242);
+  const std::string sound = pmi.Polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+  const std::string two_points = pmi.file.Point({0, 0, 0}) + "," + pmi.file.Point({1, 0, 0});
+  const std::string nameless = pmi.file.Add("POLYLINE((" + two_points + "))");
+  const std::string exact_set =
+      pmi.file.Add("GEOMETRIC_CURVE_SET('note',(" + sound + "," + nameless + ",#9999))");
+  pmi.items.push_back(pmi.file.Add(
+      "(ANNOTATION_OCCURRENCE()CHARACTERIZED_OBJECT('exact','')REPRESENTATION_ITEM('exact')"
+      "STYLED_ITEM((),"s +
+      exact_set + "))"));
+  pmi.Callout("callout", "note", nameless + "," + sound);
+
+  const std::string points =
+      pmi.file.Add("COORDINATES_LIST('',3,((0.,0.,0.),(4.,0.,0.),(4.,3.,0.)))");
+  const std::string lines = pmi.file.Add("TESSELLATED_CURVE_SET(''," + points + ",((1,2,3)))");
+  const std::string pointless = pmi.file.Add("TESSELLATED_CURVE_SET('',$,((1,2)))");
+  const std::string meshed_set =
+      pmi.file.Add("TESSELLATED_GEOMETRIC_SET('note',(" + lines + "," + pointless + "))");
+  pmi.items.push_back(
+      pmi.file.Add("TESSELLATED_ANNOTATION_OCCURRENCE('meshed',()," + meshed_set + ")"));
+  const Imported imported(pmi.Finish());
+
+  std::vector<std::pair<std::string, size_t>> kept;  // name, items
+  for (const Annotation& annotation : AnnotationsOf(imported).annotations)
+    kept.emplace_back(annotation.name, annotation.drawing.items.size());
+  EXPECT_THAT(kept, ElementsAre(std::pair("exact"s, 1U), std::pair("callout"s, 1U),
+                                std::pair("meshed"s, 1U)));
+  EXPECT_THAT(
+      MessageTexts(imported.journal, "VRNStepMsg.Imp.QAN_MemberUnreadable"),
+      ElementsAre(
+          "The annotation \"exact\" is read without " + nameless + ", which cannot be read.",
+          "The annotation \"callout\" is read without " + nameless + ", which cannot be read.",
+          "The annotation \"meshed\" is read without " + pointless + ", which cannot be read."));
+  EXPECT_THAT(MessageTexts(imported.journal, "VRNStepMsg.Imp.QAN_MemberMissing"),
+              ElementsAre("The annotation \"exact\" is read without member 3 of its set " +
+                          exact_set + ", which cannot be read."));
+  EXPECT_THAT(MessageTexts(imported.journal, "VRNStepMsg.Imp.QAN_Unreadable"), testing::IsEmpty());
+  EXPECT_EQ(imported.journal.Worst(), Severity::kDefect);
+}
+
 // 1e307 in is beyond a double once in mm, and 1e307 mm beyond the reach of an annotation: either
 // costs the element that holds it, and no other.
 TEST(PmiImport, AValueOutOfRangeInEitherUnitCostsItsElement) {
