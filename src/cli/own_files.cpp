@@ -160,7 +160,8 @@ bool IsTargetOwn(const Request& request, ReadFiles& read) {
   if (request.command == Command::kBatch || target.empty()) return true;
   // A target is one or more files, which take their places whole.
   if (IsAStream(target)) {
-    PutMsgPars({target}, "VRNStepMsg.TargetIsStream");
+    PutMsgPars({target}, NamesAClosedDescriptor(target) ? "VRNStepMsg.TargetIsClosedDescriptor"
+                                                        : "VRNStepMsg.TargetIsStream");
     return false;
   }
   // The input named as the target is converted in place. By another path, its part files would

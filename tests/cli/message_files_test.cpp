@@ -116,6 +116,31 @@ TEST(MessageFiles, AnEntryNamedTooLongForTheFileSystemIsLeftOut) {
   EXPECT_THAT(temporary.Files(), IsEmpty());
 }
 
+// A warning about a unit names the file that holds the representation, as the reader's own
+// warnings do, so that one of a part's file is not taken for one of the assembly's.
+TEST(MessageFiles, AUnitWarningNamesTheReferencedFileThatHoldsItsRepresentation) {
+  for (const std::string root : {"stand.stp", "stand.stpx"}) {
+    SCOPED_TRACE(root);
+    const Scratch folder;
+    ASSERT_EQ(RunPelorin({"convert", SourceFile("examples/flywheel_stand.stp"), folder / root,
+                          "--assembly-mode", "2"})
+                  .exit_code,
+              0);
+    const std::string plate = root.ends_with(".stpx") ? "plate_Rep.stp" : "plate.stp";
+    std::string text = ReadWholeFile(folder / plate);
+    const std::string radian = "SI_UNIT($,.RADIAN.)";
+    ASSERT_NE(text.find(radian), std::string::npos);
+    text.replace(text.find(radian), radian.size(), "SI_UNIT('MILLI',.RADIAN.)");
+    folder.Write(plate, text);
+    const ProgramResult result = RunPelorin({"open", folder / root});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_THAT(result.err, HasSubstr(Concat(root, ": ", plate, ": SI_UNIT.PREFIX")));
+    EXPECT_THAT(result.err, ContainsRegex(Concat(root, ": ", plate,
+                                                 ": Representation #[0-9]+ has an angle unit "
+                                                 "that cannot be read; radians are assumed")));
+  }
+}
+
 // libxml2 refuses markup that its buffer cannot hold whole; the message says the limit.
 TEST(MessageFiles, XmlMarkupOverTheReadersLimitIsSaidWithTheLimit) {
   const Scratch folder;

@@ -172,20 +172,24 @@ TEST(NarrowFileSystems, ARunWritesTheFilesThatItWritesOnALocalDisk) {
 }
 
 // A rerun of a set of files with another schema, which replaces the result and its part files.
-// It fails as it publishes, or the user saves the result while it is held before publishing: it
-// exits 1, and every old file is the one that was there, by content and identity.
+// It fails as it publishes, or the user saves the result or appends to a part file while it is
+// held before publishing: it exits 1, and every old file is the one that was there, by content
+// and identity.
 TEST(NarrowFileSystems, ARunThatFailsOrIsTakenBackLeavesEveryOldFileAsItWas) {
   struct Case {
     const char* what;
     std::string fails_once;  // the name whose publishing fails
     bool user_saves = false;
     const char* said;
+    bool in_place = false;  // the user writes into a part file, which keeps its identity
   };
   const Case cases[] = {
       {"a part file fails", "pin.stp", false, "Cannot write "},
       {"the result fails", "asm.stp", false, "Cannot write "},
       {"the user saves the result", "", true,
        ": File exists. Another run made it meanwhile; run this one again."},
+      {"the user appends to a part file", "", true,
+       "set/pin.stp: it was changed after this run chose to replace it; run this one again.", true},
   };
   for (const Narrowness& narrow : kNarrow) {
     for (const Case& test : cases) {
@@ -216,9 +220,13 @@ TEST(NarrowFileSystems, ARunThatFailsOrIsTakenBackLeavesEveryOldFileAsItWas) {
           if (hold < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         EXPECT_GE(hold, 0) << "the run never came to publish its files";
-        // As an editor saves: a new file takes the name.
-        std::ofstream(folder / "set/saved") << Assembly(1, 2);
-        fs::rename(folder / "set/saved", folder / "set/asm.stp");
+        if (test.in_place) {
+          std::ofstream(folder / "set/pin.stp", std::ios::app) << "/* the user's */\n";
+        } else {
+          // As an editor saves: a new file takes the name.
+          std::ofstream(folder / "set/saved") << Assembly(1, 2);
+          fs::rename(folder / "set/saved", folder / "set/asm.stp");
+        }
         before = Contents(folder / "set");
         identities = Identities(folder / "set");
         if (hold >= 0) close(hold);

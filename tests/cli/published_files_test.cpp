@@ -126,6 +126,25 @@ sys.exit(run.wait())' "$1" convert "$2" "$3" --report /dev/stdout)")},
   EXPECT_THAT(folder.Files(), Not(testing::Contains(testing::StartsWith(".pelorin-"))));
 }
 
+// A report that cannot go where its stream goes fails the run at once, saying why.
+TEST(PublishedFiles, AReportIntoAStreamThatCannotTakeItSaysWhy) {
+  const Scratch folder;
+  const std::string input = folder.Write("nut.stp", Cube("nut", 10));
+  ASSERT_EQ(mkfifo((folder / "unread").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/fd/7", (folder / "fd7").c_str()), 0);
+  const std::pair<const char*, const char*> cases[] = {
+      {"unread", ": it is a FIFO that nobody reads."},
+      {"fd7", ": it names a descriptor that is not open."},
+  };
+  for (const auto& [report, said] : cases) {
+    const ProgramResult result =
+        RunPelorin({"convert", input, folder / "out.stp", "--report", folder / report});
+    EXPECT_EQ(result.exit_code, 1) << report;
+    EXPECT_THAT(result.err, HasSubstr("Cannot write " + folder / report + said));
+    EXPECT_FALSE(fs::exists(folder / "out.stp")) << report;
+  }
+}
+
 // A target is one or more files, which take their places whole: never a stream.
 TEST(PublishedFiles, ATargetThatNamesAStreamIsWrongUsage) {
   const Scratch folder;
@@ -140,6 +159,11 @@ TEST(PublishedFiles, ATargetThatNamesAStreamIsWrongUsage) {
   }
   EXPECT_TRUE(S_ISFIFO(ModeOf(folder / "fifo.stp")));
   EXPECT_TRUE(S_ISLNK(ModeOf(folder / "null.stp")));
+  ASSERT_EQ(symlink("/dev/fd/7", (folder / "fd7.stp").c_str()), 0);
+  const ProgramResult closed = RunPelorin({"convert", input, folder / "fd7.stp"});
+  EXPECT_EQ(closed.exit_code, 2) << closed.err;
+  EXPECT_THAT(closed.err, HasSubstr(folder / "fd7.stp" + " is not written: it names a descriptor "
+                                                         "that is not open"));
 }
 
 // A rewritten file keeps its mode, and its owner and group when root rewrites another user's; a
@@ -186,21 +210,52 @@ TEST(PublishedFiles, AFileKeepsWhoMayReadIt) {
   EXPECT_EQ(status.st_gid, 65534);
 }
 
-// A user who may write another's file, but not give it away, is told that it is now theirs.
-TEST(PublishedFiles, AFileThatCannotKeepItsOwnerSaysSo) {
+// A user who may write another's file, but not give it away, keeps its group where they are in
+// it; a group that cannot be kept gives the user's own no more than others had, and both are said.
+TEST(PublishedFiles, AFileThatCannotKeepItsOwnerOrGroupSaysSo) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to run as another user";
   const Scratch folder;
   chmod(folder.Path().c_str(), 0777);
   const std::string input = folder.Write("in.stp", Cube("in", 10));
-  const std::string theirs = folder.Write("theirs.stp", Cube("theirs", 5));
   chmod(input.c_str(), 0644);
-  chmod(theirs.c_str(), 0666);
-  const ProgramResult result =
-      RunProgram({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", PelorinProgram(),
-                  "convert", input, theirs});
-  EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_THAT(result.err, HasSubstr(theirs + " now belongs to this user: its owner and group "
-                                             "could not be kept (Operation not permitted)."));
+  struct Case {
+    const char* name;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    uid_t kept_owner;
+    gid_t kept_group;
+    mode_t kept_mode;
+    const char* said;
+  };
+  // The user is 65533, of group 65533 and also of 65532; each file is one that they may write.
+  const Case cases[] = {
+      {"theirs_in_my_group.stp", 65530, 65532, 0660, 65533, 65532, 0660,
+       " now belongs to this user: its owner could not be kept (Operation not permitted); its "
+       "group is kept."},
+      {"mine_in_another_group.stp", 65533, 65531, 0640, 65533, 65533, 0600,
+       " now belongs to this user's group: its group could not be kept (Operation not "
+       "permitted), so that group may do no more with it than others could."},
+      {"theirs.stp", 65530, 65531, 0676, 65533, 65533, 0666,
+       " now belongs to this user and this user's group: its owner and group could not be kept "
+       "(Operation not permitted), so that group may do no more with it than others could."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target = folder.Write(c.name, Cube("old", 5));
+    ASSERT_EQ(chown(target.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(chmod(target.c_str(), c.mode), 0);
+    const ProgramResult result =
+        RunProgram({"setpriv", "--reuid=65533", "--regid=65533", "--groups=65532", PelorinProgram(),
+                    "convert", input, target});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_THAT(result.err, HasSubstr(target + c.said));
+    struct stat status {};
+    ASSERT_EQ(stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, c.kept_owner);
+    EXPECT_EQ(status.st_gid, c.kept_group);
+    EXPECT_EQ(status.st_mode & 0777, c.kept_mode);
+  }
 }
 
 // The hold is for a FIFO alone, and a run that it holds stops at the first signal, leaving

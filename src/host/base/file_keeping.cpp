@@ -152,7 +152,7 @@ void FileKeeping::NoteTarget(std::string_view path, const std::vector<VRNUnicode
 }
 
 void FileKeeping::NoteFound(std::string_view path) {
-  found_.try_emplace(EntryPath(path), IdentityOf(path));
+  found_.try_emplace(EntryPath(path), VersionOf(path));
 }
 
 bool FileKeeping::IsInput(std::string_view path) const {
@@ -188,7 +188,7 @@ Replacing FileKeeping::MayPublishOver(std::string_view path) const {
   return {.named = true, .only = found->second};
 }
 
-void FileKeeping::NotePublished(std::string_view path, FileIdentity file) {
+void FileKeeping::NotePublished(std::string_view path, FileVersion file) {
   const auto found = found_.find(EntryPath(path));
   if (found != found_.end()) found->second = file;
 }

@@ -84,7 +84,7 @@ class FileKeeping {
   // noted the path, if there was one; for any other, nothing. Outside a run, anything.
   Replacing MayPublishOver(std::string_view path) const;
   // The run has published its own file at that path, which it may then replace in turn.
-  void NotePublished(std::string_view path, FileIdentity file);
+  void NotePublished(std::string_view path, FileVersion file);
   // Whether the run reads the file at that path, by whichever name: through a link, a hard link,
   // a bind mount, or a name that the file system takes for another in another case.
   bool IsRead(std::string_view path) const { return read_.Holds(CanonicalPath(path)); }
@@ -169,7 +169,7 @@ class FileKeeping {
   std::unordered_set<VRNUnicodeString> referred_by_target_;
   // Of each file that the run may replace, what was there when the run first noted it, by the
   // entry that publishing replaces: a link there is replaced, not the file that it names.
-  std::unordered_map<VRNUnicodeString, std::optional<FileIdentity>> found_;
+  std::unordered_map<VRNUnicodeString, std::optional<FileVersion>> found_;
 };
 
 }  // namespace pelorin

@@ -67,6 +67,12 @@ constexpr std::string_view kMadeMeanwhile = " Another run made it meanwhile; run
   throw VRNError(Concat("Cannot write ", path, ": File exists.", kMadeMeanwhile));
 }
 
+// Of a file that the run chose to replace, and another process wrote in place since.
+std::string ChangedMeanwhile(std::string_view path) {
+  return Concat("Cannot write ", path,
+                ": it was changed after this run chose to replace it; run this one again.");
+}
+
 [[noreturn]] void RefuseAsRead(std::string_view path) {
   throw VRNError(Concat("Cannot write ", path, ": this run read it, and leaves it as it was."));
 }
@@ -82,8 +88,9 @@ VRNUnicodeString NextDraftPath(const VRNUnicodeString& target) {
   return fs::path(target).replace_filename(Concat(".pelorin-", getpid(), '-', drafts++));
 }
 
-// Told when a file that replaces another user's cannot keep its owner and group.
-std::function<void(std::string_view path, std::string_view reason)> on_owner_not_kept;
+// Told when a file that replaces another's cannot keep its owner, its group or both.
+std::function<void(std::string_view path, std::string_view reason, OutputFile::NotKept lost)>
+    on_owner_not_kept;
 
 // Read before any other thread can make a file while it is changed.
 const mode_t kCreationMask = [] {
@@ -121,7 +128,10 @@ std::optional<int> DescriptorNamedBy(std::string_view path) {
 int OpenStream(const VRNUnicodeString& path) {
   if (const std::optional<int> named = DescriptorNamedBy(path)) {
     const int flags = fcntl(*named, F_GETFL);
-    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) Fail("write", path, EBADF);
+    if (flags < 0) {
+      throw VRNError(Concat("Cannot write ", path, ": it names a descriptor that is not open."));
+    }
+    if ((flags & O_ACCMODE) == O_RDONLY) Fail("write", path, EBADF);
     const int descriptor = fcntl(*named, F_DUPFD_CLOEXEC, 0);
     if (descriptor < 0) Fail("write", path);
     return descriptor;
@@ -145,6 +155,9 @@ int OpenStream(const VRNUnicodeString& path) {
   if (!S_ISCHR(status.st_mode) && !S_ISFIFO(status.st_mode)) return -1;
   // A FIFO that nobody reads fails at once, rather than holding the run.
   const int descriptor = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0 && errno == ENXIO && S_ISFIFO(status.st_mode)) {
+    throw VRNError(Concat("Cannot write ", path, ": it is a FIFO that nobody reads."));
+  }
   if (descriptor < 0) Fail("write", path);
   fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
   return descriptor;
@@ -160,6 +173,13 @@ void Publish(const VRNUnicodeString& draft, const VRNUnicodeString& target) {
 // flags, FAT-like ones no hard links), rather than for the files named.
 bool LacksRenameFlags(int code) { return code == EINVAL || code == ENOSYS || code == EOPNOTSUPP; }
 bool LacksHardLinks(int code) { return code == EPERM || code == ENOSYS || code == EOPNOTSUPP; }
+
+FileVersion VersionFrom(const struct stat& status) {
+  constexpr std::int64_t kNanoseconds = 1'000'000'000;
+  return {{status.st_dev, status.st_ino},
+          status.st_size,
+          status.st_mtim.tv_sec * kNanoseconds + status.st_mtim.tv_nsec};
+}
 
 std::optional<FileIdentity> IdentityOfOpen(int descriptor) {
   struct stat status {};
@@ -225,7 +245,16 @@ void PutBack(const VRNUnicodeString& aside, const VRNUnicodeString& target,
 struct Replaced {
   bool published = false;
   VRNUnicodeString kept;  // where the old file waits, to be removed or put back; empty for none
+  bool changed = false;   // not published, since the expected file was written in place meanwhile
 };
+
+// Why a file that is not the expected one is not replaced.
+std::string FoundMeanwhile(std::string_view target, const std::optional<FileVersion>& found,
+                           const FileVersion& expected) {
+  return found && found->file == expected.file
+             ? ChangedMeanwhile(target)
+             : Concat("Cannot write ", target, ": File exists.", kMadeMeanwhile);
+}
 
 // Under the leftovers' lock. Puts the draft at the target in place of the file there, which must
 // be the expected one: that file then waits where `kept` says, to be removed once the whole set is
@@ -234,9 +263,10 @@ struct Replaced {
 // the old one is moved aside first and checked there, so that a file that another process puts
 // there meanwhile is never lost.
 Replaced PublishOver(VRNUnicodeString& draft, const VRNUnicodeString& target,
-                     const FileIdentity& expected) {
+                     const FileVersion& expected) {
   if (renameat2(AT_FDCWD, draft.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-    if (IdentityOf(draft) == expected) {
+    const std::optional<FileVersion> found = VersionOf(draft);
+    if (found == expected) {
       TheLeftovers().drafts.erase(draft);
       return {true, std::exchange(draft, {})};
     }
@@ -248,19 +278,20 @@ Replaced PublishOver(VRNUnicodeString& draft, const VRNUnicodeString& target,
       const VRNUnicodeString kept = std::exchange(draft, {});
       FailAsKeptAside(Concat("Cannot write ", target, ": ", std::strerror(code), '.'), kept);
     }
-    return {};
+    return {.changed = found && found->file == expected.file};
   }
   if (errno == ENOENT) return {PublishNew(draft, target), {}};
   if (!LacksRenameFlags(errno)) Fail("write", target);
   const VRNUnicodeString aside = NextDraftPath(target);
   if (!Exists(target)) return {PublishNew(draft, target), {}};
   if (!MoveToNewName(target, aside)) Fail("write", target, EEXIST);
+  const std::optional<FileVersion> found = VersionOf(aside);
+  if (found != expected) {
+    PutBack(aside, target, FoundMeanwhile(target, found, expected));
+    return {.changed = found && found->file == expected.file};
+  }
   const std::string made_meanwhile =
       Concat("Cannot write ", target, ": File exists.", kMadeMeanwhile);
-  if (IdentityOf(aside) != expected) {
-    PutBack(aside, target, made_meanwhile);
-    return {};
-  }
   bool published = false;
   try {
     published = PublishNew(draft, target);
@@ -366,7 +397,7 @@ void ExpectNoTwin(const VRNUnicodeString& target) {
 // stays. The result is empty, else says where the old file is kept.
 template <class Waiting>
 std::string TakeBack(const Waiting& file, const VRNUnicodeString& kept) {
-  const bool ours = IdentityOf(file.target) == file.written;
+  const bool ours = VersionOf(file.target) == file.written;
   if (kept.empty()) {
     if (ours) VRNDeleteFile(file.target);
     return {};
@@ -393,6 +424,7 @@ void PublishAll(std::vector<Waiting>& files) {
     for (Waiting& file : files) {
       if (!file.replacing.only) continue;
       Replaced replaced = PublishOver(file.draft, file.target, *file.replacing.only);
+      if (replaced.changed) throw VRNError(ChangedMeanwhile(file.target));
       if (!replaced.published) FailAsMadeMeanwhile(file.target);
       published.emplace_back(&file, std::move(replaced.kept));
     }
@@ -496,6 +528,11 @@ std::optional<std::string> DanglingLinkOn(std::string_view path) {
   return std::nullopt;
 }
 
+bool NamesAClosedDescriptor(std::string_view path) {
+  const std::optional<int> descriptor = DescriptorNamedBy(path);
+  return descriptor && fcntl(*descriptor, F_GETFD) < 0 && errno == EBADF;
+}
+
 bool IsAStream(std::string_view path) {
   if (DescriptorNamedBy(path)) return true;
   struct stat status {};
@@ -507,6 +544,12 @@ std::optional<FileIdentity> IdentityOf(std::string_view path) {
   struct stat status {};
   if (lstat(VRNUnicodeString(path).c_str(), &status) != 0) return std::nullopt;
   return FileIdentity{status.st_dev, status.st_ino};
+}
+
+std::optional<FileVersion> VersionOf(std::string_view path) {
+  struct stat status {};
+  if (lstat(VRNUnicodeString(path).c_str(), &status) != 0) return std::nullopt;
+  return VersionFrom(status);
 }
 
 bool IsAReadableFile(std::string_view path) {
@@ -617,21 +660,34 @@ void OutputFile::Write(std::string_view bytes) {
 void OutputFile::Close() {
   if (!draft_.empty()) GiveFinalModeAndOwner();
   struct stat status {};
-  if (fstat(descriptor_, &status) == 0) written_ = {status.st_dev, status.st_ino};
+  if (fstat(descriptor_, &status) == 0) written_ = VersionFrom(status);
   if (close(std::exchange(descriptor_, -1)) != 0) Fail("write", target_);
 }
 
 void OutputFile::GiveFinalModeAndOwner() const {
+  mode_t mode = final_.mode;
   struct stat draft {};
-  const bool owners_differ = final_.owner && fstat(descriptor_, &draft) == 0 &&
-                             (draft.st_uid != *final_.owner || draft.st_gid != *final_.group);
-  // Before the mode, since a change of owner may clear some of its bits.
-  if (owners_differ && fchown(descriptor_, *final_.owner, *final_.group) != 0 &&
-      on_owner_not_kept) {
-    on_owner_not_kept(target_, std::strerror(errno));
+  if (final_.owner && fstat(descriptor_, &draft) == 0 &&
+      (draft.st_uid != *final_.owner || draft.st_gid != *final_.group)) {
+    // Before the mode, since a change of owner may clear some of its bits. A user who may not
+    // give the file away may still be in its group.
+    if (fchown(descriptor_, *final_.owner, *final_.group) != 0) {
+      const int code = errno;
+      const bool owner_lost = draft.st_uid != *final_.owner;
+      const bool group_lost =
+          draft.st_gid != *final_.group && fchown(descriptor_, -1, *final_.group) != 0;
+      // The group that the file now has may do no more with it than others could.
+      if (group_lost) mode &= ~(mode & 070 & ~((mode & 07) << 3));
+      const NotKept lost = !group_lost  ? NotKept::kOwner
+                           : owner_lost ? NotKept::kOwnerAndGroup
+                                        : NotKept::kGroup;
+      if ((owner_lost || group_lost) && on_owner_not_kept) {
+        on_owner_not_kept(target_, std::strerror(code), lost);
+      }
+    }
   }
   // Some file systems, such as FAT, give every file one mode.
-  fchmod(descriptor_, final_.mode);
+  fchmod(descriptor_, mode);
 }
 
 bool OutputFile::Wait(const Replacing& replacing) {
@@ -672,7 +728,8 @@ void OutputFile::Commit() {
   }
 }
 
-void OutputFile::OnOwnerNotKept(std::function<void(std::string_view, std::string_view)> tell) {
+void OutputFile::OnOwnerNotKept(
+    std::function<void(std::string_view, std::string_view, NotKept)> tell) {
   on_owner_not_kept = std::move(tell);
 }
 

@@ -53,14 +53,26 @@ struct FileIdentity {
 // Of what is at the path itself, a symbolic link not followed; nothing when nothing is there.
 std::optional<FileIdentity> IdentityOf(std::string_view path);
 
+// A file as it was at one moment: one that is written in place since, by an append or an editor
+// that saves over it, keeps its identity but not its size or modification time. A rename changes
+// neither.
+struct FileVersion {
+  FileIdentity file;
+  std::int64_t size = 0;
+  std::int64_t modified_ns = 0;
+  bool operator==(const FileVersion&) const = default;
+};
+// Of what is at the path itself, as IdentityOf.
+std::optional<FileVersion> VersionOf(std::string_view path);
+
 // What a file that is published at a path may take the place of there.
 struct Replacing {
   bool anything = false;
   // Else, for a file that the run may replace, such as one that the user named, the one file that
-  // was there when the run chose to write the path, if there was one; without it, the published
-  // file must be new.
+  // was there when the run chose to write the path, as it was then, if there was one; without it,
+  // the published file must be new.
   bool named = false;
-  std::optional<FileIdentity> only;
+  std::optional<FileVersion> only;
 };
 
 // True for a regular file that can be opened; devices and pipes could block for ever.
@@ -68,6 +80,8 @@ bool IsAReadableFile(std::string_view path);
 // Whether the path names a stream, after its links: a descriptor of this process (as "/dev/stderr"
 // or "/dev/fd/3"), a character device, a FIFO or a socket.
 bool IsAStream(std::string_view path);
+// Whether the path names, after its links, a descriptor of this process that is not open.
+bool NamesAClosedDescriptor(std::string_view path);
 // The file that a reader which follows a reference to this path takes: the path itself, else the
 // same compressed; nothing when neither is there.
 std::optional<VRNUnicodeString> FileFoundFor(std::string_view path);
@@ -175,9 +189,13 @@ class OutputFile {
   // made in the meantime.
   bool CommitIfNew();
 
-  // Told, with the reason, when a file that replaces another user's cannot keep its owner and
-  // group; by default nobody is.
-  static void OnOwnerNotKept(std::function<void(std::string_view path, std::string_view reason)>);
+  // What a file that replaces another could not keep of who may read it. A file whose group is
+  // not kept gives its new group no more than the old file gave to others.
+  enum class NotKept : std::uint8_t { kOwner, kGroup, kOwnerAndGroup };
+  // Told, with the reason, when a file that replaces another cannot keep its owner or group; by
+  // default nobody is.
+  static void OnOwnerNotKept(
+      std::function<void(std::string_view path, std::string_view reason, NotKept lost)>);
 
  private:
   struct Final {
@@ -193,7 +211,7 @@ class OutputFile {
 
   VRNUnicodeString target_;
   VRNUnicodeString draft_;
-  FileIdentity written_;  // the draft's, known once it is closed
+  FileVersion written_;  // the draft's, known once it is closed
   int descriptor_ = -1;
   Final final_;
 };
@@ -221,7 +239,7 @@ class OutputTransaction {
     VRNUnicodeString draft;
     VRNUnicodeString target;
     Replacing replacing;
-    FileIdentity written;
+    FileVersion written;
   };
 
   void Add(Waiting file);

@@ -30,7 +30,8 @@ const ValidationTolerances& Tolerances() { return TheValidationSettings().tolera
 std::optional<Deviation> AmountDeviation(const std::optional<double>& measured,
                                          const std::optional<double>& stated) {
   if (!stated) return std::nullopt;
-  if (std::isnan(*stated)) return Deviation{.passed = false, .stated_fault = kStatedAmountNoNumber};
+  if (std::isnan(*stated))
+    return Deviation{.passed = false, .stated_fault = StatedAmountFault(*stated)};
   constexpr double kNegligible = 1e-9;
   const double difference = std::abs(measured.value_or(0) - *stated);
   if (difference <= kNegligible) return Deviation{difference};
@@ -54,7 +55,7 @@ std::optional<Deviation> CentreDeviation(const std::optional<VRNMathPoint>& meas
                                          const std::optional<VRNMathPoint>& stated, double size) {
   if (!stated) return std::nullopt;
   if (IsStatedNoPoint(*stated))
-    return Deviation{.passed = false, .stated_fault = kStatedAmountNoNumber};
+    return Deviation{.passed = false, .stated_fault = StatedPointFault(*stated)};
   if (!measured) return Deviation{Norm(*stated), 100, false};
   const double distance = Distance(*measured, *stated);
   const double percent = size > 0 ? distance / size * 100 : 0;

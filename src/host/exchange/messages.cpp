@@ -44,9 +44,14 @@ const bool kKeptFilesAreSaid = [] {
 }();
 
 const bool kLostOwnersAreSaid = [] {
-  OutputFile::OnOwnerNotKept([](std::string_view path, std::string_view reason) {
-    PutMsgPars({VRNUnicodeString(path), VRNUnicodeString(reason)}, "VRNStepMsg.OwnerNotKept");
-  });
+  OutputFile::OnOwnerNotKept(
+      [](std::string_view path, std::string_view reason, OutputFile::NotKept lost) {
+        using enum OutputFile::NotKept;
+        PutMsgPars({VRNUnicodeString(path), VRNUnicodeString(reason)},
+                   lost == kOwner   ? "VRNStepMsg.OwnerNotKept"
+                   : lost == kGroup ? "VRNStepMsg.GroupNotKept"
+                                    : "VRNStepMsg.OwnerAndGroupNotKept");
+      });
   return true;
 }();
 

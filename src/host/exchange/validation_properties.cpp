@@ -1,6 +1,7 @@
 #include "host/exchange/validation_properties.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "host/exchange/validation_settings.h"
@@ -51,7 +52,8 @@ void Move(Centre& centre, const VRNMathTransformation& placement) {
 
 std::optional<Deviation> AmountDeviation(const Amount& measured, const Amount& stated) {
   if (!stated) return std::nullopt;
-  if (std::isnan(*stated)) return Deviation{.passed = false, .stated_fault = kStatedAmountNoNumber};
+  if (std::isnan(*stated))
+    return Deviation{.passed = false, .stated_fault = StatedAmountFault(*stated)};
   const double difference = std::abs(measured.value_or(0) - *stated);
   if (difference <= kNegligible) return Deviation{difference};
   const double percent = difference / std::abs(*stated == 0 ? *measured : *stated) * 100;
@@ -80,7 +82,7 @@ std::optional<Deviation> CentreDeviation(const Centre& measured, const Centre& s
                                          const Amount& stated_amount, double size) {
   if (!stated || stated_amount == 0) return std::nullopt;
   if (IsStatedNoPoint(*stated))
-    return Deviation{.passed = false, .stated_fault = kStatedAmountNoNumber};
+    return Deviation{.passed = false, .stated_fault = StatedPointFault(*stated)};
   if (!measured) return Deviation{Norm(*stated), 100, false};
   return DistanceDeviation(Distance(*measured, *stated), size, Tolerances().centroid_percent);
 }
@@ -88,7 +90,7 @@ std::optional<Deviation> CentreDeviation(const Centre& measured, const Centre& s
 std::optional<Deviation> BoxDeviation(const VRNMathBox& measured, const VRNMathBox& stated) {
   if (stated.IsEmpty()) return std::nullopt;
   if (IsStatedNoPoint(stated.min) || IsStatedNoPoint(stated.max))
-    return Deviation{.passed = false, .stated_fault = kStatedAmountNoNumber};
+    return Deviation{.passed = false, .stated_fault = StatedPointFault(stated.min)};
   const double distance =
       std::max(Distance(measured.min, stated.min), Distance(measured.max, stated.max));
   return DistanceDeviation(distance, measured.Diagonal(), Tolerances().box_percent);
@@ -133,6 +135,38 @@ std::string_view StatedCountFault(std::int64_t stated) {
 VRNUnicodeString StatedCountText(std::int64_t stated) {
   const std::string_view fault = StatedCountFault(stated);
   return fault.empty() ? Concat(stated, " stated") : VRNUnicodeString(fault);
+}
+
+std::string_view StatedAmountFault(double stated) {
+  if (std::bit_cast<std::uint64_t>(stated) == std::bit_cast<std::uint64_t>(kStatedAmountsDiffer))
+    return "the stated values differ";
+  return kStatedAmountNoNumber;
+}
+
+double RestatedAmount(const std::optional<double>& before, double again) {
+  if (!before || std::isnan(again)) return again;
+  if (std::isnan(*before)) return *before;
+  // The same value, stated in other units, may differ in its last digits.
+  constexpr double kSame = 1e-9;
+  const bool same =
+      std::abs(*before - again) <= kSame * std::max(std::abs(*before), std::abs(again));
+  return same ? *before : kStatedAmountsDiffer;
+}
+
+std::string_view StatedPointFault(const VRNMathPoint& stated) {
+  for (const double coordinate : {stated.x, stated.y, stated.z}) {
+    if (std::isnan(coordinate)) return StatedAmountFault(coordinate);
+  }
+  return {};
+}
+
+VRNMathPoint RestatedPoint(const std::optional<VRNMathPoint>& before, const VRNMathPoint& again) {
+  if (!before || IsStatedNoPoint(again)) return again;
+  if (IsStatedNoPoint(*before)) return *before;
+  const VRNMathPoint restated{RestatedAmount(before->x, again.x),
+                              RestatedAmount(before->y, again.y),
+                              RestatedAmount(before->z, again.z)};
+  return IsStatedNoPoint(restated) ? kStatedPointsDiffer : restated;
 }
 
 ValidationStatus Comparison::Status() const {

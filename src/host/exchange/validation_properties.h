@@ -2,6 +2,7 @@
 // compare with it. Lengths are in mm. A value that is absent was not stated, or not measured.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -23,6 +24,17 @@ struct Measures;
 constexpr std::string_view kStatedNoNumber = "the stated count is not a number";
 constexpr std::string_view kStatedAmountNoNumber = "the stated value is not a number";
 
+// An amount that a file states twice, or more, and not always the same. It is a NaN of its own,
+// so it matches no value found either.
+inline constexpr double kStatedAmountsDiffer =
+    std::bit_cast<double>(std::uint64_t{0x7ff8'0000'0000'0d1f});
+// What the report says of a stated amount that is NaN: that it is no number, or
+// kStatedAmountsDiffer.
+std::string_view StatedAmountFault(double stated);
+// An amount, or one coordinate of a point, that the file states again: the same, or
+// kStatedAmountsDiffer. A statement that is no number stays one.
+double RestatedAmount(const std::optional<double>& before, double again);
+
 // A point that a file states, but not in three numbers, such as (5.,'5',5.) or (5.,5.). It
 // matches no point found.
 constexpr VRNMathPoint kStatedNoPoint{std::numeric_limits<double>::quiet_NaN(),
@@ -31,6 +43,12 @@ constexpr VRNMathPoint kStatedNoPoint{std::numeric_limits<double>::quiet_NaN(),
 inline bool IsStatedNoPoint(const VRNMathPoint& point) {
   return std::isnan(point.x) || std::isnan(point.y) || std::isnan(point.z);
 }
+// Of a point that a file states twice, or more, and not always the same.
+constexpr VRNMathPoint kStatedPointsDiffer{kStatedAmountsDiffer, kStatedAmountsDiffer,
+                                           kStatedAmountsDiffer};
+// What the report says of a stated point for which IsStatedNoPoint holds.
+std::string_view StatedPointFault(const VRNMathPoint& stated);
+VRNMathPoint RestatedPoint(const std::optional<VRNMathPoint>& before, const VRNMathPoint& again);
 
 // A count that a file states but that is no count stands in the count's place as one of these,
 // which no count that is read takes: it matches no count found.

@@ -48,7 +48,7 @@ void PutValue(const Quantity& quantity, const std::optional<Value>& value) {
 }
 
 void PutPoint(const Quantity& quantity, const std::optional<VRNMathPoint>& point) {
-  if (point && IsStatedNoPoint(*point)) return PutLine(quantity.label, kStatedAmountNoNumber);
+  if (point && IsStatedNoPoint(*point)) return PutLine(quantity.label, StatedPointFault(*point));
   PutValue(quantity, point);
 }
 
@@ -59,13 +59,13 @@ void PutCount(const Quantity& quantity, const std::optional<std::int64_t>& count
 }
 
 void PutAmount(const Quantity& quantity, const std::optional<double>& amount) {
-  if (amount && std::isnan(*amount)) return PutLine(quantity.label, kStatedAmountNoNumber);
+  if (amount && std::isnan(*amount)) return PutLine(quantity.label, StatedAmountFault(*amount));
   if (amount != 0) PutValue(quantity, amount);
 }
 
 void PutBox(const VRNMathBox& box) {
   if (IsStatedNoPoint(box.min) || IsStatedNoPoint(box.max))
-    return PutLine(kBox.label, kStatedAmountNoNumber);
+    return PutLine(kBox.label, StatedPointFault(box.min));
   if (!box.IsEmpty()) PutLine(kBox.label, Concat(Text(box.min), " to ", Text(box.max), kBox.unit));
 }
 
@@ -93,7 +93,7 @@ void PutDeviation(std::string_view subject, const Quantity& quantity, const Devi
 // A centroid measured of nothing, as of an assembly without children, is none.
 void PutMeasuredAndStated(const std::optional<VRNMathPoint>& measured, const VRNMathPoint& stated) {
   PutLine("Measured centroid", measured ? Concat(Text(*measured), kCentroid.unit) : "none");
-  PutLine("Stated centroid", IsStatedNoPoint(stated) ? VRNUnicodeString(kStatedAmountNoNumber)
+  PutLine("Stated centroid", IsStatedNoPoint(stated) ? VRNUnicodeString(StatedPointFault(stated))
                                                      : Concat(Text(stated), kCentroid.unit));
 }
 

@@ -320,7 +320,8 @@ class DataReader {
           *flaw == Flaw::kMisplacedAsterisk && IsItemType(entity.Attributes()[position]->type);
       if (*flaw == Flaw::kUnknownEnumerationItem || *flaw == Flaw::kNoEnumerationItem ||
           asterisk_item)
-        model_.Attached<UnknownEnumerationItems>().Add(instance, static_cast<int>(position));
+        model_.Attached<UnknownEnumerationItems>().Add(instance, static_cast<int>(position),
+                                                       values[i].AsEnumeration());
     }
   }
 

@@ -12,12 +12,19 @@ std::uint64_t KeyOf(const SdaiAppInstance& instance, int position) {
 
 }  // namespace
 
-void UnknownEnumerationItems::Add(const SdaiAppInstance& instance, int position) {
-  items_.insert(KeyOf(instance, position));
+void UnknownEnumerationItems::Add(const SdaiAppInstance& instance, int position,
+                                  std::string_view item) {
+  items_.emplace(KeyOf(instance, position), item);
 }
 
 bool UnknownEnumerationItems::Holds(const SdaiAppInstance& instance, int position) const {
   return items_.contains(KeyOf(instance, position));
+}
+
+std::string_view UnknownEnumerationItems::ItemAt(const SdaiAppInstance& instance,
+                                                 int position) const {
+  const auto item = items_.find(KeyOf(instance, position));
+  return item == items_.end() ? std::string_view() : std::string_view(item->second);
 }
 
 bool HoldsUnknownItem(const SdaiAppInstance& instance, SdaiString attribute) {
@@ -25,6 +32,13 @@ bool HoldsUnknownItem(const SdaiAppInstance& instance, SdaiString attribute) {
   SdaiModel* model = instance.Model();
   return position != SdaiNameIndex::kAbsent && model &&
          model->Attached<UnknownEnumerationItems>().Holds(instance, position);
+}
+
+std::string_view UnknownItemOf(const SdaiAppInstance& instance, SdaiString attribute) {
+  const int position = instance.Entity().PositionOf(attribute);
+  SdaiModel* model = instance.Model();
+  if (position == SdaiNameIndex::kAbsent || !model) return {};
+  return model->Attached<UnknownEnumerationItems>().ItemAt(instance, position);
 }
 
 }  // namespace pelorin

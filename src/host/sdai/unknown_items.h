@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "host/sdai/name.h"
 
@@ -20,14 +22,18 @@ class UnknownEnumerationItems {
  public:
   explicit UnknownEnumerationItems(const SdaiModel& /*model*/) {}
 
-  void Add(const SdaiAppInstance& instance, int position);
+  // `item` is the enumeration item as the file gives it; empty for a value of another kind.
+  void Add(const SdaiAppInstance& instance, int position, std::string_view item = {});
   bool Holds(const SdaiAppInstance& instance, int position) const;
+  std::string_view ItemAt(const SdaiAppInstance& instance, int position) const;
 
  private:
-  std::unordered_set<std::uint64_t> items_;  // the instance's index, then the position
+  std::unordered_map<std::uint64_t, std::string> items_;  // by the instance's index, then position
 };
 
 // Whether the file gave the attribute an item that the schema lacks, or another kind of value.
 bool HoldsUnknownItem(const SdaiAppInstance& instance, SdaiString attribute);
+// The enumeration item that the schema lacks, as the file gives it there; empty for none.
+std::string_view UnknownItemOf(const SdaiAppInstance& instance, SdaiString attribute);
 
 }  // namespace pelorin

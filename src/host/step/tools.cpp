@@ -3,6 +3,8 @@
 #include "host/base/files.h"
 #include "host/base/version.h"
 #include "host/exchange/progress.h"
+#include "host/sdai/instance.h"
+#include "host/sdai/model.h"
 #include "host/sdai/part21.h"
 
 namespace pelorin {
@@ -42,6 +44,7 @@ bool VRNStepTools::ReadStepFile(SdaiModel& model, std::string_view path,
                                 std::string_view shown_path) {
   return Attempt(path, shown_path, [&] {
     const VRNUnicodeString file = VRNSplitPath(shown_path.empty() ? path : shown_path).FileName();
+    model.Attached<ReadFileName>().name = file;
     for (const Part21Warning& warning : ReadPart21(model, path, MayGoOn).warnings) {
       PutMsgPars({file, warning.Message()}, "VRNStepMsg.ReadWarning");
     }
@@ -62,6 +65,20 @@ bool VRNStepTools::WriteExchangeStructure(const SdaiModel& model, std::string_vi
       .authorization = settings.authorization,
   };
   return Attempt(path, shown_path, [&] { WritePart21(model, path, Schema(), header, MayGoOn); });
+}
+
+void PutMsgOfInstance(const SdaiAppInstance& instance, const VRNListValVRNUnicodeString& parameters,
+                      std::string_view key) {
+  Message message = VRNMsgCatalog::BuildMessage(key, parameters);
+  SdaiModel* model = instance.Model();
+  const VRNUnicodeString prefix = model ? FilePrefix(model->Attached<ReadFileName>().name) : "";
+  if (!prefix.empty()) {
+    message.text.insert(0, prefix);
+    // As the prefix of a file's content, among the parameters, it names the file to those who
+    // show the message.
+    message.parameters.push_back(prefix);
+  }
+  PutMessage(std::move(message));
 }
 
 }  // namespace pelorin

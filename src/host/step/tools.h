@@ -71,6 +71,7 @@ class VRNStepTools : public VRNStepGeometryLinks {
   // The dictionary to read the file with; nothing when it cannot be read or its schema is foreign.
   static std::optional<std::string_view> GetReadSchemaName(std::string_view path,
                                                            std::string_view shown_path = {});
+  // The model then holds the name of the file, as ReadFileName.
   static bool ReadStepFile(SdaiModel& model, std::string_view path,
                            std::string_view shown_path = {});
   // In the schema to write, with the header settings. A failure leaves an existing file as it was.
@@ -86,5 +87,17 @@ class VRNStepTools : public VRNStepGeometryLinks {
   static bool group_geometry_;
   static bool compress_;
 };
+
+// The name of the file that a model was read from, as the reader's warnings show it; empty for a
+// model that was not read from a file.
+struct ReadFileName {
+  explicit ReadFileName(const SdaiModel& /*model*/) {}
+  VRNUnicodeString name;
+};
+
+// Says a message of the catalog about an instance, named after the file that holds it as the
+// reader's warnings are, so that one of a referenced file is not taken for one of the file opened.
+void PutMsgOfInstance(const SdaiAppInstance& instance, const VRNListValVRNUnicodeString& parameters,
+                      std::string_view key);
 
 }  // namespace pelorin

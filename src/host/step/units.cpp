@@ -100,11 +100,13 @@ std::optional<double> AssignedFactor(const SdaiAppInstance* context, UnitKind ki
   return std::nullopt;
 }
 
-// The name of an SI unit is an item, that of another unit a text.
+// The name of an SI unit is an item, that of another unit a text. An item that the schema lacks,
+// such as .DEGREE., still names the unit.
 std::string NameOf(const SdaiAppInstance& unit) {
   const SdaiPrimitiveH name = unit.GetAttr("NAME");
-  const std::string_view item = name.AsEnumeration();
-  return std::string(item.empty() ? name.AsString().value_or("") : item);
+  std::string_view item = name.AsEnumeration();
+  if (item.empty()) item = UnknownItemOf(unit, "NAME");
+  return std::string(Trim(item.empty() ? name.AsString().value_or("") : item));
 }
 
 // Whether the name is that of the degree or of the radian; nothing for another name.
@@ -127,6 +129,20 @@ bool IsAngleUnit(const SdaiAppInstance& unit) {
          factor.GetAttr("VALUE_COMPONENT").SelectTypeName() == "PLANE_ANGLE_MEASURE";
 }
 
+// Whether an assigned entry that is no angle unit by its type, name or measure may still be the
+// context's angle unit: one that is missing, or one that cannot be read and whose kind nothing
+// tells.
+bool MayBeAngleUnit(const SdaiAppInstance* unit) {
+  if (!unit) return true;
+  if (UnitReader().Read(unit)) return false;
+  constexpr std::array<std::string_view, 8> kOtherKinds = {
+      "LENGTH_UNIT", "SOLID_ANGLE_UNIT", "AREA_UNIT",  "VOLUME_UNIT",
+      "MASS_UNIT",   "TIME_UNIT",        "RATIO_UNIT", "THERMODYNAMIC_TEMPERATURE_UNIT"};
+  if (std::ranges::any_of(kOtherKinds, [unit](auto kind) { return unit->IsKindOf(kind); }))
+    return false;
+  return !unit->IsKindOf("SI_UNIT") || NameOf(*unit).empty();
+}
+
 }  // namespace
 
 double AssumedAngleUnit::Factor() const { return degrees ? VRNPI / 180 : 1; }
@@ -140,6 +156,13 @@ std::optional<AssumedAngleUnit> VRNSTEPToolsUnit::GetAssumedAngleUnit(
     const std::optional<bool> degrees = NamesDegrees(name);
     if (!degrees) return AssumedAngleUnit{};
     return AssumedAngleUnit{.degrees = *degrees, .name = std::move(name)};
+  }
+  // An entry that cannot be read at all, such as one short of its parameters or a reference to
+  // nothing, may have been the angle unit: the radian is assumed, and said.
+  const SdaiPrimitiveH units = Attr(context, "UNITS");
+  if (!units.IsAggregate()) return std::nullopt;
+  for (const SdaiPrimitiveH assigned : units.AsAggregate()) {
+    if (MayBeAngleUnit(assigned.AsInstance())) return AssumedAngleUnit{};
   }
   return std::nullopt;
 }
@@ -193,9 +216,12 @@ void SayAssumedAngleUnit(const SdaiAppInstance& representation) {
       representation.GetAttr("CONTEXT_OF_ITEMS").AsInstance());
   if (!assumed) return;
   const VRNUnicodeString label = representation.GetInstanceLabel();
-  if (assumed->name.empty()) return PutMsgPars({label}, "VRNStepMsg.Imp.NoAngleUnit");
-  PutMsgPars({label, assumed->degrees ? "degrees" : "radians", VRNUnicodeString(assumed->name)},
-             "VRNStepMsg.Imp.AngleUnitByName");
+  if (assumed->name.empty())
+    return PutMsgOfInstance(representation, {label}, "VRNStepMsg.Imp.NoAngleUnit");
+  PutMsgOfInstance(
+      representation,
+      {label, assumed->degrees ? "degrees" : "radians", VRNUnicodeString(assumed->name)},
+      "VRNStepMsg.Imp.AngleUnitByName");
 }
 
 double MillimetresPerOutputUnit() { return 1 / VRNStepTools::GetConvertionFactor(); }

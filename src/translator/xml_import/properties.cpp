@@ -183,26 +183,36 @@ std::optional<int> ReadChildCount(const VRNStepXMLNode& view) {
   return count;
 }
 
-std::optional<VRNMathPoint> ReadNotionalCentroid(const VRNStepXMLNode& view) {
+namespace {
+
+// Each statement of it: one that is not three numbers is kStatedNoPoint.
+VRNMathPoint ReadCentrePoint(const VRNStepXMLNode& view, const VRNStepXMLNode& property) {
   // The notional point is at (10, 10, 10) in whichever unit the view has.
   constexpr VRNMathPoint kNotional{10, 10, 10};
+  const std::string_view coordinates = (property / "CentrePoint").GetAttribute("Coordinates");
+  std::array<double, 3> c{};
+  if (!ReadNumbers(coordinates, c) || Split(coordinates, " \t\r\n").size() != c.size())
+    return kStatedNoPoint;
+  const auto own_unit = LengthPrefixAmong(property / "DefinedIn" / "Units").value_or("milli");
+  const std::string_view view_unit = GetLengthUnitPrefix(view);
+  const VRNMathPoint in_view = VRNMathPoint{c[0], c[1], c[2]} * UnitScale(own_unit, view_unit);
+  return (in_view - kNotional) * UnitScale(view_unit, "milli") + kNotional;
+}
+
+}  // namespace
+
+// A centroid stated again is compared with the first statement, as a count is.
+std::optional<VRNMathPoint> ReadNotionalCentroid(const VRNStepXMLNode& view) {
+  std::optional<VRNMathPoint> centroid;
   for (const VRNStepXMLNode* property : view.GetMembers("SDPContainer", "ShapeDependentProperty")) {
     const VRNStepXMLNode& centre = *property / "CentrePoint";
     if (!centre || property->GetAttribute("Role") != kAssemblyValidation ||
         property->GetAttribute("Id") != "notional solids centroid") {
       continue;
     }
-    const std::string_view coordinates = centre.GetAttribute("Coordinates");
-    std::array<double, 3> c{};
-    // Stated, but not in three numbers.
-    if (!ReadNumbers(coordinates, c) || Split(coordinates, " \t\r\n").size() != c.size())
-      return kStatedNoPoint;
-    const auto own_unit = LengthPrefixAmong(*property / "DefinedIn" / "Units").value_or("milli");
-    const std::string_view view_unit = GetLengthUnitPrefix(view);
-    const VRNMathPoint in_view = VRNMathPoint{c[0], c[1], c[2]} * UnitScale(own_unit, view_unit);
-    return (in_view - kNotional) * UnitScale(view_unit, "milli") + kNotional;
+    centroid = RestatedPoint(centroid, ReadCentrePoint(view, *property));
   }
-  return std::nullopt;
+  return centroid;
 }
 
 }  // namespace pelorin

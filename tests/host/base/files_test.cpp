@@ -108,16 +108,16 @@ TEST(FileKeeping, LetsARunPublishOverOnlyTheFilesThatItMayReplaceAsTheyWere) {
   keeping.NoteReserved(folder / "report.txt");
   keeping.NoteTarget(folder / "top.stp", {folder / "kept.stp"});
   keeping.NoteNamed(folder / "top.VRNPart");
-  const std::optional<FileIdentity> top = IdentityOf(folder / "top.stp");
+  const std::optional<FileVersion> top = VersionOf(folder / "top.stp");
   // Made again by another process after it was noted: it is another file, which the run did not
   // choose to replace. The old one is kept aside, so that the new one cannot take its inode.
   std::filesystem::rename(folder / "top.stp", folder / "top.old");
   for (const char* name : {"top.VRNPart", "top.stp"}) std::ofstream(folder / name) << "made";
-  ASSERT_NE(IdentityOf(folder / "top.stp"), top);
-  const std::pair<const char*, std::optional<FileIdentity>> cases[] = {
+  ASSERT_NE(VersionOf(folder / "top.stp")->file, top->file);
+  const std::pair<const char*, std::optional<FileVersion>> cases[] = {
       {"top.stp", top},
-      {"report.txt", IdentityOf(folder / "report.txt")},
-      {"kept.stp", IdentityOf(folder / "kept.stp")},
+      {"report.txt", VersionOf(folder / "report.txt")},
+      {"kept.stp", VersionOf(folder / "kept.stp")},
       {"top.VRNPart", std::nullopt},  // absent when noted
       {"part.stp", std::nullopt},
       {"input.stp", std::nullopt},

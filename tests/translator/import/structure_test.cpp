@@ -332,6 +332,15 @@ TEST(Units, AnAngleUnitThatCannotBeReadIsTakenByItsNameAndSaid) {
       {"(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT('MILLI',.RADIAN.)):", kQuarter / 10, kQuarter,
        by_name_after_attribute},
       {"(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT(.MILLI.,.RADIAN.)):", kQuarter * 100, kQuarter, {}},
+      {"(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.DEGREE.)):", 90, kQuarter,
+       by_name_after_attribute},
+      {converted(" degree ", "PLANE_ANGLE_MEASURE(0.)"), 90, kQuarter, by_name},
+      // Short of a parameter, it has no name that can be read.
+      {"CONVERSION_BASED_UNIT('DEGREE',FACTOR):PLANE_ANGLE_MEASURE_WITH_UNIT("
+       "PLANE_ANGLE_MEASURE(0.0174532925199433),RADIAN)",
+       90,
+       kNinetyRadians,
+       {"ReadWarning", "NoAngleUnit"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.unit);
@@ -420,6 +429,46 @@ TEST(AssemblyValidation, AStatedChildCountThatIsNoCountFailsAndSaysWhy) {
     file.State(top.definition, "assembly validation property", labels);
     const Imported imported(file);
     EXPECT_THAT(imported.journal.report, HasSubstr("Children:              " + said));
+    EXPECT_EQ(imported.journal.validation,
+              said.ends_with("2 stated") ? ValidationStatus::kPassed : ValidationStatus::kFailed);
+  }
+}
+
+// A representation named for an assembly's value, of which no item states it, states one that
+// cannot be read: it fails, and is not taken for a value that is not stated.
+TEST(AssemblyValidation, ARepresentationNamedForAValueThatStatesNoneFails) {
+  const std::string count = "INTEGER_REPRESENTATION_ITEM('number of children',2)";
+  const std::string centre = "CARTESIAN_POINT('centre point',(10.,0.,0.))";
+  using Representations = std::vector<std::pair<std::string, std::vector<std::string>>>;
+  const std::pair<Representations, std::string> cases[] = {
+      {{{"number of children", {count}}}, "Children:              2 found, 2 stated"},
+      {{{"number of children", {}}},
+       "Children:              2 found, the stated count is not a number"},
+      {{{"number of children", {count}}, {"notional solids centroid", {}}},
+       "Stated centroid:       the stated value is not a number"},
+      {{{"number of children", {count}},
+        {"notional solids centroid", {centre, "CARTESIAN_POINT('centre point',(11.,0.,0.))"}}},
+       "Stated centroid:       the stated values differ"},
+  };
+  for (const auto& [representations, said] : cases) {
+    SCOPED_TRACE(said);
+    TestSettings settings;
+    settings.validation = {.level = ValidationSettings::kOn, .assembly_properties = true};
+    StepBuilder file;
+    const BuiltProduct top = file.Product("top"), cube = file.Part("cube");
+    file.Place(top, cube, {.name = "a"});
+    file.Place(top, cube, {.name = "b", .in_parent = file.Frame({20, 0, 0})});
+    for (const auto& [name, items] : representations) {
+      std::string labels;
+      for (const std::string& item : items) labels += (labels.empty() ? "" : ",") + file.Add(item);
+      const std::string property = file.Add(
+          Concat("PROPERTY_DEFINITION('assembly validation property','',", top.definition, ')'));
+      const std::string values =
+          file.Add(Concat("REPRESENTATION('", name, "',(", labels, "),", top.context, ')'));
+      file.Add(Concat("PROPERTY_DEFINITION_REPRESENTATION(", property, ',', values, ')'));
+    }
+    const Imported imported(file);
+    EXPECT_THAT(imported.journal.report, HasSubstr(said));
     EXPECT_EQ(imported.journal.validation,
               said.ends_with("2 stated") ? ValidationStatus::kPassed : ValidationStatus::kFailed);
   }
@@ -532,6 +581,79 @@ TEST(PartValidation, AStatedVolumeThatIsNoNumberFailsAndSaysWhy) {
     EXPECT_THAT(imported.journal.report, HasSubstr("Volume:                " + said));
     EXPECT_EQ(imported.journal.validation,
               said.starts_with("off by 0") ? ValidationStatus::kPassed : ValidationStatus::kFailed);
+  }
+}
+
+// A stated value is what its item's name says, or else its representation's, and only where neither
+// says anything what its type says. One in another form than its name asks for, a representation
+// named for a value that none of its items states, and two statements that differ, fail.
+TEST(PartValidation, AStatedValueIsReadByItsNameAndOneThatCannotBeReadOrDiffersFails) {
+  const auto volume = [](const std::string& name, const std::string& value) {
+    return Concat("VALUE_REPRESENTATION_ITEM('", name, "',", value, ')');
+  };
+  const std::string litre = volume("volume measure", "VOLUME_MEASURE(1000.)");
+  const std::string centre = "CARTESIAN_POINT('centre point',(5.,5.,5.))";
+  const std::string corner = "CARTESIAN_POINT('bounding box corner point',(0.,0.,0.))";
+  const std::string far_corner = "CARTESIAN_POINT('bounding box corner point',(10.,10.,10.))";
+  const std::string no_number = "the stated value is not a number";
+  const std::string differ = "the stated values differ";
+  using Representations = std::vector<std::pair<std::string, std::vector<std::string>>>;
+  const std::pair<Representations, std::string> cases[] = {
+      {{{"volume", {litre}}}, "Volume:                off by 0 mm3 (0 %)"},
+      {{{"volume", {volume("NONE", "VOLUME_MEASURE(1000.)")}}}, "Volume:                off by 0"},
+      {{{"", {volume("NONE", "VOLUME_MEASURE(1000.)")}}}, "Volume:                off by 0"},
+      {{{"volume", {litre, litre}}}, "Volume:                off by 0"},
+      {{{"volume", {"REAL_REPRESENTATION_ITEM('volume measure',1000.)"}}},
+       "Volume:                " + no_number},
+      {{{"volume", {"INTEGER_REPRESENTATION_ITEM('volume measure',1000)"}}},
+       "Volume:                " + no_number},
+      {{{"volume", {volume("volume measure", "AREA_MEASURE(1000.)")}}},
+       "Volume:                " + no_number},
+      {{{"", {volume("volume measure", "LENGTH_MEASURE(1000.)")}}},
+       "Volume:                " + no_number},
+      {{{"volume", {"DESCRIPTIVE_REPRESENTATION_ITEM('volume measure','1000')"}}},
+       "Volume:                " + no_number},
+      {{{"volume", {"CARTESIAN_POINT('volume measure',(1.,2.,3.))"}}},
+       "Volume:                " + no_number},
+      {{{"volume", {}}}, "Volume:                " + no_number},
+      {{{"volume", {litre, volume("volume measure", "VOLUME_MEASURE(999.)")}}},
+       "Volume:                " + differ},
+      {{{"volume", {volume("volume measure", "VOLUME_MEASURE(999.)"), litre}}},
+       "Volume:                " + differ},
+      {{{"volume", {litre}}, {"volume", {volume("volume measure", "VOLUME_MEASURE(999.)")}}},
+       "Volume:                " + differ},
+      {{{"centroid", {centre}}}, "Centroid:              off by 0"},
+      {{{"centroid", {}}}, "Centroid:              " + no_number},
+      {{{"centroid", {litre}}}, "Centroid:              " + no_number},
+      {{{"centroid", {centre, "CARTESIAN_POINT('centre point',(5.,5.,6.))"}}},
+       "Centroid:              " + differ},
+      {{{"centroid", {centre}}, {"centroid", {"CARTESIAN_POINT('centroid',(5.,6.,5.))"}}},
+       "Centroid:              " + differ},
+      {{{"bounding box", {corner, far_corner}}}, "Bounding box:          off by 0"},
+      {{{"bounding box", {corner}}}, "Bounding box:          " + no_number},
+      {{{"bounding box", {}}}, "Bounding box:          " + no_number},
+      {{{"bounding box", {corner, far_corner, corner}}}, "Bounding box:          " + no_number},
+  };
+  for (const auto& [representations, said] : cases) {
+    SCOPED_TRACE(said);
+    TestSettings settings;
+    settings.validation.level = ValidationSettings::kOn;
+    StepBuilder file;
+    const BuiltProduct cube = file.Part("cube");
+    for (const auto& [name, items] : representations) {
+      std::string labels;
+      for (const std::string& item : items) labels += (labels.empty() ? "" : ",") + file.Add(item);
+      const std::string property = file.Add(
+          Concat("PROPERTY_DEFINITION('geometric validation property','',", cube.shape, ')'));
+      const std::string values =
+          file.Add(Concat("REPRESENTATION('", name, "',(", labels, "),", cube.context, ')'));
+      file.Add(Concat("PROPERTY_DEFINITION_REPRESENTATION(", property, ',', values, ')'));
+    }
+    const Imported imported(file);
+    EXPECT_THAT(imported.journal.report, HasSubstr(said));
+    EXPECT_EQ(imported.journal.validation, said.find("off by 0") != std::string::npos
+                                               ? ValidationStatus::kPassed
+                                               : ValidationStatus::kFailed);
   }
 }
 

@@ -137,6 +137,25 @@ TEST_F(XmlExportTest, AStatedCentroidThatIsNoPointOrACountStatedTwiceFails) {
     EXPECT_EQ(opened.exit_code, stated == falsified ? 0 : 3) << opened.err;
     EXPECT_THAT(ReadWholeFile(report), HasSubstr(said));
   }
+  // The centroid stated again, at another point.
+  const auto element = [&](std::string_view tag, size_t within) {
+    const size_t start = text.rfind(Concat('<', tag, ' '), within);
+    const std::string end = Concat("</", tag, '>');
+    return text.substr(start, text.find(end, start) + end.size() - start);
+  };
+  const std::string point = element("RepresentationItem", text.find(centroid));
+  const std::string property = element("ShapeDependentProperty", text.find("notional solids"));
+  const std::string point_again = ReplaceAll(
+      ReplaceAll(point, centroid, "<Coordinates>21 10 10</Coordinates>"), "uid=\"", "uid=\"again");
+  const std::string property_again =
+      ReplaceAll(ReplaceAll(property, "uid=\"", "uid=\"again"), "<CentrePoint uidRef=\"",
+                 "<CentrePoint uidRef=\"again");
+  WriteWholeFile(target, ReplaceAll(ReplaceAll(text, point, point + point_again), property,
+                                    property + property_again));
+  const std::string report = folder / "report.txt";
+  const ProgramResult opened = RunPelorin({"open", target, "--validate", "--report", report});
+  EXPECT_EQ(opened.exit_code, 3) << opened.err;
+  EXPECT_THAT(ReadWholeFile(report), HasSubstr("Stated centroid:       the stated values differ"));
 }
 
 }  // namespace

@@ -64,8 +64,17 @@ const VRNMsgCatalog kStep(
         {"VRNStepMsg.TargetIsStream", kError,
          "{0} is not written: it is a device, a FIFO or a socket, and a target is one or more "
          "files."},
+        {"VRNStepMsg.TargetIsClosedDescriptor", kError,
+         "{0} is not written: it names a descriptor that is not open, and a target is one or "
+         "more files."},
         {"VRNStepMsg.OwnerNotKept", kWarning,
-         "{0} now belongs to this user: its owner and group could not be kept ({1})."},
+         "{0} now belongs to this user: its owner could not be kept ({1}); its group is kept."},
+        {"VRNStepMsg.GroupNotKept", kWarning,
+         "{0} now belongs to this user's group: its group could not be kept ({1}), so that group "
+         "may do no more with it than others could."},
+        {"VRNStepMsg.OwnerAndGroupNotKept", kWarning,
+         "{0} now belongs to this user and this user's group: its owner and group could not be "
+         "kept ({1}), so that group may do no more with it than others could."},
         {"VRNStepMsg.ReportOverInput", kError,
          "The report is not written to {0}: it is a file that this run reads."},
         {"VRNStepMsg.ReportOverTarget", kError,

@@ -5,6 +5,7 @@
 #include "host/step/brep/item_reader.h"
 #include "host/step/brep/representation_index.h"
 #include "host/step/placements.h"
+#include "host/step/tools.h"
 
 namespace pelorin::brep {
 namespace {
@@ -178,7 +179,8 @@ void BodyReader::ReadContext(Source representation) {
   shape_.uncertainty =
       std::max(shape_.uncertainty, VRNSTEPToolsUnit::GetUncertaintyOfContext(context));
   if (!VRNSTEPToolsUnit::AssignsLengthUnit(context)) {
-    PutMsgPars({representation.instance().GetInstanceLabel()}, "VRNStepMsg.Imp.NoLengthUnit");
+    PutMsgOfInstance(representation.instance(), {representation.instance().GetInstanceLabel()},
+                     "VRNStepMsg.Imp.NoLengthUnit");
   }
   SayAssumedAngleUnit(representation.instance());
 }

@@ -26,94 +26,244 @@ UnitKind KindOfMeasure(std::string_view type) {
   return type.ends_with("LENGTH_MEASURE") ? UnitKind::kLength : UnitKind::kOther;
 }
 
-// One item of a validation property, in mm.
+// What an item of a validation property states.
+enum class Stated : std::uint8_t {
+  kNothing,
+  kVolume,
+  kArea,
+  kShellArea,
+  kLength,
+  kCentroid,
+  kShellCentroid,
+  kWireCentroid,
+  kBoxCorner,
+  kFacets,
+  kSegments,
+};
+
+bool IsPoint(Stated stated) {
+  return stated == Stated::kCentroid || stated == Stated::kShellCentroid ||
+         stated == Stated::kWireCentroid || stated == Stated::kBoxCorner;
+}
+
+// Whether an item that states `stated` is what a representation named for `named` states.
+bool Answers(Stated named, Stated stated) {
+  if (named == Stated::kArea) return stated == Stated::kArea || stated == Stated::kShellArea;
+  if (named == Stated::kCentroid) return IsPoint(stated) && stated != Stated::kBoxCorner;
+  return named == stated;
+}
+
+// What a name says that an item, or each item of a representation, states. The names of
+// tessellated properties begin with "tessellated", and a measure's name may end in "measure".
+Stated StatedByName(std::string_view name, bool tessellated) {
+  if (tessellated && name.starts_with("tessellated ")) name.remove_prefix(12);
+  if (name.ends_with(" measure")) name.remove_suffix(8);
+  if (name == "number of facets") return Stated::kFacets;
+  if (name == "number of segments") return Stated::kSegments;
+  if (name == "bounding box" || name == "bounding box corner point") return Stated::kBoxCorner;
+  if (name == "centre point" || name == "centroid") return Stated::kCentroid;
+  if (name.ends_with("curve centre point")) return Stated::kWireCentroid;
+  if (name.ends_with("surface centre point"))
+    return tessellated ? Stated::kCentroid : Stated::kShellCentroid;
+  if (name.ends_with("curve length")) return Stated::kLength;
+  if (name.starts_with("independent") && name.ends_with("surface area"))
+    return tessellated ? Stated::kNothing : Stated::kShellArea;
+  if (name.ends_with("surface area")) return Stated::kArea;
+  return name == "volume" && !tessellated ? Stated::kVolume : Stated::kNothing;
+}
+
+// Of an item that no name explains: a measure of solids says what it is by its kind.
+Stated StatedByKind(UnitKind kind) {
+  if (kind == UnitKind::kVolume) return Stated::kVolume;
+  if (kind == UnitKind::kArea) return Stated::kArea;
+  return kind == UnitKind::kLength ? Stated::kLength : Stated::kNothing;
+}
+
+UnitKind KindOf(Stated stated) {
+  if (stated == Stated::kVolume) return UnitKind::kVolume;
+  if (stated == Stated::kArea || stated == Stated::kShellArea) return UnitKind::kArea;
+  return stated == Stated::kLength ? UnitKind::kLength : UnitKind::kOther;
+}
+
+// One statement of a validation property, in mm. Where the item is not of the form that its
+// name asks for, it is a statement that is no number.
 struct StatedItem {
+  Stated stated = Stated::kNothing;
   VRNUnicodeString name;
   std::optional<VRNMathPoint> point;
   std::optional<std::int64_t> count;
-  Quantity quantity;
+  double amount = 0;
   double unit = 1;  // of length, in its context
 };
 
-// The items of all the owner's properties of that name. An item without a name has its
-// representation's.
-std::vector<StatedItem> ReadItems(const PropertyIndex& index, const SdaiAppInstance* owner,
-                                  std::string_view property_name) {
+// The statements of one representation, and what its name says it states.
+struct StatedRepresentation {
+  VRNUnicodeString name;
+  Stated named = Stated::kNothing;
   std::vector<StatedItem> items;
-  std::unordered_set<const SdaiAppInstance*> read;
-  for (const StatedProperty& property : index.Of(owner)) {
-    if (property.name != property_name || !read.insert(property.representation).second) continue;
-    const UnitFactors units = UnitsOfRepresentation(property.representation);
-    for (const SdaiAppInstance* item : property.Items()) {
-      VRNUnicodeString name = PlainName(item);
-      if (name.empty()) name = PlainName(property.representation);
-      items.push_back({ReplaceAll(name, "center", "centre"),
-                       VRNStepReadValidationPoint(item, units), ReadCountItem(item),
-                       ReadStatedMeasure(*item, units), units.length});
-    }
+
+  // Whether one of its items states what its name says.
+  bool AnswersItsName() const {
+    return std::ranges::any_of(items, [&](const StatedItem& item) {
+      return Answers(named, item.stated) && (!IsPoint(item.stated) || item.point.has_value());
+    });
   }
-  return items;
+};
+
+StatedItem ReadItem(const SdaiAppInstance* item, std::string_view representation_name,
+                    const UnitFactors& units, bool tessellated) {
+  VRNUnicodeString name = ReplaceAll(PlainName(item), "center", "centre");
+  Stated stated = StatedByName(name, tessellated);
+  if (stated == Stated::kNothing) stated = StatedByName(representation_name, tessellated);
+  if (name.empty()) name = representation_name;
+  const Quantity quantity = ReadStatedMeasure(*item, units);
+  if (stated == Stated::kNothing && !tessellated) stated = StatedByKind(quantity.kind);
+  StatedItem read{stated,
+                  std::move(name),
+                  VRNStepReadValidationPoint(item, units),
+                  ReadCountItem(item),
+                  Quantity::kStatedNoNumber,
+                  units.length};
+  if (IsPoint(stated) && !read.point) read.point = kStatedNoPoint;
+  if (quantity.kind == KindOf(stated)) read.amount = quantity.value;
+  return read;
 }
 
-bool IsCentroid(std::string_view name) { return name == "centre point" || name == "centroid"; }
-
-// It takes two corners. A corner that is no point makes a box of none.
-VRNMathBox ReadBox(std::span<const StatedItem> items) {
-  std::optional<VRNMathPoint> first;
-  VRNMathBox box;
-  for (const StatedItem& item : items) {
-    if (!item.point || item.name != "bounding box corner point") continue;
-    if (first) {
-      if (IsStatedNoPoint(*first) || IsStatedNoPoint(*item.point))
-        return {.min = kStatedNoPoint, .max = kStatedNoPoint};
-      box.Add(*first);
-      box.Add(*item.point);
-      break;
-    }
-    first = item.point;
+// The owner's properties of that name, each representation once.
+std::vector<StatedRepresentation> ReadRepresentations(const PropertyIndex& index,
+                                                      const SdaiAppInstance* owner,
+                                                      std::string_view property_name,
+                                                      bool tessellated = false) {
+  std::vector<StatedRepresentation> read;
+  std::unordered_set<const SdaiAppInstance*> seen;
+  for (const StatedProperty& property : index.Of(owner)) {
+    if (property.name != property_name || !seen.insert(property.representation).second) continue;
+    const UnitFactors units = UnitsOfRepresentation(property.representation);
+    const VRNUnicodeString name =
+        ReplaceAll(PlainName(property.representation), "center", "centre");
+    StatedRepresentation& representation =
+        read.emplace_back(name, StatedByName(name, tessellated), std::vector<StatedItem>());
+    for (const SdaiAppInstance* item : property.Items())
+      representation.items.push_back(ReadItem(item, name, units, tessellated));
   }
+  return read;
+}
+
+// A representation's box takes its two corners. Another number of corners, or a corner that is
+// no point, makes a box of none.
+std::optional<VRNMathBox> ReadBox(const StatedRepresentation& representation) {
+  std::vector<VRNMathPoint> corners;
+  for (const StatedItem& item : representation.items) {
+    if (item.stated == Stated::kBoxCorner) corners.push_back(*item.point);
+  }
+  if (corners.empty() && representation.named != Stated::kBoxCorner) return std::nullopt;
+  if (corners.size() != 2 || std::ranges::any_of(corners, IsStatedNoPoint))
+    return VRNMathBox{.min = kStatedNoPoint, .max = kStatedNoPoint};
+  VRNMathBox box;
+  box.Add(corners[0]);
+  box.Add(corners[1]);
   return box;
 }
 
-// Of an item of a count's name: one that states no count, such as a description, is no count.
-void ReadNamedCount(const StatedItem& item, std::string_view name,
-                    std::optional<std::int64_t>& count) {
-  if (item.name == name) count = RestatedCount(count, item.count.value_or(kCountNotANumber));
+void Restate(VRNMathBox& box, const VRNMathBox& again) {
+  if (box.IsEmpty()) {
+    box = again;
+    return;
+  }
+  box.min = RestatedPoint(box.min, again.min);
+  box.max = RestatedPoint(box.max, again.max);
+  if (IsStatedNoPoint(box.min) || IsStatedNoPoint(box.max)) box.min = box.max = kStatedPointsDiffer;
+}
+
+void Restate(std::optional<double>& amount, double again) {
+  amount = RestatedAmount(amount, again);
+}
+
+void Restate(std::optional<VRNMathPoint>& point, const VRNMathPoint& again) {
+  point = RestatedPoint(point, again);
+}
+
+void Restate(std::optional<std::int64_t>& count, const std::optional<std::int64_t>& again) {
+  count = RestatedCount(count, again.value_or(kCountNotANumber));
+}
+
+// The value of that kind of a representation whose name states it but whose items state none.
+StatedItem NoneStated(Stated named) {
+  return {.stated = named,
+          .point = IsPoint(named) ? std::optional(kStatedNoPoint) : std::nullopt,
+          .count = kCountNotANumber,
+          .amount = Quantity::kStatedNoNumber};
+}
+
+// Each item, and of each representation named for what none of its items states, that.
+template <class Visit>
+void ForEachStatement(std::span<const StatedRepresentation> representations, Visit visit) {
+  for (const StatedRepresentation& representation : representations) {
+    for (const StatedItem& item : representation.items) visit(item);
+    if (representation.named != Stated::kNothing && representation.named != Stated::kBoxCorner &&
+        !representation.AnswersItsName())
+      visit(NoneStated(representation.named));
+  }
+}
+
+template <class Values>
+void ReadBoxes(std::span<const StatedRepresentation> representations, Values& stated) {
+  for (const StatedRepresentation& representation : representations) {
+    if (const std::optional<VRNMathBox> box = ReadBox(representation)) Restate(stated.box, *box);
+  }
 }
 
 VRNDXGvp ReadGvp(const PropertyIndex& index, const SdaiAppInstance* owner) {
-  const std::vector<StatedItem> items = ReadItems(index, owner, kGeometricValidation);
-  VRNDXGvp stated{.box = ReadBox(items)};
-  for (const auto& [name, point, count, quantity, unit] : items) {
-    if (quantity.kind == UnitKind::kVolume) stated.volume = quantity.value;
-    if (quantity.kind == UnitKind::kLength) stated.length = quantity.value;
-    if (quantity.kind == UnitKind::kArea)
-      (name.starts_with("independent") ? stated.shell_area : stated.area) = quantity.value;
-    if (!point) continue;
-    if (IsCentroid(name)) stated.centroid = point;
-    if (name.ends_with("surface centre point")) stated.shell_centroid = point;
-    if (name.ends_with("curve centre point")) stated.wire_centroid = point;
-  }
+  const std::vector<StatedRepresentation> representations =
+      ReadRepresentations(index, owner, kGeometricValidation);
+  VRNDXGvp stated;
+  ReadBoxes(representations, stated);
+  ForEachStatement(representations, [&](const StatedItem& item) {
+    switch (item.stated) {
+      case Stated::kVolume:
+        return Restate(stated.volume, item.amount);
+      case Stated::kArea:
+        return Restate(stated.area, item.amount);
+      case Stated::kShellArea:
+        return Restate(stated.shell_area, item.amount);
+      case Stated::kLength:
+        return Restate(stated.length, item.amount);
+      case Stated::kCentroid:
+        return Restate(stated.centroid, *item.point);
+      case Stated::kShellCentroid:
+        return Restate(stated.shell_centroid, *item.point);
+      case Stated::kWireCentroid:
+        return Restate(stated.wire_centroid, *item.point);
+      default:
+        return;
+    }
+  });
   return stated;
 }
 
 VRNDXTvp ReadTvp(const PropertyIndex& index, const SdaiAppInstance* owner) {
-  const std::vector<StatedItem> items = ReadItems(index, owner, kTessellatedValidation);
-  VRNDXTvp stated{.box = ReadBox(items)};
-  for (const StatedItem& item : items) {
-    ReadNamedCount(item, "number of facets", stated.facets);
-    ReadNamedCount(item, "number of segments", stated.segments);
-  }
-  for (const auto& [name, point, count, quantity, unit] : items) {
-    // A measure is read by its name as well as its kind: a count given as a length is no curve.
-    if (quantity.kind == UnitKind::kArea && name.ends_with("surface area"))
-      stated.area = quantity.value;
-    if (quantity.kind == UnitKind::kLength && name.ends_with("curve length"))
-      stated.length = quantity.value;
-    if (!point) continue;
-    if (IsCentroid(name) || name.ends_with("surface centre point")) stated.centroid = point;
-    if (name.ends_with("curve centre point")) stated.wire_centroid = point;
-  }
+  const std::vector<StatedRepresentation> representations =
+      ReadRepresentations(index, owner, kTessellatedValidation, true);
+  VRNDXTvp stated;
+  ReadBoxes(representations, stated);
+  ForEachStatement(representations, [&](const StatedItem& item) {
+    switch (item.stated) {
+      case Stated::kFacets:
+        return Restate(stated.facets, item.count);
+      case Stated::kSegments:
+        return Restate(stated.segments, item.count);
+      case Stated::kArea:
+        return Restate(stated.area, item.amount);
+      case Stated::kLength:
+        return Restate(stated.length, item.amount);
+      case Stated::kCentroid:
+        return Restate(stated.centroid, *item.point);
+      case Stated::kWireCentroid:
+        return Restate(stated.wire_centroid, *item.point);
+      default:
+        return;
+    }
+  });
   return stated;
 }
 
@@ -176,21 +326,39 @@ VRNDXTvp VRNStepImpGVP::GetTVP(SdaiModel& model, const SdaiAppInstance* owner) {
 std::optional<AssemblyProperties> VRNStepImpGVP::GetAVP(SdaiModel& model,
                                                         const SdaiAppInstance* owner) {
   constexpr std::string_view kChildren = "number of children";
-  const std::vector<StatedItem> items =
-      ReadItems(model.Attached<PropertyIndex>(), owner, kAssemblyValidation);
+  const std::vector<StatedRepresentation> representations =
+      ReadRepresentations(model.Attached<PropertyIndex>(), owner, kAssemblyValidation);
+  const auto names_count = [&](const StatedRepresentation& representation) {
+    return representation.name == kChildren ||
+           std::ranges::any_of(representation.items,
+                               [&](const StatedItem& item) { return item.name == kChildren; });
+  };
   // Some systems name the count otherwise: then it is the item that states a count.
-  const bool named =
-      std::ranges::any_of(items, [&](const auto& item) { return item.name == kChildren; });
+  const bool named = std::ranges::any_of(representations, names_count);
   std::optional<std::int64_t> children;
-  StatedItem centroid;
-  for (const StatedItem& item : items) {
-    if (item.point) centroid = item;
-    if (named ? item.name == kChildren : item.count.has_value())
-      children = RestatedCount(children, item.count.value_or(kCountNotANumber));
+  std::optional<VRNMathPoint> centroid;
+  double unit = 1;
+  for (const StatedRepresentation& representation : representations) {
+    bool counted = false;
+    bool placed = false;
+    for (const StatedItem& item : representation.items) {
+      if (item.point) {
+        Restate(centroid, *item.point);
+        unit = item.unit;
+        placed = true;
+      }
+      if (named ? item.name == kChildren : item.count.has_value()) {
+        Restate(children, item.count);
+        counted = true;
+      }
+    }
+    // A representation named for a value, of which no item states it, states one that is no number.
+    if (representation.name == kChildren && !counted) Restate(children, std::nullopt);
+    if (representation.name.ends_with("centroid") && !placed) Restate(centroid, kStatedNoPoint);
   }
-  if (!children && !centroid.point) return std::nullopt;
+  if (!children && !centroid) return std::nullopt;
   return AssemblyProperties{children ? std::optional(NarrowStatedCount(*children)) : std::nullopt,
-                            centroid.point, centroid.unit};
+                            centroid, unit};
 }
 
 void VRNStepImpGVP::CheckBodies(SdaiModel& model, const geometry::Shape& shape,

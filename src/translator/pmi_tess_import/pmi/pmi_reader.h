@@ -119,14 +119,29 @@ class VRNStepSdaiQAN {
   void ReorderDatums();
   void ReadAnnotations();
   void ReadAnnotation(const SdaiAppInstance* entry, std::vector<const SdaiAppInstance*>& elements);
-  // Each notes in `source` the set that the annotation's drawing is lost with, should it draw
-  // nothing: the first whose list of members cannot be read, else the first that lists any.
+  // A member of a presentation set that names nothing that was read: the set, and the member's
+  // place in it, from 1.
+  struct MissingMember {
+    const SdaiAppInstance* set;
+    size_t place;
+  };
+  // What the sets of an annotation's own drawing list.
+  struct SetMembers {
+    std::vector<const SdaiAppInstance*>& elements;
+    std::vector<MissingMember> missing;
+    // The set that the drawing is lost with, should it draw nothing: the first whose list of
+    // members cannot be read, else the first that lists any.
+    const SdaiAppInstance* source = nullptr;
+  };
   void ReadCalloutContents(const SdaiAppInstance& callout, VRNStpQAN& record,
-                           std::vector<const SdaiAppInstance*>& elements,
-                           const SdaiAppInstance*& source) const;
+                           SetMembers& members) const;
   static bool ReadPresentation(const SdaiAppInstance& occurrence, VRNStpQAN& record,
-                               std::vector<const SdaiAppInstance*>& elements,
-                               const SdaiAppInstance*& source);
+                               SetMembers& members);
+  // False for a set whose list of members cannot be read.
+  static bool AppendMembers(const SdaiAppInstance& set, SetMembers& members);
+  // Says each member that the annotation, which draws something, is read without.
+  static void SayMembersLeftOut(const VRNUnicodeString& name, const VRNStpQAN& record,
+                                const SetMembers& members);
   static void Classify(VRNStpQAN& record);
   void Describe(const SdaiAppInstance* entry, VRNStpQAN& record) const;
   void AddAnnotation(const SdaiAppInstance* entry, VRNStpQAN record);

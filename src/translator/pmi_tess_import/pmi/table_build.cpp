@@ -7,6 +7,7 @@
 #include "host/exchange/messages.h"
 #include "host/exchange/report.h"
 #include "host/step/options.h"
+#include "host/step/tools.h"
 #include "translator/pmi_tess_import/pmi/draughting.h"
 #include "translator/pmi_tess_import/pmi/pmi_reader.h"
 
@@ -30,10 +31,6 @@ VRNUnicodeString OrderingSubtype(const SdaiAppInstance* entry) {
   VRNUnicodeString subtype;
   VRNStepSdaiQAN::ComputeAnnoType(Attr(presentation, "NAME").Text(), type, subtype);
   return subtype;
-}
-
-void Append(const SdaiAggrInstance& members, std::vector<const SdaiAppInstance*>& list) {
-  for (const SdaiAppInstance* member : members.Instances()) list.push_back(member);
 }
 
 // Keeps in `source` the first set whose list of members cannot be read, else the first that lists
@@ -137,15 +134,16 @@ UnitFactors VRNStepSdaiQAN::UnitsOfModel(const SdaiAppInstance* drawing) {
   const auto [known, is_new] = units_of_model_.try_emplace(drawing, part_units_);
   if (!is_new || !drawing) return known->second;
   const SdaiAppInstance* context = drawing->GetAttr("CONTEXT_OF_ITEMS").AsInstance();
-  const bool states_units = Attr(context, "UNITS").AsAggregate().size() > 0;
+  // A context that is missing says no more of its units than one that cannot be read.
+  const bool states_units = !context || Attr(context, "UNITS").AsAggregate().size() > 0;
   UnitFactors& units = known->second;
   if (const std::optional<UnitFactors> own = VRNSTEPToolsUnit::GetUnitOfContext(context)) {
     units.angle = own->angle;
     if (VRNSTEPToolsUnit::AssignsLengthUnit(context)) units.length = own->length;
   }
   if (states_units && !VRNSTEPToolsUnit::AssignsLengthUnit(context)) {
-    PutMsgPars({drawing->GetInstanceLabel(), FormatGeneral(units.length, 10)},
-               "VRNStepMsg.Imp.PartLengthUnitAssumed");
+    PutMsgOfInstance(*drawing, {drawing->GetInstanceLabel(), FormatGeneral(units.length, 10)},
+                     "VRNStepMsg.Imp.PartLengthUnitAssumed");
   }
   SayAssumedAngleUnit(*drawing);
   return units;
@@ -252,10 +250,10 @@ void VRNStepSdaiQAN::ReadAnnotation(const SdaiAppInstance* entry,
   units_ = UnitsOfModel(model_of_annotation_.at(entry));
   VRNStpQAN record;
   record.Units = units_;
-  const SdaiAppInstance* source = nullptr;
+  SetMembers members{.elements = elements, .missing = {}};
   if (entry->IsKindOf("DRAUGHTING_CALLOUT")) {
-    ReadCalloutContents(*entry, record, elements, source);
-  } else if (!ReadPresentation(*entry, record, elements, source) && !source) {
+    ReadCalloutContents(*entry, record, members);
+  } else if (!ReadPresentation(*entry, record, members) && !members.source) {
     return;
   }
   SetGSTableAnno(record, elements);
@@ -263,14 +261,15 @@ void VRNStepSdaiQAN::ReadAnnotation(const SdaiAppInstance* entry,
   // where one that lists nothing has nothing to lose.
   const VRNUnicodeString name = entry->GetAttr("NAME").Text();
   if (!DrawsAnything(record)) {
-    if (source) {
-      PutMsgPars({name, source->GetInstanceLabel()}, "VRNStepMsg.Imp.QAN_Unreadable");
+    if (members.source) {
+      PutMsgPars({name, members.source->GetInstanceLabel()}, "VRNStepMsg.Imp.QAN_Unreadable");
     } else {
       PutMsgPars({name}, "VRNStepMsg.Imp.QAN_Empty");
       ++nb_empty_annotations_;
     }
     return;
   }
+  SayMembersLeftOut(name, record, members);
   Classify(record);
   Describe(entry, record);
   SetPlane(entry, record);
@@ -282,8 +281,7 @@ void VRNStepSdaiQAN::ReadAnnotation(const SdaiAppInstance* entry,
 // The elements of the callout's own contents; a later placed tessellated set is a leader, and the
 // callout's own drawing ends at its first leader.
 void VRNStepSdaiQAN::ReadCalloutContents(const SdaiAppInstance& callout, VRNStpQAN& record,
-                                         std::vector<const SdaiAppInstance*>& elements,
-                                         const SdaiAppInstance*& source) const {
+                                         SetMembers& members) const {
   size_t content_index = 0;
   for (const SdaiAppInstance* content : callout.GetAttr("CONTENTS").Instances()) {
     const SdaiAppInstance* item = content->GetAttr("ITEM").AsInstance();
@@ -300,29 +298,49 @@ void VRNStepSdaiQAN::ReadCalloutContents(const SdaiAppInstance& callout, VRNStpQ
     record.ItemName = item->GetAttr("NAME").Text();
     // Before the first leader, a content that has nothing to draw is not counted, so a leader
     // follows the first content that has.
-    if (record.Children.empty()) {
-      const auto members = ElementsOf(item);
-      NoteSource(item, members, source);
-      if (!members) continue;
-      Append(*members, elements);
-    }
+    if (record.Children.empty() && !AppendMembers(*item, members)) continue;
     ++content_index;
   }
 }
 
 // False for an occurrence that no set presents.
 bool VRNStepSdaiQAN::ReadPresentation(const SdaiAppInstance& occurrence, VRNStpQAN& record,
-                                      std::vector<const SdaiAppInstance*>& elements,
-                                      const SdaiAppInstance*& source) {
+                                      SetMembers& members) {
   const SdaiAppInstance* item = occurrence.GetAttr("ITEM").AsInstance();
   if (!IsPresentationSet(item)) return false;
   record.IsTessellated = item->IsKindOf("GEOMETRIC_CURVE_SET") ? 0 : 1;
   record.ItemName = item->GetAttr("NAME").Text();
-  const auto members = ElementsOf(item);
-  NoteSource(item, members, source);
-  if (!members) return false;
-  Append(*members, elements);
+  return AppendMembers(*item, members);
+}
+
+bool VRNStepSdaiQAN::AppendMembers(const SdaiAppInstance& set, SetMembers& members) {
+  const auto listed = ElementsOf(&set);
+  NoteSource(&set, listed, members.source);
+  if (!listed) return false;
+  size_t place = 0;
+  for (const SdaiPrimitiveH& member : *listed) {
+    ++place;
+    if (const SdaiAppInstance* element = member.AsInstance()) {
+      members.elements.push_back(element);
+    } else {
+      members.missing.push_back({.set = &set, .place = place});
+    }
+  }
   return true;
+}
+
+void VRNStepSdaiQAN::SayMembersLeftOut(const VRNUnicodeString& name, const VRNStpQAN& record,
+                                       const SetMembers& members) {
+  for (const MissingMember& missing : members.missing) {
+    PutMsgPars({name, missing.set->GetInstanceLabel(), Concat(missing.place)},
+               "VRNStepMsg.Imp.QAN_MemberMissing");
+  }
+  // Every element that draws something names itself among the record's items.
+  for (const SdaiAppInstance* element : members.elements) {
+    if (std::ranges::find(record.SubItemIds, static_cast<int>(element->GetInstanceId())) ==
+        record.SubItemIds.end())
+      PutMsgPars({name, element->GetInstanceLabel()}, "VRNStepMsg.Imp.QAN_MemberUnreadable");
+  }
 }
 
 void VRNStepSdaiQAN::Classify(VRNStpQAN& record) {

@@ -56,33 +56,49 @@ const SdaiAppInstance* PropertyTarget(const SdaiAppInstance& property) {
   return target;
 }
 
-// In the units of the context of the property's representation.
-void ReadCentre(const SdaiAppInstance& item, std::string_view name,
-                const SdaiAppInstance& representation, VRNStpQAN& record) {
-  const auto point = VRNStepReadValidationPoint(&item, UnitsOfProperty(representation));
-  if (!point) return;
-  if (name == "polyline centre point" || name == "tessellated curve centre point") {
-    record.ReadCurveCentre = *point;
-  } else if (name == "tessellated surface centre point") {
-    record.ReadSurfaceCentre = *point;
-  }
+// What a property's item states by its name: a centre, or a measure of that kind.
+struct NamedValue {
+  std::string_view name;
+  UnitKind kind;  // kOther for a centre
+  std::optional<double> VRNStpQAN::*amount = nullptr;
+  VRNMathPoint VRNStpQAN::*centre = nullptr;
+};
+
+constexpr NamedValue kNamedValues[] = {
+    {"polyline curve length", UnitKind::kLength, &VRNStpQAN::ReadCurveLength},
+    {"tessellated curve length", UnitKind::kLength, &VRNStpQAN::ReadCurveLength},
+    {"affected curve length", UnitKind::kLength, &VRNStpQAN::ReadAffectedCurveLength},
+    {"tessellated surface area", UnitKind::kArea, &VRNStpQAN::ReadSurfaceArea},
+    {"affected area", UnitKind::kArea, &VRNStpQAN::ReadAffectedArea},
+    {"polyline centre point", UnitKind::kOther, nullptr, &VRNStpQAN::ReadCurveCentre},
+    {"tessellated curve centre point", UnitKind::kOther, nullptr, &VRNStpQAN::ReadCurveCentre},
+    {"tessellated surface centre point", UnitKind::kOther, nullptr, &VRNStpQAN::ReadSurfaceCentre},
+};
+
+// The measure of that kind that an item states, in mm; one in another form, such as a
+// description or an area for a length, is a statement that is no number.
+double ReadMeasureOfKind(const SdaiAppInstance& item, UnitKind kind,
+                         const SdaiAppInstance& representation) {
+  const Quantity measure = ReadStatedMeasure(item, UnitsOfProperty(representation));
+  return measure.kind == kind ? measure.value : Quantity::kStatedNoNumber;
 }
 
-// In the units of the context of the property's representation, where its own are none.
-void ReadMeasure(const SdaiAppInstance& item, std::string_view name,
-                 const SdaiAppInstance& representation, VRNStpQAN& record) {
-  const Quantity measure = ReadStatedMeasure(item, UnitsOfProperty(representation));
-  const bool is_length = measure.kind == UnitKind::kLength;
-  const bool is_area = measure.kind == UnitKind::kArea;
-  if (is_length && (name == "polyline curve length" || name == "tessellated curve length")) {
-    record.ReadCurveLength = measure.value;
-  } else if (is_length && name == "affected curve length") {
-    record.ReadAffectedCurveLength = measure.value;
-  } else if (is_area && name == "tessellated surface area") {
-    record.ReadSurfaceArea = measure.value;
-  } else if (is_area && name == "affected area") {
-    record.ReadAffectedArea = measure.value;
+// In the units of the context of the property's representation, where the item's own are none.
+// Each further statement of a value is compared with the first. False for an item of another name.
+bool ReadNamedValue(const SdaiAppInstance& item, std::string_view name,
+                    const SdaiAppInstance& representation, VRNStpQAN& record) {
+  const auto* named = std::ranges::find(kNamedValues, name, &NamedValue::name);
+  if (named == std::end(kNamedValues)) return false;
+  if (named->amount) {
+    std::optional<double>& amount = record.*named->amount;
+    amount = RestatedAmount(amount, ReadMeasureOfKind(item, named->kind, representation));
+    return true;
   }
+  VRNMathPoint& centre = record.*named->centre;
+  const VRNMathPoint point =
+      VRNStepReadValidationPoint(&item, UnitsOfProperty(representation)).value_or(kStatedNoPoint);
+  centre = RestatedPoint(Known(centre), point);
+  return true;
 }
 
 // In the form of the annotation's presentation; links are only the annotation's own.
@@ -147,11 +163,13 @@ void VRNStepSdaiQAN::ReadViewProperties(VRNStpQAN& view) const {
     for (const SdaiAppInstance* item : representation->GetAttr("ITEMS").Instances()) {
       const auto name = item->GetAttr("NAME").AsString().value_or("");
       ReadNamedCount(*item, name, kNumberOfAnnotations, view.ReadNbAnnotations);
-      if (name == "affected area" || name == "affected curve length" ||
-          name == "visible geometry surface area" || name == "visible geometry curve length") {
-        const Quantity measure = ReadStatedMeasure(*item, UnitsOfProperty(*representation));
-        if (measure.kind == UnitKind::kLength) view.ReadAffectedCurveLength = measure.value;
-        if (measure.kind == UnitKind::kArea) view.ReadAffectedArea = measure.value;
+      if (name == "affected area" || name == "visible geometry surface area") {
+        view.ReadAffectedArea = RestatedAmount(
+            view.ReadAffectedArea, ReadMeasureOfKind(*item, UnitKind::kArea, *representation));
+      } else if (name == "affected curve length" || name == "visible geometry curve length") {
+        view.ReadAffectedCurveLength =
+            RestatedAmount(view.ReadAffectedCurveLength,
+                           ReadMeasureOfKind(*item, UnitKind::kLength, *representation));
       }
     }
   }
@@ -192,14 +210,9 @@ void VRNStepSdaiQAN::ReadPropertyItem(const SdaiAppInstance& item,
     ReadNamedCount(item, name, kNumberOfFacets, record->ReadNbFacets);
     return;
   }
-  if (!record) return;
-  if (item.IsKindOf("CARTESIAN_POINT")) {
-    ReadCentre(item, name, representation, *record);
-  } else if (item.IsKindOf("DESCRIPTIVE_REPRESENTATION_ITEM")) {
+  if (!record || ReadNamedValue(item, name, representation, *record)) return;
+  if (item.IsKindOf("DESCRIPTIVE_REPRESENTATION_ITEM"))
     record->Text = item.GetAttr("DESCRIPTION").Text();
-  } else {
-    ReadMeasure(item, name, representation, *record);
-  }
 }
 
 bool VRNStepSdaiQAN::IsPropertyInContext(const SdaiAppInstance& representation) const {

@@ -8,6 +8,7 @@
 #include "host/geometry/shape.h"
 #include "host/step/brep/representation_index.h"
 #include "host/step/placements.h"
+#include "host/step/tools.h"
 #include "host/step/units.h"
 #include "translator/pmi_tess_import/tessellation/tessellated_representation.h"
 
@@ -158,7 +159,8 @@ HRESULT VRNDXSTEPTessellatedRepresentation::GetRootNodes(unsigned& count) {
       }
       // As for a body: a unit that cannot be read, or none, leaves the millimetre.
       if (!VRNSTEPToolsUnit::AssignsLengthUnit(context))
-        PutMsgPars({representation->GetInstanceLabel()}, "VRNStepMsg.Imp.NoLengthUnit");
+        PutMsgOfInstance(*representation, {representation->GetInstanceLabel()},
+                         "VRNStepMsg.Imp.NoLengthUnit");
       SayAssumedAngleUnit(*representation);
       roots_.push_back(representation);
       if (representation->IsKindOf("FACETED_BREP_SHAPE_REPRESENTATION")) ++faceted_roots_;

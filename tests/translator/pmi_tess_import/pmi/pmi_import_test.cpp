@@ -246,6 +246,25 @@ TEST(PmiImport, AStatedCurveLengthIsReadInEveryFormAndACentreThatIsNoPointFails)
        "Centroid of curves:    the stated value is not a number"},
       {"CARTESIAN_POINT('polyline centre point',(5.,'0',0.))",
        "Centroid of curves:    the stated value is not a number"},
+      // An item that the name makes a length, but in another form, is a length that is no number.
+      {"VALUE_REPRESENTATION_ITEM('tessellated curve length',AREA_MEASURE(10.))",
+       "Length of curves:      the stated value is not a number"},
+      {"VALUE_REPRESENTATION_ITEM('tessellated curve length',10.)",
+       "Length of curves:      the stated value is not a number"},
+      {"REAL_REPRESENTATION_ITEM('polyline curve length',10.)",
+       "Length of curves:      the stated value is not a number"},
+      {"DESCRIPTIVE_REPRESENTATION_ITEM('polyline curve length','10')",
+       "Length of curves:      the stated value is not a number"},
+      // Stated twice, it is one value, or two that differ.
+      {"VALUE_REPRESENTATION_ITEM('tessellated curve length',LENGTH_MEASURE(10.))|"
+       "VALUE_REPRESENTATION_ITEM('tessellated curve length',LENGTH_MEASURE(10.))",
+       "Length of curves:      off by 0"},
+      {"VALUE_REPRESENTATION_ITEM('tessellated curve length',LENGTH_MEASURE(12.))|"
+       "VALUE_REPRESENTATION_ITEM('tessellated curve length',LENGTH_MEASURE(10.))",
+       "Length of curves:      the stated values differ"},
+      {"CARTESIAN_POINT('polyline centre point',(5.,0.,0.))|"
+       "CARTESIAN_POINT('polyline centre point',(6.,0.,0.))",
+       "Centroid of curves:    the stated values differ"},
   };
   for (const auto& [item, said] : cases) {
     SCOPED_TRACE(item);
@@ -256,7 +275,11 @@ TEST(PmiImport, AStatedCurveLengthIsReadInEveryFormAndACentreThatIsNoPointFails)
         pmi.CurveAnnotation("L", "Linear Dimension", pmi.Polyline({{0, 0, 0}, {10, 0, 0}}));
     const std::string millimetre =
         pmi.file.Add("(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.))");
-    pmi.State(annotation, pmi.file.Add(ReplaceAll(item, "MILLIMETRE", millimetre)));
+    std::string labels;
+    for (const std::string_view each : Split(item, "|"))
+      labels += (labels.empty() ? "" : ",") +
+                pmi.file.Add(ReplaceAll(std::string(each), "MILLIMETRE", millimetre));
+    pmi.State(annotation, labels);
     const Imported imported(pmi.Finish());
     EXPECT_THAT(imported.journal.report, HasSubstr(said));
     EXPECT_EQ(imported.journal.validation,
@@ -378,12 +401,24 @@ TEST(PmiImport, ADraughtingModelsUnitThatCannotBeReadIsSaidWithTheOneThatIsTaken
        100,
        10 * kQuarter,
        "has an angle unit that cannot be read; degrees are assumed, as its name \"DEGREE\" says."},
+      // A context that is missing, or none, is one whose units cannot be read.
+      {{"$"},
+       kQuarter,
+       254,
+       25.4 * kQuarter,
+       "has no length unit that can be read; the part's unit of 25.4 mm is assumed."},
+      {{"#99999"},
+       kQuarter,
+       254,
+       25.4 * kQuarter,
+       "has no length unit that can be read; the part's unit of 25.4 mm is assumed."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
     PmiFile pmi(StepEdition::kAp214, StepBuilder::Unit::kInch);
+    const bool no_context = c.units.front() == "$" || c.units.front().starts_with('#');
     std::string units;
-    for (const std::string& unit : c.units) {
+    for (const std::string& unit : no_context ? std::vector<std::string>() : c.units) {
       std::string text =
           ReplaceAll(unit, "NONE", pmi.file.Add("DIMENSIONAL_EXPONENTS(0.,0.,0.,0.,0.,0.,0.)"));
       if (text.find("FACTOR") != std::string::npos) {
@@ -394,8 +429,10 @@ TEST(PmiImport, ADraughtingModelsUnitThatCannotBeReadIsSaidWithTheOneThatIsTaken
       units += (units.empty() ? "" : ",") + pmi.file.Add(text);
     }
     const std::string context =
-        pmi.file.Add("(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNIT_ASSIGNED_CONTEXT((" + units +
-                     "))REPRESENTATION_CONTEXT('',''))");
+        no_context
+            ? c.units.front()
+            : pmi.file.Add("(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNIT_ASSIGNED_CONTEXT((" +
+                           units + "))REPRESENTATION_CONTEXT('',''))");
     pmi.file.Edit(pmi.model, pmi.part.context, context);
     pmi.CurveAnnotation("line", "label", pmi.Polyline({{0, 0, 0}, {10, 0, 0}}));
     const std::string circle = pmi.file.Add("CIRCLE(''," + pmi.file.Frame() + ",1.)");
@@ -638,6 +675,48 @@ TEST(PmiImport, AnAnnotationWhoseSetListsNothingThatCanBeReadIsLeftOutAndSaid) {
               testing::ElementsAreArray(said));
   EXPECT_THAT(MessageTexts(imported.journal, "VRNStepMsg.Imp.QAN_Empty"),
               ElementsAre("The annotation \"empty\" has no geometry and was left out."));
+  EXPECT_EQ(imported.journal.Worst(), Severity::kDefect);
+}
+
+// An annotation that loses some of its members keeps the others, and each member lost is said.
+TEST(PmiImport, AnAnnotationThatLosesSomeOfItsMembersKeepsTheRestAndSaysEachLost) {
+  PmiFile pmi(StepEdition::kAp242);
+  const std::string sound = pmi.Polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+  const std::string two_points = pmi.file.Point({0, 0, 0}) + "," + pmi.file.Point({1, 0, 0});
+  const std::string nameless = pmi.file.Add("POLYLINE((" + two_points + "))");
+  const std::string exact_set =
+      pmi.file.Add("GEOMETRIC_CURVE_SET('note',(" + sound + "," + nameless + ",#9999))");
+  pmi.items.push_back(pmi.file.Add(
+      "(ANNOTATION_OCCURRENCE()CHARACTERIZED_OBJECT('exact','')REPRESENTATION_ITEM('exact')"
+      "STYLED_ITEM((),"s +
+      exact_set + "))"));
+  pmi.Callout("callout", "note", nameless + "," + sound);
+
+  const std::string points =
+      pmi.file.Add("COORDINATES_LIST('',3,((0.,0.,0.),(4.,0.,0.),(4.,3.,0.)))");
+  const std::string lines = pmi.file.Add("TESSELLATED_CURVE_SET(''," + points + ",((1,2,3)))");
+  const std::string pointless = pmi.file.Add("TESSELLATED_CURVE_SET('',$,((1,2)))");
+  const std::string meshed_set =
+      pmi.file.Add("TESSELLATED_GEOMETRIC_SET('note',(" + lines + "," + pointless + "))");
+  pmi.items.push_back(
+      pmi.file.Add("TESSELLATED_ANNOTATION_OCCURRENCE('meshed',()," + meshed_set + ")"));
+  const Imported imported(pmi.Finish());
+
+  std::vector<std::pair<std::string, size_t>> kept;  // name, items
+  for (const Annotation& annotation : AnnotationsOf(imported).annotations)
+    kept.emplace_back(annotation.name, annotation.drawing.items.size());
+  EXPECT_THAT(kept, ElementsAre(std::pair("exact"s, 1U), std::pair("callout"s, 1U),
+                                std::pair("meshed"s, 1U)));
+  EXPECT_THAT(
+      MessageTexts(imported.journal, "VRNStepMsg.Imp.QAN_MemberUnreadable"),
+      ElementsAre(
+          "The annotation \"exact\" is read without " + nameless + ", which cannot be read.",
+          "The annotation \"callout\" is read without " + nameless + ", which cannot be read.",
+          "The annotation \"meshed\" is read without " + pointless + ", which cannot be read."));
+  EXPECT_THAT(MessageTexts(imported.journal, "VRNStepMsg.Imp.QAN_MemberMissing"),
+              ElementsAre("The annotation \"exact\" is read without member 3 of its set " +
+                          exact_set + ", which cannot be read."));
+  EXPECT_THAT(MessageTexts(imported.journal, "VRNStepMsg.Imp.QAN_Unreadable"), testing::IsEmpty());
   EXPECT_EQ(imported.journal.Worst(), Severity::kDefect);
 }
 

@@ -167,6 +167,16 @@ TEST(TessellationImport, AStatedFacetCountIsReadInEveryFormAndOneThatIsNoCountFa
       {"INTEGER_REPRESENTATION_ITEM('number of facets',2)|CARTESIAN_POINT('centre "
        "point',(0.5,0.5))",
        "Centroid:              the stated value is not a number"},
+      {"DESCRIPTIVE_REPRESENTATION_ITEM('tessellated surface area','1')",
+       "the stated value is not a number"},
+      {"VALUE_REPRESENTATION_ITEM('tessellated surface area',LENGTH_MEASURE(1.))",
+       "the stated value is not a number"},
+      {"VALUE_REPRESENTATION_ITEM('tessellated surface area',AREA_MEASURE(1.))|"
+       "VALUE_REPRESENTATION_ITEM('tessellated surface area',AREA_MEASURE(2.))",
+       "the stated values differ"},
+      {"CARTESIAN_POINT('tessellated surface centre point',(0.5,0.5,0.))|"
+       "CARTESIAN_POINT('tessellated surface centre point',(0.5,0.6,0.))",
+       "Centroid:              the stated values differ"},
   };
   const Scratch folder;
   for (const Case& c : cases) {
