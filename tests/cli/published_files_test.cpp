@@ -54,16 +54,6 @@ mode_t ModeOf(const std::string& path) {
   return status.st_mode;
 }
 
-// Opens the FIFO for writing once a run holds before publishing; -1 when none does in a minute.
-int WaitForTheHeldRun(const std::string& fifo) {
-  for (int tries = 0; tries < 6000; ++tries) {
-    const int descriptor = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor >= 0 || errno != ENXIO) return descriptor;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return -1;
-}
-
 // Starts the command, its messages unseen.
 pid_t Spawn(std::vector<std::string> words) {
   std::vector<char*> arguments;

@@ -128,17 +128,6 @@ TEST(Publishing, ASecondConversionIntoTheSameFolderKeepsTheFirstAndBothReopenWho
   }
 }
 
-// Opens the FIFO for writing once a run holds before publishing (see files.cpp); -1 when none
-// does within a minute.
-int WaitForTheHeldRun(const std::string& fifo) {
-  for (int tries = 0; tries < 6000; ++tries) {
-    const int descriptor = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor >= 0 || errno != ENXIO) return descriptor;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return -1;
-}
-
 // A run that is held before it publishes its files, while another command runs and ends, or the
 // user makes a file. Arguments that begin with "@" are paths in the test's folder.
 struct Race {

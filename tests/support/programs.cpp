@@ -1,8 +1,12 @@
 #include "support/programs.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "host/base/files.h"
 #include "support/test_files.h"
@@ -76,6 +80,15 @@ std::string SchemaFindings(const std::string& file) {
       RunProgram({"env", "XML_CATALOG_FILES=" + TestData("xsd/catalog.xml"), "xmllint", "--nonet",
                   "--noout", "--schema", xsd, file});
   return result.exit_code == 0 ? "" : result.err;
+}
+
+int WaitForTheHeldRun(const std::string& fifo) {
+  for (int tries = 0; tries < 6000; ++tries) {
+    const int descriptor = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor >= 0 || errno != ENXIO) return descriptor;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
 }
 
 }  // namespace pelorin

@@ -17,6 +17,9 @@ struct ProgramResult {
 ProgramResult RunProgram(const std::vector<std::string>& command);
 std::string PelorinProgram();
 ProgramResult RunPelorin(std::vector<std::string> arguments);
+// Opens the FIFO named in PELORIN_TEST_HOLD_BEFORE_PUBLISHING for writing once a run holds before
+// publishing, so that closing it lets the run go on; -1 when none does within a minute.
+int WaitForTheHeldRun(const std::string& fifo);
 
 // The published long form that a file written in the edition satisfies, such as "ap242e1"; empty
 // for none.

@@ -17,6 +17,23 @@
 namespace pelorin {
 namespace {
 
+// Representations by name, each with the items that it lists.
+using Representations = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+// States each representation as a property of that kind of the owner, in the context given.
+void StateEach(StepBuilder& file, std::string_view kind, const std::string& owner,
+               const std::string& context, const Representations& representations) {
+  for (const auto& [name, items] : representations) {
+    std::string labels;
+    for (const std::string& item : items) labels += (labels.empty() ? "" : ",") + file.Add(item);
+    const std::string property =
+        file.Add(Concat("PROPERTY_DEFINITION('", kind, "','',", owner, ')'));
+    const std::string values =
+        file.Add(Concat("REPRESENTATION('", name, "',(", labels, "),", context, ')'));
+    file.Add(Concat("PROPERTY_DEFINITION_REPRESENTATION(", property, ',', values, ')'));
+  }
+}
+
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -439,7 +456,6 @@ TEST(AssemblyValidation, AStatedChildCountThatIsNoCountFailsAndSaysWhy) {
 TEST(AssemblyValidation, ARepresentationNamedForAValueThatStatesNoneFails) {
   const std::string count = "INTEGER_REPRESENTATION_ITEM('number of children',2)";
   const std::string centre = "CARTESIAN_POINT('centre point',(10.,0.,0.))";
-  using Representations = std::vector<std::pair<std::string, std::vector<std::string>>>;
   const std::pair<Representations, std::string> cases[] = {
       {{{"number of children", {count}}}, "Children:              2 found, 2 stated"},
       {{{"number of children", {}}},
@@ -458,15 +474,7 @@ TEST(AssemblyValidation, ARepresentationNamedForAValueThatStatesNoneFails) {
     const BuiltProduct top = file.Product("top"), cube = file.Part("cube");
     file.Place(top, cube, {.name = "a"});
     file.Place(top, cube, {.name = "b", .in_parent = file.Frame({20, 0, 0})});
-    for (const auto& [name, items] : representations) {
-      std::string labels;
-      for (const std::string& item : items) labels += (labels.empty() ? "" : ",") + file.Add(item);
-      const std::string property = file.Add(
-          Concat("PROPERTY_DEFINITION('assembly validation property','',", top.definition, ')'));
-      const std::string values =
-          file.Add(Concat("REPRESENTATION('", name, "',(", labels, "),", top.context, ')'));
-      file.Add(Concat("PROPERTY_DEFINITION_REPRESENTATION(", property, ',', values, ')'));
-    }
+    StateEach(file, "assembly validation property", top.definition, top.context, representations);
     const Imported imported(file);
     EXPECT_THAT(imported.journal.report, HasSubstr(said));
     EXPECT_EQ(imported.journal.validation,
@@ -597,7 +605,6 @@ TEST(PartValidation, AStatedValueIsReadByItsNameAndOneThatCannotBeReadOrDiffersF
   const std::string far_corner = "CARTESIAN_POINT('bounding box corner point',(10.,10.,10.))";
   const std::string no_number = "the stated value is not a number";
   const std::string differ = "the stated values differ";
-  using Representations = std::vector<std::pair<std::string, std::vector<std::string>>>;
   const std::pair<Representations, std::string> cases[] = {
       {{{"volume", {litre}}}, "Volume:                off by 0 mm3 (0 %)"},
       {{{"volume", {volume("NONE", "VOLUME_MEASURE(1000.)")}}}, "Volume:                off by 0"},
@@ -640,15 +647,7 @@ TEST(PartValidation, AStatedValueIsReadByItsNameAndOneThatCannotBeReadOrDiffersF
     settings.validation.level = ValidationSettings::kOn;
     StepBuilder file;
     const BuiltProduct cube = file.Part("cube");
-    for (const auto& [name, items] : representations) {
-      std::string labels;
-      for (const std::string& item : items) labels += (labels.empty() ? "" : ",") + file.Add(item);
-      const std::string property = file.Add(
-          Concat("PROPERTY_DEFINITION('geometric validation property','',", cube.shape, ')'));
-      const std::string values =
-          file.Add(Concat("REPRESENTATION('", name, "',(", labels, "),", cube.context, ')'));
-      file.Add(Concat("PROPERTY_DEFINITION_REPRESENTATION(", property, ',', values, ')'));
-    }
+    StateEach(file, "geometric validation property", cube.shape, cube.context, representations);
     const Imported imported(file);
     EXPECT_THAT(imported.journal.report, HasSubstr(said));
     EXPECT_EQ(imported.journal.validation, said.find("off by 0") != std::string::npos
