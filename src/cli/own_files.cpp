@@ -30,15 +30,6 @@ std::optional<FileIdentity> IdentityOfFile(std::string_view path) {
   return IdentityOf(CanonicalPath(path));
 }
 
-// By its path, or, where both are there, by what it is: a hard link, a bind mount, or a name that
-// the file system takes for another in another case lead to the same file.
-bool IsSameFile(std::string_view one, std::string_view other) {
-  if (one.empty() || other.empty()) return false;
-  if (IsSameEntry(CanonicalPath(one), CanonicalPath(other))) return true;
-  const std::optional<FileIdentity> identity = IdentityOfFile(one);
-  return identity && identity == IdentityOfFile(other);
-}
-
 // How the messages name a file that the user named by another path than the run's own: a link
 // to it is another path too.
 std::string AsNamed(const std::string& path, std::string_view known_as) {

@@ -70,6 +70,15 @@ bool IsSameEntry(std::string_view one, std::string_view other) {
          IgnoresCase(VRNSplitPath(one).directory);
 }
 
+bool IsSameFile(std::string_view one, std::string_view other) {
+  if (one.empty() || other.empty()) return false;
+  const VRNUnicodeString first = CanonicalPath(one);
+  const VRNUnicodeString second = CanonicalPath(other);
+  if (IsSameEntry(first, second)) return true;
+  const std::optional<FileIdentity> identity = IdentityOf(first);
+  return identity && identity == IdentityOf(second);
+}
+
 void FileKeeping::Files::Add(const VRNUnicodeString& file) {
   paths_.insert(file);
   lower_case_paths_.insert(ToLower(file));

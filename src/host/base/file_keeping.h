@@ -44,6 +44,9 @@ bool IgnoresCase(std::string_view folder);
 // Whether the two canonical paths name one entry: the same path, or one in another case where the
 // folder's file system ignores case.
 bool IsSameEntry(std::string_view one, std::string_view other);
+// Whether two paths name one file: one entry, as above, or, where both are there, one file by
+// device and inode, which a hard link, a bind mount or a symbolic link leads to.
+bool IsSameFile(std::string_view one, std::string_view other);
 
 class FileKeeping {
  public:

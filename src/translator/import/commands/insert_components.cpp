@@ -1,7 +1,7 @@
 // The file selection that inserts STEP files as components of a product.
 #include <algorithm>
-#include <filesystem>
 
+#include "host/base/file_keeping.h"
 #include "host/base/files.h"
 #include "host/base/registry.h"
 #include "host/exchange/command_interfaces.h"
@@ -85,12 +85,6 @@ class VRNStepInsertComponent final
       if (father.AddProductLink(document)) created.emplace_back(&document->RootProduct());
     }
     return S_OK;
-  }
-
-  static bool IsSameFile(const VRNUnicodeString& one, const VRNUnicodeString& other) {
-    std::error_code error;
-    return CanonicalPath(one) == CanonicalPath(other) ||
-           std::filesystem::equivalent(one.c_str(), other.c_str(), error);
   }
 
   // The document under the father that was read from the file, and whether a child of the
